@@ -23,6 +23,13 @@ Uint8 colourByte(float value) {
   return static_cast<Uint8>(value * 255.999f);
 }
 
+bool desktopMode(SDL_DisplayMode *mode) {
+  if (SDL_GetDesktopDisplayMode(0, mode) == 0)
+    return true;
+  KEngine::log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
+  return false;
+}
+
 int mouseButton(Uint8 sdlButton) {
   switch (sdlButton) {
   case SDL_BUTTON_LEFT: return 1;
@@ -30,6 +37,16 @@ int mouseButton(Uint8 sdlButton) {
   case SDL_BUTTON_RIGHT: return 2;
   default: return 0;
   }
+}
+
+// Tracks the key's state and fills a key-down or key-up record.
+void fillKeyRecord(KEvent *record, int type, SDL_Scancode scancode) {
+  int key = KInput::scancodeToKey(scancode);
+  KInput::setKeyDown(key, type == K_EVENT_KEYDOWN);
+  record->type = type;
+  record->scancode = scancode;
+  record->key = key;
+  record->character = KInput::keyToChar(key, false, nullptr);
 }
 
 } // namespace
@@ -84,39 +101,23 @@ bool KWindowSDL::saveBackBuffer(const char *, int, int, int) {
 
 int KWindowSDL::getDesktopWidth() {
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    KEngine::log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
-    return 1920;
-  }
-  return mode.w;
+  return desktopMode(&mode) ? mode.w : 1920;
 }
 
 int KWindowSDL::getDesktopHeight() {
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    KEngine::log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
-    return 1080;
-  }
-  return mode.h;
+  return desktopMode(&mode) ? mode.h : 1080;
 }
 
 int KWindowSDL::getDesktopRefreshRate() {
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    KEngine::log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
-    return 60;
-  }
-  return mode.refresh_rate;
+  return desktopMode(&mode) ? mode.refresh_rate : 60;
 }
 
 bool KWindowSDL::fitsDesktop(int width, int height) {
   SDL_DisplayMode mode;
-  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-    KEngine::log("SDL_GetDesktopDisplayMode failed: %s", SDL_GetError());
-    return true;
-  }
   // Leave room for the title bar.
-  return mode.w >= width && mode.h >= height + 30;
+  return !desktopMode(&mode) || (mode.w >= width && mode.h >= height + 30);
 }
 
 bool KWindowSDL::createGameWindow(int width, int height, int, bool windowed, const char *title, int) {
@@ -284,17 +285,12 @@ void KWindowSDL::processEvents() {
       deliver = false;
       break;
     case SDL_KEYDOWN: {
-      int key = KInput::scancodeToKey(event.key.keysym.scancode);
-      KInput::setKeyDown(key, true);
-      record.type = K_EVENT_KEYDOWN;
-      record.scancode = event.key.keysym.scancode;
-      record.key = key;
-      record.character = KInput::keyToChar(key, false, nullptr);
+      fillKeyRecord(&record, K_EVENT_KEYDOWN, event.key.keysym.scancode);
       if (callback_)
         callback_(&record);
       bool shift = KInput::isKeyDown(K_VK_LSHIFT) || KInput::isKeyDown(K_VK_RSHIFT);
       bool produced = false;
-      char typed = KInput::keyToChar(key, shift, &produced);
+      char typed = KInput::keyToChar(record.key, shift, &produced);
       if (produced && callback_) {
         KEvent character;
         character.type = K_EVENT_CHAR;
@@ -304,15 +300,9 @@ void KWindowSDL::processEvents() {
       deliver = false;
       break;
     }
-    case SDL_KEYUP: {
-      int key = KInput::scancodeToKey(event.key.keysym.scancode);
-      KInput::setKeyDown(key, false);
-      record.type = K_EVENT_KEYUP;
-      record.scancode = event.key.keysym.scancode;
-      record.key = key;
-      record.character = KInput::keyToChar(key, false, nullptr);
+    case SDL_KEYUP:
+      fillKeyRecord(&record, K_EVENT_KEYUP, event.key.keysym.scancode);
       break;
-    }
     case SDL_MOUSEMOTION:
       record.type = K_EVENT_MOUSEMOVE;
       record.x = event.motion.x;
