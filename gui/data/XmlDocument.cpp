@@ -176,64 +176,47 @@ static const char *attributeText(const TiXmlElement *element, const std::string 
   return element ? element->Attribute(name.c_str()) : nullptr;
 }
 
-bool XmlElement::numberText(const std::string &name, std::string *text) const {
-  const char *value = attributeText(element_, name);
-  if (!value)
-    return false;
-  *text = value;
-  return true;
-}
-
 namespace {
 
-void logNotANumber(const std::string &element, const std::string &name, const std::string &value) {
-  KEngine::log("XML element <%s>: attribute \"%s\" is not a usable number: \"%.64s\"",
-               element.c_str(), name.c_str(), value.c_str());
+// A number attribute: missing (true) when absent or not a usable number, in
+// which case *value keeps its content and a present value is logged.
+template <typename T, typename Convert>
+bool readNumber(const XmlElement &e, const std::string &name, T *value, Convert convert) {
+  std::string text;
+  if (e.getStringAttribute(name, &text))
+    return true;
+  T v;
+  if (!convert(text, &v)) {
+    KEngine::log("XML element <%s>: attribute \"%s\" is not a usable number: \"%.64s\"",
+                 e.getName().c_str(), name.c_str(), text.c_str());
+    return true;
+  }
+  if (value)
+    *value = v;
+  return false;
+}
+
+bool parseFloatPrefix(const std::string &text, float *out) {
+  double v;
+  // A finite double beyond float's range would narrow to infinity.
+  if (!parseDoublePrefix(text, &v) || !std::isfinite(static_cast<float>(v)))
+    return false;
+  *out = static_cast<float>(v);
+  return true;
 }
 
 } // namespace
 
 bool XmlElement::getIntAttribute(const std::string &name, int *value) const {
-  std::string text;
-  if (!numberText(name, &text))
-    return true;
-  int v;
-  if (!parseIntPrefix(text, &v)) {
-    logNotANumber(getName(), name, text);
-    return true;
-  }
-  if (value)
-    *value = v;
-  return false;
+  return readNumber(*this, name, value, parseIntPrefix);
 }
 
 bool XmlElement::getDoubleAttribute(const std::string &name, double *value) const {
-  std::string text;
-  if (!numberText(name, &text))
-    return true;
-  double v;
-  if (!parseDoublePrefix(text, &v)) {
-    logNotANumber(getName(), name, text);
-    return true;
-  }
-  if (value)
-    *value = v;
-  return false;
+  return readNumber(*this, name, value, parseDoublePrefix);
 }
 
 bool XmlElement::getFloatAttribute(const std::string &name, float *value) const {
-  std::string text;
-  if (!numberText(name, &text))
-    return true;
-  double v;
-  // A finite double beyond float's range would narrow to infinity.
-  if (!parseDoublePrefix(text, &v) || !std::isfinite(static_cast<float>(v))) {
-    logNotANumber(getName(), name, text);
-    return true;
-  }
-  if (value)
-    *value = static_cast<float>(v);
-  return false;
+  return readNumber(*this, name, value, parseFloatPrefix);
 }
 
 bool XmlElement::getStringAttribute(const std::string &name, std::string *value) const {

@@ -70,7 +70,6 @@ private:
   explicit XmlElement(TiXmlElement *element) : element_(element) {}
   // Takes the element out of this handle (for a new parent or document).
   TiXmlElement *release();
-  bool numberText(const std::string &name, std::string *text) const;
 
   TiXmlElement *element_ = nullptr;
   TiXmlNode *cursor_ = nullptr;
