@@ -75,6 +75,33 @@ bool tooDeep(const std::string &text, const std::string &what) {
   return true;
 }
 
+// TinyXML's UTF-8 handling looks (and sometimes steps) a few bytes past a
+// lead byte, so a text ending inside a multi-byte character would be read
+// beyond its end. Every text is handed over with spare NULs behind it.
+constexpr size_t kTextPadding = 32;
+
+// Parses text the way TinyXML's file loader does (line ends become LF);
+// false when TinyXML reports an error.
+bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds) {
+  if (normaliseLineEnds) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        out.push_back('\n');
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+          ++i;
+      } else {
+        out.push_back(text[i]);
+      }
+    }
+    text.swap(out);
+  }
+  text.append(kTextPadding, '\0');
+  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  return !document.Error();
+}
+
 // Whitespace in texts and values is kept exactly as stored.
 void keepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(false); }
 
@@ -274,9 +301,9 @@ bool XmlDocument::loadFile(const std::string &path) {
   if (!in)
     return false;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (tooDeep(bytes, "file " + path))
+  if (in.bad() || tooDeep(bytes, "file " + path))
     return false;
-  loaded_ = document_->LoadFile(path.c_str(), TIXML_DEFAULT_ENCODING);
+  loaded_ = parseInto(*document_, std::move(bytes), true);
   return loaded_;
 }
 
@@ -285,7 +312,7 @@ void XmlDocument::parse(const std::string &text) {
   loaded_ = true;
   if (tooDeep(text, "text"))
     return;
-  document_->Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  parseInto(*document_, text, false);
 }
 
 XmlElement XmlDocument::getRootElement() const { return XmlElement(document_->FirstChildElement()); }

@@ -188,7 +188,12 @@ TEST(XmlDocument, RootAndNamedFirstChild) {
 
 TEST(XmlDocument, MalformedInputNeverCrashes) {
   const char *texts[] = {"", "<", "<a", "<a b=\"1></a>", "not xml", "<a></b>", "\xef\xbb\xbf<",
-                         "<a>&#xFFFFFFFF;</a>"};
+                         "<a>&#xFFFFFFFF;</a>",
+                         // Texts ending inside a UTF-8 character (long enough to
+                         // live on the heap, where reading past them shows).
+                         "<r><Workbook><Worksheet><Table><Row><W\xc6ook>\xef",
+                         "<!-- a comment long enough --><a\xef", "<a><b><c><d><e><f><g>\xf0",
+                         "<a a=\"1\" b=\"2\" c=\"3\" \xe2\x80"};
   for (const char *t : texts) {
     XmlDocument doc;
     doc.parse(t);
@@ -228,9 +233,15 @@ TEST(XmlDocument, LoadFailuresAreReported) {
   EXPECT_FALSE(doc.isLoaded());
   ASSERT_TRUE(writeFile(dir.file("bad.xml"), "<a><b></a>"));
   EXPECT_FALSE(doc.loadFile(dir.file("bad.xml")));
+  ASSERT_TRUE(writeFile(dir.file("cut.xml"), "<a><b>\xef"));
+  EXPECT_FALSE(doc.loadFile(dir.file("cut.xml")));
   ASSERT_TRUE(writeFile(dir.file("good.xml"), "\xef\xbb\xbf<a v=\"1\"/>\r\n"));
   EXPECT_TRUE(doc.loadFile(dir.file("good.xml")));
   EXPECT_EQ(doc.getRootElement().getName(), "a");
+  // Line ends read as the file loader reads them.
+  ASSERT_TRUE(writeFile(dir.file("lines.xml"), "<a>one\r\ntwo\rthree</a>"));
+  EXPECT_TRUE(doc.loadFile(dir.file("lines.xml")));
+  EXPECT_EQ(doc.getRootElement().getText(), "one\ntwo\nthree");
 }
 
 TEST(XmlDocument, SetRootReplacesEverythingAndSetsReplaceAttributes) {
