@@ -1,11 +1,14 @@
 #include "NumberUtils.h"
+#include "TestSupport.h"
 #include "TextUtils.h"
+#include "XmlDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -100,21 +103,35 @@ TEST(NumberText, ParsesLeadingNumbersAndRejectsTheRest) {
   }
 }
 
-// Number text must not change with the process locale: try a locale whose
-// decimal mark is a comma.
+// Switches the process to a locale whose decimal mark is a comma: an
+// installed one, else one compiled into a temporary folder when the system
+// has the locale sources. Null when neither works.
+const char *useCommaDecimalLocale(const testsupport::TempDir &dir) {
+  static const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR"};
+  auto tryAll = []() -> const char * {
+    for (const char *name : names)
+      if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',')
+        return name;
+    return nullptr;
+  };
+  if (const char *found = tryAll())
+    return found;
+  std::string build = "localedef -i de_DE -f UTF-8 '" + dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0)
+    return nullptr;
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  const char *found = tryAll();
+  unsetenv("LOCPATH");
+  return found;
+}
+
 TEST(NumberText, IgnoresACommaDecimalLocale) {
-  const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "nl_NL.UTF-8",
-                         "ru_RU.UTF-8", "de_DE",      "fr_FR"};
-  const char *found = nullptr;
-  for (const char *name : names) {
-    if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',') {
-      found = name;
-      break;
-    }
-  }
+  testsupport::TempDir dir;
+  const char *found = useCommaDecimalLocale(dir);
   if (!found) {
     std::setlocale(LC_ALL, "C");
-    GTEST_SKIP() << "no comma-decimal locale installed";
+    GTEST_SKIP() << "no comma-decimal locale available";
   }
   EXPECT_EQ(doubleToString(0.55), "0.550000") << found;
   double v = 0;
@@ -123,6 +140,17 @@ TEST(NumberText, IgnoresACommaDecimalLocale) {
   v = 0;
   EXPECT_TRUE(parseDoublePrefix("1,5", &v)); // the comma is not a decimal mark
   EXPECT_EQ(v, 1.0);
+
+  // The files the game saves read back in any country.
+  XmlElement e("settings");
+  e.setDoubleAttribute("music", 0.55);
+  e.setFloatAttribute("sound", 0.25f);
+  std::string text;
+  e.getStringAttribute("music", &text);
+  EXPECT_EQ(text, "0.550000");
+  float sound = 0;
+  EXPECT_FALSE(e.getFloatAttribute("sound", &sound));
+  EXPECT_EQ(sound, 0.25f);
   std::setlocale(LC_ALL, "C");
 }
 
