@@ -137,9 +137,10 @@ void BezierPath::rebuild() {
     }
     samples_.push_back(p1);
     params.push_back(t1);
-    length_ += kSpacing;
     t = t1;
   }
+  // The target spacing per interval, not the measured one.
+  length_ = kSpacing * static_cast<double>(samples_.size() - 1);
 
   // Spread the shortfall of the final interval over the last five, evenly in
   // parameter (over all of them on a shorter polyline).
