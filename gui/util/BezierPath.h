@@ -26,8 +26,9 @@ class BezierPath {
 public:
   // Spacing of the sampled polyline, in level units.
   static constexpr double kSpacing = 3.005;
-  // Enough for a path of three million level units.
-  static constexpr size_t kMaxSamples = 1u << 20;
+  // Bounds the work and memory of a damaged path: enough for a path of
+  // about 390000 level units, hundreds of screens long.
+  static constexpr size_t kMaxSamples = 1u << 17;
 
   int getPointCount() const { return static_cast<int>(points_.size()); }
   // Indices outside the path give a default point / change nothing.

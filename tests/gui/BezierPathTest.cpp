@@ -250,7 +250,7 @@ TEST(BezierPath, DegeneratePathsTerminate) {
       {"shorter than one spacing", {at(0, 0), at(1, 0)}, 3},
       {"shorter than six spacings", {at(0, 0), at(10, 1)}, 6},
       {"tiny coordinates", {at(0, 0), at(1e-300, 1e-300), at(2e-300, 0)}, 40},
-      {"huge handles", {at(0, 0, 0, 0, 1e150, -1e150), at(10, 0, -1e150, 1e150, 0, 0)}, 1u << 20},
+      {"huge handles", {at(0, 0, 0, 0, 1e150, -1e150), at(10, 0, -1e150, 1e150, 0, 0)}, BezierPath::kMaxSamples},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,11 +282,11 @@ TEST(BezierPath, NonFinitePointsGiveNoSamples) {
 }
 
 TEST(BezierPath, VeryLongPathIsCutAtTheSampleBound) {
-  BezierPath path = pathOf({at(0, 0), at(1e8, 0)});
+  BezierPath path = pathOf({at(0, 0), at(1e7, 0)});
   const auto &s = path.getSamples();
   expectSound(path);
   EXPECT_EQ(s.size(), BezierPath::kMaxSamples);
-  EXPECT_NEAR(s.back().x, 1e8, 1e-6);
+  EXPECT_NEAR(s.back().x, 1e7, 1e-6);
 }
 
 TEST(BezierPath, PointsChangedThenRebuilt) {
