@@ -18,8 +18,10 @@ uint32_t pixel565(unsigned v) {
   return KImage::rgba(uint8_t(((v >> 11) & 31) << 3), uint8_t(((v >> 5) & 63) << 2), uint8_t((v & 31) << 3), 255);
 }
 
-// Run-length data: writes palette indices at a cursor that wraps at the
-// end of a row and drops whatever falls outside the picture.
+// Run-length data: writes palette indices at a cursor; indices past a row's
+// end are dropped. Encoders commonly run on over the row's padding bytes
+// before the end-of-line code (ImageMagick does), so carrying them over to
+// the next row would shear the picture.
 struct RleCursor {
   uint32_t *pixels;
   const uint32_t *palette;
@@ -28,11 +30,7 @@ struct RleCursor {
   int64_t x = 0, y = 0;
 
   void put(unsigned index) {
-    if (x >= width) {
-      x = 0;
-      ++y;
-    }
-    if (y < height && x >= 0)
+    if (x < width && y < height)
       pixels[(topDown ? y : height - 1 - y) * width + x] = palette[index];
     ++x;
   }
