@@ -47,22 +47,23 @@ trap 'rm -rf "$tmp"' EXIT
 
 # PNG: palette, palette with tRNS, grey 8-bit and 2-bit, grey with tRNS,
 # RGB with tRNS, 16-bit RGB and RGBA, grey with alpha, interlaced RGBA.
-"$convert" "$tmp/pal16.png" PNG8:"$out/palette.png"
-"$convert" "$tmp/alpha.png" -channel A -threshold 50% +channel PNG8:"$out/palette-trns.png"
-"$convert" "$tmp/src.png" -colorspace gray -define png:color-type=0 -define png:bit-depth=8 "$out/grey.png"
-"$convert" "$tmp/src.png" -colorspace gray -depth 2 -define png:color-type=0 -define png:bit-depth=2 "$out/grey2.png"
-"$convert" "$tmp/src.png" -colorspace gray -transparent white -define png:color-type=0 -define png:bit-depth=8 "$out/grey-trns.png"
-"$convert" "$tmp/src.png" -transparent green -define png:color-type=2 "$out/rgb-trns.png"
-"$convert" "$tmp/src.png" -depth 16 PNG48:"$out/rgb16.png"
-"$convert" "$tmp/alpha.png" -depth 16 PNG64:"$out/rgba16.png"
-"$convert" "$tmp/alpha.png" -colorspace gray -define png:color-type=4 "$out/grey-alpha.png"
-"$convert" "$tmp/alpha.png" -interlace PNG PNG32:"$out/interlaced.png"
+"$convert" "$tmp/pal16.png" -define png:exclude-chunks=date,time PNG8:"$out/palette.png"
+"$convert" "$tmp/alpha.png" -channel A -threshold 50% +channel -define png:exclude-chunks=date,time PNG8:"$out/palette-trns.png"
+"$convert" "$tmp/src.png" -colorspace gray -define png:color-type=0 -define png:bit-depth=8 -define png:exclude-chunks=date,time "$out/grey.png"
+"$convert" "$tmp/src.png" -colorspace gray -depth 2 -define png:color-type=0 -define png:bit-depth=2 -define png:exclude-chunks=date,time "$out/grey2.png"
+"$convert" "$tmp/src.png" -colorspace gray -transparent white -define png:color-type=0 -define png:bit-depth=8 -define png:exclude-chunks=date,time "$out/grey-trns.png"
+"$convert" "$tmp/src.png" -transparent green -define png:color-type=2 -define png:exclude-chunks=date,time "$out/rgb-trns.png"
+"$convert" "$tmp/src.png" -depth 16 -define png:exclude-chunks=date,time PNG48:"$out/rgb16.png"
+"$convert" "$tmp/alpha.png" -depth 16 -define png:exclude-chunks=date,time PNG64:"$out/rgba16.png"
+"$convert" "$tmp/alpha.png" -colorspace gray -define png:color-type=4 -define png:exclude-chunks=date,time "$out/grey-alpha.png"
+"$convert" "$tmp/alpha.png" -interlace PNG -define png:exclude-chunks=date,time PNG32:"$out/interlaced.png"
 
-# JPEG: colour (4:4:4 and 4:2:0), progressive, grey.
+# JPEG: colour (4:4:4 and 4:2:0), progressive, grey, and CMYK (refused).
 "$convert" "$tmp/src.png" -quality 90 -sampling-factor 1x1 "$out/colour444.jpg"
 "$convert" "$tmp/src.png" -quality 85 -sampling-factor 2x2 "$out/colour420.jpg"
 "$convert" "$tmp/src.png" -quality 85 -interlace JPEG "$out/progressive.jpg"
 "$convert" "$tmp/src.png" -colorspace gray -type grayscale -quality 90 "$out/grey.jpg"
+"$convert" "$tmp/src.png" -colorspace CMYK -quality 90 "$out/cmyk.jpg"
 
 # SDL's own test pictures (zlib licence, like SDL): 4-bit, 8-bit and two
 # 32-bit bit-field layouts.

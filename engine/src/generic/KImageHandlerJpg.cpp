@@ -19,8 +19,14 @@ struct ErrorManager {
   jmp_buf jump;
 };
 
-// A fatal error returns to the codec instead of ending the program.
-void errorExit(j_common_ptr cinfo) { longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1); }
+// A fatal error returns to the codec instead of ending the program; a
+// damaged picture still leaves one line in the log.
+void errorExit(j_common_ptr cinfo) {
+  char message[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, message);
+  KEngine::log("Jpeg: library error: %s", message);
+  longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+}
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
