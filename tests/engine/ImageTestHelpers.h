@@ -12,9 +12,12 @@
 
 namespace imagetest {
 
-// A file of tests/engine/data/images/.
+// A file of tests/engine/data/images/, found beside this header so the
+// tests run from any folder.
 inline std::string dataFile(const std::string &name) {
-  return testsupport::readFile(testsupport::sourceDir() + "/tests/engine/data/images/" + name);
+  std::string dir = __FILE__;
+  dir.erase(dir.find_last_of('/') + 1);
+  return testsupport::readFile(dir + "data/images/" + name);
 }
 
 inline bool decode(KImage &image, int kind, const std::string &bytes) {

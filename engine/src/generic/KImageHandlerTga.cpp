@@ -54,6 +54,12 @@ bool KImageHandlerTga::decode(const unsigned char *d, size_t size, KImage *image
   const int w = int(width), h = int(height);
   if (!rle && size - pos < size_t(w) * size_t(h) * bytesPerPixel)
     return tooShort();
+  // A packet covers at most 128 pixels with at least one pixel value: data
+  // that cannot hold enough packets is refused before allocating.
+  if (rle && (size - pos) / (1 + bytesPerPixel) < (size_t(w) * size_t(h) + 127) / 128) {
+    KEngine::log("TGA: end of file met while decompressing");
+    return false;
+  }
   std::unique_ptr<uint32_t[]> pixels(KImage::allocatePixels(w, h));
   if (!pixels) {
     KEngine::log("TGA: out of memory");
