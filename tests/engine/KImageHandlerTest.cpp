@@ -41,6 +41,17 @@ void expectMarked(const KImage &image) {
   EXPECT_EQ(rgbPixel(1, 2, 3, 4), pixelAt(image, 0, 0));
 }
 
+// Decoding fails, logs a line holding the message, and leaves the picture.
+void expectRefused(int kind, const std::string &bytes, const std::string &message) {
+  SCOPED_TRACE(message);
+  KImage image;
+  markImage(image);
+  LogCapture log;
+  EXPECT_FALSE(decode(image, kind, bytes));
+  EXPECT_TRUE(log.hasPart(message)) << (log.lines().empty() ? "(no log line)" : log.lines()[0]);
+  expectMarked(image);
+}
+
 // ---- builders ----
 
 // Bitmap with an info header (40 bytes), optional masks and a palette of
@@ -356,14 +367,8 @@ TEST(KImageBmp, UnsupportedCombinationsFailWithTheirMessage) {
       {24, 3, "BMP: unsupported bit depth of 24 for bitfields method"},
       {8, 4, "BMP: unsupported compression method 4"},
   };
-  for (const auto &c : cases) {
-    KImage image;
-    markImage(image);
-    LogCapture log;
-    EXPECT_FALSE(decode(image, KImage::FormatBmp, bmp(2, 2, c.bpp, c.compression, {}, std::string(64, '\0'))));
-    EXPECT_TRUE(log.has(c.message)) << c.message;
-    expectMarked(image);
-  }
+  for (const auto &c : cases)
+    expectRefused(KImage::FormatBmp, bmp(2, 2, c.bpp, c.compression, {}, std::string(64, '\0')), c.message);
 }
 
 // ---- TGA ----
@@ -435,14 +440,8 @@ TEST(KImageTga, BrokenFilesFailWithTheirMessage) {
       {tgaHeader(0, 10, 0, 0, 2, 2, 24, 0) + std::string("\x81\x01\x02\x03", 4),
        "TGA: end of file met while decompressing"},
   };
-  for (const auto &c : cases) {
-    KImage image;
-    markImage(image);
-    LogCapture log;
-    EXPECT_FALSE(decode(image, KImage::FormatTga, c.bytes)) << c.message;
-    EXPECT_TRUE(log.has(c.message)) << c.message << " / " << (log.lines().empty() ? "" : log.lines()[0]);
-    expectMarked(image);
-  }
+  for (const auto &c : cases)
+    expectRefused(KImage::FormatTga, c.bytes, c.message);
 }
 
 // ---- GIF ----
@@ -488,20 +487,20 @@ TEST(KImageGif, CodeEqualToNextFreeRepeatsThePreviousString) {
 
 TEST(KImageGif, BrokenFilesFail) {
   const std::string good = gif(2, 1, 0, kGifTable, 0, 0, 2, 1, gifLzw(2, literalCodes({1, 2})));
-  std::string trailerFirst = good.substr(0, 25) + ";";
-  std::string unknownBlock = good.substr(0, 25) + "\x07";
+  // Header, colour table and graphic control are 33 bytes; the padding
+  // meets the colour table's size rule.
+  const std::string padding(16, '\0');
+  std::string trailerFirst = good.substr(0, 33) + ";" + padding;
+  std::string unknownBlock = good.substr(0, 33) + "\x07" + padding;
   std::string notGif = good;
   notGif[0] = 'J';
   std::string bigTable = good.substr(0, 13);
   bigTable[10] = char(0x87); // 256 entries that are not there
-  for (const std::string &bytes : {trailerFirst, unknownBlock, notGif, bigTable, good.substr(0, 12)}) {
-    KImage image;
-    markImage(image);
-    LogCapture log;
-    EXPECT_FALSE(decode(image, KImage::FormatGif, bytes));
-    EXPECT_EQ(1u, log.lines().size());
-    expectMarked(image);
-  }
+  expectRefused(KImage::FormatGif, trailerFirst, "GIF: no picture before the trailer");
+  expectRefused(KImage::FormatGif, unknownBlock, "GIF: unknown block");
+  expectRefused(KImage::FormatGif, notGif, "GIF: not a GIF file");
+  expectRefused(KImage::FormatGif, bigTable, "GIF: file is too short");
+  expectRefused(KImage::FormatGif, good.substr(0, 12), "GIF: not a GIF file");
 }
 
 // ---- PNG and CgBI ----
@@ -597,14 +596,8 @@ TEST(KImagePng, BrokenFilesFailThroughTheLibraryErrorPath) {
            pngChunk("IDAT", std::string("\xFF\xFF\xFF\xFF", 4)) + pngChunk("IEND", ""),
        "PNG: broken CgBI file"},
   };
-  for (const auto &c : cases) {
-    KImage image;
-    markImage(image);
-    LogCapture log;
-    EXPECT_FALSE(decode(image, KImage::FormatPng, c.bytes)) << c.message;
-    EXPECT_TRUE(log.hasPart(c.message)) << c.message;
-    expectMarked(image);
-  }
+  for (const auto &c : cases)
+    expectRefused(KImage::FormatPng, c.bytes, c.message);
 }
 
 // ---- hostile sizes: refused before any allocation ----
@@ -658,14 +651,8 @@ TEST(KImageLimits, HugeOrEmptyPicturesAreRefused) {
       {KImage::FormatJpg, jpegWithSize(16384, 16384), "Jpeg: unsupported picture size of 16384 x 16384"},
       {KImage::FormatJpg, jpegWithSize(0, 8), "Jpeg: library error:"},
   };
-  for (const auto &c : cases) {
-    KImage image;
-    markImage(image);
-    LogCapture log;
-    EXPECT_FALSE(decode(image, c.kind, c.bytes)) << c.message;
-    EXPECT_TRUE(log.hasPart(c.message)) << c.message << " / " << (log.lines().empty() ? "" : log.lines()[0]);
-    expectMarked(image);
-  }
+  for (const auto &c : cases)
+    expectRefused(c.kind, c.bytes, c.message);
 }
 
 TEST(KImageLimits, LargestAllowedSideStillDecodes) {

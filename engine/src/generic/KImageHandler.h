@@ -1,11 +1,10 @@
 #pragma once
 // Codec interface: one handler is made for one call and deleted after it.
+#include "KImage.h"
 #include "KObjectBase.h"
 
 #include <cstddef>
 #include <cstdint>
-
-class KImage;
 
 class KImageHandler : public KObjectBase {
 public:
@@ -17,6 +16,28 @@ public:
   virtual bool encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) = 0;
 
 protected:
+  // An image with pixels and a size: the only kind an encoder takes.
+  static bool encodable(const KImage *image) {
+    return image && image->getPixels() && image->getWidth() > 0 && image->getHeight() > 0;
+  }
+  // Rows from the bottom as blue, green, red (and alpha when the image has
+  // it), each row starting rowBytes after the previous one.
+  static void writeBottomUpBgr(unsigned char *out, const KImage *image, size_t rowBytes) {
+    const size_t w = size_t(image->getWidth()), h = size_t(image->getHeight());
+    const bool alpha = image->hasAlpha();
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(image->getPixels());
+    for (size_t r = 0; r < h; ++r) {
+      const unsigned char *in = src + (h - 1 - r) * w * 4;
+      unsigned char *dst = out + r * rowBytes;
+      for (size_t x = 0; x < w; ++x, in += 4) {
+        *dst++ = in[2];
+        *dst++ = in[1];
+        *dst++ = in[0];
+        if (alpha)
+          *dst++ = in[3];
+      }
+    }
+  }
   // Little-endian fields; callers check the bounds first.
   static unsigned readLe16(const unsigned char *p) { return p[0] | (p[1] << 8); }
   static uint32_t readLe32(const unsigned char *p) {

@@ -227,7 +227,7 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
 }
 
 bool KImageHandlerBmp::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int) {
-  if (!image || !image->getPixels() || image->getWidth() <= 0 || image->getHeight() <= 0)
+  if (!encodable(image))
     return false;
   const int w = image->getWidth(), h = image->getHeight();
   const bool alpha = image->hasAlpha();
@@ -247,18 +247,7 @@ bool KImageHandlerBmp::encode(unsigned char *&outData, size_t &outSize, const KI
   writeLe16(out + 28, alpha ? 32 : 24);
   writeLe32(out + 38, 2835);
   writeLe32(out + 42, 2835);
-  const unsigned char *src = reinterpret_cast<const unsigned char *>(image->getPixels());
-  for (int r = 0; r < h; ++r) {
-    const unsigned char *in = src + size_t(h - 1 - r) * size_t(w) * 4;
-    unsigned char *dst = out + 54 + size_t(r) * rowBytes;
-    for (int x = 0; x < w; ++x, in += 4) {
-      *dst++ = in[2];
-      *dst++ = in[1];
-      *dst++ = in[0];
-      if (alpha)
-        *dst++ = in[3];
-    }
-  }
+  writeBottomUpBgr(out + 54, image, rowBytes);
   outData = out;
   outSize = total;
   return true;

@@ -225,7 +225,7 @@ bool KImageHandlerJpg::decode(const unsigned char *data, size_t size, KImage *im
 }
 
 bool KImageHandlerJpg::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) {
-  if (!image || !image->getPixels() || image->getWidth() <= 0 || image->getHeight() <= 0)
+  if (!encodable(image))
     return false;
   EncodeState state;
   if (!encodeJpeg(image, quality, &state)) {

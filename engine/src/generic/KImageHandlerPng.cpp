@@ -361,7 +361,7 @@ bool KImageHandlerPng::decode(const unsigned char *data, size_t size, KImage *im
 }
 
 bool KImageHandlerPng::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int) {
-  if (!image || !image->getPixels() || image->getWidth() <= 0 || image->getHeight() <= 0)
+  if (!encodable(image))
     return false;
   EncodeState st;
   const bool ok = encodePng(image, &st);

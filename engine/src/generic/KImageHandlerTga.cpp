@@ -119,7 +119,7 @@ bool KImageHandlerTga::decode(const unsigned char *d, size_t size, KImage *image
 }
 
 bool KImageHandlerTga::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int) {
-  if (!image || !image->getPixels() || image->getWidth() <= 0 || image->getHeight() <= 0)
+  if (!encodable(image))
     return false;
   const int w = image->getWidth(), h = image->getHeight();
   const bool alpha = image->hasAlpha();
@@ -132,18 +132,7 @@ bool KImageHandlerTga::encode(unsigned char *&outData, size_t &outSize, const KI
   writeLe16(out + 12, unsigned(w));
   writeLe16(out + 14, unsigned(h));
   out[16] = alpha ? 32 : 24;
-  const unsigned char *src = reinterpret_cast<const unsigned char *>(image->getPixels());
-  unsigned char *dst = out + 18;
-  for (int r = h - 1; r >= 0; --r) {
-    const unsigned char *in = src + size_t(r) * size_t(w) * 4;
-    for (int x = 0; x < w; ++x, in += 4) {
-      *dst++ = in[2];
-      *dst++ = in[1];
-      *dst++ = in[0];
-      if (alpha)
-        *dst++ = in[3];
-    }
-  }
+  writeBottomUpBgr(out + 18, image, size_t(w) * bytesPerPixel);
   outData = out;
   outSize = total;
   return true;
