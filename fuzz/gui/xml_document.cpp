@@ -1,0 +1,65 @@
+// Fuzz target: any bytes as an XML text (an HTTP answer or a damaged file),
+// parsed, walked with every reader, printed and parsed again.
+#include "XmlDocument.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const bool quiet = [] {
+  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+  return true;
+}();
+
+void walk(XmlElement &e, int depth) {
+  int i = 0;
+  double d = 0;
+  float f = 0;
+  bool b = false;
+  std::string s;
+  for (const char *name : {"x", "y", "name", "a", "value"}) {
+    e.getIntAttribute(name, &i);
+    e.getDoubleAttribute(name, &d);
+    e.getFloatAttribute(name, &f);
+    e.getBoolAttribute(name, &b);
+    e.getStringAttribute(name, &s);
+  }
+  s = e.getName() + e.getText();
+  for (XmlElement c = e.nextChild(); c.isValid(); c = e.nextChild())
+    walk(c, depth + 1);
+  // A second pass over named children uses the restarted cursor.
+  for (XmlElement c = e.nextChildNamed("a"); c.isValid(); c = e.nextChildNamed("a"))
+    c.getText();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  (void)quiet;
+  std::string text(reinterpret_cast<const char *>(data), size);
+  XmlDocument doc;
+  doc.parse(text);
+  XmlElement root = doc.getRootElement();
+  if (!root.isValid())
+    return 0;
+  walk(root, 0);
+  std::string printed = doc.toText();
+  XmlDocument again;
+  again.parse(printed);
+  XmlElement root2 = again.getRootElement();
+  if (root2.isValid()) {
+    walk(root2, 0);
+    // Rebuild the root into a fresh document through the writing pattern.
+    XmlDocument copy;
+    XmlElement fresh("copy");
+    fresh.setDoubleAttribute("d", 1.5);
+    fresh.addChild(root2);
+    copy.setRootElement(fresh);
+    copy.toText();
+  }
+  return 0;
+}

@@ -1,0 +1,353 @@
+#include "XmlDocument.h"
+
+#include "KAtomicFile.h"
+#include "KEngine.h"
+#include "NumberUtils.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// TinyXML parses (and frees) nested elements recursively, so a deeply nested
+// text overflows the stack. The game's files nest a handful of levels.
+constexpr int kMaxDepth = 256;
+
+// Depth of element nesting in text, counted the way a parser would: tags
+// open and close, comments, CDATA, declarations and processing instructions
+// do not. Stops counting once the limit is passed.
+int nestingDepth(const std::string &text) {
+  int depth = 0, deepest = 0;
+  size_t i = 0;
+  const size_t n = text.size();
+  auto skipPast = [&](const char *end) {
+    size_t at = text.find(end, i);
+    i = at == std::string::npos ? n : at + std::char_traits<char>::length(end);
+  };
+  while (i < n && deepest <= kMaxDepth) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (text.compare(i, 4, "<!--") == 0) {
+      skipPast("-->");
+    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+      skipPast("]]>");
+    } else if (text.compare(i, 2, "<!") == 0 || text.compare(i, 2, "<?") == 0) {
+      skipPast(">");
+    } else if (text.compare(i, 2, "</") == 0) {
+      if (depth > 0)
+        --depth;
+      skipPast(">");
+    } else {
+      // An opening tag: find its end, stepping over quoted values.
+      char quote = 0;
+      size_t j = i + 1;
+      for (; j < n; ++j) {
+        char c = text[j];
+        if (quote) {
+          if (c == quote)
+            quote = 0;
+        } else if (c == '"' || c == '\'') {
+          quote = c;
+        } else if (c == '>') {
+          break;
+        }
+      }
+      bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
+      if (!selfClosing && ++depth > deepest)
+        deepest = depth;
+      i = j < n ? j + 1 : n;
+    }
+  }
+  return deepest;
+}
+
+bool tooDeep(const std::string &text, const std::string &what) {
+  if (nestingDepth(text) <= kMaxDepth)
+    return false;
+  KEngine::log("XML %s nests elements deeper than %d levels; not read", what.c_str(), kMaxDepth);
+  return true;
+}
+
+// TinyXML's UTF-8 handling looks (and sometimes steps) a few bytes past a
+// lead byte, so a text ending inside a multi-byte character would be read
+// beyond its end. Every text is handed over with spare NULs behind it.
+constexpr size_t kTextPadding = 32;
+
+// Parses text the way TinyXML's file loader does (line ends become LF);
+// false when TinyXML reports an error.
+bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds) {
+  if (normaliseLineEnds) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r') {
+        out.push_back('\n');
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+          ++i;
+      } else {
+        out.push_back(text[i]);
+      }
+    }
+    text.swap(out);
+  }
+  text.append(kTextPadding, '\0');
+  document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  return !document.Error();
+}
+
+// Whitespace in texts and values is kept exactly as stored.
+void keepWhiteSpace() { TiXmlBase::SetCondenseWhiteSpace(false); }
+
+} // namespace
+
+// --- XmlElement -----------------------------------------------------------
+
+XmlElement::XmlElement(const std::string &name) : element_(new TiXmlElement(name)), owned_(true) {}
+
+XmlElement::~XmlElement() {
+  if (owned_)
+    delete element_;
+}
+
+XmlElement::XmlElement(const XmlElement &other) : element_(other.element_) {}
+
+XmlElement &XmlElement::operator=(const XmlElement &other) {
+  if (this != &other) {
+    if (owned_)
+      delete element_;
+    element_ = other.element_;
+    cursor_ = nullptr;
+    owned_ = false;
+  }
+  return *this;
+}
+
+XmlElement::XmlElement(XmlElement &&other) noexcept
+    : element_(other.element_), cursor_(other.cursor_), owned_(other.owned_) {
+  other.element_ = nullptr;
+  other.cursor_ = nullptr;
+  other.owned_ = false;
+}
+
+XmlElement &XmlElement::operator=(XmlElement &&other) noexcept {
+  if (this != &other) {
+    if (owned_)
+      delete element_;
+    element_ = other.element_;
+    cursor_ = other.cursor_;
+    owned_ = other.owned_;
+    other.element_ = nullptr;
+    other.cursor_ = nullptr;
+    other.owned_ = false;
+  }
+  return *this;
+}
+
+TiXmlElement *XmlElement::release() {
+  TiXmlElement *e = element_;
+  element_ = nullptr;
+  cursor_ = nullptr;
+  owned_ = false;
+  return e;
+}
+
+std::string XmlElement::getName() const { return element_ ? element_->ValueStr() : std::string(); }
+
+std::string XmlElement::getText() const {
+  if (!element_)
+    return std::string();
+  const TiXmlNode *first = element_->FirstChild();
+  if (!first || !first->ToText())
+    return std::string();
+  return first->ValueStr();
+}
+
+XmlElement XmlElement::nextChildNamed(const std::string &name) {
+  if (!element_)
+    return XmlElement();
+  TiXmlNode *node = cursor_ ? cursor_->NextSibling() : element_->FirstChild();
+  for (; node; node = node->NextSibling()) {
+    TiXmlElement *e = node->ToElement();
+    if (e && (name.empty() || e->ValueStr() == name)) {
+      cursor_ = node;
+      return XmlElement(e);
+    }
+  }
+  cursor_ = nullptr;
+  return XmlElement();
+}
+
+XmlElement XmlElement::nextChild() { return nextChildNamed(std::string()); }
+
+void XmlElement::addChild(XmlElement &child) {
+  if (!element_ || !child.element_)
+    return;
+  // An element cannot hold itself or one of its own ancestors.
+  for (const TiXmlNode *n = element_; n; n = n->Parent())
+    if (n == child.element_)
+      return;
+  if (child.owned_)
+    element_->LinkEndChild(child.release());
+  else
+    element_->InsertEndChild(*child.release());
+}
+
+static const char *attributeText(const TiXmlElement *element, const std::string &name) {
+  return element ? element->Attribute(name.c_str()) : nullptr;
+}
+
+namespace {
+
+// A number attribute: missing (true) when absent or not a usable number, in
+// which case *value keeps its content and a present value is logged.
+template <typename T, typename Convert>
+bool readNumber(const XmlElement &e, const std::string &name, T *value, Convert convert) {
+  std::string text;
+  if (e.getStringAttribute(name, &text))
+    return true;
+  T v;
+  if (!convert(text, &v)) {
+    KEngine::log("XML element <%s>: attribute \"%s\" is not a usable number: \"%.64s\"",
+                 e.getName().c_str(), name.c_str(), text.c_str());
+    return true;
+  }
+  if (value)
+    *value = v;
+  return false;
+}
+
+bool parseFloatPrefix(const std::string &text, float *out) {
+  double v;
+  // A finite double beyond float's range would narrow to infinity.
+  if (!parseDoublePrefix(text, &v) || !std::isfinite(static_cast<float>(v)))
+    return false;
+  *out = static_cast<float>(v);
+  return true;
+}
+
+} // namespace
+
+bool XmlElement::getIntAttribute(const std::string &name, int *value) const {
+  return readNumber(*this, name, value, parseIntPrefix);
+}
+
+bool XmlElement::getDoubleAttribute(const std::string &name, double *value) const {
+  return readNumber(*this, name, value, parseDoublePrefix);
+}
+
+bool XmlElement::getFloatAttribute(const std::string &name, float *value) const {
+  return readNumber(*this, name, value, parseFloatPrefix);
+}
+
+bool XmlElement::getStringAttribute(const std::string &name, std::string *value) const {
+  const char *text = attributeText(element_, name);
+  if (!text)
+    return true;
+  if (value)
+    *value = text;
+  return false;
+}
+
+bool XmlElement::getBoolAttribute(const std::string &name, bool *value) const {
+  const char *text = attributeText(element_, name);
+  if (!text)
+    return true;
+  std::string s = text;
+  if (value && s == "true")
+    *value = true;
+  else if (value && s == "false")
+    *value = false;
+  return false;
+}
+
+void XmlElement::setStringAttribute(const std::string &name, const std::string &text) {
+  if (element_)
+    element_->SetAttribute(name, text);
+}
+
+void XmlElement::setIntAttribute(const std::string &name, int value) {
+  setStringAttribute(name, intToString(value));
+}
+
+void XmlElement::setDoubleAttribute(const std::string &name, double value) {
+  setStringAttribute(name, doubleToString(value));
+}
+
+void XmlElement::setFloatAttribute(const std::string &name, float value) {
+  setDoubleAttribute(name, static_cast<double>(value));
+}
+
+void XmlElement::setBoolAttribute(const std::string &name, bool value) {
+  setStringAttribute(name, value ? "true" : "false");
+}
+
+// --- XmlDocument ----------------------------------------------------------
+
+XmlDocument::XmlDocument() : document_(new TiXmlDocument()) { keepWhiteSpace(); }
+
+XmlDocument::~XmlDocument() { delete document_; }
+
+bool XmlDocument::loadFile(const std::string &path) {
+  document_->Clear();
+  loaded_ = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || tooDeep(bytes, "file " + path))
+    return false;
+  loaded_ = parseInto(*document_, std::move(bytes), true);
+  return loaded_;
+}
+
+void XmlDocument::parse(const std::string &text) {
+  document_->Clear();
+  loaded_ = true;
+  if (tooDeep(text, "text"))
+    return;
+  parseInto(*document_, text, false);
+}
+
+XmlElement XmlDocument::getRootElement() const { return XmlElement(document_->FirstChildElement()); }
+
+XmlElement XmlDocument::getFirstChildElement(const std::string &name) const {
+  return XmlElement(document_->FirstChildElement(name));
+}
+
+void XmlDocument::setRootElement(XmlElement &root) {
+  if (!root.isValid())
+    return;
+  // A view (perhaps into this very document) is copied before clearing.
+  TiXmlNode *node = root.owned_ ? root.element_ : root.element_->Clone();
+  root.release();
+  document_->Clear();
+  document_->LinkEndChild(node);
+}
+
+std::string XmlDocument::toText() const {
+  char *buffer = nullptr;
+  size_t size = 0;
+  std::FILE *f = open_memstream(&buffer, &size);
+  if (!f)
+    return std::string();
+  // TinyXML's own file layout, byte for byte.
+  document_->SaveFile(f);
+  std::fclose(f);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+bool XmlDocument::saveFile(const std::string &path) const {
+  if (KAtomicFile::write(path, toText()))
+    return true;
+  KEngine::log("Could not save %s", path.c_str());
+  return false;
+}
