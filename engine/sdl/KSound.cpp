@@ -3,6 +3,8 @@
 #include "KEngine.h"
 #include "KPlatform.h"
 
+#include <algorithm>
+
 namespace {
 
 // Owner of each mixing channel. The main thread records the owner when a
@@ -88,11 +90,7 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
 }
 
 void KSound::setVolume(int volume) {
-  volume_ = volume / 100.0f;
-  if (!(volume_ >= 0.0f))
-    volume_ = 0.0f;
-  if (volume_ > 1.0f)
-    volume_ = 1.0f;
+  volume_ = std::clamp(volume / 100.0f, 0.0f, 1.0f);
   int channel = channel_.load();
   if (chunk_ && ownsChannel(channel))
     Mix_Volume(channel, mixerVolume(volume_));
