@@ -41,6 +41,14 @@ bool fileStatus(const char *path, KFileStatus *status) {
   return true;
 }
 
+std::string slashedPath(const char *path) {
+  std::string out = path ? path : "";
+  for (char &c : out)
+    if (c == '\\')
+      c = '/';
+  return out;
+}
+
 std::string shortPath(const std::string &path) { return path; }
 
 void setRenderDriverHint(int kind) {

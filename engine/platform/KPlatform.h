@@ -24,6 +24,9 @@ void listFolder(const char *folder, KFolderCallback callback, void *user);
 // The file system's status of a path; false when it cannot be read.
 bool fileStatus(const char *path, KFileStatus *status);
 
+// Data files name folders with backslashes; the file system wants slashes.
+std::string slashedPath(const char *path);
+
 // The form of a path to hand to the file system when it holds non-ASCII
 // bytes. Linux file names take UTF-8 as they are, so this is the path itself.
 std::string shortPath(const std::string &path);

@@ -1,0 +1,216 @@
+#include "KSound.h"
+
+#include "KEngine.h"
+#include "KPlatform.h"
+
+#include <algorithm>
+
+namespace {
+
+// Owner of each mixing channel. The main thread records the owner when a
+// sample starts; the audio thread clears it when the sample ends. Nothing
+// else is shared between the two, and neither takes a lock for it.
+std::atomic<KSound *> g_channelOwners[KSound::kChannels];
+
+// A slot is taken only by music that loaded.
+struct MusicSlot {
+  std::string path;
+  Mix_Music *music = nullptr;
+};
+MusicSlot g_musicSlots[KSound::kMusicSlots];
+Mix_Music *g_currentMusic = nullptr;
+
+bool mixerOpen() { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; }
+
+// The device opens with SDL_mixer's own channel count, also when it is
+// opened again, so the count is checked rather than set once.
+void setUpMixer() {
+  if (!mixerOpen() || Mix_AllocateChannels(-1) == KSound::kChannels)
+    return;
+  Mix_AllocateChannels(KSound::kChannels);
+  Mix_ChannelFinished(&KSound::onChannelFinished);
+}
+
+int mixerVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME); }
+
+bool inTable(int channel) { return channel >= 0 && channel < KSound::kChannels; }
+
+} // namespace
+
+KSound::KSound() { setUpMixer(); }
+
+KSound::~KSound() {
+  // Halting and freeing take the mixer's lock, so a channel-finished
+  // callback still running on the audio thread is over before this goes.
+  stopSample();
+  if (chunk_)
+    Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+  music_ = nullptr;
+  for (auto &owner : g_channelOwners) {
+    KSound *self = this;
+    owner.compare_exchange_strong(self, nullptr);
+  }
+}
+
+bool KSound::ownsChannel(int channel) const {
+  return inTable(channel) && g_channelOwners[channel].load() == this && mixerOpen();
+}
+
+void KSound::releaseChannel() {
+  int channel = channel_.exchange(-1);
+  if (inTable(channel)) {
+    KSound *self = this;
+    g_channelOwners[channel].compare_exchange_strong(self, nullptr);
+  }
+}
+
+void KSound::onChannelFinished(int channel) {
+  if (!inTable(channel))
+    return;
+  KSound *owner = g_channelOwners[channel].exchange(nullptr);
+  if (owner)
+    owner->channel_.compare_exchange_strong(channel, -1);
+}
+
+bool KSound::loadSample(const char *path, long, bool loop, long) {
+  name_ = path ? path : "";
+  loop_ = loop;
+  if (chunk_) {
+    stopSample();
+    Mix_FreeChunk(chunk_);
+    chunk_ = nullptr;
+  }
+  chunk_ = Mix_LoadWAV(KPlatform::slashedPath(path).c_str());
+  if (!chunk_) {
+    KEngine::log("Fialed to load file %s", name_.c_str());
+    return false;
+  }
+  return true;
+}
+
+void KSound::setVolume(int volume) {
+  volume_ = std::clamp(volume / 100.0f, 0.0f, 1.0f);
+  int channel = channel_.load();
+  if (chunk_ && ownsChannel(channel))
+    Mix_Volume(channel, mixerVolume(volume_));
+  if (music_)
+    Mix_VolumeMusic(mixerVolume(volume_));
+}
+
+void KSound::playSample() {
+  // SDL_mixer's channel calls are not safe once the device is closed.
+  if (!chunk_ || !mixerOpen())
+    return;
+  setUpMixer();
+  int channel = channel_.load();
+  if (ownsChannel(channel)) {
+    // A loop keeps running; a one-shot starts again from the beginning.
+    if (loop_) {
+      Mix_Volume(channel, mixerVolume(volume_));
+      return;
+    }
+    Mix_HaltChannel(channel);
+  }
+  releaseChannel();
+
+  channel = Mix_PlayChannel(-1, chunk_, loop_ ? -1 : 0);
+  channel_.store(channel);
+  if (!inTable(channel))
+    return;
+  g_channelOwners[channel].store(this);
+  Mix_Volume(channel, mixerVolume(volume_));
+  // A very short sample can end before its owner was recorded; the
+  // callback then found no owner to tell.
+  if (!Mix_Playing(channel))
+    releaseChannel();
+}
+
+void KSound::stopSample() {
+  if (!chunk_)
+    return;
+  int channel = channel_.load();
+  if (ownsChannel(channel))
+    Mix_HaltChannel(channel);
+  releaseChannel();
+}
+
+bool KSound::isPlaying() {
+  int channel = channel_.load();
+  if (chunk_ && ownsChannel(channel))
+    return Mix_Playing(channel) != 0;
+  return music_ && Mix_PlayingMusic() && g_currentMusic == music_;
+}
+
+double KSound::getDuration() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (!chunk_ || !Mix_QuerySpec(&frequency, &format, &channels))
+    return defaultDuration_;
+  int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  if (bytesPerSample <= 0 || channels <= 0 || frequency <= 0)
+    return defaultDuration_;
+  return static_cast<double>(chunk_->alen) / bytesPerSample / channels / frequency;
+}
+
+void KSound::preloadMusic(const char *path) {
+  std::string key = path ? path : "";
+  MusicSlot *free = nullptr;
+  for (MusicSlot &slot : g_musicSlots) {
+    if (slot.music && slot.path == key) {
+      KEngine::log("Already have %s", key.c_str());
+      return;
+    }
+    if (!slot.music && !free)
+      free = &slot;
+  }
+  if (!free) {
+    KEngine::log("Out of preloadedMusic slots");
+    return;
+  }
+  // A failed load leaves the slot free, so selecting that path reports it.
+  Mix_Music *music = Mix_LoadMUS(KPlatform::slashedPath(path).c_str());
+  if (!music) {
+    KEngine::log("Failed to load file %s", key.c_str());
+    return;
+  }
+  free->path = key;
+  free->music = music;
+}
+
+bool KSound::selectMusic(const char *name) {
+  std::string key = name ? name : "";
+  for (const MusicSlot &slot : g_musicSlots) {
+    if (slot.music && slot.path == key) {
+      name_ = key;
+      music_ = slot.music;
+      return true;
+    }
+  }
+  KEngine::log("Music needs to be preloaded %s", key.c_str());
+  return false;
+}
+
+void KSound::playStream(bool loop) {
+  if (!music_ || !mixerOpen())
+    return;
+  if (Mix_PlayMusic(music_, loop ? -1 : 1) < 0)
+    KEngine::log("Mix_PlayMusic: %s", Mix_GetError());
+  g_currentMusic = music_;
+  Mix_VolumeMusic(mixerVolume(volume_));
+}
+
+void KSound::stopStream() {
+  if (!Mix_PlayingMusic())
+    return;
+  Mix_HaltMusic();
+  Mix_PauseMusic();
+  Mix_RewindMusic();
+}
+
+bool KSound::initStream(long, long, long, long, long, long, long) {
+  KEngine::log("!!!KSound::initStream stub.");
+  return false;
+}
+
+void KSound::pause(bool) { KEngine::log("!!!KSound::pause stub."); }

@@ -1,0 +1,472 @@
+#include "EngineLogCapture.h"
+#include "EngineTestWindow.h"
+#include "KSound.h"
+#include "TestSupport.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using testsupport::TempDir;
+using testsupport::writeFile;
+
+namespace {
+
+void putLE(std::string &out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// A 16-bit PCM WAV file holding a quiet square wave.
+std::string wavBytes(int frequency, int channels, int frames) {
+  std::string data;
+  for (int f = 0; f < frames; ++f)
+    for (int c = 0; c < channels; ++c)
+      putLE(data, static_cast<uint16_t>((f / 50) % 2 ? 3000 : -3000), 2);
+  std::string out = "RIFF";
+  putLE(out, 36 + static_cast<uint32_t>(data.size()), 4);
+  out += "WAVEfmt ";
+  putLE(out, 16, 4);
+  putLE(out, 1, 2); // PCM
+  putLE(out, channels, 2);
+  putLE(out, frequency, 4);
+  putLE(out, frequency * channels * 2, 4);
+  putLE(out, channels * 2, 2);
+  putLE(out, 16, 2);
+  out += "data";
+  putLE(out, static_cast<uint32_t>(data.size()), 4);
+  return out + data;
+}
+
+// Polls until done() holds, for at most five seconds.
+template <class F> bool waitFor(F done) {
+  for (int i = 0; i < 1000 && !done(); ++i)
+    SDL_Delay(5);
+  return done();
+}
+
+// Counts the done-notifications of one channel: one per halt or end.
+std::atomic<int> g_channelDone{0};
+void passThrough(int, void *, int, void *) {}
+void countDone(int, void *) { ++g_channelDone; }
+
+// Music slots are process-wide and never freed: the tests count how many
+// they took so that the full-table case also holds when they share a process.
+int g_slotsTaken = 0;
+
+class SoundTest : public EngineWindowTest {
+protected:
+  void SetUp() override {
+    EngineWindowTest::SetUp();
+    longWav = wav("long.wav", 44100, 2, 5 * 44100);
+    shortWav = wav("short.wav", 44100, 2, 441);
+  }
+
+  std::string wav(const std::string &name, int frequency, int channels, int frames) {
+    std::string path = dir.file(name);
+    EXPECT_TRUE(writeFile(path, wavBytes(frequency, channels, frames)));
+    return path;
+  }
+
+  std::unique_ptr<KSound> sample(const std::string &path, bool loop) {
+    auto sound = std::make_unique<KSound>();
+    EXPECT_TRUE(sound->loadSample(path.c_str(), 0, loop, 0));
+    return sound;
+  }
+
+  // Preloads a path no earlier test used.
+  void preloadFresh(const std::string &path) {
+    LogCapture capture;
+    KSound::preloadMusic(path.c_str());
+    ASSERT_TRUE(capture.lines.empty()) << capture.lines[0];
+    ++g_slotsTaken;
+  }
+
+  TempDir dir;
+  std::string longWav, shortWav;
+};
+
+TEST_F(SoundTest, VolumeTableOnTheChannelAndTheMusic) {
+  struct Row {
+    int volume;
+    int mixer;
+  } rows[] = {{50, 64}, {150, 128}, {-5, 0}, {100, 128}, {0, 0}, {1, 1}, {99, 126}, {25, 32}};
+
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  int channel = loop->getChannel();
+  ASSERT_GE(channel, 0);
+  std::string musicPath = wav("music.wav", 44100, 2, 44100);
+  preloadFresh(musicPath);
+  KSound music;
+  ASSERT_TRUE(music.selectMusic(musicPath.c_str()));
+  for (const Row &row : rows) {
+    loop->setVolume(row.volume);
+    music.setVolume(row.volume);
+    EXPECT_EQ(Mix_Volume(channel, -1), row.mixer) << row.volume;
+    EXPECT_EQ(Mix_VolumeMusic(-1), row.mixer) << row.volume;
+  }
+
+  // A volume set before playing is what the channel starts with.
+  auto quiet = sample(longWav, false);
+  quiet->setVolume(25);
+  quiet->playSample();
+  ASSERT_GE(quiet->getChannel(), 0);
+  EXPECT_EQ(Mix_Volume(quiet->getChannel(), -1), 32);
+  music.setVolume(50);
+  music.playStream(true);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+}
+
+TEST_F(SoundTest, LoopKeepsRunningOneShotStartsAgain) {
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  int channel = loop->getChannel();
+  ASSERT_GE(channel, 0);
+  g_channelDone = 0;
+  ASSERT_NE(Mix_RegisterEffect(channel, passThrough, countDone, nullptr), 0);
+  loop->setVolume(40);
+  loop->playSample();
+  EXPECT_EQ(loop->getChannel(), channel);
+  EXPECT_EQ(g_channelDone, 0) << "the loop was restarted";
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_EQ(Mix_Volume(channel, -1), 51);
+  EXPECT_TRUE(loop->isPlaying());
+  loop->stopSample();
+  EXPECT_EQ(g_channelDone, 1);
+
+  auto once = sample(longWav, false);
+  once->playSample();
+  channel = once->getChannel();
+  ASSERT_GE(channel, 0);
+  g_channelDone = 0;
+  ASSERT_NE(Mix_RegisterEffect(channel, passThrough, countDone, nullptr), 0);
+  once->playSample();
+  EXPECT_EQ(g_channelDone, 1) << "the one-shot was not restarted";
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(once->isPlaying());
+}
+
+TEST_F(SoundTest, SixteenChannelsThenNoneFree) {
+  std::vector<std::unique_ptr<KSound>> sounds;
+  for (int i = 0; i < 17; ++i) {
+    sounds.push_back(sample(longWav, true));
+    sounds.back()->playSample();
+  }
+  EXPECT_EQ(Mix_AllocateChannels(-1), 16);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(sounds[i]->getChannel(), i);
+    EXPECT_TRUE(sounds[i]->isPlaying());
+  }
+  // The 17th is not heard.
+  EXPECT_EQ(sounds[16]->getChannel(), -1);
+  EXPECT_FALSE(sounds[16]->isPlaying());
+  EXPECT_EQ(Mix_Playing(-1), 16);
+
+  // A channel let go is the next one taken.
+  sounds[5]->stopSample();
+  EXPECT_EQ(sounds[5]->getChannel(), -1);
+  EXPECT_FALSE(sounds[5]->isPlaying());
+  sounds[16]->playSample();
+  EXPECT_EQ(sounds[16]->getChannel(), 5);
+  EXPECT_TRUE(sounds[16]->isPlaying());
+}
+
+TEST_F(SoundTest, ChannelFinishedCallbackFreesTheChannel) {
+  // By itself, on the audio thread.
+  auto once = sample(shortWav, false);
+  once->playSample();
+  ASSERT_TRUE(waitFor([&] { return once->getChannel() == -1; }));
+  EXPECT_FALSE(once->isPlaying());
+  EXPECT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }));
+
+  // Halted by someone else: the callback runs at once.
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  int channel = loop->getChannel();
+  ASSERT_GE(channel, 0);
+  Mix_HaltChannel(channel);
+  EXPECT_EQ(loop->getChannel(), -1);
+  EXPECT_FALSE(loop->isPlaying());
+
+  // The freed channel goes to the next sound, which the first no longer reaches.
+  auto other = sample(longWav, true);
+  other->playSample();
+  EXPECT_EQ(other->getChannel(), channel);
+  loop->setVolume(0);
+  loop->stopSample();
+  EXPECT_TRUE(other->isPlaying());
+  EXPECT_EQ(Mix_Volume(channel, -1), 128);
+}
+
+TEST_F(SoundTest, UnnoticedEndNeverTouchesTheChannelsNextOwner) {
+  // Without the callback the first sound keeps a stale channel number.
+  Mix_ChannelFinished(nullptr);
+  auto once = sample(shortWav, false);
+  once->playSample();
+  int channel = once->getChannel();
+  ASSERT_TRUE(waitFor([&] { return Mix_Playing(-1) == 0; }));
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  ASSERT_EQ(loop->getChannel(), channel == -1 ? 0 : channel);
+  Mix_ChannelFinished(&KSound::onChannelFinished);
+
+  EXPECT_FALSE(once->isPlaying());
+  once->setVolume(0);
+  once->stopSample();
+  EXPECT_EQ(once->getChannel(), -1);
+  EXPECT_TRUE(loop->isPlaying());
+  EXPECT_EQ(Mix_Volume(loop->getChannel(), -1), 128);
+  once.reset();
+  EXPECT_TRUE(loop->isPlaying());
+}
+
+TEST_F(SoundTest, SecondLoadSampleReplacesTheFirst) {
+  auto sound = sample(longWav, true);
+  sound->playSample();
+  ASSERT_GE(sound->getChannel(), 0);
+  std::string shorter = wav("half.wav", 44100, 2, 22050);
+  ASSERT_TRUE(sound->loadSample(shorter.c_str(), 0, false, 0));
+  EXPECT_STREQ(sound->getName(), shorter.c_str());
+  EXPECT_EQ(sound->getChannel(), -1);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_DOUBLE_EQ(sound->getDuration(), 0.5);
+  // Now a one-shot: it ends by itself.
+  sound->playSample();
+  EXPECT_TRUE(sound->isPlaying());
+  EXPECT_TRUE(waitFor([&] { return !sound->isPlaying(); }));
+
+  // A failed load leaves the sound silent, not holding the old sample.
+  LogCapture capture;
+  std::string missing = dir.file("missing.wav");
+  EXPECT_FALSE(sound->loadSample(missing.c_str(), 0, true, 0));
+  EXPECT_EQ(capture.lines, std::vector<std::string>{"Fialed to load file " + missing});
+  sound->playSample();
+  EXPECT_EQ(sound->getChannel(), -1);
+  EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_DOUBLE_EQ(sound->getDuration(), 0.3);
+}
+
+TEST_F(SoundTest, DeletingAPlayingSoundHaltsItFirst) {
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  int channel = loop->getChannel();
+  ASSERT_GE(channel, 0);
+  loop.reset();
+  EXPECT_EQ(Mix_Playing(channel), 0);
+  // The channel's next sound ends normally; nothing reaches the deleted one.
+  auto next = sample(shortWav, false);
+  next->playSample();
+  EXPECT_EQ(next->getChannel(), channel);
+  EXPECT_TRUE(waitFor([&] { return next->getChannel() == -1; }));
+
+  // Sounds deleted while their samples end on the audio thread.
+  std::string tiny = wav("tiny.wav", 44100, 2, 8);
+  for (int i = 0; i < 200; ++i) {
+    auto sound = sample(tiny, false);
+    sound->playSample();
+    if (i % 2)
+      SDL_Delay(1);
+  }
+  EXPECT_TRUE(waitFor([] { return Mix_Playing(-1) == 0; }));
+}
+
+TEST_F(SoundTest, DurationFromTheSampleLength) {
+  EXPECT_DOUBLE_EQ(sample(wav("second.wav", 44100, 2, 44100), false)->getDuration(), 1.0);
+  // Other formats are converted to the device's on loading.
+  EXPECT_NEAR(sample(wav("mono.wav", 22050, 1, 22050), false)->getDuration(), 1.0, 0.01);
+  KSound empty;
+  EXPECT_DOUBLE_EQ(empty.getDuration(), 0.3);
+}
+
+TEST_F(SoundTest, BackslashedDataPathsLoad) {
+  ASSERT_EQ(mkdir(dir.file("sounds").c_str(), 0755), 0);
+  ASSERT_TRUE(writeFile(dir.file("sounds/blip.wav"), wavBytes(44100, 2, 441)));
+  ASSERT_TRUE(writeFile(dir.file("sounds/tune.wav"), wavBytes(44100, 2, 441)));
+  std::string samplePath = dir.path() + "\\sounds\\blip.wav";
+  std::string musicPath = dir.path() + "\\sounds\\tune.wav";
+
+  KSound sound;
+  EXPECT_TRUE(sound.loadSample(samplePath.c_str(), 0, false, 0));
+  EXPECT_STREQ(sound.getName(), samplePath.c_str());
+  preloadFresh(musicPath);
+  KSound music;
+  EXPECT_TRUE(music.selectMusic(musicPath.c_str()));
+  EXPECT_STREQ(music.getName(), musicPath.c_str());
+}
+
+TEST_F(SoundTest, DamagedSampleFilesFailWithOneLogLine) {
+  std::string good = wavBytes(44100, 2, 441);
+  std::string noChannels = good;
+  noChannels[22] = 0;
+  std::string pastEnd = good;
+  pastEnd[41] = '\x20'; // the data chunk claims 8 KiB more than there is
+  struct Case {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"garbage", std::string(300, '\x5a')},
+      {"riff only", "RIFF"},
+      {"header cut", good.substr(0, 30)},
+      {"no channels", noChannels},
+      {"ogg magic only", std::string("OggS") + std::string(40, '\0')},
+  };
+  for (const Case &c : cases) {
+    std::string path = dir.file(std::string(c.name) + ".wav");
+    ASSERT_TRUE(writeFile(path, c.bytes));
+    KSound sound;
+    LogCapture capture;
+    EXPECT_FALSE(sound.loadSample(path.c_str(), 0, true, 0)) << c.name;
+    EXPECT_EQ(capture.lines, std::vector<std::string>{"Fialed to load file " + path}) << c.name;
+    sound.playSample();
+    EXPECT_FALSE(sound.isPlaying()) << c.name;
+  }
+  // A data length past the end of the file: whatever SDL makes of it,
+  // nothing breaks.
+  std::string path = dir.file("past end.wav");
+  ASSERT_TRUE(writeFile(path, pastEnd));
+  KSound sound;
+  sound.loadSample(path.c_str(), 0, false, 0);
+  sound.playSample();
+  sound.stopSample();
+  EXPECT_EQ(sound.getChannel(), -1);
+}
+
+TEST_F(SoundTest, SilentSoundIgnoresPlayCallsAndStubsSaySo) {
+  KSound sound;
+  EXPECT_STREQ(sound.getName(), "no name");
+  LogCapture capture;
+  sound.playSample();
+  sound.stopSample();
+  sound.setVolume(50);
+  sound.playStream(true);
+  sound.stopStream();
+  EXPECT_FALSE(sound.isPlaying());
+  EXPECT_EQ(sound.getChannel(), -1);
+  EXPECT_FALSE(sound.initStream(0, 0, 0, 0, 0, 0, 0));
+  sound.pause(true);
+  EXPECT_EQ(capture.lines, (std::vector<std::string>{"!!!KSound::initStream stub.", "!!!KSound::pause stub."}));
+}
+
+TEST_F(SoundTest, SoundsOutliveTheAudioDevice) {
+  auto loop = sample(longWav, true);
+  loop->playSample();
+  ASSERT_GE(loop->getChannel(), 0);
+  std::string musicPath = wav("music.wav", 44100, 2, 44100);
+  preloadFresh(musicPath);
+  KSound music;
+  ASSERT_TRUE(music.selectMusic(musicPath.c_str()));
+  music.playStream(true);
+
+  Mix_CloseAudio();
+  EXPECT_EQ(loop->getChannel(), -1);
+  loop->playSample();
+  loop->setVolume(10);
+  loop->stopSample();
+  EXPECT_FALSE(loop->isPlaying());
+  music.playStream(true);
+  EXPECT_FALSE(music.isPlaying());
+  music.stopStream();
+
+  // A device opened again gets its 16 channels back.
+  ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
+  loop->playSample();
+  EXPECT_EQ(loop->getChannel(), 0);
+  EXPECT_EQ(Mix_AllocateChannels(-1), 16);
+  loop.reset();
+}
+
+TEST_F(SoundTest, PreloadedMusicPlaysAndStops) {
+  std::string path = wav("tune.wav", 44100, 2, 44100);
+  preloadFresh(path);
+  KSound first, second;
+  ASSERT_TRUE(first.selectMusic(path.c_str()));
+  ASSERT_TRUE(second.selectMusic(path.c_str()));
+  EXPECT_STREQ(first.getName(), path.c_str());
+  EXPECT_FALSE(first.isPlaying());
+  first.playStream(true);
+  EXPECT_TRUE(first.isPlaying());
+  // Both name the same stream.
+  EXPECT_TRUE(second.isPlaying());
+  second.stopStream();
+  EXPECT_FALSE(first.isPlaying());
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+  // Playing again after a stop is heard, not left paused.
+  first.playStream(false);
+  EXPECT_TRUE(first.isPlaying());
+  EXPECT_EQ(Mix_PausedMusic(), 0);
+
+  // Another stream takes over; the first no longer counts as playing.
+  std::string shortPath = wav("jingle.wav", 44100, 2, 2205);
+  preloadFresh(shortPath);
+  KSound jingle;
+  ASSERT_TRUE(jingle.selectMusic(shortPath.c_str()));
+  jingle.playStream(false);
+  EXPECT_FALSE(first.isPlaying());
+  EXPECT_TRUE(jingle.isPlaying());
+  // Played once, it ends by itself.
+  EXPECT_TRUE(waitFor([&] { return !jingle.isPlaying(); }));
+}
+
+TEST_F(SoundTest, FailedPreloadLeavesItsSlotEmpty) {
+  std::string good = dir.file("good.wav");
+  ASSERT_TRUE(writeFile(good, wavBytes(44100, 2, 4410)));
+  preloadFresh(good);
+  KSound sound;
+  ASSERT_TRUE(sound.selectMusic(good.c_str()));
+
+  std::string corrupt = dir.file("corrupt.wav");
+  ASSERT_TRUE(writeFile(corrupt, wavBytes(44100, 2, 441).substr(0, 30)));
+  std::string missing = dir.file("missing.ogg");
+  for (const std::string &path : {missing, corrupt}) {
+    LogCapture capture;
+    KSound::preloadMusic(path.c_str());
+    // A second try loads again rather than finding the failure stored.
+    KSound::preloadMusic(path.c_str());
+    EXPECT_FALSE(sound.selectMusic(path.c_str()));
+    EXPECT_EQ(capture.lines, (std::vector<std::string>{"Failed to load file " + path, "Failed to load file " + path,
+                                                       "Music needs to be preloaded " + path}));
+    // The sound keeps what it had.
+    EXPECT_STREQ(sound.getName(), good.c_str());
+    sound.playStream(true);
+    EXPECT_TRUE(sound.isPlaying());
+    sound.stopStream();
+  }
+
+  LogCapture capture;
+  KSound::preloadMusic(good.c_str());
+  EXPECT_FALSE(sound.selectMusic("never preloaded"));
+  EXPECT_EQ(capture.lines,
+            (std::vector<std::string>{"Already have " + good, "Music needs to be preloaded never preloaded"}));
+}
+
+TEST_F(SoundTest, TwentyMusicSlots) {
+  std::string bytes = wavBytes(44100, 2, 441);
+  int free = KSound::kMusicSlots - g_slotsTaken;
+  for (int i = 0; i < free; ++i) {
+    std::string path = dir.file("slot" + std::to_string(i) + ".wav");
+    ASSERT_TRUE(writeFile(path, bytes));
+    preloadFresh(path);
+  }
+  std::string extra = dir.file("extra.wav");
+  ASSERT_TRUE(writeFile(extra, bytes));
+  LogCapture capture;
+  KSound::preloadMusic(extra.c_str());
+  KSound sound;
+  EXPECT_FALSE(sound.selectMusic(extra.c_str()));
+  EXPECT_EQ(capture.lines, (std::vector<std::string>{"Out of preloadedMusic slots",
+                                                     "Music needs to be preloaded " + extra}));
+  // A path already there is still found.
+  EXPECT_TRUE(sound.selectMusic(dir.file("slot0.wav").c_str()) || free == 0);
+}
+
+} // namespace
