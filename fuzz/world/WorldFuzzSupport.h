@@ -4,6 +4,7 @@
 #include "BodyLink.h"
 #include "ShapeDefs.h"
 
+#include <SDL.h>
 #include <box2d/box2d.h>
 
 #include <boost/shared_ptr.hpp>
@@ -13,6 +14,15 @@
 #include <cstring>
 
 namespace worldfuzz {
+
+// The targets feed broken data on purpose; its log lines are noise.
+inline void quietLog() {
+  static const bool once = [] {
+    SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+    return true;
+  }();
+  (void)once;
+}
 
 class Owner : public Element {
 public:

@@ -6,21 +6,10 @@
 #include "PhysicsShapeAdapter.h"
 #include "WorldFuzzSupport.h"
 
-#include <SDL.h>
-
 #include <vector>
 
-namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  worldfuzz::quietLog();
   if (size < 1)
     return 0;
   bool rawPoints = data[0] & 1;

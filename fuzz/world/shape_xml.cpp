@@ -3,19 +3,8 @@
 #include "WorldFuzzSupport.h"
 #include "XmlDocument.h"
 
-#include <SDL.h>
-
-namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  worldfuzz::quietLog();
   worldfuzz::Params params = worldfuzz::readParams(data, size);
   XmlDocument doc;
   doc.parse(std::string(reinterpret_cast<const char *>(data), size));

@@ -192,63 +192,33 @@ void ShapeDefConPoly::writeXmlCompact(XmlElement &element) const {
   element.setDoubleAttribute("angle", angle);
 }
 
-double ShapeDefConPoly::getLeft() const {
+double ShapeDefConPoly::extreme(double Point::*coord, bool largest) const {
   if (vertices.empty())
     return 0;
-  double v = vertices[0].x;
+  double v = vertices[0].*coord;
   for (const Point &p : vertices)
-    v = std::min(v, p.x);
+    v = largest ? std::max(v, p.*coord) : std::min(v, p.*coord);
   return v;
 }
 
-double ShapeDefConPoly::getTop() const {
-  if (vertices.empty())
-    return 0;
-  double v = vertices[0].y;
-  for (const Point &p : vertices)
-    v = std::min(v, p.y);
-  return v;
-}
-
-double ShapeDefConPoly::getRight() const {
-  if (vertices.empty())
-    return 0;
-  double v = vertices[0].x;
-  for (const Point &p : vertices)
-    v = std::max(v, p.x);
-  return v;
-}
-
-double ShapeDefConPoly::getBottom() const {
-  if (vertices.empty())
-    return 0;
-  double v = vertices[0].y;
-  for (const Point &p : vertices)
-    v = std::max(v, p.y);
-  return v;
-}
-
-Point ShapeDefConPoly::getTopPoint() const {
+Point ShapeDefConPoly::extremePoint(bool lowest) const {
   if (vertices.empty())
     return Point(0, 0);
+  // The first of equal points wins.
   Point best = vertices[0];
   for (const Point &p : vertices) {
-    if (p.y < best.y)
+    if (lowest ? p.y < best.y : p.y > best.y)
       best = p;
   }
   return best;
 }
 
-Point ShapeDefConPoly::getBottomPoint() const {
-  if (vertices.empty())
-    return Point(0, 0);
-  Point best = vertices[0];
-  for (const Point &p : vertices) {
-    if (p.y > best.y)
-      best = p;
-  }
-  return best;
-}
+double ShapeDefConPoly::getLeft() const { return extreme(&Point::x, false); }
+double ShapeDefConPoly::getTop() const { return extreme(&Point::y, false); }
+double ShapeDefConPoly::getRight() const { return extreme(&Point::x, true); }
+double ShapeDefConPoly::getBottom() const { return extreme(&Point::y, true); }
+Point ShapeDefConPoly::getTopPoint() const { return extremePoint(true); }
+Point ShapeDefConPoly::getBottomPoint() const { return extremePoint(false); }
 
 void ShapeDefConPoly::getExtremes(double angle, bool flipY, Point &low, Point &high,
                                   double &front) const {

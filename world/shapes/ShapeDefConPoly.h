@@ -42,5 +42,10 @@ public:
   static void sortAroundCentroid(std::vector<Point> &points);
 
 private:
+  // Smallest or largest coordinate of the vertices; 0 without vertices.
+  double extreme(double Point::*coord, bool largest) const;
+  // The vertex of smallest or largest y; (0, 0) without vertices.
+  Point extremePoint(bool lowest) const;
+
   std::vector<Point> vertices;
 };
