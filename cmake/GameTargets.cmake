@@ -51,10 +51,14 @@ function(game_tests sub)
   add_executable(test_${sub} ${srcs})
   target_link_libraries(test_${sub} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${sub} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # The environment goes in through "cmake -E env": the PROPERTIES of
+  # gtest_discover_tests would keep only the first entry of a list.
+  set_target_properties(test_${sub} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${GAME_TEST_ENV}")
   gtest_discover_tests(test_${sub}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${sub} ENVIRONMENT "${GAME_TEST_ENV}" TIMEOUT 300)
+    PROPERTIES LABELS ${sub} TIMEOUT 300)
 endfunction()
 
 # game_fuzz(NAME SUBSYSTEM SOURCE [DEPS ...])

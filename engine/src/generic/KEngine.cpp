@@ -1,12 +1,17 @@
 #include "KEngine.h"
 
+#include "KPlatform.h"
+#include "KWindowSDL.h"
+
 #include <SDL.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 char g_logBuffer[2048];
-}
+bool g_noWindowYet = true;
+} // namespace
 
 void KEngine::log(const char *format, ...) {
   va_list args;
@@ -14,4 +19,31 @@ void KEngine::log(const char *format, ...) {
   std::vsnprintf(g_logBuffer, sizeof g_logBuffer, format, args);
   va_end(args);
   SDL_Log("%s", g_logBuffer);
+}
+
+void KEngine::enableLog(const char *, const char *, const char *, int) {
+  log("!!!KEngine::enableLog stub.");
+}
+
+KWindowSDL *KEngine::createWindow(int flag, unsigned char testWindow) {
+  if (flag != 0)
+    return nullptr;
+  g_noWindowYet = false;
+  return new KWindowSDL(testWindow != 0);
+}
+
+bool KEngine::noWindowYet() { return g_noWindowYet; }
+
+void KEngine::setRenderDriver(int kind) { KPlatform::setRenderDriverHint(kind); }
+
+void KEngine::makeHiResImagePath(char *out, const char *path) {
+  if (out == nullptr)
+    return;
+  if (path == nullptr)
+    path = "";
+  const char *slash = std::strrchr(path, '/');
+  const char *backslash = std::strrchr(path, '\\');
+  const char *last = slash > backslash ? slash : backslash;
+  int folderLength = last ? static_cast<int>(last - path) + 1 : 0;
+  std::snprintf(out, 1024, "%.*sipad3res_%s", folderLength, path, path + folderLength);
 }

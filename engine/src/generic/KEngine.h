@@ -1,6 +1,8 @@
 #pragma once
-// The engine facade: logging (and, as the engine grows, the window and
-// picture factories).
+// The engine facade: logging, the window factory, the render-driver choice
+// and hi-res picture names.
+
+class KWindowSDL;
 
 class KEngine {
 public:
@@ -11,4 +13,23 @@ public:
       __attribute__((format(printf, 1, 2)))
 #endif
       ;
+
+  // Verbose logging to a file is not provided; only logs that it was asked.
+  static void enableLog(const char *path, const char *appName, const char *version, int flag);
+
+  // A new, not yet opened engine window; none when flag is non-zero.
+  // testWindow marks the temporary window of an acceleration test, which
+  // leaves the process-wide window state alone.
+  static KWindowSDL *createWindow(int flag = 0, unsigned char testWindow = 0);
+
+  // True until the first engine window object exists; pictures cannot be
+  // made before that.
+  static bool noWindowYet();
+
+  // 0 OpenGL, 1 Direct3D; other kinds do nothing.
+  static void setRenderDriver(int kind);
+
+  // out = folder part of path + "ipad3res_" + file name; at most 1023
+  // characters (out must hold 1024 bytes).
+  static void makeHiResImagePath(char *out, const char *path);
 };

@@ -1,0 +1,167 @@
+// Decode time of a large PNG and JPEG through the engine's image handlers
+// against libpng and libjpeg called bare; prints engine / bare ratios.
+#include "KImage.h"
+#include "KImageHandlerJpg.h"
+#include "KImageHandlerPng.h"
+
+#include <benchmark/benchmark.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace {
+
+const int kSide = 2048;
+
+// A picture with smooth areas and some noise, like a photo-ish advert.
+std::vector<unsigned char> encodeTestPicture(KImageHandler &handler, bool alpha) {
+  uint32_t *pixels = new uint32_t[size_t(kSide) * kSide];
+  uint32_t seed = 12345;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const int noise = int((seed >> 16) & 15);
+      pixels[size_t(y) * kSide + x] =
+          KImage::rgba(uint8_t(x / 8 + noise), uint8_t(y / 8 + noise), uint8_t((x + y) / 16), uint8_t(alpha ? 255 - x / 16 : 255));
+    }
+  KImage image;
+  image.setPicture(kSide, kSide, alpha, pixels);
+  unsigned char *out = nullptr;
+  size_t size = 0;
+  if (!handler.encode(out, size, &image, 90))
+    std::abort();
+  std::vector<unsigned char> bytes(out, out + size);
+  delete[] out;
+  return bytes;
+}
+
+const std::vector<unsigned char> &pngFile() {
+  static std::vector<unsigned char> bytes = [] {
+    KImageHandlerPng handler;
+    return encodeTestPicture(handler, true);
+  }();
+  return bytes;
+}
+
+const std::vector<unsigned char> &jpegFile() {
+  static std::vector<unsigned char> bytes = [] {
+    KImageHandlerJpg handler;
+    return encodeTestPicture(handler, false);
+  }();
+  return bytes;
+}
+
+void BM_EnginePng(benchmark::State &state) {
+  const auto &file = pngFile();
+  for (auto _ : state) {
+    KImage image;
+    if (!image.decodeImage(KImage::FormatPng, file.data(), file.size()))
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.getPixels());
+  }
+}
+
+struct PngReader {
+  const unsigned char *data;
+  size_t pos;
+};
+
+void BM_BarePng(benchmark::State &state) {
+  const auto &file = pngFile();
+  std::vector<unsigned char> pixels(size_t(kSide) * kSide * 4);
+  std::vector<png_bytep> rows(kSide);
+  for (int y = 0; y < kSide; ++y)
+    rows[size_t(y)] = pixels.data() + size_t(y) * kSide * 4;
+  for (auto _ : state) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    PngReader reader{file.data(), 0};
+    if (setjmp(png_jmpbuf(png))) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      state.SkipWithError("decode failed");
+      break;
+    }
+    png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
+      PngReader *r = static_cast<PngReader *>(png_get_io_ptr(p));
+      std::memcpy(out, r->data + r->pos, n);
+      r->pos += n;
+    });
+    png_read_info(png, info);
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+void BM_EngineJpeg(benchmark::State &state) {
+  const auto &file = jpegFile();
+  for (auto _ : state) {
+    KImage image;
+    if (!image.decodeImage(KImage::FormatJpg, file.data(), file.size()))
+      state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(image.getPixels());
+  }
+}
+
+void BM_BareJpeg(benchmark::State &state) {
+  const auto &file = jpegFile();
+  std::vector<unsigned char> pixels(size_t(kSide) * kSide * 3);
+  for (auto _ : state) {
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * kSide * 3;
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+
+BENCHMARK(BM_EnginePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's mean real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run> &runs) override {
+    for (const Run &run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto ratio = [&](const char *label, const char *engine, const char *bare) {
+    if (reporter.times.count(engine) && reporter.times.count(bare) && reporter.times[bare] > 0)
+      std::printf("%s: engine / bare = %.2f\n", label, reporter.times[engine] / reporter.times[bare]);
+  };
+  std::printf("PNG %d x %d RGBA (%zu bytes), JPEG %d x %d (%zu bytes)\n", kSide, kSide, pngFile().size(), kSide, kSide,
+              jpegFile().size());
+  ratio("PNG", "BM_EnginePng", "BM_BarePng");
+  ratio("JPEG", "BM_EngineJpeg", "BM_BareJpeg");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,4 @@
+#include "KMain.h"
+#include "KStandInShell.h"
+
+int main(int argc, char **argv) { return KMain::run(argc, argv, KStandInShell::make()); }

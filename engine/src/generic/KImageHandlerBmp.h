@@ -1,0 +1,10 @@
+#pragma once
+// Windows bitmaps: 1, 4, 8, 16, 24 and 32 bits, RLE8, RLE4 and bit fields.
+#include "KImageHandler.h"
+
+class KImageHandlerBmp : public KImageHandler {
+public:
+  bool decode(const unsigned char *data, size_t size, KImage *image) override;
+  // 24-bit, or 32-bit when the image has alpha; rows from the bottom.
+  bool encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) override;
+};

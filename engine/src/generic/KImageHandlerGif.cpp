@@ -1,0 +1,249 @@
+#include "KImageHandlerGif.h"
+
+#include "KEngine.h"
+#include "KImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+bool failed(const char *why) {
+  KEngine::log("GIF: %s", why);
+  return false;
+}
+
+// Skips data sub-blocks up to and past the zero-length terminator.
+bool skipSubBlocks(const unsigned char *d, size_t size, size_t &pos) {
+  while (pos < size) {
+    const size_t length = d[pos++];
+    if (length == 0)
+      return true;
+    if (size - pos < length)
+      return false;
+    pos += length;
+  }
+  return false;
+}
+
+// Codes are read least-significant bit first across the data sub-blocks.
+class CodeReader {
+public:
+  CodeReader(const unsigned char *d, size_t size, size_t pos) : d_(d), size_(size), pos_(pos) {}
+
+  // False once the data or the sub-blocks run out.
+  bool read(int bits, unsigned &code) {
+    while (count_ < bits) {
+      if (blockLeft_ == 0) {
+        if (pos_ >= size_ || d_[pos_] == 0)
+          return false;
+        blockLeft_ = d_[pos_++];
+      }
+      if (pos_ >= size_)
+        return false;
+      buffer_ |= uint32_t(d_[pos_++]) << count_;
+      count_ += 8;
+      --blockLeft_;
+    }
+    code = buffer_ & ((1u << bits) - 1);
+    buffer_ >>= bits;
+    count_ -= bits;
+    return true;
+  }
+
+private:
+  const unsigned char *d_;
+  size_t size_, pos_;
+  size_t blockLeft_ = 0;
+  uint32_t buffer_ = 0;
+  int count_ = 0;
+};
+
+// Rows of an interlaced frame arrive as 0, 8, 16.., 4, 12.., 2, 6.., 1, 3..
+class RowOrder {
+public:
+  RowOrder(int height, bool interlaced) : height_(height), interlaced_(interlaced) {}
+  int row() const { return row_; }
+  void next() {
+    static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    if (!interlaced_) {
+      ++row_;
+      return;
+    }
+    row_ += step[pass_];
+    while (row_ >= height_ && pass_ < 3) {
+      ++pass_;
+      row_ = start[pass_];
+    }
+  }
+
+private:
+  int height_;
+  bool interlaced_;
+  int pass_ = 0;
+  int row_ = 0;
+};
+
+} // namespace
+
+bool KImageHandlerGif::decode(const unsigned char *d, size_t size, KImage *image) {
+  if (size <= 12 || std::memcmp(d, "GIF", 3) != 0)
+    return failed("not a GIF file");
+  const int screenWidth = int(readLe16(d + 6));
+  const int screenHeight = int(readLe16(d + 8));
+  const unsigned flags = d[10];
+  const unsigned background = d[11];
+
+  uint32_t palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = KImage::rgba(uint8_t(i), uint8_t(i), uint8_t(i), 255);
+  size_t pos = 13;
+  auto readColorTable = [&](unsigned tableFlags) {
+    const size_t entries = size_t(1) << ((tableFlags & 7) + 1);
+    for (size_t i = 0; i < entries; ++i)
+      palette[i] = KImage::rgba(d[pos + 3 * i], d[pos + 3 * i + 1], d[pos + 3 * i + 2], 255);
+    pos += 3 * entries;
+  };
+  if (flags & 0x80) {
+    if (size < 13 + 3 * (size_t(1) << ((flags & 7) + 1)) + 13)
+      return failed("file is too short");
+    readColorTable(flags);
+  }
+
+  for (;;) {
+    if (pos >= size)
+      return failed("file is too short");
+    const unsigned block = d[pos++];
+    if (block == 0x21) {
+      // Extensions (the graphic control's transparency is not used).
+      if (pos >= size)
+        return failed("file is too short");
+      ++pos;
+      if (!skipSubBlocks(d, size, pos))
+        return failed("file is too short");
+    } else if (block == 0x2C) {
+      if (size - pos < 9)
+        return failed("file is too short");
+      const int left = int(readLe16(d + pos)), top = int(readLe16(d + pos + 2));
+      const int width = int(readLe16(d + pos + 4)), height = int(readLe16(d + pos + 6));
+      const unsigned frameFlags = d[pos + 8];
+      pos += 9;
+      if (frameFlags & 0x80) {
+        if (size - pos < 3 * (size_t(1) << ((frameFlags & 7) + 1)) + 13)
+          return failed("file is too short");
+        readColorTable(frameFlags);
+      }
+      const int64_t outWidth = std::max<int64_t>(screenWidth, int64_t(left) + width);
+      const int64_t outHeight = std::max<int64_t>(screenHeight, int64_t(top) + height);
+      if (!KImage::sizeAllowed("GIF", outWidth, outHeight))
+        return false;
+      std::unique_ptr<uint32_t[]> pixels(KImage::allocatePixels(int(outWidth), int(outHeight)));
+      if (!pixels)
+        return failed("out of memory");
+      std::fill(pixels.get(), pixels.get() + size_t(outWidth) * size_t(outHeight), palette[background]);
+      decodeFrame(d, size, pos, pixels.get(), int(outWidth), left, top, width, height, (frameFlags & 0x40) != 0,
+                  palette);
+      image->setPicture(int(outWidth), int(outHeight), false, pixels.release());
+      return true;
+    } else if (block == 0x3B) {
+      return failed("no picture before the trailer");
+    } else {
+      return failed("unknown block");
+    }
+  }
+}
+
+void KImageHandlerGif::decodeFrame(const unsigned char *d, size_t size, size_t pos, uint32_t *pixels, int outWidth,
+                                   int left, int top, int width, int height, bool interlaced,
+                                   const uint32_t *palette) {
+  if (pos >= size || width <= 0 || height <= 0)
+    return;
+  const unsigned minCodeSize = d[pos++];
+  if (minCodeSize > 11) {
+    KEngine::log("GIF: invalid LZW code");
+    return;
+  }
+  const unsigned clear = 1u << minCodeSize, end = clear + 1;
+  int codeSize = int(minCodeSize) + 1;
+  unsigned nextFree = clear + 2;
+  int oldCode = -1;
+  uint8_t first = 0;
+  for (unsigned i = 0; i < clear; ++i) {
+    prefix_[i] = 0;
+    suffix_[i] = uint8_t(i);
+  }
+
+  CodeReader reader(d, size, pos);
+  RowOrder order(height, interlaced);
+  const int64_t total = int64_t(width) * height;
+  int64_t written = 0;
+  int x = 0;
+  unsigned code;
+  while (written < total && reader.read(codeSize, code)) {
+    if (code == clear) {
+      codeSize = int(minCodeSize) + 1;
+      nextFree = clear + 2;
+      oldCode = -1;
+      continue;
+    }
+    if (code == end)
+      break;
+    int sp = 0;
+    const unsigned in = code;
+    if (oldCode < 0) {
+      if (code >= clear) {
+        KEngine::log("GIF: invalid LZW code");
+        break;
+      }
+      first = uint8_t(code);
+      stack_[sp++] = first;
+    } else {
+      if (code > nextFree || (code == nextFree && nextFree >= 4096)) {
+        KEngine::log("GIF: invalid LZW code");
+        break;
+      }
+      if (code == nextFree) {
+        stack_[sp++] = first;
+        code = unsigned(oldCode);
+      }
+      bool overflow = false;
+      while (code >= clear) {
+        if (sp >= 4095) {
+          overflow = true;
+          break;
+        }
+        stack_[sp++] = suffix_[code];
+        code = prefix_[code];
+      }
+      if (overflow) {
+        KEngine::log("GIF: stack overflow");
+        break;
+      }
+      first = suffix_[code];
+      stack_[sp++] = first;
+      if (nextFree < 4096) {
+        prefix_[nextFree] = uint16_t(oldCode);
+        suffix_[nextFree] = first;
+        ++nextFree;
+        if (nextFree >= (1u << codeSize) && codeSize < 12)
+          ++codeSize;
+      }
+    }
+    oldCode = int(in);
+    while (sp > 0 && written < total) {
+      const int y = order.row();
+      pixels[size_t(top + y) * size_t(outWidth) + size_t(left + x)] = palette[stack_[--sp]];
+      ++written;
+      if (++x == width) {
+        x = 0;
+        order.next();
+      }
+    }
+  }
+}
+
+bool KImageHandlerGif::encode(unsigned char *&, size_t &, const KImage *, int) {
+  KEngine::log("GIF: encoding isn't supported");
+  return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Shared body of the picture decoder fuzz targets: decode, and when the
+// picture is small, encode it again with every encoder.
+#include "KImage.h"
+#include "KImageHandlerBmp.h"
+#include "KImageHandlerJpg.h"
+#include "KImageHandlerPng.h"
+#include "KImageHandlerTga.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace kimagefuzz {
+
+inline void quietLog(void *, int, SDL_LogPriority, const char *) {}
+
+inline int run(int kind, const uint8_t *data, size_t size) {
+  // The engine's log lines would only slow the fuzzer down.
+  static bool quiet = [] {
+    SDL_LogSetOutputFunction(quietLog, nullptr);
+    return true;
+  }();
+  (void)quiet;
+  KImage image;
+  if (!image.decodeImage(kind, data, size))
+    return 0;
+  if (int64_t(image.getWidth()) * image.getHeight() > 4096)
+    return 0;
+  KImageHandlerBmp bmp;
+  KImageHandlerTga tga;
+  KImageHandlerPng png;
+  KImageHandlerJpg jpg;
+  KImageHandler *handlers[] = {&bmp, &tga, &png, &jpg};
+  for (KImageHandler *handler : handlers) {
+    unsigned char *out = nullptr;
+    size_t outSize = 0;
+    if (handler->encode(out, outSize, &image, 75))
+      delete[] out;
+  }
+  return 0;
+}
+
+} // namespace kimagefuzz

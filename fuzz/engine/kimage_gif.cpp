@@ -1,0 +1,6 @@
+// Fuzz target: the GIF decoder on outside data.
+#include "KImageFuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  return kimagefuzz::run(KImage::FormatGif, data, size);
+}

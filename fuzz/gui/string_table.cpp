@@ -1,0 +1,41 @@
+// Fuzz target: any bytes as a strings file, parsed into a string table and
+// looked up with placeholders, every stored key and a few others.
+#include "StringTable.h"
+#include "XmlDocument.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const bool quiet = [] {
+  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+  return true;
+}();
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  (void)quiet;
+  std::string text(reinterpret_cast<const char *>(data), size);
+  XmlDocument doc;
+  doc.parse(text);
+  // No file: lookups of missing keys would write the debug log.
+  StringTable table("");
+  table.load(doc);
+  size_t count = 0;
+  for (const std::string &value : table.getAllStrings()) {
+    if (value.find("<br>") != std::string::npos || value.find("\xE2\x80\xA6") != std::string::npos)
+      __builtin_trap(); // rewriting left a pattern behind
+    ++count;
+  }
+  if (count != table.size())
+    __builtin_trap();
+  for (const char *key : {"a", "a_kan", "k", "title"})
+    if (table.contains(key))
+      table.getString(key, "%2%", "%1%", "x", "%5%", "");
+  return 0;
+}

@@ -1,0 +1,117 @@
+#include "StringTable.h"
+
+#include "AppFolders.h"
+#include "DebugFile.h"
+#include "TextUtils.h"
+#include "XmlDocument.h"
+
+namespace {
+
+StringTable *g_instance = nullptr;
+
+std::string lookUp(const std::string &key, const std::string &arg1) {
+  return StringTable::getInstance()->getString(key, arg1);
+}
+
+// The text of the element's first Data child; empty when there is none.
+std::string dataText(XmlElement &cell) {
+  if (!cell.isValid())
+    return std::string();
+  XmlElement data = cell.nextChildNamed("Data");
+  return data.isValid() ? data.getText() : std::string();
+}
+
+const std::string kVariant = "_kan";
+
+} // namespace
+
+StringTable *StringTable::getInstance() {
+  if (!g_instance) {
+    g_instance = new StringTable(AppFolders::getInstance()->getAssetsFolder() + "strings.xml");
+    HGUI::setStringLookup(&lookUp);
+  }
+  return g_instance;
+}
+
+void StringTable::destroy() {
+  if (g_instance)
+    HGUI::setStringLookup(nullptr);
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+StringTable::StringTable(std::string path) : path_(std::move(path)) { reload(); }
+
+void StringTable::reload() {
+  table_.clear();
+  reportedMissing_.clear();
+  XmlDocument doc;
+  if (doc.loadFile(path_))
+    load(doc);
+}
+
+void StringTable::load(const XmlDocument &doc) {
+  table_.clear();
+  XmlElement root = doc.getRootElement();
+  if (!root.isValid())
+    return;
+  XmlElement sheet = root.nextChildNamed("Worksheet");
+  if (!sheet.isValid())
+    return;
+  XmlElement rows = sheet.nextChildNamed("Table");
+  if (!rows.isValid())
+    return;
+  for (XmlElement row = rows.nextChildNamed("Row"); row.isValid(); row = rows.nextChildNamed("Row")) {
+    XmlElement keyCell = row.nextChildNamed("Cell");
+    std::string key = dataText(keyCell);
+    std::string value;
+    if (keyCell.isValid()) {
+      XmlElement valueCell = row.nextChildNamed("Cell");
+      value = dataText(valueCell);
+    }
+    if (key.empty())
+      continue;
+    replaceAll(value, "<br>", "\n");
+    replaceAll(value, "\xE2\x80\xA6", "...");
+
+    if (key.size() >= kVariant.size() && key.find(kVariant) == key.size() - kVariant.size()) {
+      std::string base = key.substr(0, key.size() - kVariant.size());
+      if (!base.empty())
+        table_[base] = value;
+    } else {
+      table_.emplace(key, value); // keeps an earlier row of the same key
+    }
+  }
+}
+
+std::string StringTable::getString(const std::string &key, const std::string &a1,
+                                   const std::string &a2, const std::string &a3,
+                                   const std::string &a4, const std::string &a5) const {
+  auto it = table_.find(key);
+  if (it == table_.end()) {
+    // Screens read some keys every tick: one line per key is enough.
+    if (reportedMissing_.insert(key).second)
+      DebugFile::getInstance()->write("##### " + key + " not found in string table.");
+    return "#####";
+  }
+  std::string text = it->second;
+  const std::string *args[] = {&a1, &a2, &a3, &a4, &a5};
+  for (int i = 0; i < 5; ++i) {
+    const std::string placeholder = "%" + std::to_string(i + 1) + "%";
+    std::string::size_type at = text.find(placeholder);
+    if (at == std::string::npos)
+      break;
+    text.replace(at, placeholder.size(), *args[i]);
+  }
+  return text;
+}
+
+bool StringTable::contains(const std::string &key) const { return table_.count(key) != 0; }
+
+std::vector<std::string> StringTable::getAllStrings() const {
+  std::vector<std::string> texts;
+  texts.reserve(table_.size());
+  for (const auto &entry : table_)
+    texts.push_back(entry.second);
+  return texts;
+}

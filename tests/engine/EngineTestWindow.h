@@ -1,0 +1,25 @@
+#pragma once
+// A fixture with SDL up and one opened engine window (dummy video driver,
+// software renderer); SDL is shut down after each test as at the end of
+// the program.
+#include "KEngine.h"
+#include "KMain.h"
+#include "KWindowSDL.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+class EngineWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    window = KEngine::createWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->createGameWindow(64, 48, 32, true, "test"));
+  }
+  void TearDown() override {
+    delete window;
+    KMain::shutDownSdl();
+  }
+  KWindowSDL *window = nullptr;
+};
