@@ -1,3 +1,4 @@
+#include "FrameTimer.h"
 #include "GameCamera.h"
 #include "ViewTransform.h"
 #include "WorldServicesStandIn.h"
@@ -12,10 +13,15 @@ class CameraTest : public ::testing::Test {
 protected:
   void SetUp() override {
     WorldServicesStandIn::reset();
-    WorldServicesStandIn::setGameStep(0.016);
+    savedStep = g_gameStep;
+    g_gameStep = 0.016;
     WorldServicesStandIn::setViewportSize(800, 600);
   }
-  void TearDown() override { WorldServicesStandIn::reset(); }
+  void TearDown() override {
+    WorldServicesStandIn::reset();
+    g_gameStep = savedStep;
+  }
+  double savedStep = 0;
 
   // A level much larger than the view, no followed box.
   void tick(GameCamera &c, double l = -100000, double r = 100000, double t = -100000,

@@ -1,5 +1,6 @@
 #include "GameCamera.h"
 
+#include "FrameTimer.h"
 #include "ViewTransform.h"
 #include "WorldServicesStandIn.h"
 
@@ -34,7 +35,7 @@ void GameCamera::update(double levelLeft, double levelRight, double levelTop,
                         double levelBottom, bool keepBoxVisible, double boxLeft,
                         double boxRight, double boxTop, double boxBottom, int viewIndex,
                         int viewCount) {
-  const double step = WorldServicesStandIn::gameStep();
+  const double step = g_gameStep;
   braking = false;
   zoomSettled = false;
   int w = WorldServicesStandIn::viewportWidth();

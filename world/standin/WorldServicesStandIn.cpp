@@ -5,7 +5,6 @@ namespace WorldServicesStandIn {
 namespace {
 
 struct Values {
-  double gameStep = 0.016;
   int viewportWidth = 1024;
   int viewportHeight = 768;
   bool splitVertical = true;
@@ -21,9 +20,6 @@ Values &values() {
 }
 
 } // namespace
-
-double gameStep() { return values().gameStep; }
-void setGameStep(double seconds) { values().gameStep = seconds; }
 
 int viewportWidth() { return values().viewportWidth; }
 int viewportHeight() { return values().viewportHeight; }

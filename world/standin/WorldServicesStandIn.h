@@ -1,14 +1,9 @@
 #pragma once
 // Stand-in for the services the level world reads but which do not exist yet:
-// the game step published by the frame timer, the settings' view sizes, the
-// developer overlay counter of the cheat codes and the screen's safe-area
-// insets. Each is a plain value with the default the running game starts
+// the settings' view sizes, the developer overlay counter of the cheat codes
+// and the screen's safe-area insets. Each is a plain value with the default the running game starts
 // with; the real services replace these reads one by one.
 namespace WorldServicesStandIn {
-
-// Simulated seconds of one update tick (0.016 x game speed).
-double gameStep();
-void setGameStep(double seconds);
 
 // Size of one player's view in pixels, and whether a two-view game splits
 // the screen side by side.
