@@ -17,8 +17,8 @@ struct FT_StreamRec_;
 
 class KTrueText : public KTextFace, public KObjectBase {
 public:
-  static const int kMaxGlyphSet = 2048;
-  static const int kMaxPages = 8;
+  static constexpr int kMaxGlyphSet = 2048;
+  static constexpr int kMaxPages = 8;
 
   // Replaces the process-wide glyph set with U+FFFD, 32..127 and every code
   // point of the texts (decoded with the encoding). False when the set
@@ -118,6 +118,8 @@ public:
   int getLineHeight() override;
 
 private:
+  friend class KTrueTextInspector; // tests look at the atlas and the stream
+
   struct Glyph {
     uint32_t codePoint;
     float x1, y1, x2, y2; // source rectangle on the page
