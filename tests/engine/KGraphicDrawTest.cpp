@@ -184,13 +184,18 @@ TEST_F(Drawing, OtherTexturedDraws) {
       {"transformed",
        [](KGraphicSDL &g, KWindowSDL &) { g.blitTransformed(0, 0, 8, 8, 2, 0, 10, 0, 2, 10, 1); },
        {{12, 12, kRed}, {24, 24, kWhite}, {27, 27, kBlack}}},
+      // Exact half and quarter turns and a mirror across the diagonal.
+      {"transformed_180", [](KGraphicSDL &g, KWindowSDL &) { g.blitTransformed(0, 0, 8, 8, -1, 0, 26, 0, -1, 26, 1); },
+       {{24, 24, kRed}, {20, 24, kGreen}, {24, 20, kBlue}, {20, 20, kWhite}}},
+      {"transformed_90", [](KGraphicSDL &g, KWindowSDL &) { g.blitTransformed(0, 0, 8, 8, 0, 1, 10, -1, 0, 26, 1); },
+       {{12, 24, kRed}, {12, 20, kGreen}, {16, 24, kBlue}, {16, 20, kWhite}}},
+      {"transformed_mirror", [](KGraphicSDL &g, KWindowSDL &) { g.blitTransformed(0, 0, 8, 8, 0, 1, 10, 1, 0, 10, 1); },
+       {{12, 12, kRed}, {12, 16, kGreen}, {16, 12, kBlue}, {16, 16, kWhite}}},
       {"transformed_quad",
        [](KGraphicSDL &g, KWindowSDL &) {
          // p1 takes the source top-left, p2 top-right, p3 bottom-right, p4
-         // bottom-left. Slightly off square: the software renderer copies an
-         // exactly axis-aligned quad as a rectangle, which cannot turn the
-         // texture.
-         g.blitTransformedQuad(0, 0, 8, 8, 1, 0, 0, 0, 1, 0, {27, 10}, {26, 26}, {10, 26}, {10, 10}, 0, 0, 0, 1);
+         // bottom-left: the texture turns by exactly 90 degrees.
+         g.blitTransformedQuad(0, 0, 8, 8, 1, 0, 0, 0, 1, 0, {26, 10}, {26, 26}, {10, 26}, {10, 10}, 0, 0, 0, 1);
        },
        {{24, 12, kRed}, {24, 24, kGreen}, {12, 24, kWhite}, {12, 12, kBlue}}},
       {"transformed_colored",
