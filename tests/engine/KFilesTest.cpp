@@ -1,4 +1,4 @@
-#include "EngineLogCapture.h"
+#include "GraphicTestSupport.h"
 #include "KEngine.h"
 #include "KMiscTools.h"
 #include "KObjectListable.h"
@@ -19,6 +19,8 @@
 using testsupport::TempDir;
 using testsupport::writeFile;
 
+
+using LogCapture = graphictest::LogCollector;
 namespace {
 
 struct Entry {
