@@ -1,3 +1,4 @@
+#include "EngineTestLog.h"
 #include "KEngine.h"
 #include "KMiscTools.h"
 #include "KObjectListable.h"
@@ -19,24 +20,6 @@ using testsupport::TempDir;
 using testsupport::writeFile;
 
 namespace {
-
-// Collects what goes to SDL's log while alive.
-class LogCapture {
-public:
-  LogCapture() {
-    SDL_LogGetOutputFunction(&oldFn_, &oldData_);
-    SDL_LogSetOutputFunction(&LogCapture::collect, this);
-  }
-  ~LogCapture() { SDL_LogSetOutputFunction(oldFn_, oldData_); }
-  std::vector<std::string> lines;
-
-private:
-  static void collect(void *self, int, SDL_LogPriority, const char *message) {
-    static_cast<LogCapture *>(self)->lines.push_back(message);
-  }
-  SDL_LogOutputFunction oldFn_ = nullptr;
-  void *oldData_ = nullptr;
-};
 
 struct Entry {
   bool isFolder;

@@ -17,12 +17,6 @@ char g_pathBuffer[1024];
 // Its destructor runs the engine's clean-up when the process exits.
 KMiscTools g_miscTools;
 
-void toSlashes(std::string &text) {
-  for (char &c : text)
-    if (c == '\\')
-      c = '/';
-}
-
 bool hasHighBytes(const std::string &text) {
   for (unsigned char c : text)
     if (c >= 0x80)
@@ -44,8 +38,7 @@ void KMiscTools::initBasePath() {
     return;
   g_basePathDone = true;
   if (char *base = SDL_GetBasePath()) {
-    g_basePath = base;
-    toSlashes(g_basePath);
+    g_basePath = KPlatform::slashedPath(base);
     SDL_free(base);
   }
   g_defaultArchive = new KResourceArchiveDirect();
@@ -56,9 +49,7 @@ const char *KMiscTools::getBasePath() { return g_basePath.c_str(); }
 KResourceArchiveDirect *KMiscTools::getDefaultArchive() { return g_defaultArchive; }
 
 const char *KMiscTools::makeFilePath(const char *name) {
-  std::string path = name ? name : "";
-  toSlashes(path);
-  path = g_basePath + path;
+  std::string path = g_basePath + KPlatform::slashedPath(name);
   if (hasHighBytes(path))
     path = KPlatform::shortPath(path);
   return answer(path);
@@ -88,8 +79,7 @@ int KMiscTools::openUrl(const char *url) { return SDL_OpenURL(url); }
 void KMiscTools::enumerateFolder(const char *folder, KFolderCallback callback, void *user) {
   if (folder == nullptr || callback == nullptr)
     return;
-  std::string path = folder;
-  toSlashes(path);
+  std::string path = KPlatform::slashedPath(folder);
   if (path.size() > 1023)
     path.resize(1023);
   KPlatform::listFolder(path.c_str(), callback, user);

@@ -1,20 +1,9 @@
 #include "KResourceDirect.h"
 
+#include "KPlatform.h"
+
 #include <string>
 #include <sys/stat.h>
-
-namespace {
-
-// Data files name folders with backslashes; the file system wants slashes.
-std::string slashed(const char *path) {
-  std::string out = path ? path : "";
-  for (char &c : out)
-    if (c == '\\')
-      c = '/';
-  return out;
-}
-
-} // namespace
 
 KResourceFileDirect::~KResourceFileDirect() {
   if (stream_)
@@ -47,11 +36,11 @@ int KResourceFileDirect::read(void *buffer, size_t size) {
 }
 
 bool KResourceArchiveDirect::stat(const char *path, KFileStatus *status) {
-  return KPlatform::fileStatus(slashed(path).c_str(), status);
+  return KPlatform::fileStatus(KPlatform::slashedPath(path).c_str(), status);
 }
 
 KResourceFile *KResourceArchiveDirect::openFile(const char *path) {
-  FILE *stream = std::fopen(slashed(path).c_str(), "rb");
+  FILE *stream = std::fopen(KPlatform::slashedPath(path).c_str(), "rb");
   if (!stream)
     return nullptr;
   return new KResourceFileDirect(stream);
@@ -60,7 +49,7 @@ KResourceFile *KResourceArchiveDirect::openFile(const char *path) {
 bool KResourceArchiveDirect::readWholeFile(const char *path, unsigned char **data, size_t *size) {
   if (!data || !size)
     return false;
-  FILE *stream = std::fopen(slashed(path).c_str(), "rb");
+  FILE *stream = std::fopen(KPlatform::slashedPath(path).c_str(), "rb");
   if (!stream)
     return false;
   // A folder opens for reading on Linux and reports a bogus length.
