@@ -51,6 +51,7 @@ std::string slashedPath(const char *path) {
 
 std::string shortPath(const std::string &path) { return path; }
 
+
 void setRenderDriverHint(int kind) {
   if (kind != 0 && kind != 1)
     return;

@@ -1,6 +1,7 @@
 // TrueType text with real fonts: measuring and layout (no window needed),
 // the atlas over several fonts and sizes, and drawing read back from the
 // renderer.
+#include "EngineLogCapture.h"
 #include "GraphicTestSupport.h"
 #include "KEngine.h"
 #include "KGraphicSDL.h"
@@ -26,7 +27,7 @@
 #include <vector>
 
 
-using LogCapture = graphictest::LogCollector;
+
 namespace {
 
 const char *const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
