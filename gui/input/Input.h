@@ -9,8 +9,10 @@
 
 namespace HGUI {
 
-// What the input state needs of the manager that owns it. Without a host the
-// game always has the input focus and there is no drawn pointer to hide.
+// What the input state needs of the manager that owns it: its input focus
+// and its drawn mouse pointer (the manager forwards the two cursor calls to
+// its mouse cursors). Without a host the game always has the input focus and
+// there is no drawn pointer to hide.
 class InputHost {
 public:
   virtual ~InputHost() = default;
@@ -73,6 +75,8 @@ public:
   void queueLeftButton(bool down);
   void setRightButton(bool down) { rightButton_ = down; }
   void setMiddleButton(bool down) { middleButton_ = down; }
+  // Pending left-button changes; a burst already over the limit counts as
+  // one over it.
   int getQueuedLeftButtonChanges() const;
 
   // Once per update tick, early.
