@@ -274,8 +274,7 @@ void Window::update() {
   t->applyEndVisibility();
   if (!*alive)
     return;
-  if (transition_ == t)
-    onTransitionFinished(shown);
+  onTransitionFinished(shown);
   if (*alive && transition_ == t) {
     transition_ = nullptr;
     delete t;
