@@ -14,7 +14,8 @@ namespace {
 Shapes *g_instance = nullptr;
 
 // Row-by-row fills stop this far off the screen: a huge debug circle under a
-// close zoom must not cost millions of invisible lines.
+// close zoom must not cost millions of invisible lines, nor hand the renderer
+// coordinates it cannot clip.
 constexpr double kRowLimit = 16384;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
@@ -195,7 +196,7 @@ void Shapes::fillCircle(const ViewTransform *view, double cx, double cy, double 
     if (d < 0)
       continue;
     double half = std::floor(std::sqrt(d) + 0.5);
-    line(icx - half, y, icx + half, y, r, g, b, a);
+    line(std::max(icx - half, -kRowLimit), y, std::min(icx + half, kRowLimit), y, r, g, b, a);
   }
 }
 
