@@ -20,10 +20,27 @@ constexpr double kRowLimit = 16384;
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
+// An engine primitive taking two corners and a colour, as floats.
+using Primitive = void (KGraphicSDL::*)(float, float, float, float, float, float, float, float);
+
+void call(KGraphicSDL *picture, Primitive primitive, double x1, double y1, double x2, double y2,
+          double r, double g, double b, double a) {
+  if (picture)
+    (picture->*primitive)(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                          static_cast<float>(y2), static_cast<float>(r), static_cast<float>(g),
+                          static_cast<float>(b), static_cast<float>(a));
+}
+
 Point toScreen(const ViewTransform *view, double x, double y) {
   if (!view)
     return Point(x, y);
   return Point(view->worldToScreenX(x), view->worldToScreenY(y));
+}
+
+void circleToScreen(const ViewTransform &view, double &cx, double &cy, double &radius) {
+  cx = view.worldToScreenX(cx);
+  cy = view.worldToScreenY(cy);
+  radius = view.worldToScreenLengthX(radius);
 }
 
 } // namespace
@@ -65,19 +82,13 @@ KGraphicSDL *Shapes::picture() {
 
 void Shapes::line(double x1, double y1, double x2, double y2, double r, double g, double b,
                   double a) {
-  if (KGraphicSDL *pic = picture())
-    pic->drawLine(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                  static_cast<float>(y2), static_cast<float>(r), static_cast<float>(g),
-                  static_cast<float>(b), static_cast<float>(a));
+  call(picture(), &KGraphicSDL::drawLine, x1, y1, x2, y2, r, g, b, a);
 }
 
 void Shapes::fillRect(const ViewTransform *view, double x1, double y1, double x2, double y2,
                       double r, double g, double b, double a) {
   (void)view; // the window's world view places rectangles
-  if (KGraphicSDL *pic = picture())
-    pic->fillRect(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                  static_cast<float>(y2), static_cast<float>(r), static_cast<float>(g),
-                  static_cast<float>(b), static_cast<float>(a));
+  call(picture(), &KGraphicSDL::fillRect, x1, y1, x2, y2, r, g, b, a);
 }
 
 void Shapes::drawLine(const ViewTransform *view, double x1, double y1, double x2, double y2,
@@ -160,9 +171,7 @@ void Shapes::fillPolygon(const ViewTransform *view, const std::vector<Point> &po
 void Shapes::drawCircle(const ViewTransform *view, double cx, double cy, double radius, double r,
                         double g, double b, double a) {
   if (view) {
-    cx = view->worldToScreenX(cx);
-    cy = view->worldToScreenY(cy);
-    radius = view->worldToScreenLengthX(radius);
+    circleToScreen(*view, cx, cy, radius);
     if (cx + radius < view->getScreenX() || cy + radius < view->getScreenY() ||
         cx - radius > view->getScreenRight() || cy - radius > view->getScreenBottom())
       return;
@@ -181,11 +190,8 @@ void Shapes::drawCircle(const ViewTransform *view, double cx, double cy, double 
 
 void Shapes::fillCircle(const ViewTransform *view, double cx, double cy, double radius, double r,
                         double g, double b, double a) {
-  if (view) {
-    cx = view->worldToScreenX(cx);
-    cy = view->worldToScreenY(cy);
-    radius = view->worldToScreenLengthX(radius);
-  }
+  if (view)
+    circleToScreen(*view, cx, cy, radius);
   if (!finite(cx, cy) || !std::isfinite(radius))
     return;
   const double icx = std::floor(cx), icy = std::floor(cy), ir = std::floor(radius);

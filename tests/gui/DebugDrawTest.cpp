@@ -4,7 +4,7 @@
 #include "GraphicTestSupport.h"
 #include "Shapes.h"
 #include "UserFolderSandbox.h"
-#include "ViewTransform.h"
+#include "TestViews.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -18,21 +18,6 @@ namespace {
 
 const int W = 64, H = 48;
 
-class FixedCamera : public ViewCamera {
-public:
-  FixedCamera(double x, double y, double zoom) : position_(x, y), zoom_(zoom) {}
-  Point getPosition() const override { return position_; }
-  double getZoom() const override { return zoom_; }
-  double getFade() const override { return 1.0; }
-  bool getViewFlag() const override { return false; }
-  const ViewAttachments &getAttachments() const override { return attachments_; }
-
-private:
-  Point position_;
-  double zoom_;
-  ViewAttachments attachments_;
-};
-
 b2Vec2 metres(double x, double y) { return b2Vec2(float(x * 0.03), float(y * 0.03)); }
 
 class PhysicsDebugDrawing : public EngineWindowTest {
@@ -42,7 +27,7 @@ protected:
     SDL_SetRenderDrawColor(window->getRenderer(), 0, 0, 0, 255);
     SDL_RenderClear(window->getRenderer());
     // Level (x, y) -> screen (2x + 4, 2y + 2).
-    view.setup(FixedCamera(14, 11, 0.5), 1, 1, 0, 0, W, H);
+    view = doublingView();
   }
   void TearDown() override {
     Shapes::destroy();

@@ -4,7 +4,7 @@
 #include "GraphicTestSupport.h"
 #include "Shapes.h"
 #include "UserFolderSandbox.h"
-#include "ViewTransform.h"
+#include "TestViews.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +22,6 @@ namespace {
 
 const int W = 64, H = 48;
 
-// A camera at a fixed point and zoom, for views in tests.
-class FixedCamera : public ViewCamera {
-public:
-  FixedCamera(double x, double y, double zoom) : position_(x, y), zoom_(zoom) {}
-  Point getPosition() const override { return position_; }
-  double getZoom() const override { return zoom_; }
-  double getFade() const override { return 1.0; }
-  bool getViewFlag() const override { return false; }
-  const ViewAttachments &getAttachments() const override { return attachments_; }
-
-private:
-  Point position_;
-  double zoom_;
-  ViewAttachments attachments_;
-};
-
-// Level (x, y) -> screen (2x + 4, 2y + 2) over the whole window.
-ViewTransform doublingView() {
-  ViewTransform view;
-  view.setup(FixedCamera(14, 11, 0.5), 1, 1, 0, 0, W, H);
-  return view;
-}
 
 class ShapesDrawing : public EngineWindowTest {
 protected:
