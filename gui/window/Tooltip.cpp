@@ -1,16 +1,11 @@
 #include "Tooltip.h"
 
+#include "Font.h"
+#include "Fonts.h"
 #include "Manager.h"
+#include "Shapes.h"
 
 namespace HGUI {
-
-namespace {
-// PENDING fonts/shapes merge
-int textWidth(Font *, const std::string &) { return 1; }
-int fontHeight(Font *) { return 1; }
-Font *tableFont(int) { return nullptr; }
-void drawBox(int, int, int, int, Font *, const std::string &, int) {}
-} // namespace
 
 void Tooltip::show(int x, int y, const std::string &text) {
   visible_ = true;
@@ -19,9 +14,10 @@ void Tooltip::show(int x, int y, const std::string &text) {
 }
 
 void Tooltip::place(int x, int y) {
+  // Without a font the box keeps the size of an unloaded one.
   Font *font = getFont();
-  width_ = textWidth(font, text_) + 2 * marginX_;
-  height_ = fontHeight(font) + 2 * marginY_;
+  width_ = (font ? font->getStringWidth(text_) : 1) + 2 * marginX_;
+  height_ = (font ? font->getHeight() : 1) + 2 * marginY_;
   Manager *m = Manager::getInstance();
   int sw = m->getScreenWidth();
   int sh = m->getScreenHeight();
@@ -37,13 +33,20 @@ void Tooltip::place(int x, int y) {
 void Tooltip::hide() { visible_ = false; }
 
 void Tooltip::draw() {
-  if (visible_)
-    drawBox(x_, y_, width_, height_, getFont(), text_, marginY_);
+  if (!visible_)
+    return;
+  Shapes *shapes = Shapes::getInstance();
+  shapes->fillRect(nullptr, x_ - 1, y_ - 1, x_ + width_ + 1, y_ + height_ + 1, 1.0, 0.96, 0.9, 1.0);
+  if (Font *font = getFont()) {
+    font->setColour(0.0, 0.0, 0.0, 1.0);
+    font->drawCentered(text_, x_, x_ + width_, y_ + marginY_);
+  }
+  shapes->drawRect(nullptr, x_ - 1, y_ - 1, x_ + width_ + 1, y_ + height_ + 1, 0.0, 0.0, 0.2, 1.0);
 }
 
 Font *Tooltip::getFont() {
   if (!fontChosen_) {
-    font_ = tableFont(3);
+    font_ = Fonts::getInstance()->getFont(3);
     fontChosen_ = true;
   }
   return font_;

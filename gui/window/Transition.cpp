@@ -9,6 +9,7 @@
 #include "Manager.h"
 #include "NumberUtils.h"
 #include "Point.h"
+#include "Shapes.h"
 #include "Window.h"
 
 namespace HGUI {
@@ -28,9 +29,6 @@ bool alignsVertically(Window *w) {
   int v = w->getVerticalAlignment();
   return v == Window::AlignTop || v == Window::AlignBottom || v == Window::AlignCentre;
 }
-
-// PENDING shapes merge
-void fillOverlay(int, int, int, int, double, double, double, double) {}
 
 } // namespace
 
@@ -231,8 +229,8 @@ void Transition::drawOverlay() {
     return;
   int x = target_->getParentX();
   int y = target_->getParentY();
-  fillOverlay(x, y, x + target_->getParentWidth(), y + target_->getParentHeight(), red_, green_,
-              blue_, alpha);
+  Shapes::getInstance()->fillRect(nullptr, x, y, x + target_->getParentWidth(),
+                                  y + target_->getParentHeight(), red_, green_, blue_, alpha);
 }
 
 void Transition::applyEndVisibility() {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Fonts.h"
 #include "FrameTimer.h"
 #include "Manager.h"
 #include "NumberUtils.h"
+#include "Shapes.h"
 #include "Tooltip.h"
 #include "Transition.h"
 
@@ -43,9 +45,7 @@ void settingsScreenSize(int &w, int &h) {
   h = m ? m->getScreenHeight() : 600;
 }
 
-// PENDING fonts/shapes merge
-Font *defaultFont(int) { return nullptr; }
-void dimOutside(int, int, int, int, int, int, double, double, double, double) {}
+Font *tableFont(int index) { return Fonts::getInstance()->getFont(index); }
 
 } // namespace
 
@@ -496,13 +496,13 @@ void Window::setTooltipDelay(double seconds) { tooltipDelay_ = seconds; }
 
 Font *Window::getFont() {
   if (!fontChosen_) {
-    font_ = defaultFont(2);
+    font_ = tableFont(2);
     fontChosen_ = true;
   }
   return font_;
 }
 
-void Window::setFontIndex(int index) { setFont(defaultFont(index)); }
+void Window::setFontIndex(int index) { setFont(tableFont(index)); }
 
 void Window::setFont(Font *font) {
   font_ = font;
@@ -672,8 +672,9 @@ void Window::draw() {
     int sw = m->getScreenWidth();
     int sh = m->getScreenHeight();
     if (width_ < sw || height_ < sh)
-      dimOutside(sw, sh, getScreenLeft(), getScreenTop(), getScreenRight(), getScreenBottom(),
-                 m->getDefaultRed(), m->getDefaultGreen(), m->getDefaultBlue(), effectiveAlpha_);
+      Shapes::getInstance()->fillFrame(nullptr, 0, 0, sw, sh, getScreenLeft(), getScreenTop(),
+                                       getScreenRight(), getScreenBottom(), m->getDefaultRed(),
+                                       m->getDefaultGreen(), m->getDefaultBlue(), effectiveAlpha_);
   }
   drawAfterDim();
   if (transition_)

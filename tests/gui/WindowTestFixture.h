@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "Fonts.h"
 #include "FrameTimer.h"
 #include "GuiEvent.h"
 #include "Manager.h"
 #include "NumberUtils.h"
+#include "Shapes.h"
 #include "Tooltip.h"
 #include "Transition.h"
 #include "Window.h"
@@ -106,6 +108,8 @@ protected:
   }
   void TearDown() override {
     Manager::destroyInstance();
+    Fonts::destroy();
+    Shapes::destroy();
     FrameTimer::destroy();
     FrameTimer::setClock(nullptr);
   }
