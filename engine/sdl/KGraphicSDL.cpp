@@ -21,6 +21,33 @@ namespace {
 KList<KGraphicSDL> g_live;
 
 const int kQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+const int kOtherDiagonal[6] = {0, 1, 3, 0, 3, 2};
+
+bool sameColor(const SDL_Color &a, const SDL_Color &b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The software renderer copies a quad that is an axis-aligned rectangle as a
+// plain rectangle, which is many times faster, but it recognises only
+// rectangles split from the top-left to the bottom-right corner on screen,
+// and it copies a turned (transposed) texture as if it were flipped. So an
+// unturned rectangle is split along that diagonal and a turned one along the
+// other. For a parallelogram of one colour both splits draw the same pixels;
+// anything else keeps the usual split.
+const int *quadIndices(const SDL_Vertex v[4]) {
+  if (!sameColor(v[0].color, v[1].color) || !sameColor(v[0].color, v[2].color) ||
+      !sameColor(v[0].color, v[3].color))
+    return kQuadIndices;
+  float ex = v[0].position.x + v[3].position.x - v[1].position.x - v[2].position.x;
+  float ey = v[0].position.y + v[3].position.y - v[1].position.y - v[2].position.y;
+  if (std::fabs(ex) > 1e-3f || std::fabs(ey) > 1e-3f)
+    return kQuadIndices;
+  float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+  bool unturned = std::fabs(ux) >= std::fabs(uy);
+  float dx = v[3].position.x - v[0].position.x, dy = v[3].position.y - v[0].position.y;
+  bool mainDiagonal = dx * dy > 0; // vertices 0 and 3 are top-left/bottom-right
+  return mainDiagonal == unturned ? kOtherDiagonal : kQuadIndices;
+}
 
 SDL_Renderer *currentRenderer() {
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
@@ -457,7 +484,7 @@ void KGraphicSDL::fillQuad(const KVector2 &p1, const KVector2 &p2, const KVector
 void KGraphicSDL::drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]) {
   SDL_Renderer *renderer = currentRenderer();
   if (renderer)
-    SDL_RenderGeometry(renderer, texture, vertices, 4, kQuadIndices, 6);
+    SDL_RenderGeometry(renderer, texture, vertices, 4, quadIndices(vertices), 6);
 }
 
 void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
