@@ -224,7 +224,9 @@ void ImageMap::setAlwaysNeeded(bool on) {
 }
 
 const ImageMapCell *ImageMap::drawableCell() const {
-  if (hidden_ || !texture_)
+  // A picture that failed to decode stays attached without pixels; the
+  // engine would draw it as a plain white rectangle.
+  if (hidden_ || !texture_ || !texture_->getTexture())
     return nullptr;
   return getCell(current_);
 }
