@@ -3,6 +3,7 @@
 #include "KAtomicFile.h"
 #include "KEngine.h"
 #include "KPictureDecoder.h"
+#include "KPlatform.h"
 #include "KRenderExtras.h"
 #include "KRenderTargetStack.h"
 #include "KWindowSDL.h"
@@ -63,14 +64,6 @@ const KViewTransform &currentView() {
 bool hiResArt() {
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
   return window && window->getHiResArt();
-}
-
-std::string dataPath(const char *path) {
-  std::string fixed = path ? path : "";
-  for (char &c : fixed)
-    if (c == '\\')
-      c = '/';
-  return fixed;
 }
 
 // An affine map (x, y) -> (a x + b y + tx, c x + d y + ty).
@@ -215,7 +208,7 @@ bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels,
 }
 
 bool KGraphicSDL::loadPicture(const char *path) {
-  std::string fixed = dataPath(path);
+  std::string fixed = KPlatform::slashedPath(path);
   requestMipmaps(mipmap_);
   KPictureDecoder picture;
   bool hiRes = false;
@@ -236,8 +229,8 @@ bool KGraphicSDL::loadPicture(const char *path) {
 }
 
 bool KGraphicSDL::loadPictureWithMask(const char *path, const char *maskPath) {
-  std::string fixed = dataPath(path);
-  std::string fixedMask = dataPath(maskPath);
+  std::string fixed = KPlatform::slashedPath(path);
+  std::string fixedMask = KPlatform::slashedPath(maskPath);
   requestMipmaps(mipmap_);
   struct HintReset {
     bool on;
@@ -496,15 +489,19 @@ void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx
   float rx = w / 2 + pivotX, ry = h / 2 + pivotY;
   float theta = -angle * 0.0174533f;
   float c = std::cos(theta), s = std::sin(theta);
-  Affine local = {c * zoomX, -s * zoomY, dx + rx, s * zoomX, c * zoomY, dy + ry};
+  const float local[6] = {c * zoomX, -s * zoomY, dx + rx, s * zoomX, c * zoomY, dy + ry};
   applyAlpha(alpha);
 
-  float x0 = -rx, x1 = -rx + w, y0 = -ry, y1 = -ry + h;
+  drawRect(local, -rx, -ry, -rx + w, -ry + h, flipX, flipY, sx1, sy1, sx2, sy2);
+}
+
+void KGraphicSDL::drawRect(const float local[6], float x0, float y0, float x1, float y1, bool flipX, bool flipY,
+                           float sx1, float sy1, float sx2, float sy2) {
   if (flipX)
     std::swap(x0, x1);
   if (flipY)
     std::swap(y0, y1);
-  Affine m = viewTimes(local);
+  Affine m = viewTimes({local[0], local[1], local[2], local[3], local[4], local[5]});
   SDL_Vertex v[4];
   v[0].position = m.apply(x0, y0);
   v[1].position = m.apply(x1, y0);
@@ -531,22 +528,8 @@ void KGraphicSDL::blitRectFx(float sx1, float sy1, float sx2, float sy2, short d
 
 void KGraphicSDL::blitAlphaRect(float sx1, float sy1, float sx2, float sy2, short dx, short dy, bool flipX,
                                 bool flipY) {
-  float x0 = dx, x1 = dx + (sx2 - sx1), y0 = dy, y1 = dy + (sy2 - sy1);
-  if (flipX)
-    std::swap(x0, x1);
-  if (flipY)
-    std::swap(y0, y1);
-  const KViewTransform &view = currentView();
-  SDL_Vertex v[4];
-  view.apply(x0, y0, &v[0].position.x, &v[0].position.y);
-  view.apply(x1, y0, &v[1].position.x, &v[1].position.y);
-  view.apply(x0, y1, &v[2].position.x, &v[2].position.y);
-  view.apply(x1, y1, &v[3].position.x, &v[3].position.y);
-  SDL_Color color = {color_[0], color_[1], color_[2], color_[3]};
-  for (auto &vertex : v)
-    vertex.color = color;
-  setTexCoords(v, sx1, sy1, sx2, sy2, width_, height_);
-  drawQuad(texture_, v);
+  static const float identity[6] = {1, 0, 0, 0, 1, 0};
+  drawRect(identity, dx, dy, dx + (sx2 - sx1), dy + (sy2 - sy1), flipX, flipY, sx1, sy1, sx2, sy2);
 }
 
 void KGraphicSDL::blitAlphaRectFx(float sx1, float sy1, float sx2, float sy2, short dx, short dy, float angle,
@@ -820,7 +803,7 @@ bool KGraphicSDL::saveAsFile(const char *path, int kind) {
   }
   if (!ok)
     return false;
-  std::string fixed = dataPath(path);
+  std::string fixed = KPlatform::slashedPath(path);
   if (!KAtomicFile::write(fixed, encoded)) {
     KEngine::log("Failed writing %s", fixed.c_str());
     return false;

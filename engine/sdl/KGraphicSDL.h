@@ -139,6 +139,10 @@ private:
   void adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale);
   void blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoomX,
                  float zoomY, float alpha, bool flipX, bool flipY, float pivotX, float pivotY);
+  // The rectangle (x0, y0)-(x1, y1) through local (a, b, tx, c, d, ty) and
+  // the view, textured with the source rectangle, in the colour bytes.
+  void drawRect(const float local[6], float x0, float y0, float x1, float y1, bool flipX, bool flipY, float sx1,
+                float sy1, float sx2, float sy2);
   void drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]);
   void applyAlpha(float alpha);
   SDL_Texture *copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous);

@@ -5,6 +5,16 @@
 #include <cstdio>
 #include <vector>
 
+namespace {
+
+// stb's reason can be missing or, for a chunk type of zero bytes, empty.
+const char *stbReason(const char *fallback) {
+  const char *why = stbi_failure_reason();
+  return why && *why ? why : fallback;
+}
+
+} // namespace
+
 KPictureDecoder::~KPictureDecoder() { reset(); }
 
 void KPictureDecoder::reset() {
@@ -24,8 +34,7 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
   int length = static_cast<int>(size);
   int w = 0, h = 0, fileChannels = 0;
   if (!stbi_info_from_memory(bytes, length, &w, &h, &fileChannels)) {
-    const char *why = stbi_failure_reason();
-    reason_ = why ? why : "unknown image type";
+    reason_ = stbReason("unknown image type");
     return false;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
@@ -35,8 +44,7 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
   }
   pixels_ = stbi_load_from_memory(bytes, length, &width_, &height_, &fileChannels, wantedChannels);
   if (pixels_ == nullptr) {
-    const char *why = stbi_failure_reason();
-    reason_ = why ? why : "corrupt image";
+    reason_ = stbReason("corrupt image");
     width_ = height_ = 0;
     return false;
   }

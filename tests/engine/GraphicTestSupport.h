@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for picture tests: fixture pictures written as files, a log
 // collector, and reading back what the window shows.
+#include "EngineLogCapture.h"
 #include "EngineTestWindow.h"
 #include "KGraphicSDL.h"
 #include "TestSupport.h"
@@ -42,30 +43,6 @@ struct Picture {
   bool writePng(const std::string &path) const {
     return stbi_write_png(path.c_str(), w, h, channels, bytes.data(), w * channels) != 0;
   }
-};
-
-// Collects what the engine logs during a test.
-class LogCollector {
-public:
-  LogCollector() {
-    SDL_LogGetOutputFunction(&oldFn_, &oldData_);
-    SDL_LogSetOutputFunction(&LogCollector::collect, this);
-  }
-  ~LogCollector() { SDL_LogSetOutputFunction(oldFn_, oldData_); }
-  std::vector<std::string> lines;
-  bool contains(const std::string &text) const {
-    for (const auto &line : lines)
-      if (line.find(text) != std::string::npos)
-        return true;
-    return false;
-  }
-
-private:
-  static void collect(void *self, int, SDL_LogPriority, const char *message) {
-    static_cast<LogCollector *>(self)->lines.push_back(message);
-  }
-  SDL_LogOutputFunction oldFn_ = nullptr;
-  void *oldData_ = nullptr;
 };
 
 // What the window shows, saved as a PNG for a person to look at.

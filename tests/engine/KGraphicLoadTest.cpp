@@ -76,7 +76,7 @@ TEST_F(Pictures, LoadsRgbAndRgbaAndRefusesGrey) {
   EXPECT_FLOAT_EQ(p->getWidth(), 6);
 
   for (const std::string &path : {greyPath, greyAlphaPath}) {
-    LogCollector log;
+    LogCapture log;
     auto q = picture();
     EXPECT_FALSE(q->loadPicture(path.c_str()));
     EXPECT_EQ(q->getTexture(), nullptr);
@@ -172,7 +172,7 @@ TEST_F(Pictures, MaskFailures) {
       {dir.file("none.png"), smallPath, "Loading image failed: can't fopen"},
   };
   for (const Case &c : cases) {
-    LogCollector log;
+    LogCapture log;
     auto p = picture();
     EXPECT_FALSE(p->loadPictureWithMask(c.picture.c_str(), c.mask.c_str()));
     EXPECT_EQ(p->getTexture(), nullptr);
@@ -242,7 +242,7 @@ TEST_F(Pictures, CorruptAndAbsurdFilesFailWithOneLine) {
   for (const Case &c : cases) {
     std::string path = dir.file(c.name);
     testsupport::writeFile(path, c.bytes);
-    LogCollector log;
+    LogCapture log;
     auto p = picture();
     EXPECT_FALSE(p->loadPicture(path.c_str())) << c.name;
     ASSERT_EQ(log.lines.size(), 1u) << c.name;
@@ -329,7 +329,7 @@ TEST_F(Pictures, ArrayPicturesAndFreeing) {
   std::unique_ptr<uint32_t[]> back(p->readPixels());
   EXPECT_EQ(fromArgb(back[5]), (Rgba{255, 255, 255, 150}));
 
-  LogCollector log;
+  LogCapture log;
   EXPECT_FALSE(p->makePictureFromArray(nullptr, 4, 2, false, false, 0, 0));
   EXPECT_EQ(log.lines.size(), 1u);
   EXPECT_NE(p->getTexture(), nullptr);
@@ -382,7 +382,7 @@ TEST_F(Pictures, SettingsAndStubs) {
   SDL_GetTextureScaleMode(p->getTexture(), &scale);
   EXPECT_EQ(scale, SDL_ScaleModeNearest);
 
-  LogCollector log;
+  LogCapture log;
   EXPECT_FALSE(p->loadPictureFromPtr("x", nullptr, 0, false, false, false, 0, 0));
   EXPECT_FALSE(p->isRenderTargetLost());
   EXPECT_EQ(p->getSurfaceWidth(), 0);

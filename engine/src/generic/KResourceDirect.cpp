@@ -1,5 +1,7 @@
 #include "KResourceDirect.h"
 
+#include "KPlatform.h"
+
 #include <string>
 #include <sys/stat.h>
 
