@@ -51,13 +51,6 @@ std::string slashedPath(const char *path) {
 
 std::string shortPath(const std::string &path) { return path; }
 
-std::string slashedPath(const char *path) {
-  std::string out = path ? path : "";
-  for (char &c : out)
-    if (c == '\\')
-      c = '/';
-  return out;
-}
 
 void setRenderDriverHint(int kind) {
   if (kind != 0 && kind != 1)

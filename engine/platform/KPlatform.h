@@ -31,9 +31,6 @@ std::string slashedPath(const char *path);
 // bytes. Linux file names take UTF-8 as they are, so this is the path itself.
 std::string shortPath(const std::string &path);
 
-// A path from the data as the file system wants it: backslashes become
-// slashes. A null path gives an empty text.
-std::string slashedPath(const char *path);
 
 // Render-driver choice: 0 OpenGL, 1 Direct3D, anything else nothing.
 void setRenderDriverHint(int kind);

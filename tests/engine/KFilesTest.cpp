@@ -19,6 +19,7 @@
 using testsupport::TempDir;
 using testsupport::writeFile;
 
+
 namespace {
 
 struct Entry {

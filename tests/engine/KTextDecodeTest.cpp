@@ -2,6 +2,7 @@
 // text sits in a heap block of exactly its size, so AddressSanitizer
 // reports any read before its start or past its terminator.
 #include "KTrueText.h"
+#include "TextTestUtf8.h"
 
 #include <gtest/gtest.h>
 
@@ -147,25 +148,6 @@ TEST(KTextDecode, PositionsCountUnitsOfTheEncoding) {
 
 namespace {
 
-std::string encodeUtf8(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
 
 // Every forward step is either one byte answered as itself or a
 // well-formed sequence whose re-encoding is exactly the bytes it took;

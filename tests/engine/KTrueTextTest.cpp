@@ -2,11 +2,13 @@
 // the atlas over several fonts and sizes, and drawing read back from the
 // renderer.
 #include "EngineLogCapture.h"
+#include "GraphicTestSupport.h"
 #include "KEngine.h"
 #include "KGraphicSDL.h"
 #include "KMain.h"
 #include "KMiscTools.h"
 #include "KTrueText.h"
+#include "TextTestUtf8.h"
 #include "KWindowSDL.h"
 #include "TestSupport.h"
 
@@ -24,6 +26,8 @@
 #include <string>
 #include <vector>
 
+
+
 namespace {
 
 const char *const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -32,30 +36,11 @@ const char *const kFreeSans = "/usr/share/fonts/truetype/freefont/FreeSans.ttf";
 const char *const kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
 const char *const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 
-std::string utf8(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
 
 std::string range(uint32_t first, uint32_t last) {
   std::string out;
   for (uint32_t c = first; c <= last; ++c)
-    out += utf8(c);
+    out += encodeUtf8(c);
   return out;
 }
 
@@ -431,7 +416,7 @@ TEST(KTrueTextAtlas, FullAtlasWarnsOnceAndKeepsTheReplacementGlyph) {
        c = FT_Get_Next_Char(face, c, &index))
     if (c > 127 && c != 0xFEFF && c != 0xFFFD) {
       chars.push_back(static_cast<uint32_t>(c));
-      text += utf8(static_cast<uint32_t>(c));
+      text += encodeUtf8(static_cast<uint32_t>(c));
     }
   FT_Done_Face(face);
   FT_Done_FreeType(library);

@@ -37,6 +37,10 @@ void releaseNow() {
 
 float roundHalfUp(float v) { return std::floor(v + 0.5f); }
 
+// Half-resolution fonts draw in a world view scaled by 2: positions halve
+// (integers toward zero, floats exactly).
+template <typename... T> void halve(T &...values) { ((values /= 2), ...); }
+
 int smallestPowerOfTwo(int extent) {
   int size = 4;
   while (size < extent)
@@ -595,34 +599,26 @@ void KTrueText::drawInRect(const char *text, float x1, float y1, float x2, float
 }
 
 void KTrueText::drawStringLeft(const char *text, int x, int y, float spacing, int encoding) {
-  if (halfRes_) {
-    x /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(x, y);
   drawLeft(text, static_cast<float>(x), static_cast<float>(y), spacing, encoding, 1, true);
 }
 
 void KTrueText::drawStringLeftF(const char *text, float x, float y, float spacing, int encoding, float scale) {
-  if (halfRes_) {
-    x /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(x, y);
   drawLeft(text, x, y, spacing, encoding, scale, false);
 }
 
 void KTrueText::drawStringRight(const char *text, int rightX, int y, float spacing) {
-  if (halfRes_) {
-    rightX /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(rightX, y);
   drawRight(text, static_cast<float>(rightX), static_cast<float>(y), spacing, -1, true);
 }
 
 void KTrueText::drawStringRightF(const char *text, float rightX, float y, float spacing) {
-  if (halfRes_) {
-    rightX /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(rightX, y);
   drawRight(text, rightX, y, spacing, -1, false);
 }
 
@@ -639,14 +635,8 @@ void KTrueText::drawStringCenteredF(const char *text, float x1, float x2, float 
 void KTrueText::drawStringInRect(const char *text, int x1, int y1, int x2, int y2, int xOffset, int yOffset,
                                  float spacing, int charIndex, KTextCharCallback callback, void *user,
                                  int encoding) {
-  if (halfRes_) {
-    x1 /= 2;
-    y1 /= 2;
-    x2 /= 2;
-    y2 /= 2;
-    xOffset /= 2;
-    yOffset /= 2;
-  }
+  if (halfRes_)
+    halve(x1, y1, x2, y2, xOffset, yOffset);
   drawInRect(text, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
              static_cast<float>(y2), static_cast<float>(xOffset), static_cast<float>(yOffset), spacing,
              charIndex, callback, user, encoding, true);
@@ -655,14 +645,8 @@ void KTrueText::drawStringInRect(const char *text, int x1, int y1, int x2, int y
 void KTrueText::drawStringInRectF(const char *text, float x1, float y1, float x2, float y2, float xOffset,
                                   float yOffset, float spacing, int charIndex, KTextCharCallback callback,
                                   void *user, int encoding) {
-  if (halfRes_) {
-    x1 /= 2;
-    y1 /= 2;
-    x2 /= 2;
-    y2 /= 2;
-    xOffset /= 2;
-    yOffset /= 2;
-  }
+  if (halfRes_)
+    halve(x1, y1, x2, y2, xOffset, yOffset);
   drawInRect(text, x1, y1, x2, y2, xOffset, yOffset, spacing, charIndex, callback, user, encoding, false);
 }
 
@@ -683,18 +667,14 @@ void KTrueText::drawNumberLeftF(long number, float x, float y, float spacing) {
 }
 
 void KTrueText::drawNumberRight(long number, int rightX, int y, float spacing) {
-  if (halfRes_) {
-    rightX /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(rightX, y);
   drawRight(NumberText(number).text, static_cast<float>(rightX), static_cast<float>(y), spacing, 0, true);
 }
 
 void KTrueText::drawNumberRightF(long number, float rightX, float y, float spacing) {
-  if (halfRes_) {
-    rightX /= 2;
-    y /= 2;
-  }
+  if (halfRes_)
+    halve(rightX, y);
   drawRight(NumberText(number).text, rightX, y, spacing, 0, false);
 }
 
@@ -712,32 +692,56 @@ void KTrueText::drawNumberCenteredF(long number, float x1, float x2, float y, fl
 
 // ---------------------------------------------------------------- positions
 
+// Walks a text character by character as drawing moves the pen, in the
+// caller's units (advances doubled at half resolution).
+struct KTrueText::PenWalk {
+  PenWalk(KTrueText &font, const char *text, int encoding, float start, float spacing)
+      : font(font), text(text), encoding(font.resolveEncoding(encoding)), pen(start),
+        factor(font.resolutionFactor()), spacing(spacing) {}
+  bool next() {
+    c = getNextCodePoint(encoding, text, &pos, true);
+    if (c == 0)
+      return false;
+    glyph = font.glyphFor(c);
+    advance = glyph ? glyph->advance * factor : 0;
+    ++index;
+    return true;
+  }
+  void step() {
+    if (glyph)
+      pen += spacing * factor + advance;
+    if (c == 32)
+      pen += font.spaceExtra_ * factor;
+  }
+  KTrueText &font;
+  const char *text;
+  int encoding;
+  long pos = 0;
+  float pen;
+  float factor;
+  float spacing;
+  uint32_t c = 0;
+  const Glyph *glyph = nullptr;
+  float advance = 0;
+  int index = -1;
+};
+
 bool KTrueText::characterSpan(const char *text, float start, float spacing, int index, int encoding,
                               bool roundPen, float *outX1, float *outX2) {
   if (!text || !ready())
     return false;
-  const float f = resolutionFactor();
-  int enc = resolveEncoding(encoding);
-  float pen = start;
-  int i = 0;
-  long pos = 0;
-  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
-    const Glyph *g = glyphFor(c);
-    float advance = g ? g->advance * f : 0;
-    if (i == index) {
-      float left = roundPen ? roundHalfUp(pen) : pen;
+  PenWalk walk(*this, text, encoding, start, spacing);
+  while (walk.next()) {
+    if (walk.index == index) {
+      float left = roundPen ? roundHalfUp(walk.pen) : walk.pen;
       *outX1 = left;
-      *outX2 = left + advance;
+      *outX2 = left + walk.advance;
       return true;
     }
-    if (g)
-      pen += spacing * f + advance;
-    if (c == 32)
-      pen += spaceExtra_ * f;
-    ++i;
+    walk.step();
   }
-  if (index == i) {
-    float left = roundPen ? roundHalfUp(pen) : pen;
+  if (index == walk.index + 1) {
+    float left = roundPen ? roundHalfUp(walk.pen) : walk.pen;
     *outX1 = left;
     *outX2 = left;
     return true;
@@ -777,29 +781,20 @@ int KTrueText::characterIndexAt(const char *text, float start, float spacing, fl
     return -1;
   if (clamp && pixelX < start)
     return 0;
-  const float f = resolutionFactor();
-  int enc = resolveEncoding(encoding);
-  float pen = start;
-  int i = 0;
-  long pos = 0;
-  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
-    const Glyph *g = glyphFor(c);
-    float advance = g ? g->advance * f : 0;
-    float cell = g ? advance + std::max(spacing, 0.0f) * f : 0;
-    if (c == 32)
-      cell += std::max(spaceExtra_, 0.0f) * f;
-    if (pixelX >= pen && pixelX < pen + cell)
-      return i;
-    if (g)
-      pen += spacing * f + advance;
-    if (c == 32)
-      pen += spaceExtra_ * f;
-    ++i;
+  PenWalk walk(*this, text, encoding, start, spacing);
+  while (walk.next()) {
+    float cell = walk.glyph ? walk.advance + std::max(spacing, 0.0f) * walk.factor : 0;
+    if (walk.c == 32)
+      cell += std::max(spaceExtra_, 0.0f) * walk.factor;
+    if (pixelX >= walk.pen && pixelX < walk.pen + cell)
+      return walk.index;
+    walk.step();
   }
+  const int length = walk.index + 1;
   const Glyph *blank = glyphFor(32);
-  if (blank && pixelX >= pen && pixelX < pen + blank->advance * f)
-    return i;
-  return clamp ? i : -1;
+  if (blank && pixelX >= walk.pen && pixelX < walk.pen + blank->advance * walk.factor)
+    return length;
+  return clamp ? length : -1;
 }
 
 int KTrueText::getCharacterIndexAt(const char *text, int x, int, int xOffset, float spacing, int pixelX,

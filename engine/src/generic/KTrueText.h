@@ -138,6 +138,7 @@ private:
     KGraphicSDL *graphic = nullptr;
   };
   struct Layout;
+  struct PenWalk;
 
   static unsigned long streamRead(FT_StreamRec_ *stream, unsigned long offset, unsigned char *buffer,
                                   unsigned long count);

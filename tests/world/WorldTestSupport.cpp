@@ -1,0 +1,29 @@
+#include "WorldTestSupport.h"
+
+#include <SDL.h>
+
+LogCapture::LogCapture() {
+  SDL_LogOutputFunction fn = nullptr;
+  SDL_LogGetOutputFunction(&fn, &previousData_);
+  previousFn_ = reinterpret_cast<void *>(fn);
+  SDL_LogSetOutputFunction(
+      [](void *self, int category, SDL_LogPriority priority, const char *message) {
+        output(self, category, priority, message);
+      },
+      this);
+}
+
+LogCapture::~LogCapture() {
+  SDL_LogSetOutputFunction(reinterpret_cast<SDL_LogOutputFunction>(previousFn_), previousData_);
+}
+
+void LogCapture::output(void *self, int, int, const char *message) {
+  static_cast<LogCapture *>(self)->lines_.push_back(message);
+}
+
+int LogCapture::count(const std::string &fragment) const {
+  int n = 0;
+  for (const std::string &line : lines_)
+    n += line.find(fragment) != std::string::npos;
+  return n;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The link from a Box2D body back to the element that owns it: the body's
+// user data is the address of a heap copy of the element's weak
+// self-reference, or 0. Contact callbacks and ray casts read it; the owner
+// frees it together with the body.
+#include <boost/weak_ptr.hpp>
+
+class b2Body;
+class b2World;
+class Element;
+
+namespace BodyLink {
+
+// Gives the body a fresh copy of the weak reference (replacing and freeing
+// any link it had).
+void attach(b2Body *body, const boost::weak_ptr<Element> &self);
+// The weak reference the body carries, or null.
+boost::weak_ptr<Element> *get(const b2Body *body);
+// Frees the link and clears the user data.
+void detach(b2Body *body);
+// detach, then b2World::DestroyBody. Null bodies are ignored.
+void destroyBody(b2World *world, b2Body *body);
+
+} // namespace BodyLink

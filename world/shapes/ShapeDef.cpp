@@ -1,0 +1,23 @@
+#include "ShapeDef.h"
+
+#include "ShapeDefCircle.h"
+#include "ShapeDefConPoly.h"
+
+#include <boost/make_shared.hpp>
+
+ShapeDef::ShapeDef() : reported(boost::make_shared<bool>(false)) {}
+
+ShapeDefPtr ShapeDef::create(const std::string &typeName) {
+  if (typeName == "circle")
+    return boost::make_shared<ShapeDefCircle>();
+  if (typeName == "poly")
+    return boost::make_shared<ShapeDefConPoly>();
+  return ShapeDefPtr();
+}
+
+bool ShapeDef::markReported() const {
+  if (*reported)
+    return false;
+  *reported = true;
+  return true;
+}

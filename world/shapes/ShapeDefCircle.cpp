@@ -1,0 +1,58 @@
+#include "ShapeDefCircle.h"
+
+#include "BinaryFile.h"
+#include "XmlDocument.h"
+
+#include <boost/make_shared.hpp>
+
+void ShapeDefCircle::readXml(XmlElement &element) {
+  element.getDoubleAttribute("x", &position.x);
+  element.getDoubleAttribute("y", &position.y);
+  element.getDoubleAttribute("radius", &radius);
+}
+
+void ShapeDefCircle::writeXml(XmlElement &element) const {
+  element.setDoubleAttribute("x", position.x);
+  element.setDoubleAttribute("y", position.y);
+  element.setDoubleAttribute("radius", radius);
+}
+
+void ShapeDefCircle::readBinary(BinaryFile &file) {
+  double x = file.readDouble();
+  double y = file.readDouble();
+  double r = file.readDouble();
+  if (file.failed())
+    return; // a cut record keeps the defaults
+  position.set(x, y);
+  radius = r;
+}
+
+void ShapeDefCircle::writeBinary(BinaryFile &file) const {
+  file.writeDouble(position.x);
+  file.writeDouble(position.y);
+  file.writeDouble(radius);
+}
+
+void ShapeDefCircle::writeXmlCompact(XmlElement &element) const {
+  element.setDoubleAttribute("posx", position.x);
+  element.setDoubleAttribute("posy", position.y);
+  element.setDoubleAttribute("radius", radius);
+}
+
+void ShapeDefCircle::getExtremes(double angle, bool flipY, Point &low, Point &high,
+                                 double &front) const {
+  Point c = position;
+  if (flipY)
+    c.y = -c.y;
+  c.rotate(-angle);
+  low = Point(c.x, c.y - radius);
+  high = Point(c.x, c.y + radius);
+  front = c.x + radius;
+}
+
+void ShapeDefCircle::transform(double dx, double dy, double scale) {
+  position = Point((position.x + dx) * scale, (position.y + dy) * scale);
+  radius *= scale;
+}
+
+ShapeDefPtr ShapeDefCircle::clone() const { return boost::make_shared<ShapeDefCircle>(*this); }

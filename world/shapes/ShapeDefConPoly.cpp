@@ -1,0 +1,245 @@
+#include "ShapeDefConPoly.h"
+
+#include "BinaryFile.h"
+#include "KEngine.h"
+#include "XmlDocument.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+double angleOf(const Point &v) { return atan2Degrees(-v.y, v.x); }
+
+double length(const Point &a, const Point &b) { return distance(a.x, a.y, b.x, b.y); }
+
+} // namespace
+
+void ShapeDefConPoly::sortAroundCentroid(std::vector<Point> &points) {
+  if (points.empty())
+    return;
+  double cx = 0, cy = 0;
+  for (const Point &p : points) {
+    cx += p.x;
+    cy += p.y;
+  }
+  cx /= points.size();
+  cy /= points.size();
+  // Keys first, so that the ordering stays strict even if a key is NaN.
+  std::vector<std::pair<double, Point>> keyed;
+  keyed.reserve(points.size());
+  for (const Point &p : points) {
+    double key = atan2Degrees(-(p.y - cy), p.x - cx);
+    keyed.emplace_back(std::isnan(key) ? -DBL_MAX : key, p);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const std::pair<double, Point> &a, const std::pair<double, Point> &b) {
+                     return a.first > b.first;
+                   });
+  for (size_t i = 0; i < points.size(); ++i)
+    points[i] = keyed[i].second;
+}
+
+bool ShapeDefConPoly::isConvex(const std::vector<Point> &points) {
+  size_t n = points.size();
+  if (n < 3)
+    return false;
+  // No two non-adjacent edges may meet (first and last count as adjacent).
+  for (size_t i = 0; i < n; ++i) {
+    const Point &a = points[i], &b = points[(i + 1) % n];
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1)
+        continue;
+      const Point &c = points[j], &d = points[(j + 1) % n];
+      if (segmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y))
+        return false;
+    }
+  }
+  // Every corner turns the same way.
+  bool allPositive = true, allNonPositive = true;
+  for (size_t i = 0; i < n; ++i) {
+    const Point &b = points[(i + n - 1) % n], &c = points[i], &d = points[(i + 1) % n];
+    double t = angleOf(Point(d.x - c.x, d.y - c.y)) - angleOf(Point(b.x - c.x, b.y - c.y));
+    if (t <= -180)
+      t += 360;
+    else if (t > 180)
+      t -= 360;
+    if (t > 0)
+      allNonPositive = false;
+    else if (t <= 0)
+      allPositive = false;
+    else
+      allPositive = allNonPositive = false; // NaN
+  }
+  return allPositive || allNonPositive;
+}
+
+void ShapeDefConPoly::addVertex(const Point &p, bool limitToEight) {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+    KEngine::log("Polygon point (%g, %g) is not a number; ignored", p.x, p.y);
+    return;
+  }
+  if (vertices.size() < 2) {
+    vertices.push_back(p);
+    sortAroundCentroid(vertices);
+    return;
+  }
+  if (limitToEight && vertices.size() >= static_cast<size_t>(kMaxFileVertices))
+    return;
+  std::vector<Point> trial = vertices;
+  trial.push_back(p);
+  sortAroundCentroid(trial);
+  if (isConvex(trial))
+    vertices = std::move(trial);
+}
+
+void ShapeDefConPoly::setVertex(int index, const Point &p) {
+  if (index < 0 || index >= getVertexCount())
+    return;
+  Point old = vertices[index];
+  vertices[index] = p;
+  if (!isConvex(vertices))
+    vertices[index] = old;
+}
+
+Point ShapeDefConPoly::getVertex(int index) const {
+  if (index < 0 || index >= getVertexCount())
+    return Point(0, 0);
+  return vertices[index];
+}
+
+void ShapeDefConPoly::removeVertex(int index) {
+  if (index < 0 || index >= getVertexCount())
+    return;
+  vertices.erase(vertices.begin() + index);
+}
+
+void ShapeDefConPoly::readXml(XmlElement &element) {
+  element.resetChildIterator();
+  for (XmlElement p = element.nextChildNamed("p"); p.isValid(); p = element.nextChildNamed("p")) {
+    Point v;
+    p.getDoubleAttribute("x", &v.x);
+    p.getDoubleAttribute("y", &v.y);
+    addVertex(v, true);
+  }
+}
+
+void ShapeDefConPoly::writeXml(XmlElement &element) const {
+  for (const Point &v : vertices) {
+    XmlElement p("p");
+    p.setDoubleAttribute("x", v.x);
+    p.setDoubleAttribute("y", v.y);
+    element.addChild(p);
+  }
+}
+
+void ShapeDefConPoly::readBinary(BinaryFile &file) {
+  int n = file.readInt();
+  for (int i = 0; i < n && !file.failed(); ++i) {
+    double x = file.readDouble();
+    double y = file.readDouble();
+    if (file.failed())
+      break;
+    addVertex(Point(x, y), true);
+  }
+}
+
+void ShapeDefConPoly::writeBinary(BinaryFile &file) const {
+  file.writeInt(getVertexCount());
+  for (const Point &v : vertices) {
+    file.writeDouble(v.x);
+    file.writeDouble(v.y);
+  }
+}
+
+void ShapeDefConPoly::writeXmlCompact(XmlElement &element) const {
+  std::vector<Point> v = vertices;
+  if (v.empty())
+    v.push_back(Point(0, 0));
+  while (v.size() > 4) {
+    size_t shortest = 0;
+    double best = DBL_MAX;
+    for (size_t i = 0; i < v.size(); ++i) {
+      double l = length(v[i], v[(i + 1) % v.size()]);
+      if (l < best) {
+        best = l;
+        shortest = i;
+      }
+    }
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(shortest));
+  }
+  while (v.size() < 4)
+    v.push_back(v.back());
+  Point centre((v[0].x + v[1].x + v[2].x + v[3].x) / 4, (v[0].y + v[1].y + v[2].y + v[3].y) / 4);
+  double width = (length(v[0], v[1]) + length(v[2], v[3])) / 2;
+  double height = (length(v[1], v[2]) + length(v[3], v[0])) / 2;
+  auto sideAngle = [&](const Point &a, const Point &b) {
+    Point mid((a.x + b.x) / 2 - centre.x, (a.y + b.y) / 2 - centre.y);
+    double angle = std::fmod(angleOf(mid) + 90, 360.0);
+    if (angle < 0)
+      angle += 360;
+    return angle;
+  };
+  double angle = angleMidpoint(sideAngle(v[1], v[2]), sideAngle(v[3], v[0]));
+  element.setDoubleAttribute("posx", centre.x);
+  element.setDoubleAttribute("posy", centre.y);
+  element.setDoubleAttribute("width", width);
+  element.setDoubleAttribute("height", height);
+  element.setDoubleAttribute("angle", angle);
+}
+
+double ShapeDefConPoly::extreme(double Point::*coord, bool largest) const {
+  if (vertices.empty())
+    return 0;
+  double v = vertices[0].*coord;
+  for (const Point &p : vertices)
+    v = largest ? std::max(v, p.*coord) : std::min(v, p.*coord);
+  return v;
+}
+
+Point ShapeDefConPoly::extremePoint(bool lowest) const {
+  if (vertices.empty())
+    return Point(0, 0);
+  // The first of equal points wins.
+  Point best = vertices[0];
+  for (const Point &p : vertices) {
+    if (lowest ? p.y < best.y : p.y > best.y)
+      best = p;
+  }
+  return best;
+}
+
+double ShapeDefConPoly::getLeft() const { return extreme(&Point::x, false); }
+double ShapeDefConPoly::getTop() const { return extreme(&Point::y, false); }
+double ShapeDefConPoly::getRight() const { return extreme(&Point::x, true); }
+double ShapeDefConPoly::getBottom() const { return extreme(&Point::y, true); }
+Point ShapeDefConPoly::getTopPoint() const { return extremePoint(true); }
+Point ShapeDefConPoly::getBottomPoint() const { return extremePoint(false); }
+
+void ShapeDefConPoly::getExtremes(double angle, bool flipY, Point &low, Point &high,
+                                  double &front) const {
+  low = Point(0, DBL_MAX);
+  high = Point(0, -DBL_MAX);
+  front = -DBL_MAX;
+  for (Point v : vertices) {
+    if (flipY)
+      v.y = -v.y;
+    v.rotate(-angle);
+    if (v.y < low.y)
+      low = v;
+    if (v.y > high.y)
+      high = v;
+    front = std::max(front, v.x);
+  }
+}
+
+void ShapeDefConPoly::transform(double dx, double dy, double scale) {
+  for (Point &v : vertices)
+    v = Point((v.x + dx) * scale, (v.y + dy) * scale);
+}
+
+ShapeDefPtr ShapeDefConPoly::clone() const { return boost::make_shared<ShapeDefConPoly>(*this); }
