@@ -11,9 +11,9 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-class InputTest : public WindowTreeTest {};
+class WindowInputTest : public WindowTreeTest {};
 
-TEST_F(InputTest, HitShapesAndBlocking) {
+TEST_F(WindowInputTest, HitShapesAndBlocking) {
   Window w;
   w.setX(10);
   w.setY(20);
@@ -52,7 +52,7 @@ TEST_F(InputTest, HitShapesAndBlocking) {
   EXPECT_FALSE(w.hitTest(15, 25));
 }
 
-TEST_F(InputTest, ModalHitRules) {
+TEST_F(WindowInputTest, ModalHitRules) {
   Window w;
   w.setSize(10, 10);
   w.setModal(true);
@@ -90,7 +90,7 @@ struct Dialog : RecordingWindow {
   }
 };
 
-TEST_F(InputTest, SharedModalHelpers) {
+TEST_F(WindowInputTest, SharedModalHelpers) {
   Dialog d("dialog", 100, 100, 50, 50);
   EXPECT_TRUE(d.hitTest(0, 0));
   EXPECT_TRUE(d.hitTestRelative(-1.0, 2.0));
@@ -117,7 +117,7 @@ TEST_F(InputTest, SharedModalHelpers) {
   EXPECT_EQ((Log{"dialog:dialog event", "child:event 4"}), callLog());
 }
 
-TEST_F(InputTest, PressDragOutAndBackReleaseOverAnother) {
+TEST_F(WindowInputTest, PressDragOutAndBackReleaseOverAnother) {
   RecordingWindow a("a", 0, 0, 100, 100), b("b", 200, 0, 100, 100);
   root->addChild(&a);
   root->addChild(&b);
@@ -152,7 +152,7 @@ TEST_F(InputTest, PressDragOutAndBackReleaseOverAnother) {
   EXPECT_TRUE(a.isFocused());  // the press gave the focus; the release keeps it
 }
 
-TEST_F(InputTest, PressAndReleaseOnTheSameWindowNestedCoordinates) {
+TEST_F(WindowInputTest, PressAndReleaseOnTheSameWindowNestedCoordinates) {
   RecordingWindow panel("panel", 100, 100, 200, 200), button("button", 20, 10, 50, 20);
   root->addChild(&panel);
   panel.addChild(&button);
@@ -167,7 +167,7 @@ TEST_F(InputTest, PressAndReleaseOnTheSameWindowNestedCoordinates) {
             callLog());
 }
 
-TEST_F(InputTest, MouseOffScreen) {
+TEST_F(WindowInputTest, MouseOffScreen) {
   RecordingWindow a("a", 0, 0, 100, 100);
   root->addChild(&a);
   step(50, 50, false);
@@ -188,7 +188,7 @@ TEST_F(InputTest, MouseOffScreen) {
   EXPECT_EQ((Log{"a:move 51,50", "a:enter"}), callLog());
 }
 
-TEST_F(InputTest, FrontmostOverlappingChildTakesThePressAndComesForward) {
+TEST_F(WindowInputTest, FrontmostOverlappingChildTakesThePressAndComesForward) {
   RecordingWindow back("back", 0, 0, 100, 100), front("front", 50, 50, 100, 100);
   root->addChild(&back);
   root->addChild(&front);
@@ -214,7 +214,7 @@ TEST_F(InputTest, FrontmostOverlappingChildTakesThePressAndComesForward) {
             callLog());
 }
 
-TEST_F(InputTest, FocusLockKeepsTheWindowFocusedButNotItsChildren) {
+TEST_F(WindowInputTest, FocusLockKeepsTheWindowFocusedButNotItsChildren) {
   RecordingWindow screen("screen", 0, 0, 300, 300), field("field", 10, 10, 50, 20),
       other("other", 400, 0, 100, 100);
   root->addChild(&screen);
@@ -236,7 +236,7 @@ TEST_F(InputTest, FocusLockKeepsTheWindowFocusedButNotItsChildren) {
   EXPECT_EQ("screen:focusLost", callLog().back());
 }
 
-TEST_F(InputTest, ModalWindowTakesEveryPressWhileShown) {
+TEST_F(WindowInputTest, ModalWindowTakesEveryPressWhileShown) {
   RecordingWindow behind("behind", 0, 0, 800, 600), dialog("dialog", 300, 200, 200, 100);
   root->addChild(&behind);
   root->addChild(&dialog);
@@ -267,7 +267,7 @@ TEST_F(InputTest, ModalWindowTakesEveryPressWhileShown) {
   EXPECT_EQ("dialog:down 10,10", callLog()[0]);
 }
 
-TEST_F(InputTest, KeysGoToWindowsFocusedAtTheLastTick) {
+TEST_F(WindowInputTest, KeysGoToWindowsFocusedAtTheLastTick) {
   RecordingWindow a("a"), b("b"), inner("inner"), moving("moving");
   root->addChild(&a);
   root->addChild(&b);
@@ -289,7 +289,7 @@ TEST_F(InputTest, KeysGoToWindowsFocusedAtTheLastTick) {
   EXPECT_EQ((Log{"b:event 5", "a:event 5", "inner:event 5"}), callLog());
 }
 
-TEST_F(InputTest, BlockingWindowReleasesItsPressedChildren) {
+TEST_F(WindowInputTest, BlockingWindowReleasesItsPressedChildren) {
   struct Blocker : RecordingWindow {
     using RecordingWindow::RecordingWindow;
     bool blocking = false;
@@ -308,7 +308,7 @@ TEST_F(InputTest, BlockingWindowReleasesItsPressedChildren) {
   EXPECT_FALSE(knob.isPressed());
 }
 
-TEST_F(InputTest, HoverTooltipAfterTheDelayWhereTheMouseWas) {
+TEST_F(WindowInputTest, HoverTooltipAfterTheDelayWhereTheMouseWas) {
   RecordingWindow a("a", 100, 100, 200, 100);
   root->addChild(&a);
   a.setTooltip(true, "Helpful");
@@ -339,7 +339,7 @@ TEST_F(InputTest, HoverTooltipAfterTheDelayWhereTheMouseWas) {
   EXPECT_FALSE(a.isTooltipShowing());
 }
 
-TEST_F(InputTest, PressTimeAdvancesByTheFrameTime) {
+TEST_F(WindowInputTest, PressTimeAdvancesByTheFrameTime) {
   RecordingWindow a("a");
   root->addChild(&a);
   step(10, 10, true, 20);
@@ -371,7 +371,7 @@ struct Scripted : RecordingWindow {
   }
 };
 
-TEST_F(InputTest, PressHandlerDeletesSiblingsItselfAndItsParent) {
+TEST_F(WindowInputTest, PressHandlerDeletesSiblingsItselfAndItsParent) {
   // A plain recording panel: nothing of it runs after its base press.
   auto panel = std::make_unique<RecordingWindow>("panel", 0, 0, 400, 400);
   auto front = std::make_unique<Scripted>("front", 0, 0, 100, 100);
@@ -400,7 +400,7 @@ TEST_F(InputTest, PressHandlerDeletesSiblingsItselfAndItsParent) {
   EXPECT_EQ(nullptr, button->getParent());
 }
 
-TEST_F(InputTest, TickAndEventHandlersChangeTheTree) {
+TEST_F(WindowInputTest, TickAndEventHandlersChangeTheTree) {
   auto a = std::make_unique<Scripted>("a");
   auto b = std::make_unique<Scripted>("b");
   auto c = std::make_unique<Scripted>("c");
@@ -444,7 +444,7 @@ TEST_F(InputTest, TickAndEventHandlersChangeTheTree) {
   EXPECT_TRUE(root->getChildren().empty());
 }
 
-TEST_F(InputTest, DeletedParentLeavesItsChildrenUnattached) {
+TEST_F(WindowInputTest, DeletedParentLeavesItsChildrenUnattached) {
   RecordingWindow child("child");
   auto parent = std::make_unique<Window>();
   parent->addChild(&child);
