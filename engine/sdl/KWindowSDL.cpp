@@ -1,6 +1,7 @@
 #include "KWindowSDL.h"
 
 #include "KEngine.h"
+#include "KGraphicSDL.h"
 #include "KInput.h"
 #include "KRenderTargetStack.h"
 
@@ -67,8 +68,12 @@ KWindowSDL::~KWindowSDL() {
     if (g_currentWindow == this)
       g_currentWindow = nullptr;
   }
-  if (renderer_)
+  if (renderer_) {
+    // The renderer frees its textures with it; the pictures holding them
+    // must not free them again later.
+    KGraphicSDL::releaseTextures(renderer_);
     SDL_DestroyRenderer(renderer_);
+  }
   if (window_)
     SDL_DestroyWindow(window_);
 }

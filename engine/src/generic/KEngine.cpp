@@ -1,5 +1,6 @@
 #include "KEngine.h"
 
+#include "KGraphicSDL.h"
 #include "KPlatform.h"
 #include "KWindowSDL.h"
 
@@ -33,6 +34,8 @@ KWindowSDL *KEngine::createWindow(int flag, unsigned char testWindow) {
 }
 
 bool KEngine::noWindowYet() { return g_noWindowYet; }
+
+KGraphicSDL *KEngine::createGraphic() { return g_noWindowYet ? nullptr : new KGraphicSDL(); }
 
 void KEngine::setRenderDriver(int kind) { KPlatform::setRenderDriverHint(kind); }
 

@@ -3,6 +3,7 @@
 // and hi-res picture names.
 
 class KWindowSDL;
+class KGraphicSDL;
 
 class KEngine {
 public:
@@ -25,6 +26,9 @@ public:
   // True until the first engine window object exists; pictures cannot be
   // made before that.
   static bool noWindowYet();
+
+  // A new empty picture; none while no engine window was ever created.
+  static KGraphicSDL *createGraphic();
 
   // 0 OpenGL, 1 Direct3D; other kinds do nothing.
   static void setRenderDriver(int kind);

@@ -1,6 +1,7 @@
 #include "KMiscTools.h"
 
 #include "KResourceDirect.h"
+#include "KTrueText.h"
 #include "KWindowSDL.h"
 
 #include <SDL.h>
@@ -86,6 +87,7 @@ void KMiscTools::enumerateFolder(const char *folder, KFolderCallback callback, v
 }
 
 void KMiscTools::engineCleanup() {
+  KTrueText::releaseLibrary();
   delete g_defaultArchive;
   g_defaultArchive = nullptr;
 }

@@ -24,7 +24,8 @@ public:
   static const char *getRendererName();
   static int openUrl(const char *url);
   static void enumerateFolder(const char *folder, KFolderCallback callback, void *user);
-  // Releases what the engine holds process-wide (the default archive).
+  // Releases what the engine holds process-wide (the text renderer's
+  // FreeType library, the default archive).
   static void engineCleanup();
 
   ~KMiscTools();

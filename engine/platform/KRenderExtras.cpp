@@ -1,0 +1,3 @@
+#include "KRenderExtras.h"
+
+int KPlatform::setTextureWrapMode(SDL_Texture *, bool) { return 0; }

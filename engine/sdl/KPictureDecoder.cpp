@@ -1,0 +1,76 @@
+#include "KPictureDecoder.h"
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <vector>
+
+KPictureDecoder::~KPictureDecoder() { reset(); }
+
+void KPictureDecoder::reset() {
+  if (pixels_)
+    stbi_image_free(pixels_);
+  pixels_ = nullptr;
+  width_ = height_ = channels_ = 0;
+  reason_.clear();
+}
+
+bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int wantedChannels) {
+  reset();
+  if (bytes == nullptr || size == 0 || size > 0x7fffffff) {
+    reason_ = size == 0 ? "empty file" : "file too large";
+    return false;
+  }
+  int length = static_cast<int>(size);
+  int w = 0, h = 0, fileChannels = 0;
+  if (!stbi_info_from_memory(bytes, length, &w, &h, &fileChannels)) {
+    const char *why = stbi_failure_reason();
+    reason_ = why ? why : "unknown image type";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
+      static_cast<long long>(w) * static_cast<long long>(h) > kMaxPixels) {
+    reason_ = "image too large";
+    return false;
+  }
+  pixels_ = stbi_load_from_memory(bytes, length, &width_, &height_, &fileChannels, wantedChannels);
+  if (pixels_ == nullptr) {
+    const char *why = stbi_failure_reason();
+    reason_ = why ? why : "corrupt image";
+    width_ = height_ = 0;
+    return false;
+  }
+  // The header read above and the decode agree for every format stb
+  // handles; check anyway so no caller ever indexes past the pixels.
+  if (width_ != w || height_ != h) {
+    reset();
+    reason_ = "inconsistent image size";
+    return false;
+  }
+  channels_ = wantedChannels ? wantedChannels : fileChannels;
+  return true;
+}
+
+bool KPictureDecoder::decodeFile(const char *path, int wantedChannels) {
+  reset();
+  FILE *file = path ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr) {
+    reason_ = "can't fopen";
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  unsigned char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (bytes.size() > 0x7fffffff)
+      break;
+  }
+  bool readError = std::ferror(file) != 0;
+  std::fclose(file);
+  if (readError) {
+    reason_ = "can't read file";
+    return false;
+  }
+  return decodeMemory(bytes.data(), bytes.size(), wantedChannels);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Decodes a picture file (PNG, JPEG, BMP, TGA, GIF...) with stb_image into
+// 8-bit pixels. Absurd sizes are refused from the header, before any pixel
+// memory is allocated.
+#include <cstddef>
+#include <string>
+
+class KPictureDecoder {
+public:
+  static constexpr int kMaxSide = 16384;
+  static constexpr long long kMaxPixels = 1LL << 26;
+
+  KPictureDecoder() = default;
+  ~KPictureDecoder();
+  KPictureDecoder(const KPictureDecoder &) = delete;
+  KPictureDecoder &operator=(const KPictureDecoder &) = delete;
+
+  // wantedChannels 0 keeps the file's own channel count; 1..4 converts.
+  bool decodeMemory(const unsigned char *bytes, size_t size, int wantedChannels);
+  bool decodeFile(const char *path, int wantedChannels);
+
+  unsigned char *pixels() const { return pixels_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Channels of the pixels as decoded.
+  int channels() const { return channels_; }
+  // Why the last decode failed.
+  const char *failureReason() const { return reason_.c_str(); }
+
+private:
+  void reset();
+
+  unsigned char *pixels_ = nullptr;
+  int width_ = 0, height_ = 0, channels_ = 0;
+  std::string reason_;
+};

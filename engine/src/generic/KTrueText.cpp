@@ -1,0 +1,809 @@
+#include "KTrueText.h"
+
+#include "KEngine.h"
+#include "KGraphicSDL.h"
+#include "KMiscTools.h"
+#include "KResourceDirect.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_BITMAP_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const uint32_t kReplacement = 0xFFFD;
+const uint32_t kByteOrderMark = 0xFEFF;
+
+// The same flags place, render and copy a glyph: its bitmap is rendered
+// once and copied from that rendering.
+const FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
+
+FT_Library g_library = nullptr;
+int g_liveFonts = 0;
+bool g_releasePending = false;
+
+void releaseNow() {
+  if (g_library)
+    FT_Done_FreeType(g_library);
+  g_library = nullptr;
+  g_releasePending = false;
+}
+
+float roundHalfUp(float v) { return std::floor(v + 0.5f); }
+
+// Half-resolution fonts draw in a world view scaled by 2: positions halve
+// (integers toward zero, floats exactly).
+template <typename... T> void halve(T &...values) { ((values /= 2), ...); }
+
+int smallestPowerOfTwo(int extent) {
+  int size = 4;
+  while (size < extent)
+    size *= 2;
+  return size;
+}
+
+// 8-bit coverage of one bitmap row; false for pixel modes we cannot read.
+bool coverageRow(const FT_Bitmap &bm, int row, uint8_t *out, int count) {
+  int pitch = bm.pitch;
+  const unsigned char *line = pitch >= 0 ? bm.buffer + static_cast<long>(row) * pitch
+                                         : bm.buffer + static_cast<long>(bm.rows - 1 - row) * -pitch;
+  switch (bm.pixel_mode) {
+  case FT_PIXEL_MODE_GRAY:
+    if (bm.num_grays == 256 || bm.num_grays <= 1) {
+      std::memcpy(out, line, count);
+    } else {
+      for (int i = 0; i < count; ++i)
+        out[i] = static_cast<uint8_t>(std::min(255, line[i] * 255 / (bm.num_grays - 1)));
+    }
+    return true;
+  case FT_PIXEL_MODE_MONO:
+    for (int i = 0; i < count; ++i)
+      out[i] = (line[i >> 3] & (0x80 >> (i & 7))) ? 255 : 0;
+    return true;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- life
+
+void KTrueText::releaseLibrary() {
+  if (g_liveFonts > 0)
+    g_releasePending = true;
+  else
+    releaseNow();
+}
+
+KTrueText::KTrueText(const char *path) {
+  ++g_liveFonts;
+  if (!g_library && FT_Init_FreeType(&g_library) != 0) {
+    g_library = nullptr;
+    KEngine::log("KTrueText: FreeType could not be initialised");
+  }
+  // Records are sized from the glyph set as it is now; a later rebuild of
+  // the set does not touch this font.
+  setEncoding_ = getGlyphSetEncoding();
+  int count = getGlyphSetSize();
+  codePoints_.reserve(count);
+  for (int i = 0; i < count; ++i)
+    codePoints_.push_back(getGlyphSetCodePoint(i));
+  glyphs_.reserve(count + 1);
+  if (path)
+    openFont(path);
+}
+
+KTrueText::~KTrueText() {
+  deletePages();
+  closeFont();
+  --g_liveFonts;
+  if (g_releasePending && g_liveFonts == 0)
+    releaseNow();
+}
+
+unsigned long KTrueText::streamRead(FT_StreamRec_ *stream, unsigned long offset, unsigned char *buffer,
+                                    unsigned long count) {
+  // A count of 0 is a seek: 0 answers success, anything else failure.
+  const bool seekOnly = count == 0;
+  const unsigned long failed = seekOnly ? 1 : 0;
+  auto *self = static_cast<KTrueText *>(stream->descriptor.pointer);
+  KResourceFile *file = self && self->fontFile_ ? self->fontFile_->getFile() : nullptr;
+  if (!file || offset > stream->size)
+    return failed;
+  if (file->seek(K_RES_BEGIN, static_cast<long>(offset)) != K_RES_OK)
+    return failed;
+  if (seekOnly)
+    return 0;
+  unsigned long n = std::min(count, stream->size - offset);
+  if (n == 0 || buffer == nullptr)
+    return 0;
+  return file->read(buffer, n) == K_RES_OK ? n : 0;
+}
+
+void KTrueText::streamClose(FT_StreamRec_ *stream) {
+  auto *self = static_cast<KTrueText *>(stream->descriptor.pointer);
+  if (self) {
+    delete self->fontFile_;
+    self->fontFile_ = nullptr;
+  }
+}
+
+void KTrueText::openFont(const char *path) {
+  std::string name = path;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  if (!g_library)
+    return;
+
+  KResourceArchiveDirect fallback;
+  KResourceArchive *archive = KMiscTools::getDefaultArchive();
+  if (!archive)
+    archive = &fallback;
+  KResourceFile *file = archive->openFile(name.c_str());
+  if (!file) {
+    KEngine::log("KTrueText: cannot open font file %s", name.c_str());
+    return;
+  }
+  fontFile_ = new KResource(file);
+  long size = 0;
+  if (file->seek(K_RES_END, 0) != K_RES_OK || file->tell(&size) != K_RES_OK ||
+      file->seek(K_RES_BEGIN, 0) != K_RES_OK || size <= 0) {
+    KEngine::log("KTrueText: cannot read font file %s", name.c_str());
+    closeFont();
+    return;
+  }
+
+  stream_ = new FT_StreamRec();
+  std::memset(stream_, 0, sizeof *stream_);
+  stream_->size = static_cast<unsigned long>(size);
+  stream_->descriptor.pointer = this;
+  stream_->read = &KTrueText::streamRead;
+  stream_->close = &KTrueText::streamClose;
+
+  FT_Open_Args args;
+  std::memset(&args, 0, sizeof args);
+  args.flags = FT_OPEN_STREAM;
+  args.stream = stream_;
+  FT_Face face = nullptr;
+  FT_Error error = FT_Open_Face(g_library, &args, 0, &face);
+  if (error != 0 || face == nullptr) {
+    // FreeType has already closed the stream (and with it the file).
+    KEngine::log("KTrueText: %s is not a font FreeType can read (error %d)", name.c_str(), error);
+    closeFont();
+    return;
+  }
+  face_ = face;
+  std::snprintf(fontName_, sizeof fontName_, "%s", name.c_str());
+  // A font whose size is never set renders at 12 pixels.
+  FT_Set_Char_Size(face_, 0, 12 * 64, 0, 0);
+  needsRebuild_ = true;
+}
+
+void KTrueText::closeFont() {
+  if (face_)
+    FT_Done_Face(face_);
+  face_ = nullptr;
+  delete stream_;
+  stream_ = nullptr;
+  delete fontFile_;
+  fontFile_ = nullptr;
+}
+
+void KTrueText::setHalfResolution(bool half) {
+  if (halfRes_ == half)
+    return;
+  halfRes_ = half;
+  needsRebuild_ = true;
+}
+
+void KTrueText::setHeightPix(int pixels) {
+  if (halfRes_)
+    pixels /= 2;
+  if (!face_ || pixels <= 0)
+    return;
+  int before = getHeightPix();
+  if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(pixels) * 64, 0, 0) != 0) {
+    KEngine::log("KTrueText: %s: cannot use a size of %d pixels", fontName_, pixels);
+    return;
+  }
+  sizeSet_ = true;
+  if (getHeightPix() != before || needsRebuild_)
+    buildAtlas();
+}
+
+// ---------------------------------------------------------------- atlas
+
+void KTrueText::deletePages() {
+  for (Page &page : pages_) {
+    delete page.graphic;
+    page = Page();
+  }
+  pageCount_ = 0;
+}
+
+bool KTrueText::ready() {
+  if (!face_)
+    return false;
+  if (needsRebuild_)
+    buildAtlas();
+  return !glyphs_.empty();
+}
+
+void KTrueText::buildAtlas() {
+  needsRebuild_ = false;
+  deletePages();
+  glyphs_.clear();
+  blocks_.clear();
+  replacementGlyph_ = -1;
+  if (!face_)
+    return;
+
+  const int pageSize = getHeightPix() >= 20 ? 512 : 256;
+  const int ascender = static_cast<int>(face_->size->metrics.ascender / 64);
+
+  // The replacement glyph goes first so that it exists even when the
+  // atlas fills up; fonts without U+FFFD use their missing-glyph shape.
+  std::vector<uint32_t> order;
+  order.reserve(codePoints_.size());
+  order.push_back(kReplacement);
+  for (uint32_t c : codePoints_)
+    if (c != kReplacement)
+      order.push_back(c);
+
+  int x = 2, y = 2, rowHeight = 0;
+  int maxExcess = 0;
+  std::vector<uint8_t> row;
+  for (uint32_t c : order) {
+    FT_UInt index = FT_Get_Char_Index(face_, c);
+    if (index == 0 && c != kReplacement)
+      continue;
+    if (FT_Load_Glyph(face_, index, kLoadFlags) != 0)
+      continue;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap &bm = slot->bitmap;
+    int w = static_cast<int>(bm.width);
+    int h = static_cast<int>(bm.rows);
+
+    if (pageCount_ == 0) {
+      pageCount_ = 1;
+    } else {
+      if (x + w + 2 > pageSize) {
+        y += rowHeight + 2;
+        x = 2;
+        rowHeight = 0;
+      }
+      if (y + h > pageSize) {
+        if (pageCount_ == kMaxPages) {
+          KEngine::log("KTrueText: %s: maximum graphics per font reached, some characters will be "
+                       "missing, WARNING.",
+                       fontName_);
+          break;
+        }
+        ++pageCount_;
+        x = 2;
+        y = 2;
+        rowHeight = 0;
+      }
+    }
+    Page &page = pages_[pageCount_ - 1];
+    if (page.coverage.empty()) {
+      page.size = pageSize;
+      page.coverage.assign(static_cast<size_t>(pageSize) * pageSize, 0);
+    }
+
+    // A glyph larger than a page keeps what fits: the copy never leaves the
+    // recorded rectangle.
+    int cw = std::max(0, std::min(w, pageSize - x));
+    int ch = std::max(0, std::min(h, pageSize - y));
+    row.resize(static_cast<size_t>(w) + 1);
+    bool readable = true;
+    for (int r = 0; r < ch && readable; ++r) {
+      readable = coverageRow(bm, r, row.data(), w);
+      if (readable)
+        std::memcpy(&page.coverage[static_cast<size_t>(y + r) * pageSize + x], row.data(), cw);
+    }
+    if (!readable) {
+      cw = 0;
+      ch = 0;
+    }
+
+    Glyph g;
+    g.codePoint = c;
+    g.x1 = static_cast<float>(x);
+    g.y1 = static_cast<float>(y);
+    g.x2 = static_cast<float>(x + cw);
+    g.y2 = static_cast<float>(y + ch);
+    g.advance = static_cast<float>((slot->advance.x + 32) / 64);
+    g.page = pageCount_ - 1;
+    g.xOffset = static_cast<float>(slot->bitmap_left);
+    g.yOffset = static_cast<float>(ascender - slot->bitmap_top);
+    glyphs_.push_back(g);
+    maxExcess = std::max(maxExcess, slot->bitmap_top - ascender);
+    if (h > rowHeight)
+      rowHeight = h + 5;
+    x += w + 2;
+  }
+
+  // Nothing may reach above the line top.
+  if (maxExcess > 0)
+    for (Glyph &g : glyphs_)
+      g.yOffset += static_cast<float>(maxExcess);
+
+  // Each page shrinks to the smallest square that holds its glyphs (with
+  // the one-pixel margin the blits read).
+  std::vector<int> extent(kMaxPages, 0);
+  for (const Glyph &g : glyphs_)
+    extent[g.page] = std::max(extent[g.page], static_cast<int>(std::max(g.x2, g.y2)) + 1);
+  for (int p = 0; p < pageCount_; ++p) {
+    Page &page = pages_[p];
+    int size = std::min(page.size, smallestPowerOfTwo(extent[p]));
+    if (size == page.size)
+      continue;
+    std::vector<uint8_t> shrunk(static_cast<size_t>(size) * size);
+    for (int r = 0; r < size; ++r)
+      std::memcpy(&shrunk[static_cast<size_t>(r) * size], &page.coverage[static_cast<size_t>(r) * page.size], size);
+    page.coverage.swap(shrunk);
+    page.size = size;
+  }
+
+  for (size_t i = 0; i < glyphs_.size(); ++i) {
+    uint32_t c = glyphs_[i].codePoint;
+    uint32_t number = c >> 11;
+    auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block &b) { return b.number == number; });
+    if (it == blocks_.end()) {
+      blocks_.push_back(Block{number, std::vector<uint16_t>(2048, 0)});
+      it = blocks_.end() - 1;
+    }
+    it->entries[c & 0x7FF] = static_cast<uint16_t>(i + 1);
+    if (c == kReplacement)
+      replacementGlyph_ = static_cast<int>(i);
+  }
+  std::sort(blocks_.begin(), blocks_.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
+}
+
+int KTrueText::getPageCount() {
+  ready();
+  return pageCount_;
+}
+
+KGraphicSDL *KTrueText::getPage(int index) {
+  if (!ready() || index < 0 || index >= pageCount_)
+    return nullptr;
+  Page &page = pages_[index];
+  // A page whose renderer went away (its window closed) is made again.
+  if (page.graphic && page.graphic->getTexture())
+    return page.graphic;
+  if (!page.graphic) {
+    page.graphic = KEngine::createGraphic();
+    if (!page.graphic)
+      return nullptr;
+    page.graphic->setTextureFiltering(true);
+  }
+  if (page.rgba.empty()) {
+    page.rgba.assign(static_cast<size_t>(page.size) * page.size * 4, 255);
+    for (size_t i = 0; i < page.coverage.size(); ++i)
+      page.rgba[i * 4 + 3] = page.coverage[i];
+  }
+  if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.data()), page.size, page.size,
+                                          false, false, 0, 0))
+    return nullptr;
+  applyPageState(page.graphic);
+  return page.graphic;
+}
+
+void KTrueText::applyPageState(KGraphicSDL *graphic) {
+  graphic->setColor(color_[0], color_[1], color_[2], color_[3]);
+  graphic->setBlendMode(blendMode_);
+}
+
+int KTrueText::findGlyph(uint32_t codePoint) {
+  if (!ready() || codePoint == kByteOrderMark)
+    return -1;
+  uint32_t number = codePoint >> 11;
+  auto it = std::lower_bound(blocks_.begin(), blocks_.end(), number,
+                             [](const Block &b, uint32_t n) { return b.number < n; });
+  if (it != blocks_.end() && it->number == number) {
+    uint16_t entry = it->entries[codePoint & 0x7FF];
+    if (entry != 0)
+      return entry - 1;
+  }
+  return replacementGlyph_;
+}
+
+const KTrueText::Glyph *KTrueText::glyphFor(uint32_t codePoint) {
+  int index = findGlyph(codePoint);
+  return index >= 0 ? &glyphs_[index] : nullptr;
+}
+
+// ---------------------------------------------------------------- state
+
+int KTrueText::resolveEncoding(int encoding) const { return encoding == -1 ? setEncoding_ : encoding; }
+
+int KTrueText::getEncoding() { return setEncoding_; }
+
+int KTrueText::getLineHeight() {
+  if (!face_)
+    return 0;
+  return static_cast<int>(face_->size->metrics.height / 64) + lineHeightExtra_;
+}
+
+int KTrueText::getHeightPix() {
+  if (!face_)
+    return 0;
+  return getLineHeight() * (halfRes_ ? 2 : 1);
+}
+
+float KTrueText::getZeroMetric(uint32_t) { return 0; }
+
+void KTrueText::setColor(float r, float g, float b, float a) {
+  color_[0] = r;
+  color_[1] = g;
+  color_[2] = b;
+  color_[3] = a;
+  for (int p = 0; p < pageCount_; ++p)
+    if (pages_[p].graphic)
+      pages_[p].graphic->setColor(r, g, b, a);
+}
+
+void KTrueText::setColorB(float r, float g, float b, float a) { setColor(r, g, b, a); }
+
+void KTrueText::setAlpha(float alpha) { alpha_ = alpha; }
+
+void KTrueText::setBlendMode(int mode) {
+  blendMode_ = mode;
+  for (int p = 0; p < pageCount_; ++p)
+    if (pages_[p].graphic)
+      pages_[p].graphic->setBlendMode(mode);
+}
+
+bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >= 0; }
+
+// ---------------------------------------------------------------- measuring
+
+float KTrueText::getStringWidth(const char *text, float spacing, float scale, int encoding) {
+  if (!text || !ready())
+    return 0;
+  int enc = resolveEncoding(encoding);
+  float width = 0;
+  long pos = 0;
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, true))
+    if (const Glyph *g = glyphFor(c))
+      width += spacing + g->advance;
+  return width * scale * resolutionFactor();
+}
+
+float KTrueText::getNCharWidth(const char *text, int count, float spacing, float scale) {
+  if (!text || !ready())
+    return 0;
+  float width = 0;
+  long pos = 0;
+  for (int i = 0; i < count; ++i) {
+    uint32_t c = getNextCodePoint(setEncoding_, text, &pos, true);
+    if (c == 0)
+      break;
+    if (const Glyph *g = glyphFor(c))
+      width += spacing + g->advance;
+  }
+  return width * scale * resolutionFactor();
+}
+
+float KTrueText::getCharWidth(uint32_t codePoint, float spacing) {
+  if (codePoint == 0 || !ready())
+    return 0;
+  const Glyph *g = glyphFor(codePoint);
+  return g ? (spacing + g->advance) * resolutionFactor() : 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+void KTrueText::blitGlyph(const Glyph &g, float x, float y, float sx1, float sy1, float sx2, float sy2) {
+  if (sx2 <= sx1 || sy2 <= sy1)
+    return;
+  if (KGraphicSDL *page = getPage(g.page))
+    page->blitAlphaRectFxF(sx1, sy1, sx2, sy2, x, y, 0, 1, alpha_, false, false, 0, 0);
+}
+
+void KTrueText::drawLeft(const char *text, float x, float y, float spacing, int encoding, float scale,
+                         bool roundPen) {
+  if (!text || !ready())
+    return;
+  int enc = resolveEncoding(encoding);
+  float pen = x;
+  long pos = 0;
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
+    const Glyph *g = glyphFor(c);
+    if (!g)
+      continue;
+    float left = roundPen ? roundHalfUp(pen) : pen;
+    if (g->x2 > g->x1)
+      blitGlyph(*g, left + g->xOffset, y + g->yOffset, g->x1, g->y1, g->x2 + 1, g->y2 + 1);
+    pen += spacing + g->advance * scale;
+    if (c == 32)
+      pen += spaceExtra_ * scale;
+  }
+}
+
+void KTrueText::drawRight(const char *text, float rightX, float y, float spacing, int encoding, bool roundPen) {
+  if (!text || !ready())
+    return;
+  int enc = resolveEncoding(encoding);
+  long end = 0;
+  while (getNextCodePoint(enc, text, &end, true) != 0) {
+  }
+  float pen = rightX;
+  long pos = end;
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, false)) {
+    const Glyph *g = glyphFor(c);
+    if (!g)
+      continue;
+    pen -= spacing + g->advance;
+    float left = roundPen ? std::floor(pen) : pen;
+    if (g->x2 > g->x1)
+      blitGlyph(*g, left + g->xOffset, y + g->yOffset, g->x1, g->y1, g->x2 + 1, g->y2 + 1);
+  }
+}
+
+void KTrueText::drawInRect(const char *text, float x1, float y1, float x2, float y2, float xOffset,
+                           float yOffset, float spacing, int charIndex, KTextCharCallback callback,
+                           void *user, int encoding, bool roundPen) {
+  if (!text || !ready())
+    return;
+  int enc = resolveEncoding(encoding);
+  const float top = y1 + yOffset;
+  const float lineHeight = static_cast<float>(getLineHeight());
+  float pen = x1 + xOffset;
+  int index = 0;
+  long pos = 0;
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
+    const Glyph *g = glyphFor(c);
+    float left = roundPen ? roundHalfUp(pen) : pen;
+    float advance = g ? g->advance : 0;
+    if (g && left + g->xOffset >= x2)
+      return;
+    bool marked = callback && index == charIndex;
+    if (marked)
+      callback(this, user, 0, left, top, left + advance, top + lineHeight);
+    if (g) {
+      // Cut what lies outside the clip rectangle off the source.
+      float dx = left + g->xOffset, dy = top + g->yOffset;
+      float sx1 = g->x1, sy1 = g->y1, sx2 = g->x2, sy2 = g->y2;
+      if (dx < x1) {
+        sx1 += x1 - dx;
+        dx = x1;
+      }
+      if (dy < y1) {
+        sy1 += y1 - dy;
+        dy = y1;
+      }
+      sx2 = std::min(sx2, sx1 + (x2 - dx));
+      sy2 = std::min(sy2, sy1 + (y2 - dy));
+      blitGlyph(*g, dx, dy, sx1, sy1, sx2, sy2);
+      pen += spacing + advance;
+    }
+    if (c == 32)
+      pen += spaceExtra_;
+    if (marked)
+      callback(this, user, 1, left, top, left + advance, top + lineHeight);
+    ++index;
+  }
+  if (callback && charIndex >= index) {
+    float left = roundPen ? roundHalfUp(pen) : pen;
+    callback(this, user, 2, left, top, left, top + lineHeight);
+  }
+}
+
+void KTrueText::drawStringLeft(const char *text, int x, int y, float spacing, int encoding) {
+  if (halfRes_)
+    halve(x, y);
+  drawLeft(text, static_cast<float>(x), static_cast<float>(y), spacing, encoding, 1, true);
+}
+
+void KTrueText::drawStringLeftF(const char *text, float x, float y, float spacing, int encoding, float scale) {
+  if (halfRes_)
+    halve(x, y);
+  drawLeft(text, x, y, spacing, encoding, scale, false);
+}
+
+void KTrueText::drawStringRight(const char *text, int rightX, int y, float spacing) {
+  if (halfRes_)
+    halve(rightX, y);
+  drawRight(text, static_cast<float>(rightX), static_cast<float>(y), spacing, -1, true);
+}
+
+void KTrueText::drawStringRightF(const char *text, float rightX, float y, float spacing) {
+  if (halfRes_)
+    halve(rightX, y);
+  drawRight(text, rightX, y, spacing, -1, false);
+}
+
+void KTrueText::drawStringCentered(const char *text, int x1, int x2, int y, float spacing) {
+  int w = static_cast<int>(getStringWidth(text, spacing, 1, -1));
+  drawStringLeft(text, x1 + (x2 - w - x1) / 2, y, spacing, -1);
+}
+
+void KTrueText::drawStringCenteredF(const char *text, float x1, float x2, float y, float spacing) {
+  float w = getStringWidth(text, spacing, 1, -1);
+  drawStringLeftF(text, x1 + (x2 - w - x1) / 2, y, spacing, -1, 1);
+}
+
+void KTrueText::drawStringInRect(const char *text, int x1, int y1, int x2, int y2, int xOffset, int yOffset,
+                                 float spacing, int charIndex, KTextCharCallback callback, void *user,
+                                 int encoding) {
+  if (halfRes_)
+    halve(x1, y1, x2, y2, xOffset, yOffset);
+  drawInRect(text, static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+             static_cast<float>(y2), static_cast<float>(xOffset), static_cast<float>(yOffset), spacing,
+             charIndex, callback, user, encoding, true);
+}
+
+void KTrueText::drawStringInRectF(const char *text, float x1, float y1, float x2, float y2, float xOffset,
+                                  float yOffset, float spacing, int charIndex, KTextCharCallback callback,
+                                  void *user, int encoding) {
+  if (halfRes_)
+    halve(x1, y1, x2, y2, xOffset, yOffset);
+  drawInRect(text, x1, y1, x2, y2, xOffset, yOffset, spacing, charIndex, callback, user, encoding, false);
+}
+
+// Numbers are plain ASCII whatever the glyph set's encoding.
+namespace {
+struct NumberText {
+  char text[16];
+  explicit NumberText(long number) { std::snprintf(text, sizeof text, "%ld", number); }
+};
+} // namespace
+
+void KTrueText::drawNumberLeft(long number, int x, int y, float spacing) {
+  drawStringLeft(NumberText(number).text, x, y, spacing, 0);
+}
+
+void KTrueText::drawNumberLeftF(long number, float x, float y, float spacing) {
+  drawStringLeftF(NumberText(number).text, x, y, spacing, 0, 1);
+}
+
+void KTrueText::drawNumberRight(long number, int rightX, int y, float spacing) {
+  if (halfRes_)
+    halve(rightX, y);
+  drawRight(NumberText(number).text, static_cast<float>(rightX), static_cast<float>(y), spacing, 0, true);
+}
+
+void KTrueText::drawNumberRightF(long number, float rightX, float y, float spacing) {
+  if (halfRes_)
+    halve(rightX, y);
+  drawRight(NumberText(number).text, rightX, y, spacing, 0, false);
+}
+
+void KTrueText::drawNumberCentered(long number, int x1, int x2, int y, float spacing) {
+  NumberText n(number);
+  int w = static_cast<int>(getStringWidth(n.text, spacing, 1, 0));
+  drawStringLeft(n.text, x1 + (x2 - w - x1) / 2, y, spacing, 0);
+}
+
+void KTrueText::drawNumberCenteredF(long number, float x1, float x2, float y, float spacing) {
+  NumberText n(number);
+  float w = getStringWidth(n.text, spacing, 1, 0);
+  drawStringLeftF(n.text, x1 + (x2 - w - x1) / 2, y, spacing, 0, 1);
+}
+
+// ---------------------------------------------------------------- positions
+
+// Walks a text character by character as drawing moves the pen, in the
+// caller's units (advances doubled at half resolution).
+struct KTrueText::PenWalk {
+  PenWalk(KTrueText &font, const char *text, int encoding, float start, float spacing)
+      : font(font), text(text), encoding(font.resolveEncoding(encoding)), pen(start),
+        factor(font.resolutionFactor()), spacing(spacing) {}
+  bool next() {
+    c = getNextCodePoint(encoding, text, &pos, true);
+    if (c == 0)
+      return false;
+    glyph = font.glyphFor(c);
+    advance = glyph ? glyph->advance * factor : 0;
+    ++index;
+    return true;
+  }
+  void step() {
+    if (glyph)
+      pen += spacing * factor + advance;
+    if (c == 32)
+      pen += font.spaceExtra_ * factor;
+  }
+  KTrueText &font;
+  const char *text;
+  int encoding;
+  long pos = 0;
+  float pen;
+  float factor;
+  float spacing;
+  uint32_t c = 0;
+  const Glyph *glyph = nullptr;
+  float advance = 0;
+  int index = -1;
+};
+
+bool KTrueText::characterSpan(const char *text, float start, float spacing, int index, int encoding,
+                              bool roundPen, float *outX1, float *outX2) {
+  if (!text || !ready())
+    return false;
+  PenWalk walk(*this, text, encoding, start, spacing);
+  while (walk.next()) {
+    if (walk.index == index) {
+      float left = roundPen ? roundHalfUp(walk.pen) : walk.pen;
+      *outX1 = left;
+      *outX2 = left + walk.advance;
+      return true;
+    }
+    walk.step();
+  }
+  if (index == walk.index + 1) {
+    float left = roundPen ? roundHalfUp(walk.pen) : walk.pen;
+    *outX1 = left;
+    *outX2 = left;
+    return true;
+  }
+  return false;
+}
+
+bool KTrueText::getCharacterSpan(const char *text, int x, int, int xOffset, float spacing, int index,
+                                 int *outX1, int *outX2, int encoding) {
+  float a = 0, b = 0;
+  bool found = characterSpan(text, static_cast<float>(x + xOffset), spacing, index, encoding, true, &a, &b);
+  if (!found)
+    a = b = static_cast<float>(x);
+  if (outX1)
+    *outX1 = static_cast<int>(a);
+  if (outX2)
+    *outX2 = static_cast<int>(b);
+  return found;
+}
+
+bool KTrueText::getCharacterSpanF(const char *text, float x, float, float xOffset, float spacing, int index,
+                                  float *outX1, float *outX2, int encoding) {
+  float a = 0, b = 0;
+  bool found = characterSpan(text, x + xOffset, spacing, index, encoding, false, &a, &b);
+  if (!found)
+    a = b = x;
+  if (outX1)
+    *outX1 = a;
+  if (outX2)
+    *outX2 = b;
+  return found;
+}
+
+int KTrueText::characterIndexAt(const char *text, float start, float spacing, float pixelX, bool clamp,
+                                int encoding) {
+  if (!text || !ready())
+    return -1;
+  if (clamp && pixelX < start)
+    return 0;
+  PenWalk walk(*this, text, encoding, start, spacing);
+  while (walk.next()) {
+    float cell = walk.glyph ? walk.advance + std::max(spacing, 0.0f) * walk.factor : 0;
+    if (walk.c == 32)
+      cell += std::max(spaceExtra_, 0.0f) * walk.factor;
+    if (pixelX >= walk.pen && pixelX < walk.pen + cell)
+      return walk.index;
+    walk.step();
+  }
+  const int length = walk.index + 1;
+  const Glyph *blank = glyphFor(32);
+  if (blank && pixelX >= walk.pen && pixelX < walk.pen + blank->advance * walk.factor)
+    return length;
+  return clamp ? length : -1;
+}
+
+int KTrueText::getCharacterIndexAt(const char *text, int x, int, int xOffset, float spacing, int pixelX,
+                                   bool clamp, int encoding) {
+  return characterIndexAt(text, static_cast<float>(x + xOffset), spacing, static_cast<float>(pixelX), clamp,
+                          encoding);
+}
+
+int KTrueText::getCharacterIndexAtF(const char *text, float x, float, float xOffset, float spacing,
+                                    float pixelX, bool clamp, int encoding) {
+  return characterIndexAt(text, x + xOffset, spacing, pixelX, clamp, encoding);
+}

@@ -1,0 +1,192 @@
+#pragma once
+// A TrueType font drawn from glyph atlases. FreeType renders every code
+// point of the process-wide glyph set once into at most 8 white pages;
+// drawing a string is one textured quad per glyph. Measuring and layout
+// need no window: the pages' pixels are kept in memory and become textures
+// at the first draw.
+#include "KObjectBase.h"
+#include "KTextFace.h"
+
+#include <cstdint>
+#include <vector>
+
+class KGraphicSDL;
+class KResource;
+struct FT_FaceRec_;
+struct FT_StreamRec_;
+
+class KTrueText : public KTextFace, public KObjectBase {
+public:
+  static constexpr int kMaxGlyphSet = 2048;
+  static constexpr int kMaxPages = 8;
+
+  // Replaces the process-wide glyph set with U+FFFD, 32..127 and every code
+  // point of the texts (decoded with the encoding). False when the set
+  // overflowed 2048 entries and code points were dropped. Fonts made
+  // afterwards use the new set; fonts that exist keep theirs.
+  static bool buildGlyphSet(int count, const char *const *texts, int encoding);
+  static int getGlyphSetSize();
+  static int getGlyphSetEncoding();
+  static uint32_t getGlyphSetCodePoint(int index);
+
+  // The code point at *position (counted in units of the encoding: bytes,
+  // 16-bit units or 32-bit values), moving *position past it; backward, the
+  // one before *position, moving *position to its start. 0 at either end of
+  // the text. Malformed sequences answer their first unit as itself.
+  static uint32_t getNextCodePoint(int encoding, const char *text, long *position, bool forward);
+
+  // Releases the shared FreeType library (at once, or when the last font
+  // goes when fonts still exist).
+  static void releaseLibrary();
+
+  explicit KTrueText(const char *path = nullptr);
+  ~KTrueText() override;
+  KTrueText(const KTrueText &) = delete;
+  KTrueText &operator=(const KTrueText &) = delete;
+
+  void setHalfResolution(bool half);
+  void setHeightPix(int pixels);
+  // Index of the glyph record drawn for the code point, or -1.
+  int findGlyph(uint32_t codePoint);
+  bool hasFace() const { return face_ != nullptr; }
+  const char *getFontName() const { return fontName_; }
+  int getPageCount();
+  // The atlas page (made on demand; needs an open graphics window).
+  KGraphicSDL *getPage(int index);
+
+  // KTextFace
+  int getEncoding() override;
+  int getHeightPix() override;
+  float getStringWidth(const char *text, float spacing = 0, float scale = 1, int encoding = -1) override;
+  float getNCharWidth(const char *text, int count, float spacing = 0, float scale = 1) override;
+  float getCharWidth(uint32_t codePoint, float spacing = 0) override;
+  float getZeroMetric(uint32_t codePoint) override;
+  void setColor(float r, float g, float b, float a) override;
+  void setColorB(float r, float g, float b, float a) override;
+  void setAlpha(float alpha) override;
+  void setBlendMode(int mode) override;
+
+  void drawNumberLeft(long number, int x, int y, float spacing = 0) override;
+  void drawStringLeft(const char *text, int x, int y, float spacing = 0, int encoding = -1) override;
+  void drawNumberRight(long number, int rightX, int y, float spacing = 0) override;
+  void drawStringRight(const char *text, int rightX, int y, float spacing = 0) override;
+  void drawNumberCentered(long number, int x1, int x2, int y, float spacing = 0) override;
+  void drawStringCentered(const char *text, int x1, int x2, int y, float spacing = 0) override;
+  void drawStringInRect(const char *text, int x1, int y1, int x2, int y2, int xOffset, int yOffset,
+                        float spacing = 0, int charIndex = -1, KTextCharCallback callback = nullptr,
+                        void *user = nullptr, int encoding = -1) override;
+  bool getCharacterSpan(const char *text, int x, int y, int xOffset, float spacing, int index,
+                        int *outX1, int *outX2, int encoding = -1) override;
+  int getCharacterIndexAt(const char *text, int x, int y, int xOffset, float spacing, int pixelX,
+                          bool clamp, int encoding = -1) override;
+
+  void drawNumberLeftF(long number, float x, float y, float spacing = 0) override;
+  void drawStringLeftF(const char *text, float x, float y, float spacing = 0, int encoding = -1,
+                       float scale = 1) override;
+  void drawNumberRightF(long number, float rightX, float y, float spacing = 0) override;
+  void drawStringRightF(const char *text, float rightX, float y, float spacing = 0) override;
+  void drawNumberCenteredF(long number, float x1, float x2, float y, float spacing = 0) override;
+  void drawStringCenteredF(const char *text, float x1, float x2, float y, float spacing = 0) override;
+  void drawStringInRectF(const char *text, float x1, float y1, float x2, float y2, float xOffset,
+                         float yOffset, float spacing = 0, int charIndex = -1,
+                         KTextCharCallback callback = nullptr, void *user = nullptr,
+                         int encoding = -1) override;
+  bool getCharacterSpanF(const char *text, float x, float y, float xOffset, float spacing, int index,
+                         float *outX1, float *outX2, int encoding = -1) override;
+  int getCharacterIndexAtF(const char *text, float x, float y, float xOffset, float spacing,
+                           float pixelX, bool clamp, int encoding = -1) override;
+
+  bool hasCharacter(uint32_t codePoint) override;
+  float getLineSpacing() override { return lineSpacing_; }
+  void setLineSpacing(float spacing) override { lineSpacing_ = spacing; }
+  void setSpaceExtra(float extra) override { spaceExtra_ = extra; }
+
+  int drawMultiline(const char *text, int x1, int x2, int y, int alignment, float spacing,
+                    int lineHeight) override;
+  int multilineOp5(const char *text, int x1, int x2, int y, int alignment, float spacing,
+                   int lineHeight) override;
+  int multilineOp0(const char *text, int x1, int x2, int y, int alignment, float spacing,
+                   int lineHeight) override;
+  int multilineOp2(const char *text, int x1, int y1, int x2, int y2, int xOffset, int yOffset,
+                   int alignment, float spacing, int lineHeight, int charIndex,
+                   KTextCharCallback callback, void *user) override;
+  bool multilineOp3(const char *text, int x1, int x2, int y, int alignment, float spacing,
+                    int lineHeight, int charIndex, int *left, int *top, int *right,
+                    int *bottom) override;
+  int multilineOp4(const char *text, int x1, int x2, int y, int alignment, float spacing,
+                   int lineHeight, int pointX, int pointY) override;
+  int getLineHeight() override;
+
+private:
+  friend class KTrueTextInspector; // tests look at the atlas and the stream
+
+  struct Glyph {
+    uint32_t codePoint;
+    float x1, y1, x2, y2; // source rectangle on the page
+    float advance;
+    int page;
+    float xOffset, yOffset; // from the pen and the line top
+  };
+  struct Block {
+    uint32_t number; // code point >> 11
+    std::vector<uint16_t> entries; // glyph index + 1, 0 = none
+  };
+  struct Page {
+    int size = 0;                      // square, in pixels
+    std::vector<uint8_t> coverage;     // size * size
+    std::vector<uint8_t> rgba;         // handed to the texture
+    KGraphicSDL *graphic = nullptr;
+  };
+  struct Layout;
+  struct PenWalk;
+
+  static unsigned long streamRead(FT_StreamRec_ *stream, unsigned long offset, unsigned char *buffer,
+                                  unsigned long count);
+  static void streamClose(FT_StreamRec_ *stream);
+
+  void openFont(const char *path);
+  void closeFont();
+  bool ready(); // a face and a built atlas
+  void buildAtlas();
+  void deletePages();
+  void applyPageState(KGraphicSDL *graphic);
+  int resolveEncoding(int encoding) const;
+  float resolutionFactor() const { return halfRes_ ? 2.0f : 1.0f; }
+  const Glyph *glyphFor(uint32_t codePoint);
+
+  void drawLeft(const char *text, float x, float y, float spacing, int encoding, float scale, bool roundPen);
+  void drawRight(const char *text, float rightX, float y, float spacing, int encoding, bool roundPen);
+  void drawInRect(const char *text, float x1, float y1, float x2, float y2, float xOffset,
+                  float yOffset, float spacing, int charIndex, KTextCharCallback callback, void *user,
+                  int encoding, bool roundPen);
+  void blitGlyph(const Glyph &g, float x, float y, float sx1, float sy1, float sx2, float sy2);
+  bool characterSpan(const char *text, float start, float spacing, int index, int encoding,
+                     bool roundPen, float *outX1, float *outX2);
+  int characterIndexAt(const char *text, float start, float spacing, float pixelX, bool clamp,
+                       int encoding);
+  int layout(Layout &job);
+
+  FT_StreamRec_ *stream_ = nullptr;
+  FT_FaceRec_ *face_ = nullptr;
+  bool halfRes_ = false;
+  bool doubleRes_ = false;
+  KResource *fontFile_ = nullptr;
+  long fontSize_ = 0;
+  float alpha_ = 1.0f;
+  int blendMode_ = 1;
+  float color_[4] = {1, 1, 1, 1};
+  float spaceExtra_ = 0;
+  float lineSpacing_ = 0;
+  bool sizeSet_ = false;
+  bool needsRebuild_ = true;
+  int lineHeightExtra_ = 0;
+  int pageCount_ = 0;
+  Page pages_[kMaxPages];
+  // The glyph set this font was made with: its records are sized from it.
+  int setEncoding_ = 0;
+  std::vector<uint32_t> codePoints_;
+  std::vector<Glyph> glyphs_;
+  int replacementGlyph_ = -1;
+  std::vector<Block> blocks_;
+  char fontName_[1024] = {0};
+};

@@ -1,0 +1,855 @@
+// TrueType text with real fonts: measuring and layout (no window needed),
+// the atlas over several fonts and sizes, and drawing read back from the
+// renderer.
+#include "EngineLogCapture.h"
+#include "KEngine.h"
+#include "KGraphicSDL.h"
+#include "KMain.h"
+#include "KMiscTools.h"
+#include "KTrueText.h"
+#include "TextTestUtf8.h"
+#include "KWindowSDL.h"
+#include "TestSupport.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char *const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+const char *const kFreeSans = "/usr/share/fonts/truetype/freefont/FreeSans.ttf";
+const char *const kFreeSerif = "/usr/share/fonts/truetype/freefont/FreeSerif.ttf";
+const char *const kZenHei = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+
+
+std::string range(uint32_t first, uint32_t last) {
+  std::string out;
+  for (uint32_t c = first; c <= last; ++c)
+    out += encodeUtf8(c);
+  return out;
+}
+
+// The glyph set most tests use: Latin-1, Greek and the CJK sample below.
+const char *const kChinese = "\xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE7\xAC\xA6\xE6\xB5\x8B\xE8\xAF\x95"; // 中文字符测试
+
+void useLatinGlyphSet() {
+  std::string text = range(32, 255) + range(0x391, 0x3C9) + kChinese;
+  const char *texts[] = {text.c_str()};
+  ASSERT_TRUE(KTrueText::buildGlyphSet(1, texts, 1));
+}
+
+std::unique_ptr<KTrueText> font(const char *path, int pixels, bool half = false) {
+  auto f = std::make_unique<KTrueText>(path);
+  f->setHalfResolution(half);
+  f->setHeightPix(pixels);
+  return f;
+}
+
+} // namespace
+
+// Reaches into a font for the atlas and the stream.
+class KTrueTextInspector {
+public:
+  struct GlyphBox {
+    uint32_t codePoint;
+    int page;
+    int x1, y1, x2, y2;
+  };
+  static std::vector<GlyphBox> glyphs(KTrueText &t) {
+    t.ready();
+    std::vector<GlyphBox> out;
+    for (const auto &g : t.glyphs_)
+      out.push_back({g.codePoint, g.page, static_cast<int>(g.x1), static_cast<int>(g.y1), static_cast<int>(g.x2),
+                     static_cast<int>(g.y2)});
+    return out;
+  }
+  static int pageSize(KTrueText &t, int page) { return t.pages_[page].size; }
+  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.pages_[page].coverage; }
+  static FT_Face face(KTrueText &t) { return t.face_; }
+  static FT_Stream stream(KTrueText &t) { return t.stream_; }
+  static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
+};
+
+// ---------------------------------------------------------------- files
+
+TEST(KTrueTextFile, MissingOrBrokenFontLogsOnceAndAnswersNothing) {
+  testsupport::TempDir dir;
+  std::string dejavu = testsupport::readFile(kDejaVu);
+  ASSERT_GT(dejavu.size(), 100000u);
+  struct Case {
+    const char *name;
+    std::string bytes; // none: the file is not written
+    bool write;
+  };
+  const std::vector<Case> cases = {
+      {"missing.ttf", "", false},
+      {"empty.ttf", "", true},
+      {"noise.ttf", std::string(5000, '\x5A'), true},
+      {"truncated.ttf", dejavu.substr(0, 3000), true},
+      {"header-only.ttf", dejavu.substr(0, 12), true},
+  };
+  useLatinGlyphSet();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir.file(c.name);
+    if (c.write)
+      ASSERT_TRUE(testsupport::writeFile(path, c.bytes));
+    LogCapture capture;
+    KTrueText f(path.c_str());
+    f.setHeightPix(20);
+    EXPECT_EQ(capture.lines.size(), 1u);
+    EXPECT_FALSE(f.hasFace());
+    EXPECT_STREQ(f.getFontName(), "");
+    EXPECT_EQ(f.getHeightPix(), 0);
+    EXPECT_EQ(f.getLineHeight(), 0);
+    EXPECT_EQ(f.getStringWidth("Hello"), 0);
+    EXPECT_EQ(f.getCharWidth('H'), 0);
+    EXPECT_FALSE(f.hasCharacter('H'));
+    EXPECT_EQ(f.findGlyph('H'), -1);
+    EXPECT_EQ(f.multilineOp0("a\nb", 0, 100, 0, 0, 0, 20), 0);
+    EXPECT_EQ(f.multilineOp5("a\nb", 0, 100, 0, 0, 0, 20), 0);
+    EXPECT_EQ(f.multilineOp4("a\nb", 0, 100, 0, 0, 0, 20, 1, 1), -1);
+    int l = 0, t = 0, r = 0, b = 0;
+    EXPECT_FALSE(f.multilineOp3("a\nb", 0, 100, 0, 0, 0, 20, 0, &l, &t, &r, &b));
+    EXPECT_EQ(f.getCharacterIndexAt("abc", 0, 0, 0, 0, 5, false), -1);
+    int x1 = 1, x2 = 2;
+    EXPECT_FALSE(f.getCharacterSpan("abc", 7, 0, 0, 0, 1, &x1, &x2));
+    EXPECT_EQ(x1, 7);
+    EXPECT_EQ(x2, 7);
+    f.drawStringLeft("abc", 0, 0); // no window, no face: nothing at all
+  }
+}
+
+TEST(KTrueTextFile, BackslashesBecomeSlashesAndTheNameIsKept) {
+  std::string path = kDejaVu;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  KTrueText f(path.c_str());
+  EXPECT_TRUE(f.hasFace());
+  EXPECT_STREQ(f.getFontName(), kDejaVu);
+}
+
+TEST(KTrueTextStream, SeekWithCountZeroAnswersZeroOnlyInsideTheFile) {
+  KTrueText f(kDejaVu);
+  FT_Stream stream = KTrueTextInspector::stream(f);
+  ASSERT_NE(stream, nullptr);
+  const unsigned long size = stream->size;
+  ASSERT_EQ(size, testsupport::readFile(kDejaVu).size());
+  EXPECT_EQ(stream->read(stream, 0, nullptr, 0), 0u);
+  EXPECT_EQ(stream->read(stream, size / 2, nullptr, 0), 0u);
+  EXPECT_EQ(stream->read(stream, size, nullptr, 0), 0u);
+  EXPECT_NE(stream->read(stream, size + 1, nullptr, 0), 0u);
+  EXPECT_NE(stream->read(stream, size + 100000, nullptr, 0), 0u);
+
+  unsigned char buffer[16];
+  EXPECT_EQ(stream->read(stream, 0, buffer, 4), 4u);
+  EXPECT_EQ(std::memcmp(buffer, "\x00\x01\x00\x00", 4), 0); // TrueType signature
+  EXPECT_EQ(stream->read(stream, size - 4, buffer, 16), 4u);
+  EXPECT_EQ(stream->read(stream, size, buffer, 4), 0u);
+  EXPECT_EQ(stream->read(stream, size + 8, buffer, 4), 0u);
+}
+
+TEST(KTrueTextFile, EngineCleanupWhileFontsLiveReleasesFreeTypeAfterTheLast) {
+  useLatinGlyphSet();
+  auto a = font(kDejaVu, 20);
+  KMiscTools::engineCleanup();
+  // The live font keeps working and goes cleanly; a later font starts a
+  // new library.
+  EXPECT_GT(a->getStringWidth("abc"), 0);
+  a.reset();
+  auto b = font(kDejaVu, 20);
+  EXPECT_TRUE(b->hasFace());
+  EXPECT_GT(b->getStringWidth("abc"), 0);
+  b.reset();
+  KMiscTools::engineCleanup();
+  KMiscTools::engineCleanup();
+}
+
+// ---------------------------------------------------------------- measuring
+
+TEST(KTrueTextMeasure, WidthsAddUpAcrossEncodingsSpacingAndScale) {
+  useLatinGlyphSet();
+  auto f = font(kDejaVu, 20);
+  ASSERT_TRUE(f->hasFace());
+  EXPECT_EQ(f->getEncoding(), 1);
+  EXPECT_GE(f->getHeightPix(), 20);
+  EXPECT_EQ(f->getHeightPix(), f->getLineHeight());
+
+  float h = f->getCharWidth('H'), i = f->getCharWidth('i');
+  EXPECT_GT(h, i);
+  EXPECT_GT(i, 0);
+  EXPECT_EQ(f->getCharWidth(0), 0);
+  EXPECT_EQ(f->getZeroMetric('H'), 0);
+  EXPECT_EQ(f->getStringWidth("Hi"), h + i);
+  EXPECT_EQ(f->getStringWidth("Hi", 3), h + i + 6);
+  EXPECT_EQ(f->getStringWidth("Hi", 0, 2.5f), (h + i) * 2.5f);
+  EXPECT_EQ(f->getCharWidth('H', 3), h + 3);
+  EXPECT_EQ(f->getNCharWidth("HiHi", 2), h + i);
+  EXPECT_EQ(f->getNCharWidth("Hi", 10), h + i);
+  EXPECT_EQ(f->getStringWidth(""), 0);
+  EXPECT_EQ(f->getStringWidth(nullptr), 0);
+
+  // The same text in other encodings.
+  const uint16_t utf16[] = {'H', 0x3B1, 'i', 0};
+  const uint32_t utf32[] = {'H', 0x3B1, 'i', 0};
+  float expected = f->getStringWidth("H\xCE\xB1i");
+  EXPECT_EQ(f->getStringWidth(reinterpret_cast<const char *>(utf16), 0, 1, 2), expected);
+  EXPECT_EQ(f->getStringWidth(reinterpret_cast<const char *>(utf32), 0, 1, 5), expected);
+  EXPECT_EQ(f->getStringWidth("H\xE1i", 0, 1, 0), h + f->getCharWidth(0xE1) + i);
+
+  // The space extra is for drawing only; U+FEFF is not a character.
+  f->setSpaceExtra(10);
+  EXPECT_EQ(f->getStringWidth("H i"), h + f->getCharWidth(' ') + i);
+  f->setSpaceExtra(0);
+  EXPECT_EQ(f->getStringWidth("H\xEF\xBB\xBFi"), h + i);
+  EXPECT_FALSE(f->hasCharacter(0xFEFF));
+  // Unknown code points show the replacement glyph.
+  EXPECT_TRUE(f->hasCharacter(0x10400));
+  EXPECT_EQ(f->findGlyph(0x10400), f->findGlyph(0xFFFD));
+  EXPECT_EQ(f->getCharWidth(0x10400), f->getCharWidth(0xFFFD));
+  EXPECT_NE(f->findGlyph('A'), f->findGlyph(0xFFFD));
+}
+
+TEST(KTrueTextMeasure, HalfResolutionRendersAtHalfAndDoublesMeasures) {
+  useLatinGlyphSet();
+  auto full = font(kDejaVu, 20);
+  auto half = font(kDejaVu, 40, true);
+  EXPECT_EQ(half->getLineHeight(), full->getLineHeight());
+  EXPECT_EQ(half->getHeightPix(), 2 * full->getHeightPix());
+  const char *text = "Fifty pixels?";
+  EXPECT_EQ(half->getStringWidth(text), 2 * full->getStringWidth(text));
+  EXPECT_EQ(half->getCharWidth('W', 1), 2 * full->getCharWidth('W', 1));
+}
+
+TEST(KTrueTextMeasure, UnsizedFontRendersAtTwelvePixelsAndResizingRebuilds) {
+  useLatinGlyphSet();
+  KTrueText f(kDejaVu);
+  auto twelve = font(kDejaVu, 12);
+  EXPECT_EQ(f.getHeightPix(), twelve->getHeightPix());
+  EXPECT_EQ(f.getStringWidth("Hello"), twelve->getStringWidth("Hello"));
+  float small = f.getStringWidth("Hello");
+  f.setHeightPix(30);
+  EXPECT_GT(f.getStringWidth("Hello"), small * 2);
+  f.setHeightPix(0); // ignored
+  EXPECT_GT(f.getHeightPix(), 30);
+}
+
+TEST(KTrueTextMeasure, CharacterSpansAndIndexes) {
+  useLatinGlyphSet();
+  auto f = font(kDejaVu, 20);
+  const char *text = "ab cd";
+  float a = f->getCharWidth('a'), b = f->getCharWidth('b'), sp = f->getCharWidth(' ');
+  int x1 = 0, x2 = 0;
+  ASSERT_TRUE(f->getCharacterSpan(text, 10, 0, 5, 0, 1, &x1, &x2));
+  EXPECT_EQ(x1, static_cast<int>(15 + a));
+  EXPECT_EQ(x2, static_cast<int>(15 + a + b));
+  ASSERT_TRUE(f->getCharacterSpan(text, 10, 0, 5, 0, 5, &x1, &x2)); // the end
+  EXPECT_EQ(x1, static_cast<int>(15 + f->getStringWidth(text)));
+  EXPECT_EQ(x2, x1);
+  EXPECT_FALSE(f->getCharacterSpan(text, 10, 0, 5, 0, 6, &x1, &x2));
+  EXPECT_EQ(x1, 10);
+  EXPECT_EQ(x2, 10);
+
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, 15, false), 0);
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, static_cast<int>(15 + a), false), 1);
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, static_cast<int>(15 + a + b + 1), false), 2);
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, 14, false), -1);
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, 14, true), 0);
+  int end = static_cast<int>(15 + f->getStringWidth(text));
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, end + 1, false), 5); // within a blank after
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, end + static_cast<int>(sp) + 50, false), -1);
+  EXPECT_EQ(f->getCharacterIndexAt(text, 10, 0, 5, 0, end + 500, true), 5);
+
+  float fx1 = 0, fx2 = 0;
+  ASSERT_TRUE(f->getCharacterSpanF(text, 10.25f, 0, 0, 0.5f, 1, &fx1, &fx2));
+  EXPECT_FLOAT_EQ(fx1, 10.25f + a + 0.5f);
+  EXPECT_FLOAT_EQ(fx2, fx1 + b);
+}
+
+// ---------------------------------------------------------------- glyph set
+
+TEST(KTrueTextGlyphSet, AFontKeepsTheSetItWasMadeWith) {
+  useLatinGlyphSet();
+  auto latin = font(kDejaVu, 20);
+  float hello = latin->getStringWidth("Hello");
+  size_t latinSet = KTrueTextInspector::setSize(*latin);
+
+  // The set grows to 2048 CJK code points after the first font exists.
+  std::string cjk = range(0x4E00, 0x4E00 + 2100);
+  const char *texts[] = {cjk.c_str()};
+  EXPECT_FALSE(KTrueText::buildGlyphSet(1, texts, 1));
+  auto chinese = font(kZenHei, 20);
+
+  // The first font rebuilds from its own set: nothing overflows, nothing new.
+  latin->setHeightPix(24);
+  latin->setHeightPix(20);
+  EXPECT_EQ(KTrueTextInspector::setSize(*latin), latinSet);
+  EXPECT_LE(KTrueTextInspector::glyphs(*latin).size(), latinSet);
+  EXPECT_EQ(latin->getStringWidth("Hello"), hello);
+  EXPECT_EQ(latin->findGlyph(0x4E10), latin->findGlyph(0xFFFD));
+  // The second has the new ones.
+  EXPECT_EQ(KTrueTextInspector::setSize(*chinese), 2048u);
+  EXPECT_NE(chinese->findGlyph(0x4E10), chinese->findGlyph(0xFFFD));
+  EXPECT_EQ(chinese->findGlyph(0xE9), chinese->findGlyph(0xFFFD)); // not in its set
+}
+
+// ---------------------------------------------------------------- atlas
+
+namespace {
+
+// Every glyph lies in its page and in no other glyph's rectangle; nothing
+// is written outside the rectangles; the copied pixels are FreeType's own
+// rendering with the flags that placed the glyph.
+void checkAtlas(KTrueText &f, const std::string &label) {
+  SCOPED_TRACE(label);
+  auto glyphs = KTrueTextInspector::glyphs(f);
+  ASSERT_FALSE(glyphs.empty());
+  int pages = f.getPageCount();
+  ASSERT_GE(pages, 1);
+  ASSERT_LE(pages, KTrueText::kMaxPages);
+  std::vector<std::vector<int>> owner(pages);
+  for (int p = 0; p < pages; ++p) {
+    int size = KTrueTextInspector::pageSize(f, p);
+    ASSERT_GE(size, 4);
+    ASSERT_EQ(size & (size - 1), 0) << "page size is a power of two";
+    ASSERT_EQ(KTrueTextInspector::coverage(f, p).size(), static_cast<size_t>(size) * size);
+    owner[p].assign(static_cast<size_t>(size) * size, -1);
+  }
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const auto &g = glyphs[i];
+    ASSERT_GE(g.page, 0);
+    ASSERT_LT(g.page, pages);
+    int size = KTrueTextInspector::pageSize(f, g.page);
+    ASSERT_LE(0, g.x1);
+    ASSERT_LE(g.x1, g.x2);
+    ASSERT_LE(g.x2, size);
+    ASSERT_LE(0, g.y1);
+    ASSERT_LE(g.y1, g.y2);
+    ASSERT_LE(g.y2, size);
+    for (int y = g.y1; y < g.y2; ++y)
+      for (int x = g.x1; x < g.x2; ++x) {
+        int &o = owner[g.page][static_cast<size_t>(y) * size + x];
+        ASSERT_EQ(o, -1) << "glyphs " << o << " and " << i << " overlap";
+        o = static_cast<int>(i);
+      }
+  }
+  for (int p = 0; p < pages; ++p) {
+    const auto &cov = KTrueTextInspector::coverage(f, p);
+    for (size_t k = 0; k < cov.size(); ++k)
+      if (owner[p][k] < 0)
+        ASSERT_EQ(cov[k], 0) << "ink outside every glyph on page " << p;
+  }
+  FT_Face face = KTrueTextInspector::face(f);
+  for (size_t i = 0; i < glyphs.size(); i += 5) {
+    const auto &g = glyphs[i];
+    FT_UInt index = FT_Get_Char_Index(face, g.codePoint);
+    ASSERT_EQ(FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT), 0);
+    const FT_Bitmap &bm = face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.pitch < 0)
+      continue;
+    // A glyph larger than the page is cut at the page's edge.
+    int size = KTrueTextInspector::pageSize(f, g.page);
+    ASSERT_EQ(std::min(static_cast<int>(bm.width), size - g.x1), g.x2 - g.x1) << "U+" << std::hex << g.codePoint;
+    ASSERT_EQ(std::min(static_cast<int>(bm.rows), size - g.y1), g.y2 - g.y1) << "U+" << std::hex << g.codePoint;
+    const auto &cov = KTrueTextInspector::coverage(f, g.page);
+    for (int y = 0; y < g.y2 - g.y1; ++y)
+      ASSERT_EQ(std::memcmp(&cov[static_cast<size_t>(g.y1 + y) * size + g.x1], bm.buffer + y * bm.pitch,
+                            g.x2 - g.x1),
+                0)
+          << "U+" << std::hex << g.codePoint << " row " << std::dec << y;
+  }
+}
+
+} // namespace
+
+TEST(KTrueTextAtlas, GlyphsStayInTheirSlotsAcrossFontsAndSizes) {
+  std::string text = range(32, 0x17F) + range(0x391, 0x3C9) + range(0x410, 0x44F) + range(0x4E00, 0x4E00 + 400) +
+                     range(0x3041, 0x3096);
+  const char *texts[] = {text.c_str()};
+  ASSERT_TRUE(KTrueText::buildGlyphSet(1, texts, 1));
+  struct Case {
+    const char *path;
+    int pixels;
+  };
+  const Case cases[] = {{kDejaVu, 8},    {kDejaVu, 14},    {kDejaVu, 20},   {kDejaVu, 33},    {kDejaVuSerif, 26},
+                        {kFreeSans, 12}, {kFreeSans, 26},  {kFreeSerif, 40}, {kZenHei, 11},   {kZenHei, 16},
+                        {kZenHei, 24},   {kZenHei, 48}};
+  for (const Case &c : cases) {
+    LogCapture capture;
+    auto f = font(c.path, c.pixels);
+    ASSERT_TRUE(f->hasFace()) << c.path;
+    checkAtlas(*f, std::string(c.path) + " at " + std::to_string(c.pixels));
+    EXPECT_GT(f->getStringWidth("Text \xE4\xB8\xAD"), 0);
+  }
+}
+
+TEST(KTrueTextAtlas, HugeGlyphsAreCutToThePage) {
+  useLatinGlyphSet();
+  auto f = font(kDejaVu, 700);
+  checkAtlas(*f, "DejaVu at 700");
+}
+
+TEST(KTrueTextAtlas, FullAtlasWarnsOnceAndKeepsTheReplacementGlyph) {
+  // 2048 characters DejaVu has.
+  FT_Library library;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face;
+  ASSERT_EQ(FT_New_Face(library, kDejaVu, 0, &face), 0);
+  std::string text;
+  std::vector<uint32_t> chars;
+  FT_UInt index;
+  for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && chars.size() < 1950;
+       c = FT_Get_Next_Char(face, c, &index))
+    if (c > 127 && c != 0xFEFF && c != 0xFFFD) {
+      chars.push_back(static_cast<uint32_t>(c));
+      text += encodeUtf8(static_cast<uint32_t>(c));
+    }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+  const char *texts[] = {text.c_str()};
+  ASSERT_TRUE(KTrueText::buildGlyphSet(1, texts, 1));
+
+  LogCapture capture;
+  auto f = font(kDejaVu, 90);
+  EXPECT_EQ(f->getPageCount(), KTrueText::kMaxPages);
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_EQ(capture.lines[0], std::string("KTrueText: ") + kDejaVu +
+                                  ": maximum graphics per font reached, some characters will be missing, WARNING.");
+  checkAtlas(*f, "full atlas");
+  // The last characters did not fit and show the replacement glyph.
+  int replacement = f->findGlyph(0xFFFD);
+  ASSERT_GE(replacement, 0);
+  EXPECT_EQ(KTrueTextInspector::glyphs(*f)[replacement].codePoint, 0xFFFDu);
+  EXPECT_EQ(f->findGlyph(chars.back()), replacement);
+  EXPECT_NE(f->findGlyph('A'), replacement);
+}
+
+// ---------------------------------------------------------------- layout
+
+namespace {
+
+struct Box {
+  int left, top, right, bottom;
+};
+
+Box charBox(KTrueText &f, const char *text, int x1, int x2, int alignment, int index) {
+  Box b{-1, -1, -1, -1};
+  EXPECT_TRUE(f.multilineOp3(text, x1, x2, 100, alignment, 0, 20, index, &b.left, &b.top, &b.right, &b.bottom))
+      << "index " << index;
+  return b;
+}
+
+// Right edge of the last character of each visual line, keyed by the line
+// top.
+std::map<int, int> lineRights(KTrueText &f, const std::string &text, int x1, int x2, int alignment) {
+  std::map<int, int> rights;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' || text[i] == '\n')
+      continue;
+    Box b = charBox(f, text.c_str(), x1, x2, alignment, static_cast<int>(i));
+    rights[b.top] = std::max(rights[b.top], b.right);
+  }
+  return rights;
+}
+
+} // namespace
+
+class KTrueTextLayout : public ::testing::Test {
+protected:
+  void SetUp() override {
+    useLatinGlyphSet();
+    f = font(kDejaVu, 20);
+    ASSERT_TRUE(f->hasFace());
+  }
+  int width(const char *text) { return static_cast<int>(f->getStringWidth(text)); }
+  std::unique_ptr<KTrueText> f;
+};
+
+TEST_F(KTrueTextLayout, HeightCountsLinesParagraphsAndTheTrailingLineFeed) {
+  f->setLineSpacing(4);
+  EXPECT_EQ(f->multilineOp0("a\nb", 0, 200, 10, 0, 0, 20), 44);
+  EXPECT_EQ(f->multilineOp0("a\nb\n", 0, 200, 10, 0, 0, 20), 68);
+  EXPECT_EQ(f->multilineOp0("", 0, 200, 10, 0, 0, 20), 20);
+  EXPECT_EQ(f->multilineOp0("\n\n", 0, 200, 10, 0, 0, 20), 68);
+  EXPECT_EQ(f->drawMultiline("a\nb", 0, 200, 10, 0, 0, 20), 54); // no window: measures only
+  f->setLineSpacing(0);
+  EXPECT_EQ(f->multilineOp0("a", 0, 200, 0, 0, 0, -1), f->getHeightPix());
+  EXPECT_EQ(f->getLineSpacing(), 0);
+}
+
+TEST_F(KTrueTextLayout, WrapsAtBlanksAndDropsThemAtLineEnds) {
+  const char *text = "aaa bbb ccc";
+  int x2 = 10 + width("aaa bbb") + 2;
+  EXPECT_EQ(f->multilineOp0(text, 10, x2, 0, 0, 0, 20), 40);
+  EXPECT_EQ(f->multilineOp5(text, 10, x2, 0, 0, 0, 20), width("aaa bbb"));
+  Box c = charBox(*f, text, 10, x2, 0, 8);
+  EXPECT_EQ(c.left, 10);
+  EXPECT_EQ(c.top, 120);
+  EXPECT_EQ(c.bottom, 140);
+  // Right aligned: the first line ends at x2 without its blank.
+  Box b = charBox(*f, text, 10, x2, 1, 6);
+  EXPECT_EQ(b.right, x2);
+  Box c2 = charBox(*f, text, 10, x2, 1, 10);
+  EXPECT_EQ(c2.right, x2);
+  // Centred.
+  Box first = charBox(*f, text, 10, x2, 2, 8);
+  EXPECT_EQ(first.left, static_cast<int>(10 + (x2 - 10 - width("ccc")) / 2.0f + 0.5f));
+  // Alignment 5 keeps blanks: the one that did not fit starts line 2.
+  Box blank = charBox(*f, text, 10, x2, 5, 7);
+  EXPECT_EQ(blank.top, 120);
+  EXPECT_EQ(blank.left, 10);
+}
+
+TEST_F(KTrueTextLayout, ALongWordStaysOnOneLine) {
+  const char *text = "go Pneumonoultramicroscopic now";
+  int x2 = width("go ") + 5;
+  Box p = charBox(*f, text, 0, x2, 0, 3);
+  Box w = charBox(*f, text, 0, x2, 0, 30);
+  EXPECT_EQ(p.top, 120);
+  EXPECT_EQ(w.top, p.top); // later words stay with it
+  EXPECT_EQ(f->multilineOp0(text, 0, x2, 0, 0, 0, 20), 40);
+  EXPECT_EQ(f->multilineOp5(text, 0, x2, 0, 0, 0, 20), width("Pneumonoultramicroscopic now"));
+  // Alone, it does not split either.
+  EXPECT_EQ(f->multilineOp0("Pneumonoultramicroscopic", 0, 30, 0, 0, 0, 20), 20);
+}
+
+TEST_F(KTrueTextLayout, JustifiesEveryLineButAParagraphsLast) {
+  const std::string text = "the quick brown fox jumps over the lazy dog and keeps running far away\nsecond one";
+  const int x1 = 20, x2 = 20 + 170;
+  auto rights = lineRights(*f, text, x1, x2, 3);
+  ASSERT_GE(rights.size(), 4u);
+  auto last = std::prev(rights.end());
+  auto paragraphLast = std::prev(last);
+  for (auto it = rights.begin(); it != paragraphLast; ++it)
+    EXPECT_NEAR(it->second, x2, 1) << "line at " << it->first;
+  // Not stretched: the first paragraph's last line and the second paragraph.
+  EXPECT_LT(paragraphLast->second, x2 - 10);
+  EXPECT_EQ(last->second, x1 + width("second one"));
+  // The space extra it used is gone afterwards.
+  float before = f->getStringWidth("a b");
+  int xa = 0, xb = 0;
+  f->getCharacterSpan("a b", 0, 0, 0, 0, 3, &xa, &xb);
+  EXPECT_EQ(xa, static_cast<int>(before));
+}
+
+TEST_F(KTrueTextLayout, BreakAnywhereModes) {
+  // Alignment 4 breaks inside words and spreads the characters: five
+  // monospaced letters a line, the last line as it is.
+  auto mono = font("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", 20);
+  const std::string letters = "abcdefghijklmnopq";
+  int cell = static_cast<int>(mono->getCharWidth('a'));
+  int x2 = 5 * cell + 3;
+  auto rights = lineRights(*mono, letters, 0, x2, 4);
+  ASSERT_EQ(rights.size(), 4u);
+  for (auto it = rights.begin(); it != std::prev(rights.end()); ++it)
+    EXPECT_NEAR(it->second, x2, 1);
+  EXPECT_EQ(std::prev(rights.end())->second, 2 * cell);
+  // Alignment 0 breaks anywhere once East Asian text begins.
+  auto cjk = font(kZenHei, 20);
+  std::string chinese = std::string("ab ") + kChinese + kChinese;
+  int cw = static_cast<int>(cjk->getCharWidth(0x4E2D));
+  int cx2 = static_cast<int>(cjk->getStringWidth("ab ")) + 2 * cw + cw / 2;
+  EXPECT_EQ(cjk->multilineOp0(chinese.c_str(), 0, cx2, 0, 0, 0, 20), 100); // "ab 中文", then 4 + 4 + 2... per 3
+  EXPECT_EQ(cjk->multilineOp0("abcdefghijkl", 0, cw, 0, 0, 0, 20), 20);
+  // A character wider than the line stands alone.
+  EXPECT_EQ(f->multilineOp0("WWW", 0, 5, 0, 4, 0, 20), 60);
+}
+
+TEST_F(KTrueTextLayout, IndexAtAPointCountsTheWholeText) {
+  const char *text = "aaa bbb \x01x\nccc";
+  int x2 = width("aaa bbb") + 2;
+  // Line 1 "aaa bbb", line 2 "x" (after a skipped but counted control
+  // character), line 3 "ccc"; 14 characters in all.
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 1, 5), 0);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 1, 25), 9);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, width("c") + 1, 45), 12);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 500, 45), 14);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 500, 5), 7);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 5, 75), -1);
+  EXPECT_EQ(f->multilineOp4(text, 0, x2, 0, 0, 0, 20, 5, -3), -1);
+  Box x = charBox(*f, text, 0, x2, 0, 9);
+  EXPECT_EQ(x.top, 120);
+  EXPECT_EQ(x.left, 0);
+  Box end = charBox(*f, text, 0, x2, 0, 14);
+  EXPECT_EQ(end.top, 140);
+  EXPECT_EQ(end.left, width("ccc"));
+  int l, t, r, b;
+  EXPECT_FALSE(f->multilineOp3(text, 0, x2, 0, 0, 0, 20, 15, &l, &t, &r, &b));
+}
+
+TEST_F(KTrueTextLayout, LongParagraphsAndHostileTextStayInTheBuffer) {
+  std::string longText;
+  for (int i = 0; i < 700; ++i)
+    longText += "word\x01 ";
+  EXPECT_GT(f->multilineOp0(longText.c_str(), 0, 300, 0, 3, 0, 20), 20);
+  EXPECT_GT(f->multilineOp5(longText.c_str(), 0, 300, 0, 4, 0, 20), 0);
+  EXPECT_GE(f->multilineOp4(longText.c_str(), 0, 300, 0, 0, 0, 20, 10, 30), 0);
+  std::string unbroken(9000, 'm');
+  EXPECT_EQ(f->multilineOp0(unbroken.c_str(), 0, 300, 0, 0, 0, 20), 20);
+  EXPECT_GT(f->multilineOp0(unbroken.c_str(), 0, 300, 0, 4, 0, 20), 20);
+  EXPECT_EQ(f->multilineOp0(nullptr, 0, 300, 0, 0, 0, 20), 0);
+  // No room at all: one line of words, or one character a line.
+  EXPECT_EQ(f->multilineOp0("abc", 300, 0, 0, 0, 0, 20), 20);
+  EXPECT_EQ(f->multilineOp0("abc", 300, 0, 0, 4, 0, 20), 60);
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+struct Rgba {
+  Uint8 r, g, b, a;
+};
+
+class TextWindow : public ::testing::Test {
+protected:
+  static const int W = 480, H = 240;
+  void SetUp() override {
+    useLatinGlyphSet();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    open();
+  }
+  void TearDown() override {
+    delete window;
+    KMain::shutDownSdl();
+  }
+  void open() {
+    window = KEngine::createWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->createGameWindow(W, H, 32, true, "text"));
+    clear();
+  }
+  void clear() {
+    SDL_SetRenderDrawColor(window->getRenderer(), 0, 0, 0, 255);
+    SDL_RenderClear(window->getRenderer());
+  }
+  std::vector<Rgba> pixels() {
+    std::vector<Rgba> out(static_cast<size_t>(W * H));
+    EXPECT_EQ(SDL_RenderReadPixels(window->getRenderer(), nullptr, SDL_PIXELFORMAT_RGBA32, out.data(), W * 4), 0);
+    return out;
+  }
+  // Inked columns and rows (any channel above 100).
+  SDL_Rect ink() {
+    auto p = pixels();
+    int x1 = W, y1 = H, x2 = -1, y2 = -1;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const Rgba &c = p[static_cast<size_t>(y) * W + x];
+        if (std::max({c.r, c.g, c.b}) > 100) {
+          x1 = std::min(x1, x);
+          x2 = std::max(x2, x);
+          y1 = std::min(y1, y);
+          y2 = std::max(y2, y);
+        }
+      }
+    if (x2 < 0)
+      return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{x1, y1, x2 - x1 + 1, y2 - y1 + 1};
+  }
+  template <typename Draw> SDL_Rect inkOf(Draw draw) {
+    clear();
+    draw();
+    return ink();
+  }
+  void save(const std::string &name) {
+    auto p = pixels();
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = W;
+    image.height = H;
+    image.format = PNG_FORMAT_RGBA;
+    png_image_write_to_file(&image, testsupport::outputPath(name).c_str(), 0, p.data(), W * 4, nullptr);
+  }
+  KWindowSDL *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextWindow, LeftRightCentredAndNumbersLandWhereMeasured) {
+  auto f = font(kDejaVu, 20);
+  const char *text = "Hello";
+  const int w = static_cast<int>(f->getStringWidth(text));
+  SDL_Rect left = inkOf([&] { f->drawStringLeft(text, 40, 30); });
+  ASSERT_GT(left.w, 10);
+  EXPECT_GE(left.y, 30);
+  EXPECT_LE(left.y + left.h, 30 + f->getHeightPix() + 1);
+  EXPECT_LE(left.x + left.w, 40 + w + 1);
+
+  SDL_Rect right = inkOf([&] { f->drawStringRight(text, 300, 30); });
+  EXPECT_EQ(right.x, left.x + (300 - w) - 40);
+  EXPECT_EQ(right.w, left.w);
+
+  SDL_Rect centred = inkOf([&] { f->drawStringCentered(text, 100, 300, 30); });
+  EXPECT_EQ(centred.x, left.x - 40 + 100 + (300 - w - 100) / 2);
+
+  SDL_Rect leftF = inkOf([&] { f->drawStringLeftF(text, 40.0f, 30.0f); });
+  EXPECT_EQ(leftF.x, left.x);
+
+  SDL_Rect number = inkOf([&] { f->drawNumberLeft(-12345, 40, 30); });
+  SDL_Rect digits = inkOf([&] { f->drawStringLeft("-12345", 40, 30); });
+  EXPECT_EQ(number.x, digits.x);
+  EXPECT_EQ(number.w, digits.w);
+  SDL_Rect numberRight = inkOf([&] { f->drawNumberRight(77, 300, 30); });
+  EXPECT_LE(numberRight.x + numberRight.w, 301);
+  SDL_Rect numberCentred = inkOf([&] { f->drawNumberCentered(77, 100, 300, 30); });
+  EXPECT_GT(numberCentred.x, 180);
+}
+
+TEST_F(TextWindow, HalfResolutionHalvesPositions) {
+  auto full = font(kDejaVu, 20);
+  auto half = font(kDejaVu, 40, true);
+  SDL_Rect a = inkOf([&] { full->drawStringLeft("Half", 50, 20); });
+  SDL_Rect b = inkOf([&] { half->drawStringLeft("Half", 100, 40); });
+  EXPECT_EQ(b.x, a.x);
+  EXPECT_EQ(b.y, a.y);
+  EXPECT_EQ(b.w, a.w);
+}
+
+TEST_F(TextWindow, ColourAlphaAndBlendModeReachThePages) {
+  auto f = font(kDejaVu, 30);
+  f->setColor(1, 0, 0, 1);
+  clear();
+  f->drawStringLeft("HHH", 10, 10);
+  auto p = pixels();
+  int red = 0, other = 0;
+  for (const Rgba &c : p) {
+    red += c.r > 200;
+    other += c.g > 30 || c.b > 30;
+  }
+  EXPECT_GT(red, 50);
+  EXPECT_EQ(other, 0);
+  // The colour survives a size change (new pages).
+  f->setHeightPix(24);
+  clear();
+  f->drawStringLeft("HHH", 10, 10);
+  p = pixels();
+  other = 0;
+  for (const Rgba &c : p)
+    other += c.g > 30 || c.b > 30;
+  EXPECT_EQ(other, 0);
+
+  f->setAlpha(0);
+  EXPECT_EQ(inkOf([&] { f->drawStringLeft("HHH", 10, 10); }).w, 0);
+  f->setAlpha(1);
+  f->setBlendMode(0);
+  ASSERT_NE(f->getPage(0), nullptr);
+  EXPECT_EQ(f->getPage(0)->getSDLBlendMode(), SDL_BLENDMODE_ADD);
+  EXPECT_EQ(f->getPage(5), nullptr);
+}
+
+namespace {
+struct Call {
+  int phase;
+  float left, top, right, bottom;
+};
+void record(KTextFace *, void *user, int phase, float l, float t, float r, float b) {
+  static_cast<std::vector<Call> *>(user)->push_back({phase, l, t, r, b});
+}
+} // namespace
+
+TEST_F(TextWindow, DrawingInARectangleCutsAndReportsTheCharacter) {
+  auto f = font(kDejaVu, 30);
+  std::vector<Call> calls;
+  SDL_Rect r = inkOf([&] {
+    f->drawStringInRect("WWWWWWWWWWWWWW", 50, 40, 120, 55, -8, -6, 0, 2, record, &calls);
+  });
+  ASSERT_GT(r.w, 0);
+  EXPECT_GE(r.x, 50);
+  EXPECT_GE(r.y, 40);
+  EXPECT_LE(r.x + r.w, 120);
+  EXPECT_LE(r.y + r.h, 55);
+  ASSERT_EQ(calls.size(), 2u);
+  float w = f->getCharWidth('W');
+  EXPECT_EQ(calls[0].phase, 0);
+  EXPECT_EQ(calls[1].phase, 1);
+  EXPECT_FLOAT_EQ(calls[0].left, 42 + 2 * w);
+  EXPECT_FLOAT_EQ(calls[0].right, 42 + 3 * w);
+  EXPECT_FLOAT_EQ(calls[0].top, 34);
+  calls.clear();
+  f->drawStringInRect("ab", 0, 0, 400, 100, 0, 0, 0, 2, record, &calls);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].phase, 2);
+  EXPECT_FLOAT_EQ(calls[0].left, f->getStringWidth("ab"));
+
+  // Several clipped lines.
+  SDL_Rect m = inkOf([&] {
+    f->multilineOp2("one two three four five six", 30, 30, 150, 90, 0, -10, 0, 0, -1, -1, nullptr, nullptr);
+  });
+  EXPECT_GE(m.y, 30);
+  EXPECT_LE(m.y + m.h, 90);
+  EXPECT_GE(m.x, 30);
+  EXPECT_LE(m.x + m.w, 150);
+}
+
+TEST_F(TextWindow, MalformedTextRightAlignedAndFacelessFontsAreSafe) {
+  auto f = font(kDejaVu, 20);
+  const std::string bytes("\x80\x80\xED\xA0\x80" "abc\xE2\x82", 10);
+  std::unique_ptr<char[]> exact(new char[bytes.size() + 1]);
+  std::memcpy(exact.get(), bytes.c_str(), bytes.size() + 1);
+  SDL_Rect r = inkOf([&] { f->drawStringRight(exact.get(), 300, 20); });
+  EXPECT_LE(r.x + r.w, 301);
+  EXPECT_GT(r.w, 0);
+  // Two stray bytes (C1 controls the font lacks) and an encoded surrogate
+  // show the replacement glyph; the cut sequence ends the text.
+  EXPECT_EQ(f->getStringWidth(exact.get()), 3 * f->getCharWidth(0xFFFD) + f->getStringWidth("abc"));
+
+  KTrueText none("/no/such/font.ttf");
+  SDL_Rect nothing = inkOf([&] {
+    none.drawStringLeft("abc", 10, 10);
+    none.drawStringRight("abc", 100, 10);
+    none.drawStringCentered("abc", 0, 100, 10);
+    none.drawNumberLeft(5, 10, 10);
+    none.drawMultiline("abc\ndef", 0, 100, 10, 3, 0, -1);
+    none.drawStringInRect("abc", 0, 0, 100, 100, 0, 0);
+  });
+  EXPECT_EQ(nothing.w, 0);
+}
+
+TEST_F(TextWindow, PagesComeBackAfterTheWindowIsReopened) {
+  auto f = font(kDejaVu, 20);
+  SDL_Rect before = inkOf([&] { f->drawStringLeft("Again", 10, 10); });
+  ASSERT_GT(before.w, 0);
+  delete window;
+  window = nullptr;
+  open();
+  SDL_Rect after = inkOf([&] { f->drawStringLeft("Again", 10, 10); });
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.w, before.w);
+}
+
+TEST_F(TextWindow, RendersASampleSheet) {
+  auto sans = font(kDejaVu, 20);
+  auto serif = font(kFreeSerif, 26);
+  auto small = font(kDejaVu, 11);
+  auto cjk = font(kZenHei, 22);
+  SDL_SetRenderDrawColor(window->getRenderer(), 40, 44, 52, 255);
+  SDL_RenderClear(window->getRenderer());
+  sans->setColor(1, 1, 1, 1);
+  sans->drawStringLeft("Grey goo eats \xC3\xA9verything \xCE\xB1\xCE\xB2\xCE\xB3", 8, 4);
+  serif->setColor(1, 0.8f, 0.3f, 1);
+  serif->drawStringRight("Right aligned", W - 8, 30);
+  small->setColor(0.6f, 0.9f, 1, 1);
+  small->drawStringCentered("centred between 0 and the window width", 0, W, 62);
+  sans->setColor(0.7f, 1, 0.7f, 1);
+  sans->drawMultiline("Justified text: the quick brown fox jumps over the lazy dog, and the "
+                      "last line is left as it is.",
+                      8, 300, 80, 3, 0, -1);
+  cjk->setColor(1, 0.5f, 0.5f, 1);
+  cjk->drawMultiline((std::string(kChinese) + kChinese + kChinese).c_str(), 310, W - 8, 80, 0, 0, -1);
+  sans->setColor(1, 1, 1, 0.5f);
+  sans->drawStringInRect("Clipped inside a rectangle", 8, 200, 150, 230, 0, 4);
+  save("text_sample.png");
+  EXPECT_GT(ink().w, 400);
+}
