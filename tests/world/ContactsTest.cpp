@@ -6,8 +6,8 @@
 #include "ElementEngine.h"
 #include "ElementWall.h"
 #include "FrameTimer.h"
-#include "ShapeDefConPoly.h"
 #include "StandInEntity.h"
+#include "WorldTestSupport.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -187,12 +187,7 @@ TEST(ContactFilter, WallPairsAreRecordedButNothingHappens) {
   g_gameStepFloat = 0.016f;
   ElementEngine engine;
   Layer *layer = engine.addLayer();
-  boost::shared_ptr<ElementWall> wall(new ElementWall());
-  wall->setPosition(Point(60, 0));
-  boost::shared_ptr<ShapeDefConPoly> square(new ShapeDefConPoly());
-  for (Point p : {Point(-0.5, -0.5), Point(0.5, -0.5), Point(0.5, 0.5), Point(-0.5, 0.5)})
-    square->addVertex(p, false);
-  wall->getShapes().shapes.push_back(square);
+  boost::shared_ptr<ElementWall> wall = squareWall(60, 0, 50);
   layer->addElement(wall);
   EntityPtr e(new StandInEntity(0, 0, 40, 100));
   layer->addElement(e);

@@ -2,10 +2,10 @@
 #include "ElementEngine.h"
 #include "ElementWall.h"
 #include "FrameTimer.h"
-#include "ShapeDefConPoly.h"
 #include "StandInEntity.h"
 #include "WorldDrawStandIn.h"
 #include "WorldServicesStandIn.h"
+#include "WorldTestSupport.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
@@ -31,14 +31,7 @@ protected:
     return e;
   }
   boost::shared_ptr<ElementWall> wall(double x, double y, double size) {
-    boost::shared_ptr<ElementWall> w(new ElementWall());
-    w->setPosition(Point(x, y));
-    w->setWidth(size);
-    w->setHeight(size);
-    boost::shared_ptr<ShapeDefConPoly> square(new ShapeDefConPoly());
-    for (Point p : {Point(-0.5, -0.5), Point(0.5, -0.5), Point(0.5, 0.5), Point(-0.5, 0.5)})
-      square->addVertex(p, false);
-    w->getShapes().shapes.push_back(square);
+    boost::shared_ptr<ElementWall> w = squareWall(x, y, size);
     engine.addElement(w, 0);
     return w;
   }

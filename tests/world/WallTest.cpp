@@ -12,29 +12,12 @@
 #include "WorldController.h"
 #include "WorldDrawStandIn.h"
 #include "WorldServicesStandIn.h"
+#include "WorldTestSupport.h"
 #include "XmlDocument.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
-namespace {
-
-boost::shared_ptr<ElementWall> squareWall(double x, double y, double width, int type) {
-  boost::shared_ptr<ElementWall> wall(new ElementWall());
-  wall->setPosition(Point(x, y));
-  wall->setWidth(width);
-  wall->setHeight(width);
-  wall->setWallType(type);
-  boost::shared_ptr<ShapeDefConPoly> square(new ShapeDefConPoly());
-  square->addVertex(Point(-0.5, -0.5), false);
-  square->addVertex(Point(0.5, -0.5), false);
-  square->addVertex(Point(0.5, 0.5), false);
-  square->addVertex(Point(-0.5, 0.5), false);
-  wall->getShapes().shapes.push_back(square);
-  return wall;
-}
-
-} // namespace
 
 TEST(Wall, TypesBlockTheEntitiesTheirRuleNames) {
   struct Case {

@@ -297,30 +297,39 @@ void ElementEngine::drawLayers(bool above, const ViewCamera &camera, int x, int 
   debugDraw.setView(nullptr);
 }
 
+// Every entity other than the searcher in nodes overlapping the box around
+// the centre, layer after layer.
+template <class Visit>
+static void forEachTarget(const std::vector<std::unique_ptr<Layer>> &layers,
+                          const WorldEntity *searcher, const Point &centre, double half,
+                          Visit &&visit) {
+  for (auto &layer : layers) {
+    layer->forEachSearchCandidate(centre.x - half, centre.y - half, centre.x + half,
+                                  centre.y + half, [&](const ElementPtr &e) {
+                                    const WorldEntity *c = asEntity(e.get());
+                                    if (c && c != searcher)
+                                      visit(*c, e);
+                                  });
+  }
+}
+
 ElementPtr ElementEngine::findNearestAffected(const WorldController &controller, double d,
                                               bool skipFreshSpawns) const {
   const WorldEntity *owner = controller.getOwner();
   ElementPtr result;
   if (!owner)
     return result;
-  Point p = owner->getPosition();
-  double r = owner->getRadius();
   double best = d;
-  for (auto &layer : layers) {
-    layer->forEachSearchCandidate(
-        p.x - r - d, p.y - r - d, p.x + r + d, p.y + r + d, [&](const ElementPtr &e) {
-          const WorldEntity *c = asEntity(e.get());
-          if (!c || c == owner || c->isDead() || c->hasEmitter())
-            return;
-          if (skipFreshSpawns && c->isFreshSpawn())
-            return;
-          double edge = owner->edgeDistance(*c);
-          if (edge < best && controller.doesAffect(*c)) {
-            best = edge;
-            result = e;
-          }
-        });
-  }
+  forEachTarget(layers, owner, owner->getPosition(), owner->getRadius() + d,
+                [&](const WorldEntity &c, const ElementPtr &e) {
+                  if (c.isDead() || c.hasEmitter() || (skipFreshSpawns && c.isFreshSpawn()))
+                    return;
+                  double edge = owner->edgeDistance(c);
+                  if (edge < best && controller.doesAffect(c)) {
+                    best = edge;
+                    result = e;
+                  }
+                });
   return result;
 }
 
@@ -331,26 +340,20 @@ ElementPtr ElementEngine::findBestTargetInRange(const WorldController &controlle
   ElementPtr result;
   if (!owner)
     return result;
-  Point p = owner->getPosition();
-  double r = owner->getRadius();
   double best = DBL_MAX;
-  for (auto &layer : layers) {
-    layer->forEachSearchCandidate(
-        p.x - r - range, p.y - r - range, p.x + r + range, p.y + r + range,
-        [&](const ElementPtr &e) {
-          const WorldEntity *c = asEntity(e.get());
-          if (!c || c == owner || c->hasEmitter() || !(c->getArea() < maxArea) || c->isDead())
-            return;
-          double edge = owner->edgeDistance(*c);
-          double score = owner->getArea() / c->getArea() * 100.0 + edge;
-          double cx = c->getX(), cy = c->getY();
-          if (range > edge && best > score && controller.doesAffect(*c) && bounds.left < cx &&
-              cx < bounds.right && bounds.top < cy && cy < bounds.bottom) {
-            best = score;
-            result = e;
-          }
-        });
-  }
+  forEachTarget(layers, owner, owner->getPosition(), owner->getRadius() + range,
+                [&](const WorldEntity &c, const ElementPtr &e) {
+                  if (c.hasEmitter() || !(c.getArea() < maxArea) || c.isDead())
+                    return;
+                  double edge = owner->edgeDistance(c);
+                  double score = owner->getArea() / c.getArea() * 100.0 + edge;
+                  double x = c.getX(), y = c.getY();
+                  if (range > edge && best > score && controller.doesAffect(c) &&
+                      bounds.left < x && x < bounds.right && bounds.top < y && y < bounds.bottom) {
+                    best = score;
+                    result = e;
+                  }
+                });
   return result;
 }
 
@@ -362,25 +365,18 @@ ElementPtr ElementEngine::findNearestToPoint(const WorldController &controller,
     return result;
   double best = DBL_MAX;
   double ownerArea = owner->getArea();
-  for (auto &layer : layers) {
-    layer->forEachSearchCandidate(
-        point.x - h, point.y - h, point.x + h, point.y + h, [&](const ElementPtr &e) {
-          const WorldEntity *c = asEntity(e.get());
-          if (!c || c == owner)
-            return;
-          double area = c->getArea();
-          if (!(ownerArea > area) || c->isDead() || c->isBeingEaten() ||
-              !(ownerArea / area < 20.0))
-            return;
-          double edge = std::hypot(c->getX() - point.x, c->getY() - point.y) - c->getRadius();
-          double score = ownerArea / area * 100.0 + edge;
-          if (h > edge && best > score && controller.doesAffect(*c) &&
-              !(c->getTimeOutsideLevel() > 0.0)) {
-            best = score;
-            result = e;
-          }
-        });
-  }
+  forEachTarget(layers, owner, point, h, [&](const WorldEntity &c, const ElementPtr &e) {
+    double area = c.getArea();
+    if (!(ownerArea > area) || c.isDead() || c.isBeingEaten() || !(ownerArea / area < 20.0))
+      return;
+    double edge = std::hypot(c.getX() - point.x, c.getY() - point.y) - c.getRadius();
+    double score = ownerArea / area * 100.0 + edge;
+    if (h > edge && best > score && controller.doesAffect(c) &&
+        !(c.getTimeOutsideLevel() > 0.0)) {
+      best = score;
+      result = e;
+    }
+  });
   return result;
 }
 

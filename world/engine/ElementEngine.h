@@ -89,6 +89,8 @@ public:
   // Deletes the node and each ancestor while empty (never the root).
   static void pruneEmptyQuadNodes(QuadTree *node);
 
+  void *getOwner() const { return owner; }
+  int getOwnerValue() const { return ownerValue; }
   ElementContactListener &getContactListener() { return listener; }
   DebugDrawStandIn &getDebugDraw() { return debugDraw; }
   const std::map<std::string, std::unique_ptr<AnimatedSpriteHook>> &getSharedAnimations() const {
