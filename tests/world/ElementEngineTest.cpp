@@ -45,7 +45,9 @@ protected:
     engine.update(cameras.data(), static_cast<int>(cameras.size()));
   }
 
-  std::vector<std::string> journal; // outlives the engine
+  // Both outlive the engine, which notes removals and deletes shared sprites.
+  std::vector<std::string> journal;
+  int deleted = 0;
   ElementEngine engine;
   Layer *layer = engine.addLayer();
 };
@@ -94,7 +96,6 @@ TEST_F(EngineTest, OneTickStepsThenResolvesContactsThenPurgesThenUpdatesThenAnim
   d->getBody()->SetLinearVelocity(b2Vec2(3.0f, 0.0f)); // 100 units a second
   double seenX = 0;
   d->onUpdate = [&](StandInEntity &self) { seenX = self.getX(); };
-  int deleted = 0;
   auto decoration = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
   engine.addElement(decoration, 0);
   engine.prepareAll(false);
@@ -301,7 +302,6 @@ TEST_F(EngineTest, QuadtreeOutlinesFollowTheirFlag) {
 }
 
 TEST_F(EngineTest, DecorationsShowingOneAnimationShareOneSprite) {
-  int deleted = 0;
   auto spin1 = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
   auto spin2 = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
   auto wave = boost::make_shared<AnimatedBox>(new SpriteHook("wave", &journal, &deleted));
