@@ -189,7 +189,7 @@ TEST(QuadTree, PurgeTakesRemovedElementsOnceAndPrunes) {
   EXPECT_EQ((std::vector<QuadTree *>{shared, shared}), nodes);
   EXPECT_EQ(1, gone1->removedCalls);
   EXPECT_EQ(1, gone2->removedCalls);
-  EXPECT_EQ(shared, gone1->quadNode); // the purge leaves the pointer alone
+  EXPECT_EQ(nullptr, gone1->quadNode); // the node may be pruned: nothing points at it
   EXPECT_EQ(0, keep->removedCalls);
 
   QuadTree::pruneNodes(nodes);

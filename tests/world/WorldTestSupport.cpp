@@ -1,5 +1,7 @@
 #include "WorldTestSupport.h"
 
+#include "ShapeDefConPoly.h"
+
 #include <SDL.h>
 
 LogCapture::LogCapture() {
@@ -26,4 +28,17 @@ int LogCapture::count(const std::string &fragment) const {
   for (const std::string &line : lines_)
     n += line.find(fragment) != std::string::npos;
   return n;
+}
+
+boost::shared_ptr<ElementWall> squareWall(double x, double y, double size, int type) {
+  boost::shared_ptr<ElementWall> wall(new ElementWall());
+  wall->setPosition(Point(x, y));
+  wall->setWidth(size);
+  wall->setHeight(size);
+  wall->setWallType(type);
+  boost::shared_ptr<ShapeDefConPoly> square(new ShapeDefConPoly());
+  for (Point p : {Point(-0.5, -0.5), Point(0.5, -0.5), Point(0.5, 0.5), Point(-0.5, 0.5)})
+    square->addVertex(p, false);
+  wall->getShapes().shapes.push_back(square);
+  return wall;
 }

@@ -2,6 +2,7 @@
 // Test doubles for the level world: a plain element with a box, and a
 // capture of the log lines written while it lives.
 #include "Element.h"
+#include "ElementWall.h"
 
 #include <string>
 #include <vector>
@@ -66,3 +67,7 @@ private:
   void *previousFn_ = nullptr;
   void *previousData_ = nullptr;
 };
+
+// A wall of one square shape filling its box, not yet in any layer.
+boost::shared_ptr<ElementWall> squareWall(double x, double y, double size,
+                                          int type = ElementWall::Everything);

@@ -1,6 +1,7 @@
 #include "QuadTree.h"
 
 #include "KEngine.h"
+#include "WorldDrawStandIn.h"
 
 #include <algorithm>
 
@@ -165,6 +166,17 @@ bool QuadTree::collectUpdateList(int l, int t, int r, int b, Element **list, int
   return whole;
 }
 
+void QuadTree::collectUpdateList(int l, int t, int r, int b,
+                                 std::vector<Element *> &list) const {
+  Rect rect{double(l), double(t), double(r), double(b)};
+  visit(rect, [&](const QuadTree &node) {
+    for (const ElementPtr &e : node.elements) {
+      if (elementOverlaps(*e, rect))
+        list.push_back(e.get());
+    }
+  });
+}
+
 void QuadTree::purgeRemoved(double l, double t, double r, double b,
                             std::vector<QuadTree *> &nodes) {
   Rect rect{l, t, r, b};
@@ -180,6 +192,9 @@ void QuadTree::purgeRemoved(double l, double t, double r, double b,
       ElementPtr removed = list[i];
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       nodes.push_back(&node);
+      // The node may be pruned right after; nothing may reach it through
+      // the element any more.
+      removed->setQuadNode(nullptr);
       removed->onRemoved();
     }
   });
@@ -193,6 +208,14 @@ void QuadTree::drawElementsInRect(const ViewTransform &view, double l, double t,
       if (elementOverlaps(*e, rect))
         e->draw(view);
     }
+  });
+}
+
+void QuadTree::drawNodeOutlines(const ViewTransform &view, double l, double t, double r,
+                                double b) const {
+  visit(Rect{l, t, r, b}, [&](const QuadTree &node) {
+    WorldDrawStandIn::sink().drawRect(&view, node.left, node.top, node.right, node.bottom, 1.0,
+                                      0.0, 0.0, 0.3);
   });
 }
 
@@ -249,4 +272,17 @@ void QuadTree::pruneNodes(std::vector<QuadTree *> &nodes) {
       node = parent;
     }
   }
+}
+
+void QuadTree::refile(Element &element, QuadTree *node) {
+  if (!node || element.isRemoved() || node->fits(element))
+    return;
+  QuadTree *root = node;
+  while (root->parent)
+    root = root->parent;
+  ElementPtr self = node->remove(&element);
+  if (!self)
+    return; // not where it said it was; leave the tree alone
+  pruneEmptyFrom(node);
+  root->insert(self);
 }

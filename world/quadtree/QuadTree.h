@@ -47,13 +47,37 @@ public:
   // answers false.
   bool collectUpdateList(int left, int top, int right, int bottom, Element **list, int &count,
                          int capacity) const;
-  // Takes removed elements out of the overlapping nodes, calling onRemoved;
-  // each node that lost an element is appended once per element, for pruning.
+  // The same selection appended to a list that grows as needed (a reused
+  // list stops allocating once it has grown to the level's size).
+  void collectUpdateList(int left, int top, int right, int bottom,
+                         std::vector<Element *> &list) const;
+  // Calls visit(element) for every element of every node whose loose bounds
+  // overlap the rectangle, whether or not the element's own box does; the
+  // target searches score candidates themselves.
+  template <class Visit>
+  void forEachInNodesOverlapping(double left, double top, double right, double bottom,
+                                 Visit &&visit) const {
+    if (!overlapsLoose(Rect{left, top, right, bottom}))
+      return;
+    for (const ElementPtr &e : elements)
+      visit(e);
+    for (const QuadTree *child : children) {
+      if (child)
+        child->forEachInNodesOverlapping(left, top, right, bottom, visit);
+    }
+  }
+  // Takes removed elements out of the overlapping nodes, clearing their node
+  // and calling onRemoved; each node that lost an element is appended once
+  // per element, for pruning.
   void purgeRemoved(double left, double top, double right, double bottom,
                     std::vector<QuadTree *> &nodes);
   // Element::draw on every overlapping element, removed ones included.
   void drawElementsInRect(const ViewTransform &view, double left, double top, double right,
                           double bottom) const;
+
+  // Outlines every overlapping node in translucent red.
+  void drawNodeOutlines(const ViewTransform &view, double left, double top, double right,
+                        double bottom) const;
 
   // Visitors over the whole subtree, in visiting order. The elements are
   // gathered first, so an operation that re-files an element is safe.
@@ -71,6 +95,11 @@ public:
   // Prunes every listed node that is now empty (as pruneEmptyFrom); the
   // entries of deleted nodes are cleared to null.
   static void pruneNodes(std::vector<QuadTree *> &nodes);
+  // Re-files a moved element whose node no longer fits it: out of the node,
+  // empty nodes pruned, back in from the node's root. An element without a
+  // node, or one already removed from play, is left where it is: its node
+  // may be gone with the last purge.
+  static void refile(Element &element, QuadTree *node);
 
   int getSize() const { return size; }
   int getLeft() const { return left; }

@@ -21,6 +21,13 @@ void setWindowSize(int width, int height);
 int developerOverlayCounter();
 void setDeveloperOverlayCounter(int counter);
 
+// Developer flags: debug drawing (walls, rays, the physics overlay) and the
+// quadtree node outlines of the layers.
+bool debugDrawing();
+void setDebugDrawing(bool on);
+bool quadTreeOutlines();
+void setQuadTreeOutlines(bool on);
+
 struct SafeAreaInsets {
   int left = 0;
   int bottom = 0;

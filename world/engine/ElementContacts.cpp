@@ -1,0 +1,85 @@
+#include "ElementContacts.h"
+
+#include "BodyLink.h"
+#include "CombineEffects.h"
+#include "ElementWall.h"
+#include "WorldEntity.h"
+
+namespace {
+
+boost::weak_ptr<Element> *linkOf(const b2Fixture *fixture) {
+  return BodyLink::get(fixture->GetBody());
+}
+
+const CombineEffect &effectOf(const WorldEntity &a, const WorldEntity &b) {
+  return CombineEffects::getInstance()->get(a.getInteractionResult(b),
+                                            b.getInteractionResult(a));
+}
+
+} // namespace
+
+bool ElementContactFilter::ShouldCollide(b2Fixture *fixtureA, b2Fixture *fixtureB) {
+  boost::weak_ptr<Element> *linkA = linkOf(fixtureA);
+  boost::weak_ptr<Element> *linkB = linkOf(fixtureB);
+  if (!linkA || !linkB)
+    return false;
+  ElementPtr a = linkA->lock();
+  ElementPtr b = linkB->lock();
+  if (!a || !b)
+    return false;
+  const WorldEntity *entityA = asEntity(a.get());
+  const WorldEntity *entityB = asEntity(b.get());
+  if (entityA && entityB)
+    return !effectOf(*entityA, *entityB).isNone();
+  if (entityA && b->getKind() == Element::KindWall)
+    return static_cast<const ElementWall &>(*b).blocks(*entityA);
+  if (entityB && a->getKind() == Element::KindWall)
+    return static_cast<const ElementWall &>(*a).blocks(*entityB);
+  return true;
+}
+
+void ElementContactListener::PreSolve(b2Contact *contact, const b2Manifold *) {
+  boost::weak_ptr<Element> *linkA = linkOf(contact->GetFixtureA());
+  boost::weak_ptr<Element> *linkB = linkOf(contact->GetFixtureB());
+  if (!linkA || !linkB)
+    return;
+  ElementPtr a = linkA->lock();
+  ElementPtr b = linkB->lock();
+  if (!a || !b)
+    return;
+  const WorldEntity *entityA = asEntity(a.get());
+  const WorldEntity *entityB = asEntity(b.get());
+  if (entityA && entityB && effectOf(*entityA, *entityB).disablesContact())
+    contact->SetEnabled(false);
+  recordPair(*linkA, *linkB);
+}
+
+void ElementContactListener::recordPair(const boost::weak_ptr<Element> &a,
+                                        const boost::weak_ptr<Element> &b) {
+  if (a.expired() || b.expired())
+    return;
+  if (!pairs.empty()) {
+    const ContactPair &last = pairs.back();
+    // Compared by owner: the same element under two links is the same pair.
+    if (!last.a.owner_before(a) && !a.owner_before(last.a) && !last.b.owner_before(b) &&
+        !b.owner_before(last.b))
+      return;
+  }
+  pairs.push_back(ContactPair{a, b});
+}
+
+void ElementContactListener::processContacts() {
+  // The length is read again before every record.
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    ElementPtr a = pairs[i].a.lock();
+    ElementPtr b = pairs[i].b.lock();
+    if (!a || !b)
+      continue;
+    if (a->getKind() != Element::KindEntity || b->getKind() != Element::KindEntity)
+      continue;
+    WorldEntityPtr entityA = boost::static_pointer_cast<WorldEntity>(a);
+    WorldEntityPtr entityB = boost::static_pointer_cast<WorldEntity>(b);
+    effectOf(*entityA, *entityB).apply(entityA, entityB);
+  }
+  pairs.clear();
+}

@@ -1,0 +1,14 @@
+#include "WorldController.h"
+
+#include "ElementWall.h"
+#include "WorldEntity.h"
+
+bool WorldController::doesAffectElement(const Element &element) const {
+  if (element.getKind() == Element::KindEntity)
+    return doesAffect(static_cast<const WorldEntity &>(element));
+  if (element.getKind() == Element::KindWall) {
+    WorldEntity *owner = getOwner();
+    return owner && static_cast<const ElementWall &>(element).blocks(*owner);
+  }
+  return false;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// One depth layer of a level part: a named set of elements with its own
+// drawing options. Elements are kept in three quadtrees, one per update
+// group, so that the engine updates the always-updated ones everywhere, the
+// view-updated ones only inside camera views and the rest not at all.
+#include "Element.h"
+#include "QuadTree.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ElementEngine;
+class LayerLevel;
+class ViewCamera;
+class XmlElement;
+
+class Layer {
+public:
+  explicit Layer(ElementEngine *engine);
+  // The quadtrees tell each element it was removed.
+  ~Layer();
+  Layer(const Layer &) = delete;
+  Layer &operator=(const Layer &) = delete;
+
+  // Attributes, then each "goostart" child through the level (none when the
+  // level is null).
+  void readXml(XmlElement &element, LayerLevel *level);
+  // Files the element by its update group; in play also gives it the world
+  // and lets it make its body.
+  void addElement(const ElementPtr &element);
+
+  // Draws the layer for one view over the screen rectangle.
+  void draw(const ViewCamera &camera, int x, int y, int width, int height);
+  void drawNodeOutlines(const ViewCamera &camera, int x, int y, int width, int height);
+
+  const std::string &getName() const { return name; }
+  bool isSortedDraw() const { return sortedDraw; }
+  bool isDrawAbove() const { return drawAbove; }
+  double getParallaxX() const { return parallaxX; }
+  double getParallaxY() const { return parallaxY; }
+  void setNoAutoDepth(bool on) { noAutoDepth = on; }
+  bool isNoAutoDepth() const { return noAutoDepth; }
+  // Raw loading only: slot p holds the first element added with priority p.
+  const std::vector<ElementPtr> &getPrioritySlots() const { return prioritySlots; }
+
+  bool findElementNode(const Element *element, QuadTree **node);
+  void collectEntities(std::vector<ElementPtr> &list) const;
+  void collectAlwaysUpdated(int left, int top, int right, int bottom,
+                            std::vector<Element *> &list) const;
+  void collectViewUpdated(int left, int top, int right, int bottom,
+                          std::vector<Element *> &list) const;
+  void collectDecorations(double left, double top, double right, double bottom,
+                          std::vector<ElementPtr> &list) const;
+  void purgeRemoved(double left, double top, double right, double bottom,
+                    std::vector<QuadTree *> &nodes);
+  void resetEntities();
+  void prepareAll(bool rawLoad);
+  void notifyAddedToWorld();
+  void setNeededImages();
+  void releaseNeededImages();
+
+  // Target searches: every element of the always-updated, then the
+  // view-updated tree whose node's loose bounds overlap the box.
+  template <class Visit>
+  void forEachSearchCandidate(double left, double top, double right, double bottom,
+                              Visit &&visit) const {
+    alwaysUpdated->forEachInNodesOverlapping(left, top, right, bottom, visit);
+    viewUpdated->forEachInNodesOverlapping(left, top, right, bottom, visit);
+  }
+
+  QuadTree &getAlwaysUpdated() { return *alwaysUpdated; }
+  QuadTree &getViewUpdated() { return *viewUpdated; }
+  QuadTree &getNeverUpdated() { return *neverUpdated; }
+
+private:
+  QuadTree &treeFor(const Element &element);
+  template <class Fn> void forEachTree(Fn &&fn) const {
+    fn(*alwaysUpdated);
+    fn(*viewUpdated);
+    fn(*neverUpdated);
+  }
+
+  std::string name = "Unnamed Layer";
+  bool noAutoDepth = false;
+  std::unique_ptr<QuadTree> alwaysUpdated;
+  std::unique_ptr<QuadTree> viewUpdated;
+  std::unique_ptr<QuadTree> neverUpdated;
+  bool sortedDraw = true;
+  bool drawAbove = false;
+  double parallaxX = 1.0;
+  double parallaxY = 1.0;
+  ElementEngine *engine;
+  std::vector<ElementPtr> prioritySlots;
+};
