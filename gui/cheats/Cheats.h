@@ -20,11 +20,11 @@ public:
   static constexpr int kTypedLength = 8;
 
   // Developer keys (input key indices, pressed while Tab is held).
-  static constexpr int kKeyDebugDrawing = 53;   // "2"
-  static constexpr int kKeyDebugLines = 54;     // "3"
-  static constexpr int kKeyPhysicsShapes = 55;  // "4"
+  static constexpr int kKeyDebugDrawing = 53;     // "2"
+  static constexpr int kKeyDebugLines = 54;       // "3"
+  static constexpr int kKeyPhysicsShapes = 55;    // "4"
   static constexpr int kKeyQuadTreeOutlines = 56; // "5"
-  static constexpr int kKeyOverlay = 57;        // "6"
+  static constexpr int kKeyOverlay = 57;          // "6"
 
   // Created on first use (by the game's start-up hook).
   static Cheats *getInstance();
