@@ -1,5 +1,6 @@
 // The element engine: the tick's order, the purge, update groups and camera
 // views, drawing passes, shared decoration animations.
+#include "Cheats.h"
 #include "ElementEngine.h"
 #include "FrameTimer.h"
 #include "GameCamera.h"
@@ -267,14 +268,14 @@ TEST_F(EngineTest, DebugDrawingFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
   EXPECT_EQ(0, engine.getDebugDraw().shapeCalls);
   EXPECT_EQ(nullptr, engine.getDebugDraw().getView());
 
-  WorldServicesStandIn::setDebugDrawing(true);
+  Cheats::getInstance()->setDebugDrawing(true);
   tick();
   EXPECT_EQ(b2Draw::e_shapeBit, engine.getDebugDraw().GetFlags());
   engine.drawLayersAbove(camera, 0, 0, 200, 200);
   EXPECT_EQ((std::vector<std::string>{"below", "above"}), log);
   EXPECT_GT(engine.getDebugDraw().shapeCalls, 0);
 
-  WorldServicesStandIn::setDebugDrawing(false);
+  Cheats::getInstance()->setDebugDrawing(false);
   tick();
   EXPECT_EQ(0u, engine.getDebugDraw().GetFlags());
 }
@@ -294,7 +295,7 @@ TEST_F(EngineTest, QuadtreeOutlinesFollowTheirFlag) {
   GameCamera camera;
   engine.drawLayersBelow(camera, 0, 0, 200, 200);
   EXPECT_EQ(0, sink.rects);
-  WorldServicesStandIn::setQuadTreeOutlines(true);
+  Cheats::getInstance()->setQuadTreeOutlines(true);
   engine.drawLayersBelow(camera, 0, 0, 200, 200);
   WorldDrawStandIn::setSink(nullptr);
   // The roots of the three trees and the nodes down to the entity.

@@ -1,4 +1,5 @@
 // Target queries and feeler rays in small worlds.
+#include "Cheats.h"
 #include "ElementEngine.h"
 #include "ElementWall.h"
 #include "FrameTimer.h"
@@ -219,7 +220,7 @@ TEST_F(QueryTest, NothingAheadLeavesPointAndNormalAndDrawsTheRays) {
     }
   } sink;
   WorldDrawStandIn::setSink(&sink);
-  WorldServicesStandIn::setDebugDrawing(true);
+  Cheats::getInstance()->setDebugDrawing(true);
   moveRight(*owner, 3.0f);
   ElementPtr hit = owner;
   Point point(7, 7), normal(8, 8);

@@ -1,4 +1,5 @@
 // Walls: which entities each type stops, their records, and their bodies.
+#include "Cheats.h"
 #include "BinaryFile.h"
 #include "BodyLink.h"
 #include "ElementEngine.h"
@@ -239,7 +240,7 @@ TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   boost::shared_ptr<ElementWall> wall = squareWall(0, 0, 40, ElementWall::GooOnly);
   wall->draw(view);
   EXPECT_EQ(0, log.fills);
-  WorldServicesStandIn::setDebugDrawing(true);
+  Cheats::getInstance()->setDebugDrawing(true);
   wall->draw(view);
   wall->setWallType(ElementWall::Edge);
   wall->draw(view);

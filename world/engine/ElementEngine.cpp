@@ -1,5 +1,6 @@
 #include "ElementEngine.h"
 
+#include "Cheats.h"
 #include "BodyLink.h"
 #include "DebugFile.h"
 #include "FrameTimer.h"
@@ -229,7 +230,7 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
     purgeRemoved();
   }
 
-  bool drawOn = WorldServicesStandIn::debugDrawing();
+  bool drawOn = Cheats::debugDrawingOn();
   if (drawOn != debugDrawOn) {
     debugDrawOn = drawOn;
     debugDraw.SetFlags(drawOn ? b2Draw::e_shapeBit : 0);
@@ -282,7 +283,7 @@ void ElementEngine::drawLayersAbove(const ViewCamera &camera, int x, int y, int 
 
 void ElementEngine::drawLayers(bool above, const ViewCamera &camera, int x, int y, int width,
                                int height) {
-  bool outlines = WorldServicesStandIn::quadTreeOutlines();
+  bool outlines = Cheats::quadTreeOutlinesOn();
   for (auto &layer : layers) {
     if (layer->isDrawAbove() != above)
       continue;
@@ -433,7 +434,7 @@ void ElementEngine::rayCastVisible(const WorldController &controller, double k, 
     rays[i + 1].end = Point(start.x + forward.x, start.y + forward.y);
   }
 
-  bool drawing = WorldServicesStandIn::debugDrawing();
+  bool drawing = Cheats::debugDrawingOn();
   ElementIntersection hits[3];
   for (int i = 0; i < 3; ++i) {
     const Ray &ray = rays[i];

@@ -10,9 +10,6 @@ struct Values {
   bool splitVertical = true;
   int windowWidth = 1024;
   int windowHeight = 768;
-  int overlayCounter = 0;
-  bool debugDrawing = false;
-  bool quadTreeOutlines = false;
   SafeAreaInsets insets;
 };
 
@@ -39,14 +36,6 @@ void setWindowSize(int width, int height) {
   values().windowWidth = width;
   values().windowHeight = height;
 }
-
-int developerOverlayCounter() { return values().overlayCounter; }
-void setDeveloperOverlayCounter(int counter) { values().overlayCounter = counter; }
-
-bool debugDrawing() { return values().debugDrawing; }
-void setDebugDrawing(bool on) { values().debugDrawing = on; }
-bool quadTreeOutlines() { return values().quadTreeOutlines; }
-void setQuadTreeOutlines(bool on) { values().quadTreeOutlines = on; }
 
 SafeAreaInsets safeAreaInsets() { return values().insets; }
 void setSafeAreaInsets(const SafeAreaInsets &insets) { values().insets = insets; }

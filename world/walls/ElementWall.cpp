@@ -1,5 +1,6 @@
 #include "ElementWall.h"
 
+#include "Cheats.h"
 #include "BinaryFile.h"
 #include "BodyLink.h"
 #include "WorldDrawStandIn.h"
@@ -169,7 +170,7 @@ void ElementWall::writeBinary(BinaryFile &file, int) {
 }
 
 void ElementWall::draw(const ViewTransform &view) {
-  if (!WorldServicesStandIn::debugDrawing())
+  if (!Cheats::debugDrawingOn())
     return;
   WorldDrawSink &out = WorldDrawStandIn::sink();
   out.fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5, 0.5, 0.25);
