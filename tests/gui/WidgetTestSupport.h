@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "GraphicTestSupport.h"
+#include "ImageMaps.h"
 #include "KTrueText.h"
 #include "Languages.h"
 #include "StringTable.h"
