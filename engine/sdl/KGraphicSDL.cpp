@@ -438,6 +438,18 @@ void KGraphicSDL::fillRect(float x1, float y1, float x2, float y2, float r, floa
   view.apply(x1, y1, &px1, &py1);
   view.apply(x2, y2, &px2, &py2);
   SDL_Rect rect = {truncate(px1), truncate(py1), truncate(px2 - px1), truncate(py2 - py1)};
+  // The software renderer widens an empty or reversed rectangle to a
+  // one-pixel line; the others fill nothing and the mirrored area.
+  if (rect.w == 0 || rect.h == 0)
+    return;
+  if (rect.w < 0) {
+    rect.x += rect.w;
+    rect.w = -rect.w;
+  }
+  if (rect.h < 0) {
+    rect.y += rect.h;
+    rect.h = -rect.h;
+  }
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, colorByte(r), colorByte(g), colorByte(b), colorByte(a));
   SDL_RenderFillRect(renderer, &rect);

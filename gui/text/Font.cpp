@@ -1,0 +1,97 @@
+#include "Font.h"
+
+#include "DebugFile.h"
+#include "FileUtils.h"
+#include "KTrueText.h"
+#include "StringTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Alignments the renderer knows; anything else is drawn left-aligned.
+int checkedStyle(int style) { return style >= 0 && style <= 5 ? style : 0; }
+
+} // namespace
+
+Font::~Font() { delete text_; }
+
+void Font::loadTrueTypeFont(const std::string &path, float kerning) {
+  // Every character any text of the program uses goes into the glyph pages.
+  std::vector<std::string> strings = StringTable::getInstance()->getAllStrings();
+  std::vector<const char *> pointers;
+  pointers.reserve(strings.size());
+  for (const std::string &s : strings)
+    pointers.push_back(s.c_str());
+  KTrueText::buildGlyphSet(static_cast<int>(pointers.size()), pointers.data(), 1);
+
+  fileName_ = path;
+  DebugFile *log = DebugFile::getInstance();
+  log->write("loadTrueTypeFont: " + path);
+  log->write(fileExists(path) ? "1" : "0");
+
+  delete text_;
+  text_ = new KTrueText(path.c_str());
+  log->write("kTrueFont: " + std::to_string(reinterpret_cast<uintptr_t>(text_)));
+  setKerning(kerning);
+}
+
+void Font::setHeight(int pixels) {
+  if (text_)
+    text_->setHeightPix(pixels);
+}
+
+int Font::getHeight() const {
+  if (!text_)
+    return 1;
+  return std::max(1, text_->getHeightPix());
+}
+
+void Font::setColour(double r, double g, double b, double a) {
+  if (text_)
+    text_->setColor(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                    static_cast<float>(a));
+}
+
+void Font::setKerning(float value) {
+  double k = std::floor(static_cast<double>(value));
+  // NaN or a huge value from a caller must not overflow the conversion.
+  kerning_ = std::isfinite(k) ? static_cast<int>(std::clamp(k, -1.0e6, 1.0e6)) : 0;
+}
+
+int Font::getStringWidth(const std::string &text) const {
+  if (!text_)
+    return 1;
+  return static_cast<int>(text_->getStringWidth(text.c_str(), getKerning(), 1.0f, -1));
+}
+
+void Font::drawLeft(const std::string &text, int x, int y) const {
+  if (text_)
+    text_->drawStringLeft(text.c_str(), x, y, getKerning(), -1);
+}
+
+void Font::drawRight(const std::string &text, int x, int y) const {
+  if (text_)
+    text_->drawStringRight(text.c_str(), x, y, getKerning());
+}
+
+void Font::drawCentered(const std::string &text, int x1, int x2, int y) const {
+  if (text_)
+    text_->drawStringCentered(text.c_str(), x1, x2, y, getKerning());
+}
+
+void Font::drawMultiline(const std::string &text, int x1, int x2, int y, int style, float spacing,
+                         int lineHeight) const {
+  if (text_)
+    text_->drawMultiline(text.c_str(), x1, x2, y, checkedStyle(style), spacing, lineHeight);
+}
+
+int Font::getMultilineHeight(const std::string &text, int x1, int x2, int y, int style,
+                             float spacing, int lineHeight) const {
+  if (!text_)
+    return 0;
+  return text_->multilineOp0(text.c_str(), x1, x2, y, checkedStyle(style), spacing, lineHeight);
+}
