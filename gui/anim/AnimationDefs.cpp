@@ -1,8 +1,8 @@
 #include "AnimationDefs.h"
 
 #include "AppFolders.h"
-#include "DebugFile.h"
 #include "ImageMaps.h"
+#include "KEngine.h"
 #include "PictureServicesStandIn.h"
 #include "XmlDocument.h"
 
@@ -15,7 +15,7 @@ AnimationDefs *g_instance = nullptr;
 constexpr const char *kFileName = "animationdefs.xml";
 
 void logProblem(const std::string &name, const std::string &text) {
-  DebugFile::getInstance()->write(std::string(kFileName) + ": animation \"" + name + "\" " + text);
+  KEngine::log("%s: animation \"%s\" %s", kFileName, name.c_str(), text.c_str());
 }
 
 // The image map of that name; an unknown name is logged once per definition

@@ -3,6 +3,7 @@
 #include "Animation.h"
 #include "AnimationDefs.h"
 #include "Colour.h"
+#include "EngineLogCapture.h"
 #include "FrameTimer.h"
 #include "ImageMaps.h"
 #include "Listener.h"
@@ -443,10 +444,16 @@ protected:
     return std::make_unique<AnimationDefs>(doc);
   }
   ImageMap *map(const std::string &name) { return ImageMaps::getInstance()->getImageMap(name); }
-  std::string log() const { return sandbox.debugLog(); }
+  std::string log() const {
+    std::string text;
+    for (const std::string &line : logged.lines)
+      text += line + "\n";
+    return text;
+  }
 
   UserFolderSandbox sandbox;
   testsupport::TempDir dir;
+  LogCapture logged;
 };
 
 TEST_F(AnimationDefsXml, ReadsDefinitionsAndFrames) {
