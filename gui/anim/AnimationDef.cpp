@@ -124,25 +124,19 @@ void AnimationDef::interpolate(int i, float t, bool &flipX, bool &flipY, float &
   opacity = u * next.opacity + (1.0f - u) * frame->opacity;
 }
 
-int AnimationDef::getMaxCellWidth() const {
-  int widest = 0;
+int AnimationDef::maxCellSize(int (ImageMap::*size)() const) const {
+  int largest = 0;
   for (const auto &frame : frames_)
     if (frame->map) {
       frame->map->setCurrentCell(frame->cell);
-      widest = std::max(widest, frame->map->getCellWidth());
+      largest = std::max(largest, (frame->map->*size)());
     }
-  return widest;
+  return largest;
 }
 
-int AnimationDef::getMaxCellHeight() const {
-  int tallest = 0;
-  for (const auto &frame : frames_)
-    if (frame->map) {
-      frame->map->setCurrentCell(frame->cell);
-      tallest = std::max(tallest, frame->map->getCellHeight());
-    }
-  return tallest;
-}
+int AnimationDef::getMaxCellWidth() const { return maxCellSize(&ImageMap::getCellWidth); }
+
+int AnimationDef::getMaxCellHeight() const { return maxCellSize(&ImageMap::getCellHeight); }
 
 std::string AnimationDef::getImageMapName() const {
   for (const auto &frame : frames_)

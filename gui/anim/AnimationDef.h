@@ -89,6 +89,9 @@ public:
   int getExtentY2() const { return extentY2_; }
 
 private:
+  // The largest of that full-frame size over the frames with a map.
+  int maxCellSize(int (ImageMap::*size)() const) const;
+
   double totalTime_ = 1.0;
   bool looping_ = false;
   int priority_ = 0;

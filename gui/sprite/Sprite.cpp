@@ -209,23 +209,18 @@ void Sprite::getFrameInfo(ImageMap *&map, int &cell, bool &flipX, bool &flipY) c
   flipY = flipY != animation_->isFlippedY();
 }
 
-int Sprite::getWidth() const {
+int Sprite::size(int (AnimationDef::*ofAnimation)() const, int (ImageMap::*ofCell)() const) const {
   if (animation_ && animation_->getDefinition())
-    return animation_->getDefinition()->getMaxCellWidth();
+    return (animation_->getDefinition()->*ofAnimation)();
   if (!map_)
     return 0;
   map_->setCurrentCell(cell_);
-  return map_->getCellWidth();
+  return (map_->*ofCell)();
 }
 
-int Sprite::getHeight() const {
-  if (animation_ && animation_->getDefinition())
-    return animation_->getDefinition()->getMaxCellHeight();
-  if (!map_)
-    return 0;
-  map_->setCurrentCell(cell_);
-  return map_->getCellHeight();
-}
+int Sprite::getWidth() const { return size(&AnimationDef::getMaxCellWidth, &ImageMap::getCellWidth); }
+
+int Sprite::getHeight() const { return size(&AnimationDef::getMaxCellHeight, &ImageMap::getCellHeight); }
 
 ImageMap *Sprite::frameMap() const {
   ImageMap *map;

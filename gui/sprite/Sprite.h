@@ -94,6 +94,8 @@ private:
   // The map of the cell shown now with that cell made current; null when
   // nothing is shown.
   ImageMap *frameMap() const;
+  // getWidth or getHeight: the animation's size, else the cell's.
+  int size(int (AnimationDef::*ofAnimation)() const, int (ImageMap::*ofCell)() const) const;
 
   Point position_;
   double size_ = 10.0;
