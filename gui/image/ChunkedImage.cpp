@@ -67,16 +67,22 @@ void ChunkedImage::setColour(float r, float g, float b, float a) {
   colour_[3] = a;
 }
 
-void ChunkedImage::draw(int x, int y, float alpha) {
+void ChunkedImage::forEachChunk(const std::function<void(ImageMap &, const Position &)> &drawChunk) {
   for (size_t i = 0; i < images_.size(); ++i) {
     ImageMap &image = *images_[i];
     image.setColour(colour_[0], colour_[1], colour_[2], colour_[3]);
     const std::vector<Position> &positions = positions_[i];
     for (size_t j = 0; j < positions.size(); ++j) {
       image.setCurrentCell(static_cast<int>(j));
-      image.drawCell(x + positions[j].x, y + positions[j].y, 0, 1, alpha, false, false);
+      drawChunk(image, positions[j]);
     }
   }
+}
+
+void ChunkedImage::draw(int x, int y, float alpha) {
+  forEachChunk([&](ImageMap &image, const Position &at) {
+    image.drawCell(x + at.x, y + at.y, 0, 1, alpha, false, false);
+  });
 }
 
 void ChunkedImage::drawScaled(int x, int y, int w, int h, float alpha) {
@@ -84,16 +90,10 @@ void ChunkedImage::drawScaled(int x, int y, int w, int h, float alpha) {
   if (width_ <= 0 || height_ <= 0)
     return;
   double sx = static_cast<double>(w) / width_, sy = static_cast<double>(h) / height_;
-  for (size_t i = 0; i < images_.size(); ++i) {
-    ImageMap &image = *images_[i];
-    image.setColour(colour_[0], colour_[1], colour_[2], colour_[3]);
-    const std::vector<Position> &positions = positions_[i];
-    for (size_t j = 0; j < positions.size(); ++j) {
-      image.setCurrentCell(static_cast<int>(j));
-      double x1 = positions[j].x * sx + x, y1 = positions[j].y * sy + y;
-      double x2 = x1 + image.getCellWidth() * sx, y2 = y1 + image.getCellHeight() * sy;
-      image.drawCellStretched(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                              static_cast<float>(y2), 0, alpha, false, false);
-    }
-  }
+  forEachChunk([&](ImageMap &image, const Position &at) {
+    double x1 = at.x * sx + x, y1 = at.y * sy + y;
+    double x2 = x1 + image.getCellWidth() * sx, y2 = y1 + image.getCellHeight() * sy;
+    image.drawCellStretched(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                            static_cast<float>(y2), 0, alpha, false, false);
+  });
 }

@@ -5,6 +5,7 @@
 // from one ordinary picture.
 #include "ImageMap.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ public:
   const std::vector<Position> &getPositions(size_t i) const { return positions_.at(i); }
 
 private:
+  // Sets the colour on each image and makes each chunk's cell current
+  // before handing it on.
+  void forEachChunk(const std::function<void(ImageMap &, const Position &)> &drawChunk);
+
   int width_ = 0, height_ = 0;
   std::vector<std::unique_ptr<ImageMap>> images_;
   std::vector<std::vector<Position>> positions_;

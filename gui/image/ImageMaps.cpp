@@ -5,7 +5,7 @@
 #include "PictureServicesStandIn.h"
 #include "XmlDocument.h"
 
-#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -139,15 +139,22 @@ void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
   }
 }
 
-void ImageMaps::loadAlwaysNeeded() {
+void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
   for (auto &entry : maps_)
-    if (entry.second->isAlwaysNeeded()) {
-      entry.second->load();
+    if (visit(*entry.second))
       PictureServicesStandIn::stepBootProgress();
-    }
+  // Replaced maps go along without boot steps of their own.
   for (auto &map : replaced_)
-    if (map->isAlwaysNeeded())
-      map->load();
+    visit(*map);
+}
+
+void ImageMaps::loadAlwaysNeeded() {
+  forEachMap([](ImageMap &map) {
+    if (!map.isAlwaysNeeded())
+      return false;
+    map.load();
+    return true;
+  });
   PictureServicesStandIn::stepBootProgress();
 }
 
@@ -178,28 +185,25 @@ std::string ImageMaps::getCellName(const CellRef *cellRef) const {
 }
 
 void ImageMaps::setAllNeeded(bool on) {
-  for (auto &entry : maps_)
-    entry.second->setNeeded(on);
-  for (auto &map : replaced_)
-    map->setNeeded(on);
+  forEachMap([on](ImageMap &map) {
+    map.setNeeded(on);
+    return false;
+  });
 }
 
 void ImageMaps::reloadNeeded() {
-  for (auto &entry : maps_)
-    if (!entry.second->isNeeded()) {
-      entry.second->releaseTexture();
-      PictureServicesStandIn::stepBootProgress();
-    }
-  for (auto &map : replaced_)
-    if (!map->isNeeded())
-      map->releaseTexture();
-  for (auto &entry : maps_)
-    if (entry.second->isNeeded()) {
-      entry.second->load();
-      PictureServicesStandIn::stepBootProgress();
-    }
-  for (auto &map : replaced_)
-    if (map->isNeeded())
-      map->load();
+  // Every map gives one boot step: the ones freed, then the ones loaded.
+  forEachMap([](ImageMap &map) {
+    if (map.isNeeded())
+      return false;
+    map.releaseTexture();
+    return true;
+  });
+  forEachMap([](ImageMap &map) {
+    if (!map.isNeeded())
+      return false;
+    map.load();
+    return true;
+  });
   PictureServicesStandIn::stepBootProgress();
 }

@@ -5,6 +5,7 @@
 // level. Cell names are global: one name names one cell of any map.
 #include "ImageMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +70,9 @@ private:
   void addMap(std::unique_ptr<ImageMap> map);
   void nameCell(const std::string &name, ImageMap *map, int index);
   void loadAlwaysNeeded();
+  // Registered maps in name order, then replaced ones; one boot step for
+  // every registered map that visit acted on (returned true for).
+  void forEachMap(const std::function<bool(ImageMap &)> &visit);
 
   std::string folder_;
   std::map<std::string, std::unique_ptr<ImageMap>> maps_;
