@@ -4,13 +4,12 @@
 #include "Animation.h"
 #include "AnimationDefs.h"
 #include "FrameTimer.h"
+#include "GuiFuzzSupport.h"
 #include "ImageMaps.h"
 #include "Listener.h"
 #include "Sprite.h"
 #include "ViewTransform.h"
 #include "XmlDocument.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <cstddef>
@@ -25,7 +24,7 @@ namespace {
 // Maps without pictures: "walk" with named cells walk_0..walk_2, "other"
 // with other_0.
 const bool ready = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+  guifuzz::quietLog();
   char folder[] = "/tmp/fuzz-animation-defs-XXXXXX";
   if (!mkdtemp(folder))
     std::abort();
