@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MouseCursors.h"
 #include "Tooltip.h"
 #include "Transition.h"
 #include "Window.h"
@@ -36,6 +37,7 @@ Manager::Manager() {
 Manager::~Manager() {
   delete root_;
   delete tooltip_;
+  delete mouseCursors_;
   // Deleting a waiting transition may queue its chained one; with no
   // manager that one is deleted at once.
   auto waiting = std::move(deferred_);
@@ -53,6 +55,12 @@ void Manager::setScreenSize(int width, int height) {
   root_->setWorldTop(0.0);
   root_->setWorldRight(width);
   root_->setWorldBottom(height);
+}
+
+MouseCursors *Manager::getMouseCursors() {
+  if (!mouseCursors_)
+    mouseCursors_ = new MouseCursors();
+  return mouseCursors_;
 }
 
 int Manager::screenToWorldX(int x) const { return root_->screenToWorldX(x); }

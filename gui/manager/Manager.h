@@ -15,6 +15,7 @@ class Window;
 class Transition;
 class Tooltip;
 } // namespace HGUI
+class MouseCursors;
 
 class Manager {
 public:
@@ -27,6 +28,9 @@ public:
 
   HGUI::Window *getRootWindow() const { return root_; }
   HGUI::Tooltip *getTooltip() const { return tooltip_; }
+  // The drawn pointer set; made on first use (its cells come from the image
+  // maps).
+  MouseCursors *getMouseCursors();
 
   int getScreenWidth() const { return screenWidth_; }
   int getScreenHeight() const { return screenHeight_; }
@@ -66,6 +70,7 @@ private:
 
   HGUI::Window *root_ = nullptr;
   HGUI::Tooltip *tooltip_ = nullptr;
+  MouseCursors *mouseCursors_ = nullptr;
   int screenWidth_ = 800;
   int screenHeight_ = 600;
   int mouseX_ = 0;
