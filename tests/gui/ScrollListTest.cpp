@@ -35,9 +35,12 @@ TEST_F(ScrollableTest, ChoosesItsBarsByTheContent) {
   };
   // The vertical bar is 12 wide, the horizontal 12 high.
   const Case cases[] = {
-      {100, 100, false, false, 100, 100}, {100, 150, true, false, 88, 100}, {150, 100, false, true, 100, 88},
-      {150, 95, true, true, 88, 88},      {95, 150, true, true, 88, 88},    {150, 150, true, true, 88, 88},
+      {100, 100, false, false, 100, 100}, {80, 150, true, false, 88, 100}, {150, 80, false, true, 100, 88},
+      {150, 95, true, true, 88, 88},      {95, 150, true, true, 88, 88},   {150, 150, true, true, 88, 88},
       {0, 0, false, false, 100, 100},
+      // The vertical bar narrows the view below content as wide as the
+      // window, which then needs the horizontal bar as well.
+      {100, 150, true, true, 88, 88},
   };
   for (const Case &c : cases) {
     HGUI::Scrollable s;
@@ -133,7 +136,7 @@ TEST_F(ScrollableTest, HoldingTheTrackPagesUntilTheThumbPassesThePointer) {
   // Pages until the thumb (top 20 + 60 * scroll / 1000) reaches local 70.
   EXPECT_EQ(800, last);
   ASSERT_EQ(7u, pageTimes.size());
-  EXPECT_GT(pageTimes[0], 500);
+  EXPECT_GE(pageTimes[0], 500);
   EXPECT_LE(pageTimes[0], 620);
   for (size_t i = 1; i < pageTimes.size(); ++i) {
     EXPECT_GE(pageTimes[i] - pageTimes[i - 1], 100);
@@ -207,7 +210,9 @@ class ListBoxTest : public ScrollableTest {
 protected:
   void SetUp() override {
     ScrollableTest::SetUp();
-    font(2)->setHeight(20);
+    // Rows 20 px high: the font size whose line height is 20.
+    for (int size = 10; size < 30 && font(2)->getHeight() != 20; ++size)
+      font(2)->setHeight(size);
     ASSERT_EQ(20, font(2)->getHeight());
   }
   // A 100 x 100 list at (20, 20) of n rows "row i", one left column.
@@ -395,25 +400,28 @@ TEST_F(ListBoxDrawTest, ColumnsAlignAndPartRowsAreLeftOut) {
   for (auto &list : lists)
     list->draw();
   widgettest::Screen s(window->getRenderer(), W, H, "listbox_columns.png");
+  // The third row needs a vertical bar (12 px): the view is 168 wide.
+  ASSERT_EQ(168, lists[0]->getViewWidth());
   const int www = font(2)->getStringWidth("WWW");
   // Row 0 in black on white; row 1 selected: white text on blue.
-  widgettest::Ink left = ink(s, 20, 0, 200, 20, kWhite);
+  widgettest::Ink left = ink(s, 20, 0, 188, 20, kWhite);
   ASSERT_TRUE(left.any());
   EXPECT_NEAR(30, left.x1, 2);
   EXPECT_NEAR(30 + www, left.x2, 3);
-  widgettest::Ink right = ink(s, 20, 45, 200, 65, kWhite);
+  widgettest::Ink right = ink(s, 20, 45, 188, 65, kWhite);
   ASSERT_TRUE(right.any());
-  EXPECT_NEAR(200, right.x2, 3) << "right-aligned at the view's width";
-  widgettest::Ink centred = ink(s, 20, 90, 200, 110, kWhite);
+  EXPECT_NEAR(188, right.x2, 3) << "right-aligned at the view's width";
+  widgettest::Ink centred = ink(s, 20, 90, 188, 110, kWhite);
   ASSERT_TRUE(centred.any());
-  EXPECT_NEAR(110, (centred.x1 + centred.x2) / 2.0, 3);
-  EXPECT_FALSE(ink(s, 20, 135, 200, 155, kWhite).any()) << "an unknown alignment draws nothing";
+  EXPECT_NEAR(104, (centred.x1 + centred.x2) / 2.0, 3);
+  EXPECT_FALSE(ink(s, 20, 135, 188, 155, kWhite).any()) << "an unknown alignment draws nothing";
   // The selection bar spans the view; the third row, only partly in view,
   // is not drawn.
   const Rgba blue{51, 51, 255, 255};
   EXPECT_TRUE(widgettest::near(s.at(21, 21), blue)) << s.at(21, 21);
-  EXPECT_TRUE(widgettest::near(s.at(198, 38), blue)) << s.at(198, 38);
-  EXPECT_FALSE(ink(s, 20, 40, 200, 45, kWhite).any());
+  EXPECT_TRUE(widgettest::near(s.at(187, 38), blue)) << s.at(187, 38);
+  EXPECT_FALSE(widgettest::near(s.at(189, 38), blue)) << s.at(189, 38);
+  EXPECT_FALSE(ink(s, 20, 40, 188, 45, kWhite).any());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // drawn with the list and slider for a look.
 
 #include "Font.h"
+#include "GraphicButton.h"
 #include "KRandom.h"
 #include "ListBox.h"
 #include "Slider.h"
@@ -238,7 +239,7 @@ TEST_F(TextInputTest, FocusBlinkPointerAndHeight) {
     }
   }
   ASSERT_GE(toggles.size(), 2u);
-  EXPECT_NEAR(520, toggles[0], 40);
+  EXPECT_NEAR(480, toggles[0], 40) << "two ticks ran since the focus came";
   EXPECT_NEAR(520, toggles[1] - toggles[0], 40);
   // Typing through the window tree reaches the focused field.
   GuiEvent e = charEvent('q');

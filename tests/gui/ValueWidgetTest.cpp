@@ -308,8 +308,9 @@ TEST_F(SliderTest, TrackCaptionsAndKnobDrawnAtHalfAlphaWhenDisabled) {
   EXPECT_TRUE(widgettest::near(s.at(30, 62), kTrack)) << s.at(30, 62);
   EXPECT_TRUE(widgettest::nearBy(s.at(140, 62), Rgba{128, 128, 128, 255}, 8)) << s.at(140, 62);
   // The knob opaque, and when disabled at its tint alpha 0.75 only.
-  EXPECT_TRUE(widgettest::near(s.at(76, 20 + 40), kKnob)) << s.at(76, 60);
-  EXPECT_TRUE(widgettest::nearBy(s.at(186, 20 + 40), Rgba{191, 96, 0, 255}, 8)) << s.at(186, 60);
+  // The knob (y 55..85) above the track, over the black background.
+  EXPECT_TRUE(widgettest::near(s.at(76, 57), kKnob)) << s.at(76, 57);
+  EXPECT_TRUE(widgettest::nearBy(s.at(186, 57), Rgba{191, 96, 0, 255}, 8)) << s.at(186, 57);
 }
 
 } // namespace
