@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ButtonTestFixture.h"
 #include "GuiEvent.h"
 #include "Listener.h"
 #include "MouseCursors.h"
@@ -18,27 +19,14 @@ using widgettest::Rgba;
 const Rgba kArrow{90, 90, 90, 255}, kKnob{255, 128, 0, 255}, kTrack{255, 255, 255, 255}, kCapLeft{255, 0, 0, 255},
     kCapRight{0, 0, 255, 255}, kMiddle{0, 255, 0, 255};
 
-// Every listener call as a word: "sel(i)", "value", "text"; a call from an
-// unexpected source is marked with a "?".
-class RecordingListener : public HGUI::Listener {
+// The button listener's record, with "sel(i)", "value" and "text" added.
+class RecordingListener : public buttontest::RecordingListener {
 public:
   void onSelectionChanged(HGUI::Window *source, int index) override {
     note("sel(" + std::to_string(index) + ")", source);
   }
   void onValueChanged(HGUI::Window *source) override { note("value", source); }
   void onTextChanged(HGUI::Window *source) override { note("text", source); }
-  std::string take() {
-    std::string out;
-    for (const std::string &c : calls)
-      out += (out.empty() ? "" : " ") + c;
-    calls.clear();
-    return out;
-  }
-  HGUI::Window *expected = nullptr;
-  std::vector<std::string> calls;
-
-private:
-  void note(const std::string &what, HGUI::Window *source) { calls.push_back(source == expected ? what : what + "?"); }
 };
 
 inline GuiEvent keyEvent(int key) {
