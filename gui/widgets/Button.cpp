@@ -24,8 +24,10 @@ void Button::showHand() {
     m->getMouseCursors()->setCursor(MouseCursors::kHand);
 }
 
-void Button::showToggleState() {
-  if (toggledOn_ == 0 || toggledOn_ == 1)
+void Button::showUnlessToggle(int state) {
+  if (!toggleMode_)
+    setState(state);
+  else if (toggledOn_ == 0 || toggledOn_ == 1)
     setState(toggledOn_);
 }
 
@@ -39,19 +41,12 @@ void Button::mouseDrag(int x, int y, int button, bool moved) {
   if (state_ != StateDisabled) {
     if (keepPressedOutside_ || hitTest(x, y))
       showHand();
-    std::shared_ptr<bool> alive = buttonAlive_;
-    if (listener_) {
-      listener_->onButtonDragged(x, y, this);
-      if (!*alive)
-        return;
-    }
+    if (!tellListener([&](Listener &l) { l.onButtonDragged(x, y, this); }))
+      return;
     if (pressTime_ > kHoldDelay && repeatTime_ > kHoldRepeat && hitTest(x, y)) {
       repeatTime_ = 0.0;
-      if (listener_) {
-        listener_->onButtonHeld(this);
-        if (!*alive)
-          return;
-      }
+      if (!tellListener([&](Listener &l) { l.onButtonHeld(this); }))
+        return;
     }
   }
   Window::mouseDrag(x, y, button, moved);
@@ -61,42 +56,26 @@ void Button::mouseEnter(int x, int y, bool held) {
   if (state_ != StateDisabled) {
     if (isPressed())
       setState(StateDown);
-    else if (held)
-      ; // a press that began elsewhere passes over
-    else if (toggleMode_)
-      showToggleState();
-    else
-      setState(StateOver);
+    else if (!held) // a press that began elsewhere passes over
+      showUnlessToggle(StateOver);
   }
   Window::mouseEnter(x, y, held);
 }
 
 void Button::mouseLeave(int x, int y, bool held) {
   if (state_ != StateDisabled) {
-    if (isPressed()) {
-      if (keepPressedOutside_)
-        ;
-      else if (toggleMode_)
-        showToggleState();
-      else
-        setState(StateOver);
-    } else if (toggleMode_) {
-      showToggleState();
-    } else {
-      setState(StateUp);
-    }
+    if (!isPressed())
+      showUnlessToggle(StateUp);
+    else if (!keepPressedOutside_)
+      showUnlessToggle(StateOver);
   }
   Window::mouseLeave(x, y, held);
 }
 
 void Button::mouseDown(int x, int y, int button) {
   if (state_ != StateDisabled) {
-    std::shared_ptr<bool> alive = buttonAlive_;
-    if (listener_) {
-      listener_->onButtonDown(this);
-      if (!*alive)
-        return;
-    }
+    if (!tellListener([&](Listener &l) { l.onButtonDown(this); }))
+      return;
     // A listener that disabled the button on the press keeps it disabled.
     if (state_ != StateDisabled)
       setState(StateDown);
@@ -106,12 +85,8 @@ void Button::mouseDown(int x, int y, int button) {
 
 void Button::mouseUpInside(int x, int y, int button) {
   if (state_ != StateDisabled) {
-    std::shared_ptr<bool> alive = buttonAlive_;
-    if (listener_) {
-      listener_->onButtonClicked(this);
-      if (!*alive)
-        return;
-    }
+    if (!tellListener([&](Listener &l) { l.onButtonClicked(this); }))
+      return;
     // The listener may have disabled the button.
     if (state_ != StateDisabled) {
       if (!toggleMode_) {
@@ -134,29 +109,18 @@ void Button::mouseUpOutside(int x, int y, int button) {
     int bx = getX();
     int by = getY();
     if (d >= 0 && x >= bx - d && x < bx + getWidth() + d && y >= by - d && y < by + getHeight() + d &&
-        listener_) {
-      std::shared_ptr<bool> alive = buttonAlive_;
-      listener_->onButtonClicked(this);
-      if (!*alive)
-        return;
-    }
+        !tellListener([&](Listener &l) { l.onButtonClicked(this); }))
+      return;
     // A click by tolerance does not flip the toggle.
-    if (toggleMode_)
-      showToggleState();
-    else
-      setState(StateUp);
+    showUnlessToggle(StateUp);
   }
   // The base's release handling is the same for both ends.
   Window::mouseUpInside(x, y, button);
 }
 
 void Button::mouseReleasedOver(int x, int y, int button) {
-  if (state_ != StateDisabled) {
-    if (toggleMode_)
-      showToggleState();
-    else
-      setState(StateOver);
-  }
+  if (state_ != StateDisabled)
+    showUnlessToggle(StateOver);
   Window::mouseReleasedOver(x, y, button);
 }
 

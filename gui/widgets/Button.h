@@ -62,8 +62,17 @@ protected:
   static constexpr double kHoldDelay = 0.5;
   static constexpr double kHoldRepeat = 0.07;
 
-  // In toggle mode the pressed look follows the toggle, not the hover.
-  void showToggleState();
+  // The state, or in toggle mode the toggle's own look (down when on), so
+  // hovering does not hide the toggle.
+  void showUnlessToggle(int state);
+  // Calls the listener, if any; false when the call deleted the button.
+  template <typename Call> bool tellListener(Call call) {
+    if (!listener_)
+      return true;
+    std::shared_ptr<bool> alive = buttonAlive_;
+    call(*listener_);
+    return *alive;
+  }
   void showHand();
 
   int state_ = StateUp;

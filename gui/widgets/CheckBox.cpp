@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "CellDrawing.h"
 #include "Font.h"
 #include "ImageMaps.h"
 #include "Manager.h"
@@ -34,10 +35,13 @@ CheckBox::~CheckBox() = default;
 
 void CheckBox::setListener(Listener *listener) { outer_ = listener; }
 
-ImageMap *CheckBox::getBoxImage() {
+CellRef *CheckBox::boxForState() const {
   // Over and disabled share a picture.
-  int index = state_ == StateUp ? StateUp : state_ == StateDown ? StateDown : StateOver;
-  CellRef *cell = boxes_[index];
+  return boxes_[state_ == StateUp ? StateUp : state_ == StateDown ? StateDown : StateOver];
+}
+
+ImageMap *CheckBox::getBoxImage() {
+  CellRef *cell = boxForState();
   if (!cell)
     return nullptr;
   cell->makeCurrent();
@@ -62,35 +66,24 @@ void CheckBox::onButtonHeld(Window *source) {
 
 void CheckBox::update() {
   Button::update();
-  ImageMap *box = getBoxImage();
-  int boxWidth = box ? box->getCellWidth() : 0;
-  int boxHeight = box ? box->getCellHeight() : 0;
+  CellRef *box = boxForState();
   Font *font = getFont();
   int labelWidth = font ? font->getStringWidth(label_) : 0;
   int fontHeight = font ? font->getHeight() : 0;
-  setSize(boxWidth + gap_ + labelWidth, std::max(fontHeight, boxHeight));
+  setSize(cellWidth(box) + gap_ + labelWidth, std::max(fontHeight, cellHeight(box)));
 }
 
 void CheckBox::draw() {
   int l = getScreenLeft();
   int mid = (getScreenTop() + getScreenBottom()) / 2;
-  double alpha = getEffectiveAlpha();
-  double f = state_ == StateDisabled ? 0.5 : 1.0;
-  int boxWidth = 0;
-  if (ImageMap *box = getBoxImage()) {
-    boxWidth = box->getCellWidth();
-    int y = mid - box->getCellHeight() / 2;
-    box->setClip(false, 0, 0, 0, 0);
-    box->resetColour();
-    box->drawCell(l, y, 0, 1, float(alpha), false, false);
-    if (checked_ && tick_) {
-      tick_->makeCurrent();
-      ImageMap *tick = tick_->getMap();
-      tick->setClip(false, 0, 0, 0, 0);
-      tick->resetColour();
-      tick->drawCell(l, y, 0, 1, float(f * alpha), false, false);
-    }
-  }
+  float alpha = float(getEffectiveAlpha());
+  float f = state_ == StateDisabled ? 0.5f : 1.0f;
+  CellRef *box = boxForState();
+  int boxWidth = cellWidth(box);
+  int y = mid - cellHeight(box) / 2;
+  drawFrameCell(box, l, y, alpha);
+  if (checked_)
+    drawFrameCell(tick_, l, y, f * alpha);
   if (Font *font = getFont()) {
     font->setColour(labelColour_[0], labelColour_[1], labelColour_[2], labelColour_[3] * f * alpha);
     font->drawLeft(label_, l + boxWidth + gap_, mid - font->getHeight() / 2 - 1);

@@ -41,6 +41,8 @@ public:
   void onButtonHeld(Window *source) override;
 
 private:
+  CellRef *boxForState() const;
+
   int style_;
   // Not owned: they belong to the image-map registry.
   CellRef *boxes_[4] = {nullptr, nullptr, nullptr, nullptr};

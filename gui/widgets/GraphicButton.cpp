@@ -17,20 +17,18 @@ void GraphicButton::setImages(const std::string &up, const std::string &down, co
   fitToStateImage();
 }
 
-void GraphicButton::setDownColour(double r, double g, double b, double a) {
-  double *c = colours_[StateDown];
+void GraphicButton::setTint(int state, double r, double g, double b, double a) {
+  double *c = colours_[state];
   c[0] = r;
   c[1] = g;
   c[2] = b;
   c[3] = a;
 }
 
+void GraphicButton::setDownColour(double r, double g, double b, double a) { setTint(StateDown, r, g, b, a); }
+
 void GraphicButton::setDisabledColour(double r, double g, double b, double a) {
-  double *c = colours_[StateDisabled];
-  c[0] = r;
-  c[1] = g;
-  c[2] = b;
-  c[3] = a;
+  setTint(StateDisabled, r, g, b, a);
 }
 
 ImageMap *GraphicButton::getStateImage() {

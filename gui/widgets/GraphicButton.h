@@ -29,6 +29,7 @@ public:
   ImageMap *getStateImage();
 
 private:
+  void setTint(int state, double r, double g, double b, double a);
   // While auto-size is on: the size of the current state's cell.
   void fitToStateImage();
 

@@ -1,5 +1,6 @@
 #include "TextButton.h"
 
+#include "CellDrawing.h"
 #include "Font.h"
 #include "ImageMaps.h"
 
@@ -51,37 +52,27 @@ void TextButton::setHeight(int) { Button::setHeight(style_ == 1 ? kSmallHeight :
 void TextButton::drawThreeSlice(CellRef *left, CellRef *middle, CellRef *right, int l, int t, int r, int b,
                                 double red, double green, double blue, double alpha) {
   float a = float(alpha * getEffectiveAlpha());
-  auto widthOf = [](CellRef *cell) {
-    if (!cell)
-      return 0;
-    cell->makeCurrent();
-    return cell->getMap()->getCellWidth();
-  };
-  auto drawAt = [&](CellRef *cell, int x, int y) {
+  // The tint shades a piece; its alpha fades it.
+  auto drawAt = [&](CellRef *cell, int x) {
     cell->makeCurrent();
     ImageMap *map = cell->getMap();
     map->setColour(float(red), float(green), float(blue), 1.0f);
-    map->drawCell(x, y, 0, 1, a, false, false);
+    map->drawCell(x, t, 0, 1, a, false, false);
   };
-  int lw = widthOf(left);
-  int rw = widthOf(right);
-  int mw = widthOf(middle);
-  if (middle && mw > 0) {
+  int lw = cellWidth(left);
+  int rw = cellWidth(right);
+  int mw = cellWidth(middle);
+  if (int tiles = tileCount(getWidth() - lw - rw, mw)) {
     ImageMap *map = middle->getMap();
     map->setClip(true, l + lw, t - 100, r - rw, b + 100);
-    int tiles = (getWidth() - lw - rw) / mw + 1;
     for (int i = 0; i < tiles; ++i)
-      drawAt(middle, l + lw + i * mw, t);
+      drawAt(middle, l + lw + i * mw);
     map->setClip(false, 0, 0, 0, 0);
   }
-  if (left) {
-    left->getMap()->setClip(false, 0, 0, 0, 0);
-    drawAt(left, l, t);
-  }
-  if (right) {
-    right->getMap()->setClip(false, 0, 0, 0, 0);
-    drawAt(right, r - rw, t);
-  }
+  if (left)
+    drawAt(left, l);
+  if (right)
+    drawAt(right, r - rw);
 }
 
 void TextButton::draw() {
