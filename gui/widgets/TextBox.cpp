@@ -1,7 +1,6 @@
 #include "TextBox.h"
 
 #include "Font.h"
-#include "NumberUtils.h"
 
 namespace HGUI {
 
@@ -79,10 +78,6 @@ void TextBox::draw() {
   font->drawMultiline(text_, getScreenLeft(), getScreenRight(), y, wrapStyle(), 0.0f, lineHeight(font));
 }
 
-void TextBox::setScrollY(int y) {
-  Font *font = getFont();
-  int line = font ? font->getHeight() : 1;
-  Scrollable::setScrollY(line * roundToInt(static_cast<double>(y) / line));
-}
+void TextBox::setScrollY(int y) { setScrollYInSteps(y, fontLineHeight()); }
 
 } // namespace HGUI

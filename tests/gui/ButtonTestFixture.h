@@ -35,7 +35,7 @@ public:
   HGUI::Window *expected = nullptr;
   std::vector<std::string> calls;
 
-private:
+protected:
   void note(const std::string &what, HGUI::Window *source) {
     calls.push_back(source == expected ? what : what + "?");
   }
