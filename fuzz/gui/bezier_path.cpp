@@ -5,8 +5,7 @@
 // point gives the query coordinates.
 #include "BezierPath.h"
 #include "BinaryFile.h"
-
-#include <SDL.h>
+#include "GuiFuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>
@@ -15,11 +14,6 @@
 #include <string>
 
 namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
 
 double doubleAt(const uint8_t *p) {
   double d;
@@ -35,7 +29,7 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  guifuzz::quietLog();
   if (size < 1)
     return 0;
   const bool closed = data[0] & 1;

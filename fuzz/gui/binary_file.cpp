@@ -2,24 +2,14 @@
 // whose kinds the bytes themselves choose.
 #include "BinaryFile.h"
 #include "Colour.h"
-
-#include <SDL.h>
+#include "GuiFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  guifuzz::quietLog();
   BinaryFile file;
   file.openBytes(std::string(reinterpret_cast<const char *>(data), size), "fuzz");
   BinaryFile out;

@@ -1,25 +1,15 @@
 // Fuzz target: any bytes as a strings file, parsed into a string table and
 // looked up with placeholders, every stored key and a few others.
+#include "GuiFuzzSupport.h"
 #include "StringTable.h"
 #include "XmlDocument.h"
-
-#include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  guifuzz::quietLog();
   std::string text(reinterpret_cast<const char *>(data), size);
   XmlDocument doc;
   doc.parse(text);

@@ -1,19 +1,13 @@
 // Fuzz target: any bytes as an XML text (an HTTP answer or a damaged file),
 // parsed, walked with every reader, printed and parsed again.
+#include "GuiFuzzSupport.h"
 #include "XmlDocument.h"
-
-#include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace {
-
-const bool quiet = [] {
-  SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
-  return true;
-}();
 
 void walk(XmlElement &e, int depth) {
   int i = 0;
@@ -39,7 +33,7 @@ void walk(XmlElement &e, int depth) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  (void)quiet;
+  guifuzz::quietLog();
   std::string text(reinterpret_cast<const char *>(data), size);
   XmlDocument doc;
   doc.parse(text);

@@ -1,0 +1,209 @@
+#include "ImageMaps.h"
+
+#include "AppFolders.h"
+#include "DebugFile.h"
+#include "PictureServicesStandIn.h"
+#include "XmlDocument.h"
+
+#include <functional>
+
+namespace {
+
+ImageMaps *g_instance = nullptr;
+
+// Reads an integer attribute into *value when it is present and lies in the
+// range a cell can hold; false when present but out of range.
+bool readCoordinate(const XmlElement &element, const char *name, int *value) {
+  int read = *value;
+  if (element.getIntAttribute(name, &read))
+    return true;
+  if (read < -ImageMapCell::kLimit || read > ImageMapCell::kLimit)
+    return false;
+  *value = read;
+  return true;
+}
+
+} // namespace
+
+ImageMaps *ImageMaps::getInstance() { return createInstance(AppFolders::getInstance()->getGraphicsFolder()); }
+
+ImageMaps *ImageMaps::createInstance(const std::string &graphicsFolder) {
+  if (!g_instance)
+    g_instance = new ImageMaps(graphicsFolder);
+  return g_instance;
+}
+
+void ImageMaps::destroy() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+ImageMaps::ImageMaps(const std::string &graphicsFolder) : folder_(graphicsFolder) {
+  XmlDocument doc;
+  if (doc.loadFile(folder_ + "imagemaps.xml"))
+    read(doc);
+  loadAlwaysNeeded();
+}
+
+ImageMaps::ImageMaps(const std::string &graphicsFolder, const XmlDocument &doc) : folder_(graphicsFolder) {
+  if (doc.isLoaded())
+    read(doc);
+  loadAlwaysNeeded();
+}
+
+ImageMaps::~ImageMaps() {
+  // Maps log their deletion and free their pictures.
+  maps_.clear();
+  replaced_.clear();
+  cells_.clear();
+}
+
+void ImageMaps::read(const XmlDocument &doc) {
+  XmlElement root = doc.getRootElement();
+  if (root.isValid())
+    for (XmlElement element = root.nextChildNamed("imagemap"); element.isValid();
+         element = root.nextChildNamed("imagemap"))
+      readMap(element);
+
+  // "0null" stands for no image: hidden, never loaded, 10 x 10.
+  auto none = std::make_unique<ImageMap>(folder_, "0null");
+  none->setHidden(true);
+  none->addCell(0, 0, 10, 10, 0, 0, -1, -1);
+  ImageMap *noneMap = none.get();
+  addMap(std::move(none));
+  nameCell("0null", noneMap, 0);
+}
+
+void ImageMaps::readMap(XmlElement &element) {
+  std::string name;
+  if (element.getStringAttribute("name", &name))
+    return;
+  auto map = std::make_unique<ImageMap>(folder_, name);
+  bool alwaysNeeded = false;
+  element.getBoolAttribute("alwaysneeded", &alwaysNeeded);
+  map->setAlwaysNeeded(alwaysNeeded);
+  int width = -1, height = -1;
+  element.getIntAttribute("width", &width);
+  element.getIntAttribute("height", &height);
+  map->setSize(width, height);
+
+  for (XmlElement child = element.nextChild(); child.isValid(); child = element.nextChild()) {
+    std::string kind = child.getName();
+    if (kind == "cellgrid" || kind == "cellgridpadded") {
+      int w = 0, h = 0, number = -1;
+      if (child.getIntAttribute("width", &w) || child.getIntAttribute("height", &h))
+        continue;
+      child.getIntAttribute("number", &number);
+      if (kind == "cellgrid")
+        map->addCellGrid(w, h, number);
+      else
+        map->addCellGridPadded(w, h, number);
+    } else if (kind == "cell") {
+      int x1 = 0, y1 = 0, x2 = 0, y2 = 0, cropX = 0, cropY = 0, origW = -1, origH = -1;
+      if (child.getIntAttribute("x1", &x1) || child.getIntAttribute("y1", &y1) ||
+          child.getIntAttribute("x2", &x2) || child.getIntAttribute("y2", &y2))
+        continue;
+      if (!readCoordinate(child, "x1", &x1) || !readCoordinate(child, "y1", &y1) ||
+          !readCoordinate(child, "x2", &x2) || !readCoordinate(child, "y2", &y2) ||
+          !readCoordinate(child, "cropoffsetx", &cropX) || !readCoordinate(child, "cropoffsety", &cropY) ||
+          !readCoordinate(child, "origwidth", &origW) || !readCoordinate(child, "origheight", &origH)) {
+        DebugFile::getInstance()->write("Ignoring a cell of image map " + name + ": value out of range");
+        continue;
+      }
+      map->addCell(x1, y1, x2, y2, cropX, cropY, origW, origH);
+      std::string cellName;
+      if (!child.getStringAttribute("name", &cellName))
+        nameCell(cellName, map.get(), map->getCellCount() - 1);
+    } else if (kind == "fullimagecell") {
+      map->addFullImageCell();
+    }
+  }
+  addMap(std::move(map));
+}
+
+void ImageMaps::addMap(std::unique_ptr<ImageMap> map) {
+  std::unique_ptr<ImageMap> &slot = maps_[map->getName()];
+  if (slot)
+    replaced_.push_back(std::move(slot));
+  slot = std::move(map);
+}
+
+void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
+  std::unique_ptr<CellRef> &slot = cells_[name];
+  if (slot) {
+    // The last definition wins.
+    slot->map_ = map;
+    slot->index_ = index;
+  } else {
+    slot = std::make_unique<CellRef>(map, index);
+  }
+}
+
+void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
+  for (auto &entry : maps_)
+    if (visit(*entry.second))
+      PictureServicesStandIn::stepBootProgress();
+  // Replaced maps go along without boot steps of their own.
+  for (auto &map : replaced_)
+    visit(*map);
+}
+
+void ImageMaps::loadAlwaysNeeded() {
+  forEachMap([](ImageMap &map) {
+    if (!map.isAlwaysNeeded())
+      return false;
+    map.load();
+    return true;
+  });
+  PictureServicesStandIn::stepBootProgress();
+}
+
+ImageMap *ImageMaps::getImageMap(const std::string &name) const {
+  auto it = maps_.find(name);
+  return it == maps_.end() ? nullptr : it->second.get();
+}
+
+CellRef *ImageMaps::getCell(const std::string &name) const {
+  auto it = cells_.find(name);
+  return it == cells_.end() ? nullptr : it->second.get();
+}
+
+bool ImageMaps::hasCellName(const std::string &name) const { return cells_.count(name) != 0; }
+
+CellRef *ImageMaps::findCellRef(const ImageMap *map, int index) const {
+  for (const auto &entry : cells_)
+    if (entry.second->getMap() == map && entry.second->getIndex() == index)
+      return entry.second.get();
+  return nullptr;
+}
+
+std::string ImageMaps::getCellName(const CellRef *cellRef) const {
+  for (const auto &entry : cells_)
+    if (entry.second.get() == cellRef)
+      return entry.first;
+  return std::string();
+}
+
+void ImageMaps::setAllNeeded(bool on) {
+  forEachMap([on](ImageMap &map) {
+    map.setNeeded(on);
+    return false;
+  });
+}
+
+void ImageMaps::reloadNeeded() {
+  // Every map gives one boot step: the ones freed, then the ones loaded.
+  forEachMap([](ImageMap &map) {
+    if (map.isNeeded())
+      return false;
+    map.releaseTexture();
+    return true;
+  });
+  forEachMap([](ImageMap &map) {
+    if (!map.isNeeded())
+      return false;
+    map.load();
+    return true;
+  });
+  PictureServicesStandIn::stepBootProgress();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The registry of every image map and named cell, read from "imagemaps.xml"
+// in the graphics folder. Pictures stay unloaded until needed and are
+// loaded or freed in bulk when the game switches between the menus and a
+// level. Cell names are global: one name names one cell of any map.
+#include "ImageMap.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class XmlDocument;
+class XmlElement;
+
+// One cell of one map. Callers make it current right before drawing or
+// measuring through its map.
+class CellRef {
+public:
+  CellRef(ImageMap *map, int index) : map_(map), index_(index) {}
+  void makeCurrent() const { map_->setCurrentCell(index_); }
+  ImageMap *getMap() const { return map_; }
+  int getIndex() const { return index_; }
+
+private:
+  friend class ImageMaps;
+  ImageMap *map_; // not owned
+  int index_;
+};
+
+class ImageMaps {
+public:
+  // Created on first use from the game's graphics folder.
+  static ImageMaps *getInstance();
+  // Created from the given folder unless a registry exists already (tests
+  // and tools point it at their own pictures).
+  static ImageMaps *createInstance(const std::string &graphicsFolder);
+  // Deletes the registry with every map and cell.
+  static void destroy();
+
+  // Reads graphicsFolder + "imagemaps.xml" and loads every always-needed
+  // picture.
+  explicit ImageMaps(const std::string &graphicsFolder);
+  // The same from a parsed document.
+  ImageMaps(const std::string &graphicsFolder, const XmlDocument &doc);
+  ~ImageMaps();
+  ImageMaps(const ImageMaps &) = delete;
+  ImageMaps &operator=(const ImageMaps &) = delete;
+
+  // Null for unknown names; a lookup never changes the registry.
+  ImageMap *getImageMap(const std::string &name) const;
+  CellRef *getCell(const std::string &name) const;
+  bool hasCellName(const std::string &name) const;
+  bool cellExists(const std::string &name) const { return hasCellName(name); }
+  // The first named cell (in name order) of that map and index, or null.
+  CellRef *findCellRef(const ImageMap *map, int index) const;
+  // The name under which that very reference is registered, or "".
+  std::string getCellName(const CellRef *cellRef) const;
+  size_t getMapCount() const { return maps_.size(); }
+
+  void setAllNeeded(bool on);
+  // Frees every picture not needed, then loads every needed one, in name
+  // order, with one boot step per map and one more at the end.
+  void reloadNeeded();
+
+private:
+  void read(const XmlDocument &doc);
+  void readMap(XmlElement &element);
+  void addMap(std::unique_ptr<ImageMap> map);
+  void nameCell(const std::string &name, ImageMap *map, int index);
+  void loadAlwaysNeeded();
+  // Registered maps in name order, then replaced ones; one boot step for
+  // every registered map that visit acted on (returned true for).
+  void forEachMap(const std::function<bool(ImageMap &)> &visit);
+
+  std::string folder_;
+  std::map<std::string, std::unique_ptr<ImageMap>> maps_;
+  std::map<std::string, std::unique_ptr<CellRef>> cells_;
+  // Maps whose name a later map took: cells named under them still point
+  // at them, so they live (and load) until shut-down.
+  std::vector<std::unique_ptr<ImageMap>> replaced_;
+};
