@@ -1,6 +1,6 @@
 #include "DebugFile.h"
 #include "Input.h"
-#include "InputSettingsStandIn.h"
+#include "OptionsStandIn.h"
 #include "KEngine.h"
 #include "KEvent.h"
 #include "KInput.h"
@@ -35,7 +35,7 @@ public:
 class InputTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    InputSettingsStandIn::reset();
+    OptionsStandIn::reset();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     window = KEngine::createWindow();
     ASSERT_NE(window, nullptr);
@@ -46,7 +46,7 @@ protected:
     Input::destroy();
     delete window;
     KMain::shutDownSdl();
-    InputSettingsStandIn::reset();
+    OptionsStandIn::reset();
   }
 
   void pushKey(Uint32 type, SDL_Scancode scancode) {
@@ -405,8 +405,8 @@ TEST_F(InputTest, CreationReadsTheSettings) {
     SCOPED_TRACE(c.runs);
     DebugFile::close(); // each creation starts with an empty log
     DebugFile::getInstance();
-    InputSettingsStandIn::setNumRuns(c.runs);
-    InputSettingsStandIn::setJoystickOnNew(c.joystickOnNew);
+    OptionsStandIn::setNumRuns(c.runs);
+    OptionsStandIn::setJoystickOnNew(c.joystickOnNew);
     Input *input = Input::getInstance();
     EXPECT_EQ(input->isFirstRun(), c.firstRun);
     EXPECT_EQ(Input::getInstance(), input); // one instance

@@ -12,6 +12,7 @@
 #include "GuiEvent.h"
 #include "Manager.h"
 #include "NumberUtils.h"
+#include "OptionsStandIn.h"
 #include "Shapes.h"
 #include "Tooltip.h"
 #include "Transition.h"
@@ -100,6 +101,7 @@ protected:
     clockNow() = 100000;
     FrameTimer::getInstance();
     Manager::destroyInstance();
+    OptionsStandIn::setDisplay(800, 600, -1, true, true);
     manager = Manager::getInstance();
     root = manager->getRootWindow();
     // The mouse starts in the bottom right corner, over nothing.
@@ -112,6 +114,7 @@ protected:
     Shapes::destroy();
     FrameTimer::destroy();
     FrameTimer::setClock(nullptr);
+    OptionsStandIn::reset();
   }
 
   // One update tick of the window part, in the manager's order: frame
