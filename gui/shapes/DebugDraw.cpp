@@ -1,5 +1,6 @@
 #include "DebugDraw.h"
 
+#include "Cheats.h"
 #include "Shapes.h"
 
 #include <vector>
@@ -53,5 +54,13 @@ void DebugDraw::DrawSegment(const b2Vec2 &, const b2Vec2 &, const b2Color &) {}
 void DebugDraw::DrawTransform(const b2Transform &) {}
 
 void DebugDraw::DrawPoint(const b2Vec2 &, float, const b2Color &) {}
+
+bool DebugDraw::followPhysicsShapesFlag() {
+  uint32 wanted = Cheats::physicsShapesOn() ? e_shapeBit : 0;
+  if (GetFlags() == wanted)
+    return false;
+  SetFlags(wanted);
+  return true;
+}
 
 } // namespace HGUI

@@ -17,6 +17,11 @@ public:
   void setView(const ViewTransform *view) { view_ = view; }
   const ViewTransform *getView() const { return view_; }
 
+  // Draws the physics bodies while the developer "physics shapes" flag is
+  // on, nothing otherwise. True when that changed the drawer's flags: the
+  // world must then be given the drawer again.
+  bool followPhysicsShapesFlag();
+
   void DrawPolygon(const b2Vec2 *vertices, int32 vertexCount, const b2Color &color) override;
   // Fill at alpha 0.4, outline at 1.
   void DrawSolidPolygon(const b2Vec2 *vertices, int32 vertexCount, const b2Color &color) override;

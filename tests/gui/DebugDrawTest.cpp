@@ -1,5 +1,6 @@
 // The physics world draws its bodies through Shapes: a small world with a
 // box, a ball and a ground edge, seen through a view that doubles.
+#include "Cheats.h"
 #include "DebugDraw.h"
 #include "GraphicTestSupport.h"
 #include "Shapes.h"
@@ -126,4 +127,47 @@ TEST_F(PhysicsDebugDrawing, OutlinesWithoutAViewAndTheQuietOperations) {
   EXPECT_EQ(s.at(2, 2).r, 0);
   EXPECT_EQ(s.at(27, 9).r, 0);  // nor the transform's axes above the edge
   EXPECT_EQ(s.at(27, 11).r, 0);
+}
+
+namespace {
+
+// Counts what the world asks to draw instead of drawing it.
+class CountingDebugDraw : public HGUI::DebugDraw {
+public:
+  void DrawSolidPolygon(const b2Vec2 *, int32, const b2Color &) override { ++polygons; }
+  int polygons = 0;
+};
+
+} // namespace
+
+TEST(PhysicsDebugDrawFlag, FollowsTheDeveloperPhysicsShapesFlag) {
+  b2World world(b2Vec2(0, 0));
+  b2BodyDef def;
+  b2Body *body = world.CreateBody(&def);
+  b2PolygonShape square;
+  square.SetAsBox(1, 1);
+  body->CreateFixture(&square, 0);
+  CountingDebugDraw drawer;
+  drawer.SetFlags(0);
+  world.SetDebugDraw(&drawer);
+
+  // No cheat object: nothing drawn, nothing changed.
+  EXPECT_FALSE(drawer.followPhysicsShapesFlag());
+  world.DebugDraw();
+  EXPECT_EQ(drawer.polygons, 0);
+
+  Cheats::getInstance()->setPhysicsShapes(true);
+  EXPECT_TRUE(drawer.followPhysicsShapesFlag());
+  EXPECT_FALSE(drawer.followPhysicsShapesFlag());
+  world.DebugDraw();
+  EXPECT_EQ(drawer.polygons, 1);
+
+  // Other debug flags do not draw the bodies.
+  Cheats::getInstance()->setPhysicsShapes(false);
+  Cheats::getInstance()->setDebugDrawing(true);
+  Cheats::getInstance()->setQuadTreeOutlines(true);
+  EXPECT_TRUE(drawer.followPhysicsShapesFlag());
+  world.DebugDraw();
+  EXPECT_EQ(drawer.polygons, 1);
+  Cheats::destroy();
 }

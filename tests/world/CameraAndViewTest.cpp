@@ -1,3 +1,4 @@
+#include "Cheats.h"
 #include "FrameTimer.h"
 #include "GameCamera.h"
 #include "ViewTransform.h"
@@ -19,6 +20,7 @@ protected:
   }
   void TearDown() override {
     WorldServicesStandIn::reset();
+    Cheats::destroy();
     g_gameStep = savedStep;
   }
   double savedStep = 0;
@@ -221,7 +223,7 @@ TEST_F(CameraTest, ZoomNeverShowsMoreThanTheLevel) {
   c.setZoom(3.0);
   tick(c, 0, 2000, 0, 1000);
   EXPECT_NEAR(1000.0 / 1200.0, c.getZoom(), 1e-12);
-  WorldServicesStandIn::setDeveloperOverlayCounter(1);
+  Cheats::getInstance()->setOverlayCounter(1);
   c.setZoom(3.0);
   tick(c, 0, 2000, 0, 1000);
   EXPECT_NEAR(1000.0 / 600.0, c.getZoom(), 1e-12);

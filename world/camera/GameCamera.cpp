@@ -1,5 +1,6 @@
 #include "GameCamera.h"
 
+#include "Cheats.h"
 #include "FrameTimer.h"
 #include "ViewTransform.h"
 #include "WorldServicesStandIn.h"
@@ -40,7 +41,7 @@ void GameCamera::update(double levelLeft, double levelRight, double levelTop,
   zoomSettled = false;
   int w = WorldServicesStandIn::viewportWidth();
   int h = WorldServicesStandIn::viewportHeight();
-  if (WorldServicesStandIn::developerOverlayCounter() >= 1) {
+  if (Cheats::overlayCounter() >= 1) {
     w = 800;
     h = 600;
   }

@@ -10,7 +10,6 @@ struct Values {
   bool splitVertical = true;
   int windowWidth = 1024;
   int windowHeight = 768;
-  int overlayCounter = 0;
   SafeAreaInsets insets;
 };
 
@@ -37,9 +36,6 @@ void setWindowSize(int width, int height) {
   values().windowWidth = width;
   values().windowHeight = height;
 }
-
-int developerOverlayCounter() { return values().overlayCounter; }
-void setDeveloperOverlayCounter(int counter) { values().overlayCounter = counter; }
 
 SafeAreaInsets safeAreaInsets() { return values().insets; }
 void setSafeAreaInsets(const SafeAreaInsets &insets) { values().insets = insets; }

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the services the level world reads but which do not exist yet:
-// the settings' view sizes, the developer overlay counter of the cheat codes
-// and the screen's safe-area insets. Each is a plain value with the default the running game starts
-// with; the real services replace these reads one by one.
+// the settings' view sizes and the screen's safe-area insets. Each is a plain
+// value with the default the running game starts with; the real services
+// replace these reads one by one.
 namespace WorldServicesStandIn {
 
 // Size of one player's view in pixels, and whether a two-view game splits
@@ -16,10 +16,6 @@ void setSplitScreenVertical(bool vertical);
 // 768 when the window is at least 1024 x 768, else 600.
 int layoutHeight();
 void setWindowSize(int width, int height);
-
-// 0..2; 1 and above make the camera act as if the view were 800 x 600.
-int developerOverlayCounter();
-void setDeveloperOverlayCounter(int counter);
 
 struct SafeAreaInsets {
   int left = 0;

@@ -1,0 +1,16 @@
+#include "CheatScriptFunctions.h"
+
+#include "Cheats.h"
+
+#include <lua.hpp>
+
+namespace {
+
+int luaUnlockAllLevels(lua_State *) {
+  Cheats::getInstance()->unlockAllLevels();
+  return 0;
+}
+
+} // namespace
+
+void registerCheatScriptFunctions(lua_State *L) { lua_register(L, "gromph", luaUnlockAllLevels); }
