@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Cheats.h"
 #include "Colour.h"
 #include "ConsolePromptStandIn.h"
 #include "DebugFile.h"
@@ -22,6 +23,7 @@
 #include "MouseCursors.h"
 #include "NumberUtils.h"
 #include "OptionsStandIn.h"
+#include "ParticleEngine.h"
 #include "PlatformServices.h"
 #include "Shapes.h"
 #include "StringTable.h"
@@ -53,10 +55,6 @@ ScreenSizeInfo g_screenSizeInfo;
 
 void debugLog(const std::string &text) { DebugFile::getInstance()->write(text); }
 const char *yesNo(bool b) { return b ? "true" : "false"; }
-
-// The developer overlay counter of the cheat codes: 1 and 2 draw the
-// safe-frame overlay.
-int developerOverlayCounter() { return 0; }
 
 } // namespace
 
@@ -120,6 +118,7 @@ Manager::Manager() {
   mouseDown_ = previousMouseDown_ = input->isMouseDown();
 
   tooltip_ = new HGUI::Tooltip();
+  particles_ = new ParticleEngine(root_, kParticleLimit);
   console_ = new ConsolePromptStandIn(this);
   // The frame-rate labels, the debug box and the ok, yes and no buttons
   // join the root here once the label, text-box and text-button widgets
@@ -202,6 +201,8 @@ Manager::~Manager() {
   debugLog("Delete timer");
   FrameTimer::destroy();
   debugLog("Delete particleEngine");
+  delete particles_;
+  particles_ = nullptr;
   debugLog("Delete consolePrompt");
   delete console_;
   console_ = nullptr;
@@ -394,6 +395,7 @@ void Manager::update() {
   HGUI::EggTimers::getInstance()->tick();
   applyDeferredTransitions();
   tooltip_->hide();
+  particles_->update();
 
   if (!window_ || window_->isActive()) {
     int x = input->getMouseX();
@@ -465,6 +467,7 @@ void Manager::draw() {
     window_->setWorldView(0, 0, 0, 1.0f, true);
   }
   root_->draw();
+  particles_->draw(nullptr);
   tooltip_->draw();
   getMouseCursors()->draw();
   drawSafeFrame();
@@ -472,7 +475,7 @@ void Manager::draw() {
 }
 
 void Manager::drawSafeFrame() {
-  int counter = developerOverlayCounter();
+  int counter = Cheats::overlayCounter();
   if (counter != 1 && counter != 2)
     return;
   int w = screenWidth_;

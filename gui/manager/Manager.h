@@ -26,6 +26,7 @@ class ConsolePromptStandIn;
 class KGraphicSDL;
 class KWindowSDL;
 class MouseCursors;
+class ParticleEngine;
 class PlatformServices;
 struct GuiEvent;
 struct KEvent;
@@ -86,6 +87,8 @@ public:
   void bringWindowToFrontByName(const std::string &name);
 
   HGUI::Tooltip *getTooltip() const { return tooltip_; }
+  // Drawn in screen coordinates over the window tree.
+  ParticleEngine *getParticleEngine() const { return particles_; }
   ConsolePromptStandIn *getConsolePrompt() const { return console_; }
   PlatformServices *getPlatformServices() const { return platformServices_; }
   // The drawn pointer set; made on first use when the Manager has not made
@@ -210,6 +213,8 @@ private:
   FrameRateCounter drawCounter_;
   PlatformServices *platformServices_ = nullptr;
   HGUI::Tooltip *tooltip_ = nullptr;
+  static constexpr int kParticleLimit = 300;
+  ParticleEngine *particles_ = nullptr;
   ConsolePromptStandIn *console_ = nullptr;
   bool ticked_ = false;
   std::deque<std::pair<HGUI::Transition *, HGUI::Window *>> deferred_;

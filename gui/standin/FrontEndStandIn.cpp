@@ -1,5 +1,6 @@
 #include "FrontEndStandIn.h"
 
+#include "Cheats.h"
 #include "Fonts.h"
 #include "ImageMaps.h"
 #include "Manager.h"
@@ -31,6 +32,7 @@ namespace FrontEndStandIn {
 void gameStartUp() {
   Manager::setSafeAreaInsets(0, 0, 0, 0);
   Manager::createEngineWindow();
+  Cheats::getInstance();
   Manager *manager = Manager::getInstance();
 
   // What loads already; the bar fills up with the steps of the services
@@ -50,10 +52,15 @@ void gameShutDown() {
   OptionsStandIn::writeXML();
   delete g_blankScreen;
   g_blankScreen = nullptr;
+  Cheats::destroy();
   Random::destroy();
   Manager::destroyInstance();
 }
 
-void gameOnEvent(GuiEvent *) { StandInCallLog::record("gameOnEvent"); }
+void gameOnEvent(GuiEvent *event) {
+  StandInCallLog::record("gameOnEvent");
+  if (Cheats *cheats = Cheats::peekInstance())
+    cheats->onEvent(event);
+}
 
 } // namespace FrontEndStandIn
