@@ -23,8 +23,12 @@ Font *makeFont(const std::string &path, int height) {
 } // namespace
 
 Fonts *Fonts::getInstance() {
+  return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getFontsFolder());
+}
+
+Fonts *Fonts::createInstance(const std::string &fontsFolder) {
   if (!g_instance)
-    g_instance = new Fonts(AppFolders::getInstance()->getFontsFolder(), *Languages::getInstance());
+    g_instance = new Fonts(fontsFolder, *Languages::getInstance());
   return g_instance;
 }
 

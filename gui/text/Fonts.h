@@ -15,6 +15,9 @@ public:
 
   // Built on first use from the fonts folder and the current language.
   static Fonts *getInstance();
+  // Built from the given fonts folder unless a table exists already (tests
+  // and tools point it at their own fonts).
+  static Fonts *createInstance(const std::string &fontsFolder);
   static void destroy();
 
   // A table of the fonts in fontsFolder (ending in '/') for the language.
