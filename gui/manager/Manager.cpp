@@ -19,6 +19,7 @@
 #include "KEngine.h"
 #include "KGraphicSDL.h"
 #include "KWindowSDL.h"
+#include "Label.h"
 #include "Languages.h"
 #include "MouseCursors.h"
 #include "NumberUtils.h"
@@ -27,6 +28,8 @@
 #include "PlatformServices.h"
 #include "Shapes.h"
 #include "StringTable.h"
+#include "TextBox.h"
+#include "TextButton.h"
 #include "AppFolders.h"
 #include "Tooltip.h"
 #include "Transition.h"
@@ -120,9 +123,49 @@ Manager::Manager() {
   tooltip_ = new HGUI::Tooltip();
   particles_ = new ParticleEngine(root_, kParticleLimit);
   console_ = new ConsolePromptStandIn(this);
-  // The frame-rate labels, the debug box and the ok, yes and no buttons
-  // join the root here once the label, text-box and text-button widgets
-  // exist; until then their texts and visibility live in the Manager.
+
+  auto rateLabel = [this](int marginY) {
+    HGUI::Label *label = new HGUI::Label();
+    label->setUseRelativePosition(false, false);
+    label->setUseRelativeSize(false, false);
+    label->setMargins(10, marginY);
+    label->setColour(1, 0, 0, 1);
+    label->setAlignment(HGUI::Window::AlignRight, HGUI::Window::AlignBottom);
+    label->setAlwaysOnTop(true);
+    label->setText("");
+    label->setInputTransparent(true);
+    label->setVisible(false);
+    root_->addChild(label);
+    return label;
+  };
+  updateRateLabel_ = rateLabel(30);
+  drawRateLabel_ = rateLabel(10);
+  updateRateLabel_->setVisible(false);
+  drawRateLabel_->setVisible(false);
+
+  debugBox_ = new HGUI::TextBox(0, 2);
+  debugBox_->setUseRelativePosition(true, true);
+  debugBox_->setUseRelativeSize(true, true);
+  debugBox_->setAlignment(HGUI::Window::AlignCentre, HGUI::Window::AlignBottom);
+  debugBox_->setRelativeMarginY(0.05);
+  debugBox_->setRelativeSize(0.5, 0.2);
+  debugBox_->setMargins(10, 10);
+  debugBox_->setAlwaysOnTop(true);
+  debugBox_->setVisible(false);
+  root_->addChild(debugBox_);
+
+  auto dialogButton = [this](int width, const char *key) {
+    HGUI::TextButton *button = new HGUI::TextButton(1);
+    button->setSize(width, 30);
+    button->setText(StringTable::getInstance()->getString(key));
+    button->setAlwaysOnTop(true);
+    button->setVisible(false);
+    root_->addChild(button);
+    return button;
+  };
+  okButton_ = dialogButton(110, "ok");
+  yesButton_ = dialogButton(160, "yes");
+  noButton_ = dialogButton(160, "no");
 
   // Headless, the pointer set is made when first asked for.
   if (window_)
@@ -207,11 +250,23 @@ Manager::~Manager() {
   delete console_;
   console_ = nullptr;
   debugLog("Delete updateFrameRateLabel");
+  delete updateRateLabel_;
+  updateRateLabel_ = nullptr;
   debugLog("Delete drawFrameRateLabel");
+  delete drawRateLabel_;
+  drawRateLabel_ = nullptr;
   debugLog("Delete debugInfoBox");
+  delete debugBox_;
+  debugBox_ = nullptr;
   debugLog("Delete okButton");
+  delete okButton_;
+  okButton_ = nullptr;
   debugLog("Delete yesButton");
+  delete yesButton_;
+  yesButton_ = nullptr;
   debugLog("Delete noButton");
+  delete noButton_;
+  noButton_ = nullptr;
   debugLog("Delete mouseCursor");
   delete mouseCursors_;
   mouseCursors_ = nullptr;
@@ -360,7 +415,13 @@ void Manager::requestClearColour(double r, double g, double b) {
 
 void Manager::requestDefaultClearColour() { requestClearColour(getDefaultRed(), getDefaultGreen(), getDefaultBlue()); }
 
-void Manager::toggleFrameRateLabels() { frameRateLabelsVisible_ = !frameRateLabelsVisible_; }
+void Manager::toggleFrameRateLabels() {
+  bool show = !updateRateLabel_->isVisible();
+  updateRateLabel_->setVisible(show);
+  drawRateLabel_->setVisible(show);
+}
+
+bool Manager::areFrameRateLabelsVisible() const { return updateRateLabel_->isVisible(); }
 
 void Manager::quit() {
   quitting_ = true;
@@ -404,11 +465,11 @@ void Manager::update() {
     pollMouse(x, y, input->isMouseDown());
   }
 
-  if (frameRateLabelsVisible_) {
-    updateRateText_ = "Update: " + doubleToString(updateCounter_.getRate());
-    drawRateText_ = "Draw: " + doubleToString(drawCounter_.getRate());
-  }
-  debugBoxVisible_ = !debugText_.empty();
+  if (updateRateLabel_->isVisible())
+    updateRateLabel_->setText("Update: " + doubleToString(updateCounter_.getRate()));
+  if (drawRateLabel_->isVisible())
+    drawRateLabel_->setText("Draw: " + doubleToString(drawCounter_.getRate()));
+  debugBox_->setVisible(!debugBox_->getText().empty());
 
   root_->tick();
   console_->update();

@@ -18,6 +18,9 @@
 #include "Input.h"
 
 namespace HGUI {
+class Label;
+class TextBox;
+class TextButton;
 class Window;
 class Transition;
 class Tooltip;
@@ -117,14 +120,14 @@ public:
   double getDefaultGreen() const { return 0.0; }
   double getDefaultBlue() const { return 0.0; }
 
-  // Shows both frame-rate readouts when hidden, else hides both.
+  // Shows both frame-rate labels when hidden, else hides both.
   void toggleFrameRateLabels();
-  bool areFrameRateLabelsVisible() const { return frameRateLabelsVisible_; }
+  bool areFrameRateLabelsVisible() const;
   // "Update: " and "Draw: " with the rates; refreshed every tick while shown.
-  const std::string &getUpdateRateText() const { return updateRateText_; }
-  const std::string &getDrawRateText() const { return drawRateText_; }
-  // Shown while not empty.
-  void setDebugText(const std::string &text) { debugText_ = text; }
+  HGUI::Label *getUpdateRateLabel() const { return updateRateLabel_; }
+  HGUI::Label *getDrawRateLabel() const { return drawRateLabel_; }
+  // Shown while it holds text.
+  HGUI::TextBox *getDebugBox() const { return debugBox_; }
 
   // The game window calls this in ticks in which its game clock moved.
   void markGameAdvanced() { gameAdvancedThisTick_ = true; }
@@ -201,13 +204,13 @@ private:
   bool gameAdvancedThisTick_ = false;
   bool gameAdvancedLastTick_ = false;
   double uiScale_ = 1.0;
-  // The frame-rate readouts and the debug box keep their texts here until
-  // the label and text-box widgets exist to show them.
-  bool frameRateLabelsVisible_ = false;
-  std::string updateRateText_;
-  std::string drawRateText_;
-  std::string debugText_;
-  bool debugBoxVisible_ = false;
+  HGUI::Label *updateRateLabel_ = nullptr;
+  HGUI::Label *drawRateLabel_ = nullptr;
+  HGUI::TextBox *debugBox_ = nullptr;
+  // Made hidden and never shown.
+  HGUI::TextButton *okButton_ = nullptr;
+  HGUI::TextButton *yesButton_ = nullptr;
+  HGUI::TextButton *noButton_ = nullptr;
   MouseCursors *mouseCursors_ = nullptr;
   FrameRateCounter updateCounter_;
   FrameRateCounter drawCounter_;

@@ -23,6 +23,8 @@
 #include "KEvent.h"
 #include "KMain.h"
 #include "KWindowSDL.h"
+#include "Label.h"
+#include "TextBox.h"
 #include "Manager.h"
 #include "OptionsStandIn.h"
 #include "StandInCallLog.h"
@@ -365,8 +367,13 @@ TEST_F(ManagerShellTest, TabAndOneToggleTheFrameRateReadouts) {
   m->getEngineWindow()->processEvents();
   EXPECT_TRUE(m->areFrameRateLabelsVisible());
   m->update();
-  EXPECT_EQ(m->getUpdateRateText().rfind("Update: ", 0), 0u);
-  EXPECT_EQ(m->getDrawRateText().rfind("Draw: ", 0), 0u);
+  EXPECT_TRUE(m->getDrawRateLabel()->isVisible());
+  EXPECT_EQ(m->getUpdateRateLabel()->getText().rfind("Update: ", 0), 0u);
+  EXPECT_EQ(m->getDrawRateLabel()->getText().rfind("Draw: ", 0), 0u);
+  EXPECT_FALSE(m->getDebugBox()->isVisible());
+  m->getDebugBox()->setText("note");
+  m->update();
+  EXPECT_TRUE(m->getDebugBox()->isVisible());
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_1);
   m->getEngineWindow()->processEvents();
   EXPECT_FALSE(m->areFrameRateLabelsVisible());

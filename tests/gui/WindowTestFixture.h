@@ -104,6 +104,12 @@ protected:
     OptionsStandIn::setDisplay(800, 600, -1, true, true);
     manager = Manager::getInstance();
     root = manager->getRootWindow();
+    // The Manager's own hidden widgets (frame-rate labels, debug box, dialog
+    // buttons) leave the tree, so each test sees only the windows it adds;
+    // the Manager still deletes them.
+    std::vector<HGUI::Window *> own = root->getChildren();
+    for (HGUI::Window *w : own)
+      root->removeChild(w);
     // The mouse starts in the bottom right corner, over nothing.
     manager->pollMouse(799, 599, false);
     callLog().clear();
