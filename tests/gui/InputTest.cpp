@@ -1,3 +1,4 @@
+#include "../engine/EngineTestWindow.h"
 #include "DebugFile.h"
 #include "Input.h"
 #include "OptionsStandIn.h"
@@ -49,14 +50,6 @@ protected:
     OptionsStandIn::reset();
   }
 
-  void pushKey(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
 
   UserFolderSandbox sandbox;
   KWindowSDL *window = nullptr;

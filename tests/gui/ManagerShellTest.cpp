@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "../engine/EngineTestWindow.h"
 #include "../engine/GraphicTestSupport.h"
 #include "AppShell.h"
 #include "ConsolePromptStandIn.h"
@@ -117,14 +118,6 @@ protected:
     Manager *m = Manager::getInstance();
     StandInCallLog::clear();
     return m;
-  }
-  void pushKey(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
   }
 
   UserFolderSandbox sandbox;
