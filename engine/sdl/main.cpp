@@ -1,4 +1,4 @@
+#include "AppShell.h"
 #include "KMain.h"
-#include "KStandInShell.h"
 
-int main(int argc, char **argv) { return KMain::run(argc, argv, KStandInShell::make()); }
+int main(int argc, char **argv) { return KMain::run(argc, argv, AppShell::make()); }

@@ -1,6 +1,7 @@
 #include "Cheats.h"
 
 #include "CheatsServicesStandIn.h"
+#include "Manager.h"
 #include "GuiEvent.h"
 #include "Input.h"
 
@@ -56,7 +57,8 @@ void Cheats::handleDeveloperKey(int key, bool tabHeld) {
     }
   }
   if (key == HGUI::Input::kKeyGrave) {
-    CheatsServicesStandIn::setConsoleVisible(!CheatsServicesStandIn::isConsoleOpen());
+    if (Manager *manager = Manager::peekInstance())
+      manager->setConsoleVisible(!manager->isConsoleOpen());
     resetTyped();
   }
 }

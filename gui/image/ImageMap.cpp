@@ -5,7 +5,7 @@
 #include "FileUtils.h"
 #include "KEngine.h"
 #include "KGraphicSDL.h"
-#include "PictureServicesStandIn.h"
+#include "AppShell.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,10 +40,10 @@ ImageMapCell::ImageMapCell(int x1_, int y1_, int x2_, int y2_, int cropX, int cr
   height = y2 - y1;
 }
 
-ImageMap::ImageMap(const std::string &name) : name_(name), mipmaps_(PictureServicesStandIn::mipmapsEnabled()) {}
+ImageMap::ImageMap(const std::string &name) : name_(name), mipmaps_(AppShell::mipmapsEnabled()) {}
 
 ImageMap::ImageMap(const std::string &folder, const std::string &name)
-    : name_(name), hasFolder_(true), folder_(folder), mipmaps_(PictureServicesStandIn::mipmapsEnabled()) {}
+    : name_(name), hasFolder_(true), folder_(folder), mipmaps_(AppShell::mipmapsEnabled()) {}
 
 ImageMap::~ImageMap() {
   debugLog("Delete ImageMap: " + name_);
@@ -214,7 +214,7 @@ void ImageMap::setAlphaBlend() {
 }
 
 void ImageMap::setMipmaps(bool on) {
-  mipmaps_ = on && PictureServicesStandIn::mipmapsEnabled();
+  mipmaps_ = on && AppShell::mipmapsEnabled();
 }
 
 void ImageMap::setAlwaysNeeded(bool on) {

@@ -2,7 +2,7 @@
 
 #include "AppFolders.h"
 #include "DebugFile.h"
-#include "PictureServicesStandIn.h"
+#include "Manager.h"
 #include "XmlDocument.h"
 
 #include <functional>
@@ -142,7 +142,7 @@ void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
 void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
   for (auto &entry : maps_)
     if (visit(*entry.second))
-      PictureServicesStandIn::stepBootProgress();
+      Manager::stepBootProgress();
   // Replaced maps go along without boot steps of their own.
   for (auto &map : replaced_)
     visit(*map);
@@ -155,7 +155,16 @@ void ImageMaps::loadAlwaysNeeded() {
     map.load();
     return true;
   });
-  PictureServicesStandIn::stepBootProgress();
+  Manager::stepBootProgress();
+}
+
+void ImageMaps::releaseAllTextures() {
+  if (!g_instance)
+    return;
+  for (auto &entry : g_instance->maps_)
+    entry.second->releaseTexture();
+  for (auto &map : g_instance->replaced_)
+    map->releaseTexture();
 }
 
 ImageMap *ImageMaps::getImageMap(const std::string &name) const {
@@ -205,5 +214,5 @@ void ImageMaps::reloadNeeded() {
     map.load();
     return true;
   });
-  PictureServicesStandIn::stepBootProgress();
+  Manager::stepBootProgress();
 }

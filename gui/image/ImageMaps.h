@@ -38,6 +38,9 @@ public:
   static ImageMaps *createInstance(const std::string &graphicsFolder);
   // Deletes the registry with every map and cell.
   static void destroy();
+  // Frees the picture of every map of the registry, if there is one; the
+  // maps and cells stay (shut-down frees pictures before the window).
+  static void releaseAllTextures();
 
   // Reads graphicsFolder + "imagemaps.xml" and loads every always-needed
   // picture.

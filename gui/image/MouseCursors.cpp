@@ -1,13 +1,13 @@
 #include "MouseCursors.h"
 
 #include "ImageMaps.h"
-#include "PictureServicesStandIn.h"
+#include "OptionsStandIn.h"
 
 Cursor::Cursor(const std::string &cellName, int hotspotX, int hotspotY)
     : hotspotX_(hotspotX), hotspotY_(hotspotY), cell_(ImageMaps::getInstance()->getCell(cellName)) {}
 
 void Cursor::draw(int x, int y, float alpha) const {
-  if (!PictureServicesStandIn::isCustomCursor() || !cell_)
+  if (!OptionsStandIn::isCustomCursor() || !cell_)
     return;
   cell_->makeCurrent();
   ImageMap *map = cell_->getMap();

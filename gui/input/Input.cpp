@@ -1,7 +1,7 @@
 #include "Input.h"
 
 #include "DebugFile.h"
-#include "InputSettingsStandIn.h"
+#include "OptionsStandIn.h"
 #include "KEngine.h"
 #include "KEvent.h"
 #include "KInput.h"
@@ -38,8 +38,8 @@ Input::Input() {
   keyTable_[kKeyNone] = K_VK_ERROR;
   keyTable_[kKeyGrave] = K_VK_GRAVE;
 
-  firstRun_ = InputSettingsStandIn::numRuns() <= 1;
-  if (InputSettingsStandIn::isJoystickOnNew()) {
+  firstRun_ = OptionsStandIn::getNumRuns() <= 1;
+  if (OptionsStandIn::isJoystickOnNew()) {
     enableJoystick(0);
     enableJoystick(1);
   }

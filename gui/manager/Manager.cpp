@@ -1,14 +1,64 @@
 #include "Manager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "Cheats.h"
+#include "Colour.h"
+#include "ConsolePromptStandIn.h"
+#include "DebugFile.h"
+#include "DisplayModesStandIn.h"
+#include "EggTimer.h"
+#include "Fonts.h"
+#include "FrameTimer.h"
+#include "FrontEndStandIn.h"
+#include "GameServicesStandIn.h"
+#include "GuiEvent.h"
+#include "ImageMaps.h"
+#include "KEngine.h"
+#include "KGraphicSDL.h"
+#include "KWindowSDL.h"
+#include "Label.h"
+#include "Languages.h"
 #include "MouseCursors.h"
+#include "NumberUtils.h"
+#include "OptionsStandIn.h"
+#include "ParticleEngine.h"
+#include "PlatformServices.h"
+#include "Shapes.h"
+#include "StringTable.h"
+#include "TextBox.h"
+#include "TextButton.h"
+#include "AppFolders.h"
 #include "Tooltip.h"
 #include "Transition.h"
 #include "Window.h"
 
 namespace {
+
 Manager *g_manager = nullptr;
+// Made before the Manager, adopted by it.
+KWindowSDL *g_engineWindow = nullptr;
+
+bool g_windowsReady = false;
+int g_bootSteps = 0;
+KGraphicSDL *g_bootPicture = nullptr;
+constexpr int kBootStepsToFull = 17;
+
+struct Insets {
+  int left = 0, bottom = 0, right = 0, top = 0;
+};
+Insets g_insets;
+
+struct ScreenSizeInfo {
+  int larger = 0, smaller = 0, average = 0, value = 0;
+};
+ScreenSizeInfo g_screenSizeInfo;
+
+void debugLog(const std::string &text) { DebugFile::getInstance()->write(text); }
+const char *yesNo(bool b) { return b ? "true" : "false"; }
+
 } // namespace
 
 Manager *Manager::getInstance() {
@@ -27,23 +77,319 @@ void Manager::destroyInstance() {
   delete m;
 }
 
+void Manager::createEngineWindow() {
+  if (!g_engineWindow)
+    g_engineWindow = KEngine::createWindow();
+}
+
+// --- construction ------------------------------------------------------------
+
 Manager::Manager() {
+  window_ = g_engineWindow;
+  readDisplaySettings();
+  if (window_)
+    openWindow();
+  if (OptionsStandIn::getNumRuns() <= 1)
+    OptionsStandIn::setHighDetail(true);
+  if (window_) {
+    window_->setTargetFrameRate(60);
+    window_->setFixedStep(true, 16, 1);
+  }
+  uiScale_ = 1.0;
+  HGUI::Input *input = HGUI::Input::getInstance();
+  input->setHost(this);
+  if (window_) {
+    if (OptionsStandIn::isCustomCursor())
+      input->hideSystemCursor();
+    window_->resetWorldView();
+    Shapes::getInstance()->fillRect(nullptr, 0, 0, screenWidth_, screenHeight_, 0, 0, 0, 1);
+  }
+
+  debugLog("Init Root Window");
   root_ = new HGUI::Window();
   root_->setParentPosition(0, 0);
   setScreenSize(screenWidth_, screenHeight_);
+  gameWindow_ = logoScreens_ = optionsWindow_ = nullptr;
+
+  if (window_) {
+    debugLog("Set EngineCallback");
+    window_->setEngineCallback(&Manager::onEngineEvent);
+  }
+
+  mouseX_ = previousMouseX_ = input->getMouseX();
+  mouseY_ = previousMouseY_ = input->getMouseY();
+  mouseDown_ = previousMouseDown_ = input->isMouseDown();
+
   tooltip_ = new HGUI::Tooltip();
+  particles_ = new ParticleEngine(root_, kParticleLimit);
+  console_ = new ConsolePromptStandIn(this);
+
+  auto rateLabel = [this](int marginY) {
+    HGUI::Label *label = new HGUI::Label();
+    label->setUseRelativePosition(false, false);
+    label->setUseRelativeSize(false, false);
+    label->setMargins(10, marginY);
+    label->setColour(1, 0, 0, 1);
+    label->setAlignment(HGUI::Window::AlignRight, HGUI::Window::AlignBottom);
+    label->setAlwaysOnTop(true);
+    label->setText("");
+    label->setInputTransparent(true);
+    label->setVisible(false);
+    root_->addChild(label);
+    return label;
+  };
+  updateRateLabel_ = rateLabel(30);
+  drawRateLabel_ = rateLabel(10);
+  updateRateLabel_->setVisible(false);
+  drawRateLabel_->setVisible(false);
+
+  debugBox_ = new HGUI::TextBox(0, 2);
+  debugBox_->setUseRelativePosition(true, true);
+  debugBox_->setUseRelativeSize(true, true);
+  debugBox_->setAlignment(HGUI::Window::AlignCentre, HGUI::Window::AlignBottom);
+  debugBox_->setRelativeMarginY(0.05);
+  debugBox_->setRelativeSize(0.5, 0.2);
+  debugBox_->setMargins(10, 10);
+  debugBox_->setAlwaysOnTop(true);
+  debugBox_->setVisible(false);
+  root_->addChild(debugBox_);
+
+  auto dialogButton = [this](int width, const char *key) {
+    HGUI::TextButton *button = new HGUI::TextButton(1);
+    button->setSize(width, 30);
+    button->setText(StringTable::getInstance()->getString(key));
+    button->setAlwaysOnTop(true);
+    button->setVisible(false);
+    root_->addChild(button);
+    return button;
+  };
+  okButton_ = dialogButton(110, "ok");
+  yesButton_ = dialogButton(160, "yes");
+  noButton_ = dialogButton(160, "no");
+
+  // Headless, the pointer set is made when first asked for.
+  if (window_)
+    getMouseCursors();
+  platformServices_ = new PlatformServices();
+  platformServices_->init();
 }
 
+void Manager::readDisplaySettings() {
+  screenWidth_ = OptionsStandIn::getWidth();
+  screenHeight_ = OptionsStandIn::getScreenHeight();
+  depth_ = OptionsStandIn::getFullscreenDepth();
+  vsync_ = OptionsStandIn::getVsync();
+  windowed_ = OptionsStandIn::isWindowed();
+  title_ = OptionsStandIn::getWindowTitle();
+  quitting_ = false;
+  appActive_ = true;
+  if (windowed_)
+    depth_ = -1;
+  clearRequested_ = false;
+  clearColour_[0] = clearColour_[1] = clearColour_[2] = 0.0;
+  gameAdvancedThisTick_ = gameAdvancedLastTick_ = false;
+  twoPlayerMenu_ = false;
+}
+
+void Manager::openWindow() {
+  if (!DisplayModesStandIn::isSupported(screenWidth_, screenHeight_, depth_, windowed_)) {
+    OptionsStandIn::chooseDisplayMode();
+    OptionsStandIn::writeXML();
+    readDisplaySettings();
+  }
+  debugLog("CreateGameWindow " + std::to_string(screenWidth_) + " " + std::to_string(screenHeight_) +
+           " depth: " + std::to_string(depth_) + " windowed: " + yesNo(windowed_) + " vsync: " + yesNo(vsync_));
+  KWindowSDL::setVsync(vsync_);
+  debugLog("CreateGameWindow");
+  if (window_->createGameWindow(screenWidth_, screenHeight_, depth_, windowed_, title_.c_str()))
+    return;
+
+  // One retry with a fresh mode on a fresh window object. Deleting the
+  // failed one leaves SDL up, so controllers and audio keep working.
+  OptionsStandIn::chooseDisplayMode();
+  OptionsStandIn::writeXML();
+  readDisplaySettings();
+  debugLog("Pre recreateKwindow");
+  delete window_;
+  g_engineWindow = KEngine::createWindow();
+  debugLog("Assign static new static class window to member");
+  window_ = g_engineWindow;
+  debugLog("Post recreateKwindow");
+  bool ok = window_->createGameWindow(screenWidth_, screenHeight_, depth_, windowed_, title_.c_str());
+  debugLog(std::string("Second createGameWindow success: ") + yesNo(ok));
+}
+
+void Manager::findMainWindows() {
+  g_windowsReady = true;
+  GameServicesStandIn::destroyLoadingText();
+  gameWindow_ = root_->findChild("gamewindow");
+  logoScreens_ = root_->findChild("logoscreens");
+  optionsWindow_ = root_->findChild("optionswindow");
+}
+
+// --- destruction -------------------------------------------------------------
+
 Manager::~Manager() {
+  delete platformServices_;
+  platformServices_ = nullptr;
+  delete g_bootPicture;
+  g_bootPicture = nullptr;
+
+  debugLog("Delete root");
   delete root_;
+  root_ = nullptr;
+  debugLog("Delete tooltip");
   delete tooltip_;
+  tooltip_ = nullptr;
+  debugLog("Delete timer");
+  FrameTimer::destroy();
+  debugLog("Delete particleEngine");
+  delete particles_;
+  particles_ = nullptr;
+  debugLog("Delete consolePrompt");
+  delete console_;
+  console_ = nullptr;
+  debugLog("Delete updateFrameRateLabel");
+  delete updateRateLabel_;
+  updateRateLabel_ = nullptr;
+  debugLog("Delete drawFrameRateLabel");
+  delete drawRateLabel_;
+  drawRateLabel_ = nullptr;
+  debugLog("Delete debugInfoBox");
+  delete debugBox_;
+  debugBox_ = nullptr;
+  debugLog("Delete okButton");
+  delete okButton_;
+  okButton_ = nullptr;
+  debugLog("Delete yesButton");
+  delete yesButton_;
+  yesButton_ = nullptr;
+  debugLog("Delete noButton");
+  delete noButton_;
+  noButton_ = nullptr;
+  debugLog("Delete mouseCursor");
   delete mouseCursors_;
+  mouseCursors_ = nullptr;
+  debugLog("Delete framerate timers");
+
   // Deleting a waiting transition may queue its chained one; with no
   // manager that one is deleted at once.
   auto waiting = std::move(deferred_);
   for (auto &entry : waiting)
     delete entry.first;
+
+  debugLog("Delete Fonts Instance");
+  Fonts::destroy();
+  debugLog("Delete Languages Instance");
+  Languages::destroy();
+  // Every picture goes before the renderer that made it; the registries
+  // themselves are deleted in their usual place below.
+  ImageMaps::releaseAllTextures();
+  GameServicesStandIn::destroyLoadingText();
+  debugLog("Delete window");
+  delete window_;
+  window_ = nullptr;
+  g_engineWindow = nullptr;
+  debugLog("Delete MultiTouchTracker");
+  debugLog("Delete ImageMaps");
+  ImageMaps::destroy();
+  debugLog("Delete AnimationDefs");
+  debugLog("Delete EggTimers");
+  HGUI::EggTimers::destroy();
+  debugLog("Delete StringTable");
+  StringTable::destroy();
+  debugLog("Delete Shapes");
+  Shapes::destroy();
+  debugLog("Delete Input");
+  HGUI::Input::destroy();
+
+  DebugFile::close();
+  AppFolders::destroy();
 }
+
+// --- boot loading bar ----------------------------------------------------------
+
+void Manager::stepBootProgress() {
+  if (g_windowsReady)
+    return;
+  ++g_bootSteps;
+  // Only a window the shell opened shows the bar.
+  if (!g_engineWindow || !g_engineWindow->getRenderer())
+    return;
+  double p = std::min(1.0, std::max(0.0, g_bootSteps / static_cast<double>(kBootStepsToFull)));
+  int w = OptionsStandIn::getWidth();
+  int h = OptionsStandIn::getScreenHeight();
+  int x0 = w / 2 - 375;
+  if (!g_bootPicture)
+    g_bootPicture = KEngine::createGraphic();
+  if (!g_bootPicture)
+    return;
+  g_bootPicture->fillRect(0, 0, w, h, 0, 0, 0, 1);
+  Colour track("878787");
+  Colour bar("e4e4e4");
+  GameServicesStandIn::drawLoadingText(track.r, track.g, track.b);
+  g_bootPicture->fillRect(x0, h - 40, x0 + 750, h - 20, track.r, track.g, track.b, 1);
+  int n = static_cast<int>(std::floor(p * 748 + 0.5));
+  g_bootPicture->fillRect(x0 + 1, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
+  g_engineWindow->flipBackBuffer(false);
+}
+
+int Manager::getBootStepCount() { return g_bootSteps; }
+
+void Manager::resetBootProgress() {
+  g_bootSteps = 0;
+  g_windowsReady = false;
+}
+
+// --- screen information and insets -----------------------------------------------
+
+void Manager::setScreenSizeInfo(int width, int height, int value) {
+  g_screenSizeInfo.larger = std::max(width, height);
+  g_screenSizeInfo.smaller = std::min(width, height);
+  g_screenSizeInfo.average = (width + height) / 2;
+  g_screenSizeInfo.value = value;
+}
+
+void Manager::setSafeAreaInsets(int left, int bottom, int right, int top) {
+  g_insets.left = left;
+  g_insets.bottom = bottom;
+  g_insets.right = right;
+  g_insets.top = top;
+}
+
+int Manager::getTopInset() { return g_insets.top; }
+int Manager::getLeftInset() { return g_insets.left; }
+int Manager::getRightInset() { return g_insets.right; }
+int Manager::getBottomInset() { return g_insets.bottom; }
+
+int Manager::scaled(int inset) const { return static_cast<int>(std::floor(inset * uiScale_ + 0.5)); }
+int Manager::getScaledTopInset() const { return scaled(g_insets.top); }
+int Manager::getScaledLeftInset() const { return scaled(g_insets.left); }
+int Manager::getScaledRightInset() const { return scaled(g_insets.right); }
+int Manager::getScaledBottomInset() const { return scaled(g_insets.bottom); }
+int Manager::getTopMargin() const { return std::max(10, getScaledTopInset() + 10); }
+int Manager::getLeftMargin() const { return std::max(10, getScaledLeftInset() + 10); }
+int Manager::getRightMargin() const { return std::max(10, getScaledRightInset() + 10); }
+int Manager::getBottomMargin() const { return std::max(10, getScaledBottomInset() + 10); }
+
+// --- windows and small operations -----------------------------------------------
+
+void Manager::addWindow(HGUI::Window *window) { root_->addChild(window); }
+
+HGUI::Window *Manager::findWindow(const std::string &name) const { return root_->findChild(name); }
+
+void Manager::bringWindowToFront(HGUI::Window *window) { root_->queueBringToFront(window); }
+
+void Manager::bringWindowToFrontByName(const std::string &name) { root_->queueBringToFrontByName(name); }
+
+MouseCursors *Manager::getMouseCursors() {
+  if (!mouseCursors_)
+    mouseCursors_ = new MouseCursors();
+  return mouseCursors_;
+}
+
+bool Manager::isConsoleOpen() const { return console_->isVisible(); }
+void Manager::setConsoleVisible(bool visible) { console_->setVisible(visible); }
 
 void Manager::setScreenSize(int width, int height) {
   screenWidth_ = width;
@@ -57,14 +403,86 @@ void Manager::setScreenSize(int width, int height) {
   root_->setWorldBottom(height);
 }
 
-MouseCursors *Manager::getMouseCursors() {
-  if (!mouseCursors_)
-    mouseCursors_ = new MouseCursors();
-  return mouseCursors_;
-}
-
 int Manager::screenToWorldX(int x) const { return root_->screenToWorldX(x); }
 int Manager::screenToWorldY(int y) const { return root_->screenToWorldY(y); }
+
+void Manager::requestClearColour(double r, double g, double b) {
+  clearColour_[0] = r;
+  clearColour_[1] = g;
+  clearColour_[2] = b;
+  clearRequested_ = true;
+}
+
+void Manager::requestDefaultClearColour() { requestClearColour(getDefaultRed(), getDefaultGreen(), getDefaultBlue()); }
+
+void Manager::toggleFrameRateLabels() {
+  bool show = !updateRateLabel_->isVisible();
+  updateRateLabel_->setVisible(show);
+  drawRateLabel_->setVisible(show);
+}
+
+bool Manager::areFrameRateLabelsVisible() const { return updateRateLabel_->isVisible(); }
+
+void Manager::quit() {
+  quitting_ = true;
+  if (window_)
+    window_->terminate();
+}
+
+bool Manager::hasInputFocus() const { return window_ ? window_->isActive() : true; }
+
+void Manager::hideDrawnCursor() { getMouseCursors()->hide(); }
+void Manager::showDrawnCursor() { getMouseCursors()->show(); }
+
+// --- update tick -------------------------------------------------------------------
+
+void Manager::update() {
+  gameAdvancedThisTick_ = false;
+  platformServices_->update();
+  GameServicesStandIn::updateSplashAds();
+  FrameTimer *timer = FrameTimer::getInstance();
+  timer->tick();
+  HGUI::Input *input = HGUI::Input::getInstance();
+  input->update();
+  updateCounter_.countFrame();
+  updateCounter_.update(timer->getRawFrameTime());
+  drawCounter_.update(timer->getRawFrameTime());
+  GameServicesStandIn::updateHttpRequests();
+
+  clearRequested_ = false;
+  MouseCursors *cursors = getMouseCursors();
+  cursors->setCursor(MouseCursors::kArrow);
+  cursors->setAlpha(1.0f);
+  HGUI::EggTimers::getInstance()->tick();
+  applyDeferredTransitions();
+  tooltip_->hide();
+  particles_->update();
+
+  if (!window_ || window_->isActive()) {
+    int x = input->getMouseX();
+    int y = input->getMouseY();
+    cursors->setPosition(x, y);
+    pollMouse(x, y, input->isMouseDown());
+  }
+
+  if (updateRateLabel_->isVisible())
+    updateRateLabel_->setText("Update: " + doubleToString(updateCounter_.getRate()));
+  if (drawRateLabel_->isVisible())
+    drawRateLabel_->setText("Draw: " + doubleToString(drawCounter_.getRate()));
+  debugBox_->setVisible(!debugBox_->getText().empty());
+
+  root_->tick();
+  console_->update();
+  GameServicesStandIn::updateIntroLoop(g_gameStep);
+  GameServicesStandIn::updateMusic(g_gameStep);
+
+  previousMouseX_ = mouseX_;
+  previousMouseY_ = mouseY_;
+  previousMouseDown_ = mouseDown_;
+  gameAdvancedLastTick_ = gameAdvancedThisTick_;
+  GameServicesStandIn::clearControllerBackRequests();
+  ticked_ = true;
+}
 
 bool Manager::inside(int x, int y) const {
   return x >= 0 && x < screenWidth_ && y >= 0 && y < screenHeight_;
@@ -99,6 +517,71 @@ void Manager::pollMouse(int x, int y, bool down) {
   if (!inside(x, y) && inside(px, py))
     root_->mouseLeave(x, y, down);
 }
+
+// --- drawing -------------------------------------------------------------------------
+
+void Manager::draw() {
+  drawCounter_.countFrame();
+  if (clearRequested_ && window_) {
+    window_->setClearColor(static_cast<float>(clearColour_[0]), static_cast<float>(clearColour_[1]),
+                           static_cast<float>(clearColour_[2]), 1.0f);
+    window_->setWorldView(0, 0, 0, 1.0f, true);
+  }
+  root_->draw();
+  particles_->draw(nullptr);
+  tooltip_->draw();
+  getMouseCursors()->draw();
+  drawSafeFrame();
+  console_->draw();
+}
+
+void Manager::drawSafeFrame() {
+  int counter = Cheats::overlayCounter();
+  if (counter != 1 && counter != 2)
+    return;
+  int w = screenWidth_;
+  int h = screenHeight_;
+  int mx = (w - 800) / 2;
+  int my = (h - 600) / 2;
+  Shapes::getInstance()->fillFrame(nullptr, 0, 0, w, h, mx, my, w - mx, h - my, 0, 0, 0,
+                                   counter == 1 ? 0.75 : 1.0);
+}
+
+// --- events ----------------------------------------------------------------------------
+
+bool Manager::onEngineEvent(KEvent *event) {
+  GuiEvent translated(*event);
+  handleEngineEvent(&translated);
+  return true;
+}
+
+void Manager::handleEngineEvent(GuiEvent *event) {
+  Manager *m = g_manager;
+  if (!m || m->quitting_)
+    return;
+  HGUI::Input *input = HGUI::Input::getInstance();
+  if (event->kind == GuiEvent::KeyDown && event->key == HGUI::Input::kKeyDigit0 + 1 &&
+      input->isKeyDown(HGUI::Input::kKeyTab))
+    m->toggleFrameRateLabels();
+
+  if (event->kind == GuiEvent::MouseDown || event->kind == GuiEvent::MouseUp) {
+    bool down = event->kind == GuiEvent::MouseDown;
+    if (event->button == 1)
+      input->queueLeftButton(down);
+    else if (event->button == 2)
+      input->setRightButton(down);
+    else if (event->button == 3)
+      input->setMiddleButton(down);
+  }
+
+  if (m->console_->isVisible())
+    m->console_->handleEvent(event);
+  else
+    m->root_->handleEvent(event);
+  FrontEndStandIn::gameOnEvent(event);
+}
+
+// --- deferred transitions ----------------------------------------------------------------
 
 void Manager::queueTransition(HGUI::Transition *transition, HGUI::Window *window) {
   deferred_.emplace_back(transition, window);

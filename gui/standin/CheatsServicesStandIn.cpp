@@ -2,7 +2,6 @@
 
 namespace {
 struct Values {
-  bool consoleOpen = false;
   int levelSelectRefreshes = 0;
   int modeSelectRefreshes = 0;
 };
@@ -14,8 +13,6 @@ Values &values() {
 
 namespace CheatsServicesStandIn {
 
-bool isConsoleOpen() { return values().consoleOpen; }
-void setConsoleVisible(bool visible) { values().consoleOpen = visible; }
 void refreshLevelSelect() { ++values().levelSelectRefreshes; }
 void refreshModeSelectLocks() { ++values().modeSelectRefreshes; }
 int levelSelectRefreshes() { return values().levelSelectRefreshes; }

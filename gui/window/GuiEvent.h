@@ -2,6 +2,8 @@
 // One input event as the window tree sees it: built from an engine event by
 // the Manager and handed by pointer down to the focused windows.
 
+struct KEvent;
+
 struct GuiEvent {
   enum Kind {
     None = 0,
@@ -14,6 +16,14 @@ struct GuiEvent {
     WheelUp = 8,
     WheelDown = 9,
   };
+
+  GuiEvent() = default;
+  // The translation of an engine event: its kind from the engine type,
+  // DEL typed as backspace, the key as an input key index, and the shift
+  // and control keys as the input state sees them now.
+  explicit GuiEvent(const KEvent &event);
+  // The kind of an engine event type (a wheel event needs its delta).
+  static int kindOf(int engineType, int wheelDelta);
 
   int kind = -1;
   int x = 0;

@@ -23,3 +23,14 @@ protected:
   }
   KWindowSDL *window = nullptr;
 };
+
+// Puts one key press or release into SDL's event queue, as the keyboard
+// would.
+inline void pushKey(Uint32 type, SDL_Scancode scancode) {
+  SDL_Event e;
+  SDL_zero(e);
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = scancode;
+  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}

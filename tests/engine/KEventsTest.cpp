@@ -13,15 +13,6 @@ bool record(KEvent *event) {
   return true;
 }
 
-void pushKey(Uint32 type, SDL_Scancode scancode) {
-  SDL_Event e;
-  SDL_zero(e);
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scancode;
-  ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
 class EngineEvents : public EngineWindowTest {
 protected:
   void SetUp() override {

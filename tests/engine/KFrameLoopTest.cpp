@@ -1,5 +1,4 @@
 #include "KMain.h"
-#include "KStandInShell.h"
 #include "KWindowSDL.h"
 
 #include <SDL.h>
@@ -179,25 +178,4 @@ TEST(FrameLoop, RunWithoutAWindowFailsButStillShutsDown) {
   EXPECT_EQ(KMain::run(1, argv, shell), 1);
   EXPECT_EQ(shutDowns, 1);
   EXPECT_EQ(updates, 0);
-}
-
-TEST(FrameLoop, StandInShellRunsUntilSdlQuitArrives) {
-  // The clock doubles as the player: on the fifth pass it closes the window.
-  int passes = 0;
-  uint32_t now = 0;
-  KClock clock = [&] {
-    if (++passes == 5) {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
-    return now += 16;
-  };
-  std::string program = "greygoo";
-  char *argv[] = {program.data()};
-  EXPECT_EQ(KMain::run(1, argv, KStandInShell::make(), clock), 0);
-  EXPECT_EQ(passes, 6); // the quit event ends the pass that pumped it
-  EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }

@@ -2,9 +2,10 @@
 #include "CheatScriptFunctions.h"
 #include "Cheats.h"
 #include "CheatsServicesStandIn.h"
+#include "Manager.h"
 #include "GuiEvent.h"
 #include "Input.h"
-#include "InputSettingsStandIn.h"
+#include "OptionsStandIn.h"
 #include "KEvent.h"
 #include "KInput.h"
 #include "UserFolderSandbox.h"
@@ -22,16 +23,19 @@ class CheatsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     CheatsServicesStandIn::reset();
-    InputSettingsStandIn::reset();
-    InputSettingsStandIn::setJoystickOnNew(false);
+    OptionsStandIn::reset();
+    OptionsStandIn::setJoystickOnNew(false);
     cheats = Cheats::getInstance();
+    // Headless: the console it opens and closes is the Manager's.
+    Manager::getInstance();
   }
   void TearDown() override {
     holdTab(false);
     Cheats::destroy();
+    Manager::destroyInstance();
     HGUI::Input::destroy();
     CheatsServicesStandIn::reset();
-    InputSettingsStandIn::reset();
+    OptionsStandIn::reset();
   }
 
   void type(const std::string &text) {
@@ -189,14 +193,14 @@ TEST_F(CheatsTest, OverlayCounterCyclesThroughThreeValues) {
 
 TEST_F(CheatsTest, GraveAccentSwitchesTheConsoleInDeveloperMode) {
   press(HGUI::Input::kKeyGrave);
-  EXPECT_FALSE(CheatsServicesStandIn::isConsoleOpen());
+  EXPECT_FALSE(Manager::getInstance()->isConsoleOpen());
 
   enterDeveloperMode();
   press(HGUI::Input::kKeyGrave); // no Tab needed
-  EXPECT_TRUE(CheatsServicesStandIn::isConsoleOpen());
+  EXPECT_TRUE(Manager::getInstance()->isConsoleOpen());
   holdTab(true);
   press(HGUI::Input::kKeyGrave);
-  EXPECT_FALSE(CheatsServicesStandIn::isConsoleOpen());
+  EXPECT_FALSE(Manager::getInstance()->isConsoleOpen());
 
   // It also empties the typed buffer: a code is broken by it.
   type("quib");
@@ -204,7 +208,7 @@ TEST_F(CheatsTest, GraveAccentSwitchesTheConsoleInDeveloperMode) {
   EXPECT_EQ(cheats->getTypedBuffer(), "        ");
   type("zel");
   EXPECT_TRUE(cheats->isDeveloperMode());
-  EXPECT_TRUE(CheatsServicesStandIn::isConsoleOpen());
+  EXPECT_TRUE(Manager::getInstance()->isConsoleOpen());
 }
 
 TEST_F(CheatsTest, ScriptFunctionUnlocksEveryLevel) {

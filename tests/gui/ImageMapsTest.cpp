@@ -24,7 +24,7 @@ void expectCell(const ImageMap &map, int index, const CellBox &want) {
 // The registry of an imagemaps.xml text, in a folder without pictures.
 class ImageMapsXml : public ::testing::Test {
 protected:
-  void SetUp() override { PictureServicesStandIn::reset(); }
+  void SetUp() override { resetPictureServices(); }
   std::unique_ptr<ImageMaps> parse(const std::string &maps) {
     XmlDocument doc;
     doc.parse("<imagemaps>" + maps + "</imagemaps>");
@@ -358,7 +358,7 @@ TEST_F(ImageMapPictures, MipmapSwitchAndFilteringReachTheTexture) {
   EXPECT_TRUE(on.getTexture()->getMipmapping());
   EXPECT_TRUE(on.getTexture()->getTextureFiltering());
   EXPECT_EQ(on.getTexture()->getWrapMode(), 0);
-  PictureServicesStandIn::setMipmapsEnabled(false); // "-nomipmaps"
+  AppShell::setMipmapsEnabled(false); // "-nomipmaps"
   ImageMap off(folder(), "m");
   EXPECT_FALSE(off.getMipmaps());
   off.setMipmaps(true);
@@ -382,7 +382,7 @@ TEST_F(ImageMapPictures, RegistryLoadsAlwaysNeededAndSwitchesTheNeededSet) {
   EXPECT_TRUE(always->isLoaded());
   EXPECT_FALSE(level->isLoaded());
   EXPECT_FALSE(menu->isLoaded());
-  EXPECT_EQ(PictureServicesStandIn::bootProgressSteps(), 2); // one map, plus one
+  EXPECT_EQ(Manager::getBootStepCount(), 2); // one map, plus one
 
   // Into a level.
   maps->setAllNeeded(false);
@@ -391,7 +391,7 @@ TEST_F(ImageMapPictures, RegistryLoadsAlwaysNeededAndSwitchesTheNeededSet) {
   EXPECT_TRUE(always->isLoaded());
   EXPECT_TRUE(level->isLoaded());
   EXPECT_FALSE(menu->isLoaded());
-  EXPECT_EQ(PictureServicesStandIn::bootProgressSteps(), 2 + 4 + 1); // 4 maps with "0null"
+  EXPECT_EQ(Manager::getBootStepCount(), 2 + 4 + 1); // 4 maps with "0null"
 
   // Back to the menus.
   maps->setAllNeeded(true);

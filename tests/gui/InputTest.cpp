@@ -1,6 +1,7 @@
+#include "../engine/EngineTestWindow.h"
 #include "DebugFile.h"
 #include "Input.h"
-#include "InputSettingsStandIn.h"
+#include "OptionsStandIn.h"
 #include "KEngine.h"
 #include "KEvent.h"
 #include "KInput.h"
@@ -35,7 +36,7 @@ public:
 class InputTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    InputSettingsStandIn::reset();
+    OptionsStandIn::reset();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     window = KEngine::createWindow();
     ASSERT_NE(window, nullptr);
@@ -46,17 +47,9 @@ protected:
     Input::destroy();
     delete window;
     KMain::shutDownSdl();
-    InputSettingsStandIn::reset();
+    OptionsStandIn::reset();
   }
 
-  void pushKey(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
 
   UserFolderSandbox sandbox;
   KWindowSDL *window = nullptr;
@@ -405,8 +398,8 @@ TEST_F(InputTest, CreationReadsTheSettings) {
     SCOPED_TRACE(c.runs);
     DebugFile::close(); // each creation starts with an empty log
     DebugFile::getInstance();
-    InputSettingsStandIn::setNumRuns(c.runs);
-    InputSettingsStandIn::setJoystickOnNew(c.joystickOnNew);
+    OptionsStandIn::setNumRuns(c.runs);
+    OptionsStandIn::setJoystickOnNew(c.joystickOnNew);
     Input *input = Input::getInstance();
     EXPECT_EQ(input->isFirstRun(), c.firstRun);
     EXPECT_EQ(Input::getInstance(), input); // one instance

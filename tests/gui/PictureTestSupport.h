@@ -5,13 +5,23 @@
 // stand-in services at their start-up values.
 #include "../engine/GraphicTestSupport.h"
 #include "ImageMaps.h"
-#include "PictureServicesStandIn.h"
+#include "AppShell.h"
+#include "Manager.h"
+#include "OptionsStandIn.h"
 #include "UserFolderSandbox.h"
 
 #include <cstdlib>
 #include <sstream>
 
 namespace picturetest {
+
+// The shell switches, the boot bar and the settings back at their start-up
+// values.
+inline void resetPictureServices() {
+  AppShell::resetSwitches();
+  Manager::resetBootProgress();
+  OptionsStandIn::reset();
+}
 
 using graphictest::Picture;
 using graphictest::Rgba;
@@ -34,7 +44,7 @@ protected:
   static constexpr int kWidth = 160, kHeight = 140;
 
   void SetUp() override {
-    PictureServicesStandIn::reset();
+    resetPictureServices();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = KEngine::createWindow();
     ASSERT_NE(window, nullptr);
@@ -45,7 +55,7 @@ protected:
     ImageMaps::destroy();
     delete window;
     KMain::shutDownSdl();
-    PictureServicesStandIn::reset();
+    resetPictureServices();
   }
 
   // Black screen, no clip, no view.

@@ -55,6 +55,11 @@ protected:
     ASSERT_TRUE(window->createGameWindow(W, H, 32, true, "widgets"));
     windowtest::WindowTreeTest::SetUp();
     manager->setScreenSize(W, H);
+    // The Manager's own buttons looked their pictures up in the game's
+    // (empty) registries; these tests bring their own. Those buttons are out
+    // of the tree and never draw.
+    ImageMaps::destroy();
+    Fonts::destroy();
     for (const auto &f : {std::pair<const char *, const char *>{"ar.mf", "DejaVuSans.ttf"},
                           {"sf.mf", "DejaVuSans-Bold.ttf"},
                           {"of.mf", "DejaVuSerif.ttf"}})

@@ -12,6 +12,7 @@
 #include "GuiEvent.h"
 #include "Manager.h"
 #include "NumberUtils.h"
+#include "OptionsStandIn.h"
 #include "Shapes.h"
 #include "Tooltip.h"
 #include "Transition.h"
@@ -100,8 +101,15 @@ protected:
     clockNow() = 100000;
     FrameTimer::getInstance();
     Manager::destroyInstance();
+    OptionsStandIn::setDisplay(800, 600, -1, true, true);
     manager = Manager::getInstance();
     root = manager->getRootWindow();
+    // The Manager's own hidden widgets (frame-rate labels, debug box, dialog
+    // buttons) leave the tree, so each test sees only the windows it adds;
+    // the Manager still deletes them.
+    std::vector<HGUI::Window *> own = root->getChildren();
+    for (HGUI::Window *w : own)
+      root->removeChild(w);
     // The mouse starts in the bottom right corner, over nothing.
     manager->pollMouse(799, 599, false);
     callLog().clear();
@@ -112,6 +120,7 @@ protected:
     Shapes::destroy();
     FrameTimer::destroy();
     FrameTimer::setClock(nullptr);
+    OptionsStandIn::reset();
   }
 
   // One update tick of the window part, in the manager's order: frame

@@ -1,5 +1,7 @@
 #include "WorldServicesStandIn.h"
 
+#include "Manager.h"
+
 namespace WorldServicesStandIn {
 
 namespace {
@@ -10,7 +12,6 @@ struct Values {
   bool splitVertical = true;
   int windowWidth = 1024;
   int windowHeight = 768;
-  SafeAreaInsets insets;
 };
 
 Values &values() {
@@ -37,9 +38,22 @@ void setWindowSize(int width, int height) {
   values().windowHeight = height;
 }
 
-SafeAreaInsets safeAreaInsets() { return values().insets; }
-void setSafeAreaInsets(const SafeAreaInsets &insets) { values().insets = insets; }
+// The Manager's process-wide store, set at start-up before it exists.
+SafeAreaInsets safeAreaInsets() {
+  SafeAreaInsets insets;
+  insets.left = Manager::getLeftInset();
+  insets.bottom = Manager::getBottomInset();
+  insets.right = Manager::getRightInset();
+  insets.top = Manager::getTopInset();
+  return insets;
+}
+void setSafeAreaInsets(const SafeAreaInsets &insets) {
+  Manager::setSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
+}
 
-void reset() { values() = Values(); }
+void reset() {
+  values() = Values();
+  setSafeAreaInsets(SafeAreaInsets());
+}
 
 } // namespace WorldServicesStandIn

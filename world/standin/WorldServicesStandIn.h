@@ -23,6 +23,7 @@ struct SafeAreaInsets {
   int right = 0;
   int top = 0;
 };
+// Read from and written to the Manager's process-wide store.
 SafeAreaInsets safeAreaInsets();
 void setSafeAreaInsets(const SafeAreaInsets &insets);
 

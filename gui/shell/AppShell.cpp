@@ -1,0 +1,81 @@
+#include "AppShell.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <tinyxml.h>
+
+#include "AppFolders.h"
+#include "FrontEndStandIn.h"
+#include "KEngine.h"
+#include "KMiscTools.h"
+#include "KWindowSDL.h"
+#include "Manager.h"
+
+namespace {
+AppShell::Switches g_switches;
+}
+
+namespace AppShell {
+
+Switches parseSwitches(const std::string &arguments) {
+  auto has = [&arguments](const char *word) { return arguments.find(word) != std::string::npos; };
+  Switches s;
+  s.verbose = has("-verbose");
+  // Tested in this order, each on its own: the last one present wins.
+  if (has("-opengl")) {
+    s.openGL = true;
+    s.direct3D = s.metal = false;
+  }
+  if (has("-direct3d")) {
+    s.direct3D = true;
+    s.openGL = s.metal = false;
+  }
+  if (has("-metal")) {
+    s.metal = true;
+    s.openGL = s.direct3D = false;
+  }
+  if (has("-nomipmaps"))
+    s.mipmaps = false;
+  return s;
+}
+
+const Switches &getSwitches() { return g_switches; }
+bool mipmapsEnabled() { return g_switches.mipmaps; }
+void setMipmapsEnabled(bool on) { g_switches.mipmaps = on; }
+void resetSwitches() { g_switches = Switches(); }
+
+KWindowSDL *startUp(const char *arguments) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  KMiscTools::initBasePath();
+  g_switches = parseSwitches(arguments ? arguments : "");
+  if (g_switches.verbose) {
+    std::string path = AppFolders::getInstance()->getUserFolder() + "verboselog.txt";
+    KEngine::enableLog(path.c_str(), "greygoo", "1", 0);
+  }
+  KEngine::setRenderDriver(g_switches.useDirect3D() ? 1 : 0);
+  TiXmlBase::SetCondenseWhiteSpace(false);
+
+  FrontEndStandIn::gameStartUp();
+  return Manager::getInstance()->getEngineWindow();
+}
+
+void runUpdateTick() {
+  // The platform's per-tick hook does nothing on this desktop build.
+  Manager::getInstance()->update();
+}
+
+void runDrawFrame() { Manager::getInstance()->draw(); }
+
+void shutDown() { FrontEndStandIn::gameShutDown(); }
+
+KShell make() {
+  KShell shell;
+  shell.startUp = [](const char *arguments) -> KWindow * { return startUp(arguments); };
+  shell.runUpdateTick = runUpdateTick;
+  shell.runDrawFrame = runDrawFrame;
+  shell.shutDown = shutDown;
+  return shell;
+}
+
+} // namespace AppShell

@@ -1,0 +1,66 @@
+#include "FrontEndStandIn.h"
+
+#include "Cheats.h"
+#include "Fonts.h"
+#include "ImageMaps.h"
+#include "Manager.h"
+#include "OptionsStandIn.h"
+#include "Random.h"
+#include "StandInCallLog.h"
+#include "StringTable.h"
+#include "Window.h"
+
+namespace {
+
+// The first screen until the real front end exists: a black, empty screen
+// under the name the logo screens will have.
+class BlankScreen : public HGUI::Window {
+public:
+  BlankScreen() { setName("logoscreens"); }
+  void update() override {
+    Manager::getInstance()->requestDefaultClearColour();
+    HGUI::Window::update();
+  }
+};
+
+BlankScreen *g_blankScreen = nullptr;
+
+} // namespace
+
+namespace FrontEndStandIn {
+
+void gameStartUp() {
+  Manager::setSafeAreaInsets(0, 0, 0, 0);
+  Manager::createEngineWindow();
+  Cheats::getInstance();
+  Manager *manager = Manager::getInstance();
+
+  // What loads already; the bar fills up with the steps of the services
+  // that come later.
+  StringTable::getInstance();
+  Fonts::getInstance();
+  ImageMaps::getInstance();
+  while (Manager::getBootStepCount() < kBootSteps)
+    Manager::stepBootProgress();
+
+  g_blankScreen = new BlankScreen();
+  manager->addWindow(g_blankScreen);
+  manager->findMainWindows();
+}
+
+void gameShutDown() {
+  OptionsStandIn::writeXML();
+  delete g_blankScreen;
+  g_blankScreen = nullptr;
+  Cheats::destroy();
+  Random::destroy();
+  Manager::destroyInstance();
+}
+
+void gameOnEvent(GuiEvent *event) {
+  StandInCallLog::record("gameOnEvent");
+  if (Cheats *cheats = Cheats::peekInstance())
+    cheats->onEvent(event);
+}
+
+} // namespace FrontEndStandIn
