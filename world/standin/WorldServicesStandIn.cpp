@@ -39,6 +39,8 @@ void setWindowSize(int width, int height) {
   values().windowWidth = width;
   values().windowHeight = height;
 }
+int windowWidth() { return values().windowWidth; }
+int windowHeight() { return values().windowHeight; }
 
 int developerOverlayCounter() { return values().overlayCounter; }
 void setDeveloperOverlayCounter(int counter) { values().overlayCounter = counter; }
