@@ -15,6 +15,8 @@ public:
                         double r, double g, double b, double a) {}
   virtual void drawRect(const ViewTransform *view, double x1, double y1, double x2, double y2,
                         double r, double g, double b, double a) {}
+  virtual void drawLine(const ViewTransform *view, double x1, double y1, double x2, double y2,
+                        double r, double g, double b, double a) {}
   // Shapes queued during the tick and drawn later over every view.
   virtual void queueLine(double x1, double y1, double x2, double y2, double r, double g, double b,
                          double a) {}
