@@ -1,5 +1,6 @@
 #include "ElementEngine.h"
 
+#include "BinaryFile.h"
 #include "BodyLink.h"
 #include "DebugFile.h"
 #include "FrameTimer.h"

@@ -75,6 +75,11 @@ void LevelEntityStandIn::readBinary(BinaryFile &file, int, LevelRecordContext &c
   emitter = hasEmitter;
 }
 
+void LevelEntityStandIn::readBinary(BinaryFile &file, int version) {
+  LevelRecordContext context;
+  readBinary(file, version, context);
+}
+
 boost::shared_ptr<LevelEntityStandIn> LevelEntityStandIn::cloneInto() const {
   boost::shared_ptr<LevelEntityStandIn> copy(new LevelEntityStandIn(width));
   copy->definition = definition;

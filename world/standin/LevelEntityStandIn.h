@@ -52,6 +52,8 @@ public:
   // relative to the previous entity of the group (the context's running
   // values, which advance).
   void readBinary(BinaryFile &file, int version, LevelRecordContext &context);
+  // As the first record of a group.
+  void readBinary(BinaryFile &file, int version) override;
   // A new entity with this definition's settings.
   boost::shared_ptr<LevelEntityStandIn> cloneInto() const;
   void setLevel(LayerLevel *l) { level = l; }
