@@ -101,8 +101,8 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
                        LevelRecordContext &context) {
   for (int group = 0; group < GroupCount; ++group) {
     context.running.reset();
-    const int count =
-        capRecordCount(file, file.readInt(), kSmallestRecord[group], kGroupName[group]);
+    const int stored = file.readInt();
+    const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
     for (int i = 0; i < count; ++i) {
       ElementPtr element = readRecord(group, file, version, level, context);
       if (file.failed())
@@ -114,7 +114,9 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
       if (group == Paths && level)
         level->addPath(element);
     }
-    if (file.failed())
+    // A count the file cannot hold means the records it claims are not
+    // there: what follows is not the next group.
+    if (file.failed() || count < stored)
       return false;
   }
   return true;

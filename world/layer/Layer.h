@@ -30,7 +30,8 @@ public:
   void readXml(XmlElement &element, LayerLevel *level);
   // The four groups of this layer in a level binary file: walls, paths,
   // entities, decorations. Paths are also listed by the level. False once
-  // the file ran out: the record it cut is dropped and the rest is absent.
+  // the file ran out, or a count claimed more records than it can hold: the
+  // record it cut is dropped and the rest is absent.
   bool readBinary(BinaryFile &file, int version, LayerLevel *level, LevelRecordContext &context);
   // Files the element by its update group; in play also gives it the world
   // and lets it make its body.

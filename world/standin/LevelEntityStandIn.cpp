@@ -69,10 +69,10 @@ void LevelEntityStandIn::readBinary(BinaryFile &file, int, LevelRecordContext &c
   hasPathFollow = file.readBool();
   if (hasPathFollow)
     pathFollow.readBinary(file);
-  hasEmitter = file.readBool();
-  if (hasEmitter)
+  hasEmitterRecord = file.readBool();
+  if (hasEmitterRecord)
     emitterRecord.readBinary(file);
-  emitter = hasEmitter;
+  emitter = hasEmitterRecord;
 }
 
 void LevelEntityStandIn::readBinary(BinaryFile &file, int version) {

@@ -73,7 +73,7 @@ public:
   MoveDirectionRecord moveDirection;
   bool hasPathFollow = false;
   PathFollowRecord pathFollow;
-  bool hasEmitter = false;
+  bool hasEmitterRecord = false;
   EmitterRecord emitterRecord;
   int gooFlagRefreshes = 0;
 
