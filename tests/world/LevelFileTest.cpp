@@ -249,7 +249,7 @@ TEST_F(LevelFileTest, PartXmlGivesPropertiesLayersAndGooStarts) {
         <goostart x="30"/>
       </layer>
       <notalayer/>
-      <layer><goostart x="50" priority="-1"/></layer>
+      <layer><goostart x="50" priority="-1"/><goostart priority="2147483647"/></layer>
     </elementengine>
     <elementengine><layer name="ignored"/></elementengine>
   </anything>)",
@@ -277,7 +277,7 @@ TEST_F(LevelFileTest, PartXmlGivesPropertiesLayersAndGooStarts) {
   EXPECT_FALSE(plain->isDrawAbove());
 
   const auto &starts = level->getGooStarts();
-  ASSERT_EQ(3u, starts.size());
+  ASSERT_EQ(4u, starts.size());
   EXPECT_DOUBLE_EQ(10.0, starts[0]->getX());
   EXPECT_DOUBLE_EQ(20.0, starts[0]->getY());
   EXPECT_DOUBLE_EQ(40.0, starts[0]->getArea());
@@ -288,6 +288,7 @@ TEST_F(LevelFileTest, PartXmlGivesPropertiesLayersAndGooStarts) {
   EXPECT_DOUBLE_EQ(10.0, starts[1]->getArea());
   EXPECT_EQ(1000, starts[1]->getPriority());
   EXPECT_EQ(999, starts[2]->getPriority());
+  EXPECT_EQ(INT_MAX, starts[3]->getPriority()) << "raised without wrapping";
   EXPECT_EQ(1, engine->findLayerIndex(starts[2].get())) << "held by its layer too";
 }
 

@@ -81,15 +81,8 @@ void LevelEntityStandIn::readBinary(BinaryFile &file, int version) {
 }
 
 boost::shared_ptr<LevelEntityStandIn> LevelEntityStandIn::cloneInto() const {
-  boost::shared_ptr<LevelEntityStandIn> copy(new LevelEntityStandIn(width));
-  copy->definition = definition;
-  copy->name = name;
-  copy->defaultInteraction = defaultInteraction;
-  copy->viewUpdated = viewUpdated;
-  copy->player = player;
-  copy->passesEdges = passesEdges;
-  copy->shapes = shapes;
-  return copy;
+  // Definitions never join a world, so there is no body to share.
+  return boost::shared_ptr<LevelEntityStandIn>(new LevelEntityStandIn(*this));
 }
 
 namespace EntityDefsStandIn {

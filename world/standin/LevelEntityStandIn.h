@@ -54,7 +54,8 @@ public:
   void readBinary(BinaryFile &file, int version, LevelRecordContext &context);
   // As the first record of a group.
   void readBinary(BinaryFile &file, int version) override;
-  // A new entity with this definition's settings.
+  // A new entity with this definition's settings (a definition is never
+  // in a world).
   boost::shared_ptr<LevelEntityStandIn> cloneInto() const;
   void setLevel(LayerLevel *l) { level = l; }
   LayerLevel *getLevel() const { return level; }
