@@ -1,6 +1,13 @@
 // The element engine: the tick's order, the purge, update groups and camera
 // views, drawing passes, shared decoration animations.
+#include "Animation.h"
+#include "AnimationDefs.h"
+#include "ElementDecoration.h"
 #include "ElementEngine.h"
+#include "ImageMaps.h"
+#include "Sprite.h"
+#include "TestSupport.h"
+#include "UserFolderSandbox.h"
 #include "FrameTimer.h"
 #include "GameCamera.h"
 #include "StandInEntity.h"
@@ -45,39 +52,44 @@ protected:
     engine.update(cameras.data(), static_cast<int>(cameras.size()));
   }
 
-  // Both outlive the engine, which notes removals and deletes shared sprites.
+  // Outlives the engine, which notes removals.
   std::vector<std::string> journal;
-  int deleted = 0;
   ElementEngine engine;
   Layer *layer = engine.addLayer();
 };
 
-class SpriteHook : public AnimatedSpriteHook {
+// Image map "deco" (two cells, no picture) and the looping animations
+// "spin" and "wave" over it, registered while the object lives.
+class AnimationRegistry {
 public:
-  SpriteHook(std::string name, std::vector<std::string> *log, int *deleted)
-      : name(std::move(name)), log(log), deleted(deleted) {}
-  ~SpriteHook() override { ++*deleted; }
-  std::string getAnimationName() const override { return name; }
-  void advanceAnimation() override { log->push_back("animate " + name); }
-  std::string name;
-  std::vector<std::string> *log;
-  int *deleted;
-};
-
-class AnimatedBox : public BoxElement, public AnimatedDecorationHook {
-public:
-  explicit AnimatedBox(AnimatedSpriteHook *sprite) : BoxElement(0, 0, 10, KindDecoration),
-                                                     sprite(sprite) {}
-  ~AnimatedBox() override {
-    if (owns)
-      delete sprite;
+  AnimationRegistry() {
+    ImageMaps::destroy();
+    AnimationDefs::destroy();
+    testsupport::writeFile(dir.file("imagemaps.xml"), R"(<imagemaps><imagemap name="deco">
+        <cell x1="0" y1="0" x2="8" y2="8"/><cell x1="8" y1="0" x2="16" y2="8"/>
+        </imagemap></imagemaps>)");
+    testsupport::writeFile(dir.file("animationdefs.xml"), R"(<animationdefs>
+        <animationdef name="spin" imagemap="deco" looping="true"><frame cell="0"/><frame cell="1"/></animationdef>
+        <animationdef name="wave" imagemap="deco" looping="true"><frame cell="1"/></animationdef>
+        </animationdefs>)");
+    ImageMaps::createInstance(dir.path() + "/");
+    AnimationDefs::createInstance(dir.path() + "/");
   }
-  int getUpdateGroup() const override { return UpdateNever; }
-  AnimatedSpriteHook *getAnimatedSprite() const override { return sprite; }
-  void setAnimatedSprite(AnimatedSpriteHook *s) override { sprite = s; }
-  void setOwnsSprite(bool o) override { owns = o; }
-  AnimatedSpriteHook *sprite;
-  bool owns = true;
+  ~AnimationRegistry() {
+    AnimationDefs::destroy();
+    ImageMaps::destroy();
+  }
+  // A decoration playing that animation (none for an empty name).
+  static boost::shared_ptr<ElementDecoration> decoration(const std::string &animation) {
+    auto d = boost::make_shared<ElementDecoration>();
+    if (!animation.empty())
+      d->setAnimation(animation);
+    return d;
+  }
+
+private:
+  UserFolderSandbox sandbox;
+  testsupport::TempDir dir;
 };
 
 } // namespace
@@ -96,7 +108,8 @@ TEST_F(EngineTest, OneTickStepsThenResolvesContactsThenPurgesThenUpdatesThenAnim
   d->getBody()->SetLinearVelocity(b2Vec2(3.0f, 0.0f)); // 100 units a second
   double seenX = 0;
   d->onUpdate = [&](StandInEntity &self) { seenX = self.getX(); };
-  auto decoration = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
+  AnimationRegistry animations;
+  auto decoration = AnimationRegistry::decoration("spin");
   engine.addElement(decoration, 0);
   engine.prepareAll(false);
 
@@ -106,7 +119,7 @@ TEST_F(EngineTest, OneTickStepsThenResolvesContactsThenPurgesThenUpdatesThenAnim
   // The step used the game step: D moved 100 x 0.02 units before its update.
   EXPECT_NEAR(-498.0, seenX, 1e-3);
   // Within the purge and the updates the order is the quadtree's.
-  ASSERT_EQ(6u, journal.size());
+  ASSERT_EQ(5u, journal.size());
   EXPECT_EQ("eaten A", journal[0]);
   std::vector<std::string> removed(journal.begin() + 1, journal.begin() + 3);
   std::sort(removed.begin(), removed.end());
@@ -114,7 +127,8 @@ TEST_F(EngineTest, OneTickStepsThenResolvesContactsThenPurgesThenUpdatesThenAnim
   std::vector<std::string> updates(journal.begin() + 3, journal.begin() + 5);
   std::sort(updates.begin(), updates.end());
   EXPECT_EQ((std::vector<std::string>{"update B", "update D"}), updates);
-  EXPECT_EQ("animate spin", journal[5]);
+  // The shared animation advanced by one game step after the updates.
+  EXPECT_DOUBLE_EQ(0.02, decoration->getSprite()->getAnimation()->getTime());
   // A, eaten in the step, was not updated in the same tick.
   EXPECT_EQ(0, a->updateCalls);
   EXPECT_TRUE(a->isRemoved());
@@ -302,30 +316,41 @@ TEST_F(EngineTest, QuadtreeOutlinesFollowTheirFlag) {
 }
 
 TEST_F(EngineTest, DecorationsShowingOneAnimationShareOneSprite) {
-  auto spin1 = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
-  auto spin2 = boost::make_shared<AnimatedBox>(new SpriteHook("spin", &journal, &deleted));
-  auto wave = boost::make_shared<AnimatedBox>(new SpriteHook("wave", &journal, &deleted));
-  auto still = boost::make_shared<AnimatedBox>(nullptr);
+  AnimationRegistry animations;
+  auto spin1 = AnimationRegistry::decoration("spin");
+  auto spin2 = AnimationRegistry::decoration("spin");
+  auto wave = AnimationRegistry::decoration("wave");
+  auto still = AnimationRegistry::decoration("");
+  still->setSprite(new Sprite()); // a picture without animation
   for (auto &d : {spin1, spin2, wave, still})
     engine.addElement(d, 0);
 
   // Raw loading shares nothing.
   engine.prepareAll(true);
   EXPECT_TRUE(engine.getSharedAnimations().empty());
+  EXPECT_NE(spin1->getSprite(), spin2->getSprite());
 
   engine.prepareAll(false);
-  EXPECT_EQ(1, deleted); // spin2's own sprite
-  EXPECT_EQ(spin1->sprite, spin2->sprite);
-  EXPECT_FALSE(spin1->owns);
-  EXPECT_FALSE(spin2->owns);
-  EXPECT_FALSE(wave->owns);
-  EXPECT_TRUE(still->owns);
+  EXPECT_EQ(spin1->getSprite(), spin2->getSprite());
+  EXPECT_TRUE(spin1->isSpriteShared());
+  EXPECT_TRUE(spin2->isSpriteShared());
+  EXPECT_TRUE(wave->isSpriteShared());
+  EXPECT_FALSE(still->isSpriteShared());
   ASSERT_EQ(2u, engine.getSharedAnimations().size());
+  EXPECT_EQ(engine.getSharedAnimations().at("spin").get(), spin1->getSprite());
   engine.prepareAll(false); // again: nothing more to share
-  EXPECT_EQ(1, deleted);
+  EXPECT_EQ(2u, engine.getSharedAnimations().size());
 
+  // Each shared animation advances once per tick, however many show it.
+  g_gameStep = 0.02;
   tick();
-  EXPECT_EQ((std::vector<std::string>{"animate spin", "animate wave"}), journal);
+  EXPECT_DOUBLE_EQ(0.02, spin1->getSprite()->getAnimation()->getTime());
+  EXPECT_DOUBLE_EQ(0.02, wave->getSprite()->getAnimation()->getTime());
+
+  // A clone shares the engine's sprite, and a decoration leaving the layer
+  // leaves the sprite to the engine (ASan checks both).
+  ElementPtr copy = spin1->clone();
+  EXPECT_EQ(static_cast<ElementDecoration *>(copy.get())->getSprite(), spin1->getSprite());
 }
 
 TEST(EngineLifetime, EntitiesOutlivingTheEngineKeepAWorkingWorld) {

@@ -1,6 +1,10 @@
 #include "ElementEngine.h"
 
+#include "Animation.h"
+#include "AnimationDefs.h"
 #include "BinaryFile.h"
+#include "ElementDecoration.h"
+
 #include "BodyLink.h"
 #include "DebugFile.h"
 #include "FrameTimer.h"
@@ -145,21 +149,29 @@ void ElementEngine::shareDecorationAnimations() {
     for (const ElementPtr &e : scratch) {
       if (e->getKind() != Element::KindDecoration)
         continue;
-      auto *decoration = dynamic_cast<AnimatedDecorationHook *>(e.get());
-      AnimatedSpriteHook *sprite = decoration ? decoration->getAnimatedSprite() : nullptr;
-      if (!sprite)
+      auto *decoration = dynamic_cast<ElementDecoration *>(e.get());
+      Sprite *sprite = decoration ? decoration->getSprite() : nullptr;
+      if (!sprite || !sprite->getAnimation())
         continue;
-      std::string key = sprite->getAnimationName();
+      // A sprite playing an animation means the definitions exist.
+      std::string key =
+          AnimationDefs::getInstance()->getName(sprite->getAnimation()->getDefinition());
       if (key.empty())
         continue;
       auto found = sharedAnimations.find(key);
       if (found == sharedAnimations.end()) {
+        // A sprite someone else owns is copied, never adopted.
+        if (decoration->isSpriteShared()) {
+          sprite = new Sprite(*sprite);
+          decoration->setSprite(sprite);
+        }
         sharedAnimations[key].reset(sprite);
       } else if (found->second.get() != sprite) {
-        delete sprite;
-        decoration->setAnimatedSprite(found->second.get());
+        if (!decoration->isSpriteShared())
+          delete sprite;
+        decoration->setSprite(found->second.get());
       }
-      decoration->setOwnsSprite(false);
+      decoration->setSpriteShared(true);
     }
   }
   scratch.clear();

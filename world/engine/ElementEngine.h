@@ -7,7 +7,7 @@
 #include "ElementContacts.h"
 #include "Layer.h"
 #include "Point.h"
-#include "SharedAnimationStandIn.h"
+#include "Sprite.h"
 #include "WorldDrawStandIn.h"
 
 #include <box2d/box2d.h>
@@ -99,7 +99,7 @@ public:
   int getOwnerValue() const { return ownerValue; }
   ElementContactListener &getContactListener() { return listener; }
   DebugDrawStandIn &getDebugDraw() { return debugDraw; }
-  const std::map<std::string, std::unique_ptr<AnimatedSpriteHook>> &getSharedAnimations() const {
+  const std::map<std::string, std::unique_ptr<Sprite>> &getSharedAnimations() const {
     return sharedAnimations;
   }
 
@@ -117,7 +117,7 @@ private:
   bool rawLoad = false;
   double purgeTimer = 1000.0;
   std::vector<std::unique_ptr<Layer>> layers;
-  std::map<std::string, std::unique_ptr<AnimatedSpriteHook>> sharedAnimations;
+  std::map<std::string, std::unique_ptr<Sprite>> sharedAnimations;
   boost::shared_ptr<b2World> world;
   DebugDrawStandIn debugDraw;
   bool debugDrawOn = false;
