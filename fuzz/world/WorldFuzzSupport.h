@@ -2,6 +2,8 @@
 // Shared by the shape fuzz targets: build bodies from shape sets in a real
 // Box2D world (asserts live), step it, and free everything.
 #include "BodyLink.h"
+#include "ElementEngine.h"
+#include "Level.h"
 #include "ShapeDefs.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace worldfuzz {
 
@@ -94,6 +97,23 @@ inline void buildAndStep(const ShapeDefs &defs, const Params &p) {
     BodyLink::destroyBody(&world, b);
     b = next;
   }
+}
+
+// A level part with an empty engine, raw-loading or in play.
+inline std::unique_ptr<Level> newLevel(bool raw) {
+  std::unique_ptr<Level> level(new Level());
+  std::unique_ptr<ElementEngine> engine(new ElementEngine());
+  engine->setRawLoad(raw);
+  level->setElementEngine(std::move(engine));
+  return level;
+}
+
+// What loading does after reading, then one tick in play.
+inline void settle(Level &level, bool raw) {
+  level.getElementEngine()->prepareAll(raw);
+  level.getElementEngine()->notifyAddedToWorld();
+  if (!raw)
+    level.getElementEngine()->update(nullptr, 0);
 }
 
 } // namespace worldfuzz

@@ -3,12 +3,14 @@
 #include "Cheats.h"
 #include "Animation.h"
 #include "AnimationDefs.h"
+#include "BinaryFile.h"
 #include "ElementDecoration.h"
 
 #include "BodyLink.h"
 #include "DebugFile.h"
 #include "FrameTimer.h"
 #include "KEngine.h"
+#include "LevelRecordContext.h"
 #include "ShapeDefs.h"
 #include "ViewTransform.h"
 #include "WorldController.h"
@@ -117,6 +119,17 @@ void ElementEngine::readXml(XmlElement &element, LayerLevel *level) {
   element.resetChildIterator();
 }
 
+void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level) {
+  // The cell table lives only while this file is read.
+  LevelRecordContext context;
+  context.cells.readBinary(file);
+  file.readInt(); // the writer's layer count; the XML file decides
+  for (auto &layer : layers) {
+    if (file.failed() || !layer->readBinary(file, version, level, context))
+      break;
+  }
+}
+
 Layer *ElementEngine::addLayer() {
   layers.emplace_back(new Layer(this));
   layers.back()->setNoAutoDepth(rawLoad);
@@ -178,6 +191,11 @@ void ElementEngine::resetEntities() {
 void ElementEngine::setNeededImages() {
   for (auto &layer : layers)
     layer->setNeededImages();
+}
+
+void ElementEngine::setNeededSounds() {
+  for (auto &layer : layers)
+    layer->setNeededSounds();
 }
 
 void ElementEngine::releaseNeededImages() {

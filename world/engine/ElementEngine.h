@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class BinaryFile;
 class LayerLevel;
 class ViewCamera;
 class WorldController;
@@ -39,6 +40,10 @@ public:
 
   // One new layer per child "layer", in order.
   void readXml(XmlElement &element, LayerLevel *level);
+  // The rest of a level binary file after its version: the cell table, the
+  // stored layer count (unused) and one section per layer this engine has;
+  // stops where the file does.
+  void readBinary(BinaryFile &file, int version, LayerLevel *level);
   // Appends a new empty layer (given the raw-load flag) and returns it.
   Layer *addLayer();
 
@@ -48,6 +53,7 @@ public:
   void notifyAddedToWorld(bool unused = false);
   void resetEntities();
   void setNeededImages();
+  void setNeededSounds();
   void releaseNeededImages();
   // The layer adds the element, which is then told it was added to the
   // world. An invalid index adds nothing (logged).

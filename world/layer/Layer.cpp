@@ -1,7 +1,14 @@
 #include "Layer.h"
 
+#include "BinaryFile.h"
+#include "ElementDecoration.h"
 #include "ElementEngine.h"
+#include "ElementPath.h"
+#include "ElementWall.h"
+#include "KEngine.h"
 #include "LayerLevel.h"
+#include "LevelEntityStandIn.h"
+#include "LevelRecordContext.h"
 #include "ViewTransform.h"
 #include "XmlDocument.h"
 
@@ -57,12 +64,99 @@ void Layer::readXml(XmlElement &element, LayerLevel *level) {
     if (!start)
       continue;
     start->readXml(child);
-    if (!noAutoDepth)
-      start->setPriority(start->getPriority() + 1000);
+    raisePriority(*start);
     addElement(start);
     level->addGooStart(start);
   }
   element.resetChildIterator();
+}
+
+void Layer::raisePriority(Element &element) const {
+  if (!noAutoDepth)
+    element.setPriority(RecordRunningValues::clampedSum(element.getPriority(), 1000));
+}
+
+namespace {
+
+enum Group { Walls, Paths, Entities, Decorations, GroupCount };
+
+// The fewest bytes a record of each group can take, which bounds how many
+// records a stored count can truly mean.
+constexpr size_t kSmallestRecord[GroupCount] = {
+    // four reals, an empty type, the shape flag, the priority
+    8 * 4 + 4 + 1 + 4,
+    // an empty name, four reals, the curve flag, the priority
+    4 + 8 * 4 + 1 + 4,
+    // an empty definition; position, tranlevs, special, velocities and
+    // angle; the flip flag; colour; area; priority; three absent records
+    4 + 4 * 7 + 1 + 4 + 8 + 4 + 4 * 3,
+    // the source, position, angle, the flip flag, colour, size, priority
+    1 + 4 * 3 + 1 + 4 + 4 * 2 + 4,
+};
+const char *const kGroupName[GroupCount] = {"walls", "paths", "entities", "decorations"};
+
+} // namespace
+
+bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
+                       LevelRecordContext &context) {
+  for (int group = 0; group < GroupCount; ++group) {
+    context.running.reset();
+    const int stored = file.readInt();
+    const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
+    for (int i = 0; i < count; ++i) {
+      ElementPtr element = readRecord(group, file, version, level, context);
+      if (file.failed())
+        return false;
+      if (!element)
+        continue;
+      raisePriority(*element);
+      addElement(element);
+      if (group == Paths && level)
+        level->addPath(element);
+    }
+    // A count the file cannot hold means the records it claims are not
+    // there: what follows is not the next group.
+    if (file.failed() || count < stored)
+      return false;
+  }
+  return true;
+}
+
+ElementPtr Layer::readRecord(int group, BinaryFile &file, int version, LayerLevel *level,
+                             LevelRecordContext &context) {
+  switch (group) {
+  case Walls: {
+    ElementPtr wall(new ElementWall());
+    wall->readBinary(file, version);
+    return wall;
+  }
+  case Paths: {
+    ElementPtr path(new ElementPath());
+    path->readBinary(file, version);
+    return path;
+  }
+  case Entities: {
+    const std::string definitionName = file.readString();
+    const LevelEntityStandIn *definition = EntityDefsStandIn::find(definitionName);
+    if (!definition) {
+      // Read and dropped, so that the next record starts where it should
+      // and the running values still advance.
+      LevelEntityStandIn scratch;
+      scratch.readBinary(file, version, context);
+      return ElementPtr();
+    }
+    boost::shared_ptr<LevelEntityStandIn> entity = definition->cloneInto();
+    entity->setLevel(level);
+    entity->readBinary(file, version, context);
+    entity->refreshGooInteractionFlag();
+    return entity;
+  }
+  default: {
+    boost::shared_ptr<ElementDecoration> decoration(new ElementDecoration());
+    decoration->readBinary(file, version, context);
+    return decoration;
+  }
+  }
 }
 
 QuadTree &Layer::treeFor(const Element &element) {
@@ -82,6 +176,14 @@ void Layer::addElement(const ElementPtr &element) {
     int p = element->getPriority();
     if (p < 0)
       return;
+    if (p > kMaxPrioritySlot) {
+      // A wild priority from a file must not size the table.
+      if (!loggedSlotCap)
+        KEngine::log("Layer %s: priority %d above %d gets no slot", name.c_str(), p,
+                     kMaxPrioritySlot);
+      loggedSlotCap = true;
+      return;
+    }
     if (static_cast<size_t>(p) >= prioritySlots.size())
       prioritySlots.resize(static_cast<size_t>(p) + 1);
     if (!prioritySlots[p])
@@ -172,6 +274,10 @@ void Layer::notifyAddedToWorld() {
 
 void Layer::setNeededImages() {
   forEachTree([](const QuadTree &tree) { tree.setNeededImages(); });
+}
+
+void Layer::setNeededSounds() {
+  forEachTree([](const QuadTree &tree) { tree.setNeededSounds(); });
 }
 
 void Layer::releaseNeededImages() {

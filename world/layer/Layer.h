@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+class BinaryFile;
 class ElementEngine;
 class LayerLevel;
+struct LevelRecordContext;
 class ViewCamera;
 class XmlElement;
 
@@ -26,6 +28,11 @@ public:
   // Attributes, then each "goostart" child through the level (none when the
   // level is null).
   void readXml(XmlElement &element, LayerLevel *level);
+  // The four groups of this layer in a level binary file: walls, paths,
+  // entities, decorations. Paths are also listed by the level. False once
+  // the file ran out, or a count claimed more records than it can hold: the
+  // record it cut is dropped and the rest is absent.
+  bool readBinary(BinaryFile &file, int version, LayerLevel *level, LevelRecordContext &context);
   // Files the element by its update group; in play also gives it the world
   // and lets it make its body.
   void addElement(const ElementPtr &element);
@@ -41,7 +48,8 @@ public:
   double getParallaxY() const { return parallaxY; }
   void setNoAutoDepth(bool on) { noAutoDepth = on; }
   bool isNoAutoDepth() const { return noAutoDepth; }
-  // Raw loading only: slot p holds the first element added with priority p.
+  // Raw loading only: slot p holds the first element added with priority p
+  // (priorities from 0 to kMaxPrioritySlot).
   const std::vector<ElementPtr> &getPrioritySlots() const { return prioritySlots; }
 
   bool findElementNode(const Element *element, QuadTree **node);
@@ -58,6 +66,7 @@ public:
   void prepareAll(bool rawLoad);
   void notifyAddedToWorld();
   void setNeededImages();
+  void setNeededSounds();
   void releaseNeededImages();
 
   // Target searches: every element of the always-updated, then the
@@ -73,8 +82,16 @@ public:
   QuadTree &getViewUpdated() { return *viewUpdated; }
   QuadTree &getNeverUpdated() { return *neverUpdated; }
 
+  static constexpr int kMaxPrioritySlot = 65535;
+
 private:
   QuadTree &treeFor(const Element &element);
+  // One record of the group; empty when it adds nothing.
+  ElementPtr readRecord(int group, BinaryFile &file, int version, LayerLevel *level,
+                        LevelRecordContext &context);
+  // In play every element of a level file sits 1000 above its stored
+  // priority.
+  void raisePriority(Element &element) const;
   template <class Fn> void forEachTree(Fn &&fn) const {
     fn(*alwaysUpdated);
     fn(*viewUpdated);
@@ -92,4 +109,5 @@ private:
   double parallaxY = 1.0;
   ElementEngine *engine;
   std::vector<ElementPtr> prioritySlots;
+  bool loggedSlotCap = false;
 };

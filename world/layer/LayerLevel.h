@@ -1,6 +1,7 @@
 #pragma once
 // What a layer asks of the level part it belongs to while reading the
-// part's XML file: goo start points are made by the level and listed there.
+// part's files: goo start points are made by the level and listed there,
+// and paths are listed in the level's path list.
 #include "Element.h"
 
 class LayerLevel {
@@ -9,4 +10,6 @@ public:
   // A new, unread goo start point; empty when the level makes none.
   virtual ElementPtr newGooStart() = 0;
   virtual void addGooStart(const ElementPtr &start) = 0;
+  // Every path the binary file adds to a layer, in reading order.
+  virtual void addPath(const ElementPtr &path) {}
 };

@@ -37,6 +37,8 @@ void setWindowSize(int width, int height) {
   values().windowWidth = width;
   values().windowHeight = height;
 }
+int windowWidth() { return values().windowWidth; }
+int windowHeight() { return values().windowHeight; }
 
 // The Manager's process-wide store, set at start-up before it exists.
 SafeAreaInsets safeAreaInsets() {

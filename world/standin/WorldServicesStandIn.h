@@ -16,6 +16,8 @@ void setSplitScreenVertical(bool vertical);
 // 768 when the window is at least 1024 x 768, else 600.
 int layoutHeight();
 void setWindowSize(int width, int height);
+int windowWidth();
+int windowHeight();
 
 struct SafeAreaInsets {
   int left = 0;

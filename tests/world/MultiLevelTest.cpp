@@ -1,0 +1,292 @@
+// Multi-level files: parts in order, the values the file gives each part,
+// casual names, part switching with its timed transition, and converting
+// lengths, areas and positions between parts of different scales.
+#include "FrameTimer.h"
+#include "InGameScreensStandIn.h"
+#include "Level.h"
+#include "MultiLevel.h"
+#include "TestSupport.h"
+#include "WorldTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#define EXPECT_POINT_EQ(expected, actual)                                                       \
+  do {                                                                                           \
+    Point e_ = (expected), a_ = (actual);                                                        \
+    EXPECT_DOUBLE_EQ(e_.x, a_.x);                                                                \
+    EXPECT_DOUBLE_EQ(e_.y, a_.y);                                                                \
+  } while (0)
+
+namespace {
+
+class MultiLevelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.path() + "/multilevels");
+    savedStep = g_gameStep;
+    g_gameStep = 0.016;
+  }
+  void TearDown() override {
+    g_gameStep = savedStep;
+    InGameScreensStandIn::setTables(InGameScreensStandIn::Tables());
+  }
+  void writeMulti(const std::string &name, const std::string &xml) {
+    ASSERT_TRUE(testsupport::writeFile(dir.path() + "/multilevels/" + name + ".xml", xml));
+  }
+  void writePart(const std::string &name, const std::string &xml) {
+    ASSERT_TRUE(testsupport::writeFile(dir.file(name + ".xml"), xml));
+  }
+  std::unique_ptr<MultiLevel> loaded(const std::string &name, int mode = 1) {
+    std::unique_ptr<MultiLevel> level(new MultiLevel(nullptr));
+    level->setLevelsFolder(dir.path() + "/");
+    level->load(name, mode);
+    return level;
+  }
+
+  testsupport::TempDir dir;
+  double savedStep = 0.0;
+};
+
+const char *const kTwoParts = R"(<multilevel>
+  <level name="a" meterperpix="1" posx="20" posy="30" triggerarea="400"/>
+  <level name="b" meterperpix="10"/>
+</multilevel>)";
+
+} // namespace
+
+TEST_F(MultiLevelTest, ConvertsLengthsAreasAndPositionsBetweenParts) {
+  writeMulti("two", kTwoParts);
+  auto level = loaded("two");
+  ASSERT_EQ(2, level->getNumParts());
+  EXPECT_EQ(nullptr, level->getPreviousPart());
+  // Before the switch there is no previous part: values pass unchanged.
+  EXPECT_DOUBLE_EQ(50.0, level->lengthFromPreviousPart(50.0));
+  EXPECT_POINT_EQ(Point(7, 8), level->positionFromPreviousPart(Point(7, 8)));
+
+  level->advanceToNextPart();
+  EXPECT_EQ(1, level->getCurrentPartIndex());
+  EXPECT_EQ("b", level->getCurrentPart()->getName());
+  EXPECT_EQ("a", level->getPreviousPart()->getName());
+  EXPECT_DOUBLE_EQ(0.1, level->lengthRatio(0, 1));
+  EXPECT_DOUBLE_EQ(5.0, level->lengthFromPreviousPart(50.0));
+  EXPECT_DOUBLE_EQ(50.0, level->lengthToPreviousPart(5.0));
+  EXPECT_DOUBLE_EQ(1.0, level->convertArea(100.0, 0, 1));
+  EXPECT_DOUBLE_EQ(10000.0, level->convertArea(100.0, 1, 0));
+  EXPECT_DOUBLE_EQ(100.0, level->convertArea(100.0, 0, 7)) << "a missing part converts nothing";
+  Point p = level->positionFromPreviousPart(Point(100, 0));
+  EXPECT_DOUBLE_EQ(30.0, p.x);
+  EXPECT_DOUBLE_EQ(30.0, p.y);
+  Point back = level->positionToPreviousPart(p);
+  EXPECT_DOUBLE_EQ(100.0, back.x);
+  EXPECT_DOUBLE_EQ(0.0, back.y);
+}
+
+TEST_F(MultiLevelTest, TransitionRunsHalfASecondOfGameSteps) {
+  writeMulti("two", kTwoParts);
+  auto level = loaded("two");
+  EXPECT_FALSE(level->isTransitioning());
+  level->advanceToNextPart();
+  ASSERT_TRUE(level->isTransitioning());
+  EXPECT_DOUBLE_EQ(0.0, level->getTransitionProgress());
+  for (int tick = 0; tick < 31; ++tick)
+    level->updateTransition();
+  EXPECT_TRUE(level->isTransitioning());
+  EXPECT_NEAR(0.992, level->getTransitionProgress(), 1e-9);
+  level->updateTransition();
+  EXPECT_FALSE(level->isTransitioning());
+  EXPECT_DOUBLE_EQ(1.0, level->getTransitionProgress());
+  level->updateTransition();
+  EXPECT_DOUBLE_EQ(1.0, level->getTransitionProgress()) << "time stops with the transition";
+
+  // On the last part nothing moves and no transition starts.
+  EXPECT_FALSE(level->hasNextPart());
+  level->advanceToNextPart();
+  EXPECT_EQ(1, level->getCurrentPartIndex());
+  EXPECT_FALSE(level->isTransitioning());
+
+  level->endTransition();
+  EXPECT_FALSE(level->isTransitioning());
+}
+
+TEST_F(MultiLevelTest, FileValuesOverrideThePartFilesAndDefaultsHold) {
+  writeMulti("values", R"(<m timelimit="90" victorytype="1" numspecialentities="4"
+      goldtime="11" silvertime="22" bronzetime="33" smallfailstring="fail_key"
+      tipscriptfunction="tip" comicstartfunction="cs" comicendfunction="ce">
+    <level name="first" meterperpix="2.5" posx="-5" posy="6" triggerarea="1234"
+           triggerspecial="3" gootostart="true"/>
+    <other name="ignored"/>
+    <level name="second"/>
+    <level name="third" meterperpix="0"/>
+  </m>)");
+  writePart("first", R"(<part edgeleft="-10" edgeright="10" growthrate="0.5"/>)");
+  InGameScreensStandIn::Tables tables;
+  tables.colour = [](const std::string &name) {
+    return name == "first" ? Colour(1.0f, 0.0f, 0.0f, 1.0f) : Colour(0.0f, 0.0f, 1.0f, 1.0f);
+  };
+  tables.inSpecialList = [](const std::string &name) { return name == "second"; };
+  tables.specialSingle = [](const std::string &name) { return name == "third"; };
+  InGameScreensStandIn::setTables(tables);
+
+  auto level = loaded("values");
+  EXPECT_EQ(90, level->getTimeLimit());
+  EXPECT_EQ(1, level->getVictoryType());
+  EXPECT_EQ(4, level->getNumSpecialEntities());
+  EXPECT_EQ(11, level->getGoldTime());
+  EXPECT_EQ(22, level->getSilverTime());
+  EXPECT_EQ(33, level->getBronzeTime());
+  EXPECT_EQ("fail_key", level->getSmallFailString());
+  EXPECT_EQ("tip", level->getTipScriptFunction());
+  EXPECT_EQ("cs", level->getComicStartFunction());
+  EXPECT_EQ("ce", level->getComicEndFunction());
+  EXPECT_EQ("levelmusic_default", level->getLevelMusicScript());
+
+  ASSERT_EQ(3, level->getNumParts());
+  const Level *first = level->getPart(0);
+  EXPECT_EQ("first", first->getName());
+  EXPECT_DOUBLE_EQ(2.5, first->getMetersPerPixel());
+  EXPECT_POINT_EQ(Point(-5, 6), first->getPartPosition());
+  EXPECT_DOUBLE_EQ(1234.0, first->getTriggerArea());
+  EXPECT_EQ(3, first->getTriggerSpecial());
+  EXPECT_TRUE(first->isGooToStart());
+  EXPECT_DOUBLE_EQ(-10.0, first->getEdgeLeft()) << "the part's own file was read";
+  EXPECT_DOUBLE_EQ(0.5, first->getGrowthRate());
+  EXPECT_FLOAT_EQ(1.0f, first->getBackgroundColour().r);
+  EXPECT_FALSE(first->isInSpecialList());
+  ASSERT_NE(nullptr, first->getElementEngine());
+  EXPECT_EQ(0, first->getElementEngine()->getNumLayers()) << "no layers in the part file";
+
+  const Level *second = level->getPart(1);
+  EXPECT_DOUBLE_EQ(100.0, second->getMetersPerPixel()) << "absent: 100, not the part's 1";
+  EXPECT_DOUBLE_EQ(0.0, second->getTriggerArea()) << "absent trigger area reads 0";
+  EXPECT_EQ(-1, second->getTriggerSpecial());
+  EXPECT_FALSE(second->isGooToStart());
+  EXPECT_FLOAT_EQ(1.0f, second->getBackgroundColour().b);
+  EXPECT_TRUE(second->isInSpecialList());
+  EXPECT_FALSE(second->isSpecialSingle());
+  EXPECT_TRUE(second->isNothingSmallerCheck());
+  EXPECT_DOUBLE_EQ(-2000.0, second->getEdgeLeft()) << "missing part files leave the defaults";
+
+  EXPECT_DOUBLE_EQ(1.0, level->getPart(2)->getMetersPerPixel()) << "0 keeps 1.0";
+  EXPECT_TRUE(level->getPart(2)->isSpecialSingle());
+}
+
+TEST_F(MultiLevelTest, WithoutTablesPartsAreGreyAndOffBothLists) {
+  writeMulti("one", R"(<m><level name="x"/></m>)");
+  auto level = loaded("one");
+  ASSERT_EQ(1, level->getNumParts());
+  const Colour &c = level->getCurrentPart()->getBackgroundColour();
+  EXPECT_FLOAT_EQ(0.5f, c.r);
+  EXPECT_FLOAT_EQ(0.5f, c.g);
+  EXPECT_FLOAT_EQ(0.5f, c.b);
+  EXPECT_FALSE(level->getCurrentPart()->isInSpecialList());
+  EXPECT_FALSE(level->getCurrentPart()->isSpecialSingle());
+}
+
+TEST_F(MultiLevelTest, CasualNamesOnlyInUntimedMode) {
+  writeMulti("romeratcas1", R"(<m><level name="casual"/></m>)");
+  writeMulti("romerat1", R"(<m><level name="timed"/><level name="timed2"/></m>)");
+  auto untimed = loaded("romerat1", 0);
+  EXPECT_EQ("romerat1", untimed->getName());
+  ASSERT_EQ(1, untimed->getNumParts());
+  EXPECT_EQ("casual", untimed->getPart(0)->getName());
+  auto timed = loaded("romerat1", 1);
+  EXPECT_EQ(2, timed->getNumParts());
+
+  struct Case {
+    const char *asked;
+    int mode;
+    const char *read;
+  } cases[] = {{"romelionfish1", 0, "romelionfishcas1"}, {"romerat1", 0, "romeratcas1"},
+               {"romeglad1", 0, "romegladcas1"},         {"japanmouse1", 0, "japanmousecas1"},
+               {"egyptcow1", 0, "egyptcowcas1"},         {"egyptcow1", 1, "egyptcow1"},
+               {"egyptcow2", 0, "egyptcow2"},            {"EgyptCow1", 0, "EgyptCow1"}};
+  for (const Case &c : cases)
+    EXPECT_EQ(c.read, MultiLevel::applyCasualNames(c.asked, c.mode)) << c.asked << " " << c.mode;
+  EXPECT_EQ(dir.path() + "/multilevels/abc.xml", untimed->getFilePath("abc"));
+}
+
+TEST_F(MultiLevelTest, MissingOrBrokenFileGivesNoParts) {
+  writeMulti("broken", "<m><level name=\"a\"></m");
+  writeMulti("norootchildren", "<!-- nothing -->");
+  for (const char *name : {"absent", "broken", "norootchildren"}) {
+    auto level = loaded(name);
+    EXPECT_EQ(0, level->getNumParts()) << name;
+    EXPECT_EQ(-1, level->getCurrentPartIndex());
+    EXPECT_EQ(nullptr, level->getCurrentPart());
+    EXPECT_EQ(nullptr, level->getPreviousPart());
+    EXPECT_EQ(nullptr, level->getPart(0));
+    EXPECT_EQ(nullptr, level->getPart(-1));
+    EXPECT_FALSE(level->hasNextPart());
+    level->advanceToNextPart();
+    EXPECT_EQ(-1, level->getCurrentPartIndex());
+    EXPECT_FALSE(level->isTransitioning());
+    EXPECT_DOUBLE_EQ(3.0, level->lengthFromPreviousPart(3.0));
+    EXPECT_EQ(name, level->getName());
+  }
+}
+
+TEST_F(MultiLevelTest, FindsTheFirstPartOfAName) {
+  writeMulti("dup", R"(<m><level name="a" meterperpix="1"/><level name="b"/>
+                          <level name="a" meterperpix="3"/></m>)");
+  auto level = loaded("dup");
+  EXPECT_EQ(0, level->findPartIndex("a"));
+  EXPECT_EQ(1, level->findPartIndex("b"));
+  EXPECT_EQ(-1, level->findPartIndex("A"));
+  EXPECT_EQ(nullptr, level->findPart("c"));
+  EXPECT_EQ(level->getPart(1), level->findPart("b"));
+}
+
+TEST_F(MultiLevelTest, BadNumbersKeepDefaultsAndAreLogged) {
+  writeMulti("bad", R"(<m timelimit="x"><level name="a" meterperpix="nan" posx="inf"
+      posy="1e999" triggerarea="-nan"/></m>)");
+  LogCapture log;
+  auto level = loaded("bad");
+  EXPECT_EQ(100, level->getTimeLimit());
+  ASSERT_EQ(1, level->getNumParts());
+  const Level *part = level->getPart(0);
+  EXPECT_DOUBLE_EQ(100.0, part->getMetersPerPixel());
+  EXPECT_POINT_EQ(Point(0, 0), part->getPartPosition());
+  EXPECT_DOUBLE_EQ(0.0, part->getTriggerArea());
+  EXPECT_GE(log.count("not a usable number"), 5);
+}
+
+TEST_F(MultiLevelTest, MusicTracksKeepTheirOrderUntilTheNextLoad) {
+  writeMulti("one", R"(<m><level name="x"/></m>)");
+  auto level = loaded("one");
+  level->addMusicTrack(7);
+  level->addMusicTrack(2);
+  level->addMusicTrack(7);
+  EXPECT_EQ((std::vector<int32_t>{7, 2, 7}), level->getMusicTracks());
+  level->load("one", 1);
+  EXPECT_TRUE(level->getMusicTracks().empty());
+  EXPECT_EQ(1, level->getNumParts()) << "a second load replaces the parts";
+}
+
+TEST(LevelPart, SettersGuardTheirValues) {
+  Level part;
+  part.setMetersPerPixel(1e-19);
+  EXPECT_DOUBLE_EQ(1.0, part.getMetersPerPixel());
+  part.setMetersPerPixel(-4);
+  part.setMetersPerPixel(std::numeric_limits<double>::infinity());
+  EXPECT_DOUBLE_EQ(1.0, part.getMetersPerPixel());
+  part.setMetersPerPixel(2e-19);
+  EXPECT_DOUBLE_EQ(2e-19, part.getMetersPerPixel());
+  EXPECT_DOUBLE_EQ(100000.0, part.getTriggerArea());
+  part.setTriggerArea(std::nan(""));
+  EXPECT_DOUBLE_EQ(100000.0, part.getTriggerArea());
+  part.setTriggerArea(55);
+  EXPECT_DOUBLE_EQ(55.0, part.getTriggerArea());
+  part.setPartPosition(Point(std::nan(""), 1));
+  EXPECT_POINT_EQ(Point(0, 0), part.getPartPosition());
+  EXPECT_TRUE(part.isNothingSmallerCheck());
+  EXPECT_EQ(0, part.getSpecialCount());
+  // Without an engine the engine operations do nothing.
+  part.resetEntities();
+  part.setNeededImages();
+  part.setNeededSounds();
+  part.releaseNeededImages();
+}

@@ -1,0 +1,184 @@
+#include "MultiLevel.h"
+
+#include "AppFolders.h"
+#include "ElementEngine.h"
+#include "FrameTimer.h"
+#include "InGameScreensStandIn.h"
+#include "XmlDocument.h"
+
+#include <algorithm>
+
+MultiLevel::MultiLevel(void *owner) : owner(owner) {}
+
+MultiLevel::~MultiLevel() { parts.clear(); }
+
+void MultiLevel::load(const std::string &levelName, int mode) {
+  musicTracks.clear();
+  readXml(getFilePath(applyCasualNames(levelName, mode)));
+  name = levelName;
+}
+
+std::string MultiLevel::applyCasualNames(const std::string &levelName, int mode) {
+  if (mode != 0)
+    return levelName;
+  static const char *const casual[][2] = {
+      {"romelionfish1", "romelionfishcas1"}, {"romerat1", "romeratcas1"},
+      {"romeglad1", "romegladcas1"},         {"japanmouse1", "japanmousecas1"},
+      {"egyptcow1", "egyptcowcas1"},
+  };
+  for (const auto &row : casual) {
+    if (levelName == row[0])
+      return row[1];
+  }
+  return levelName;
+}
+
+std::string MultiLevel::getLevelsFolder() const {
+  return levelsFolder.empty() ? AppFolders::getInstance()->getLevelsFolder() : levelsFolder;
+}
+
+std::string MultiLevel::getFilePath(const std::string &levelName) const {
+  return getLevelsFolder() + "multilevels/" + levelName + ".xml";
+}
+
+void MultiLevel::readXml(const std::string &path) {
+  parts.clear();
+  currentPart = -1;
+  transitioning = false;
+  transitionTime = 0.0;
+  XmlDocument doc;
+  if (!doc.loadFile(path))
+    return;
+  XmlElement root = doc.getRootElement();
+  if (!root.isValid())
+    return;
+  root.getIntAttribute("timelimit", &timeLimit);
+  root.getIntAttribute("victorytype", &victoryType);
+  root.getIntAttribute("numspecialentities", &numSpecialEntities);
+  root.getIntAttribute("goldtime", &goldTime);
+  root.getIntAttribute("silvertime", &silverTime);
+  root.getIntAttribute("bronzetime", &bronzeTime);
+  root.getStringAttribute("smallfailstring", &smallFailString);
+  root.getStringAttribute("tipscriptfunction", &tipScriptFunction);
+  root.getStringAttribute("comicstartfunction", &comicStartFunction);
+  root.getStringAttribute("comicendfunction", &comicEndFunction);
+  root.getStringAttribute("levelmusicscript", &levelMusicScript);
+
+  const std::string folder = getLevelsFolder();
+  root.resetChildIterator();
+  for (XmlElement child = root.nextChildNamed("level"); child.isValid();
+       child = root.nextChildNamed("level")) {
+    std::string partName;
+    double metersPerPixel = 100.0;
+    Point position;
+    int triggerArea = 0;
+    int triggerSpecial = -1;
+    bool gooToStart = false;
+    child.getStringAttribute("name", &partName);
+    child.getDoubleAttribute("meterperpix", &metersPerPixel);
+    child.getDoubleAttribute("posx", &position.x);
+    child.getDoubleAttribute("posy", &position.y);
+    child.getIntAttribute("triggerarea", &triggerArea);
+    child.getIntAttribute("triggerspecial", &triggerSpecial);
+    child.getBoolAttribute("gootostart", &gooToStart);
+
+    std::unique_ptr<Level> part(new Level());
+    std::unique_ptr<ElementEngine> engine(new ElementEngine(owner));
+    engine->setRawLoad(rawLoad);
+    part->setElementEngine(std::move(engine));
+    part->setLevelsFolder(folder);
+    part->load(partName, rawLoad);
+    // The multi-level file has the last word on these.
+    part->setMetersPerPixel(metersPerPixel);
+    part->setPartPosition(position);
+    part->setTriggerArea(triggerArea);
+    part->setTriggerSpecial(triggerSpecial);
+    part->setGooToStart(gooToStart);
+    part->setBackgroundColour(InGameScreensStandIn::levelNameToColour(partName));
+    part->setSpecialListFlags(InGameScreensStandIn::levelInSpecialList(partName),
+                              InGameScreensStandIn::levelIsSpecialSingle(partName));
+    parts.push_back(std::move(part));
+  }
+  root.resetChildIterator();
+  if (!parts.empty())
+    currentPart = 0;
+}
+
+Level *MultiLevel::getPart(int index) const {
+  if (index < 0 || index >= getNumParts())
+    return nullptr;
+  return parts[static_cast<size_t>(index)].get();
+}
+
+int MultiLevel::findPartIndex(const std::string &partName) const {
+  for (int i = 0; i < getNumParts(); ++i) {
+    if (parts[static_cast<size_t>(i)]->getName() == partName)
+      return i;
+  }
+  return -1;
+}
+
+void MultiLevel::advanceToNextPart() {
+  if (!hasNextPart())
+    return;
+  ++currentPart;
+  transitioning = true;
+  transitionTime = 0.0;
+}
+
+void MultiLevel::updateTransition() {
+  if (!transitioning)
+    return;
+  transitionTime += g_gameStep;
+  if (transitionTime > transitionDuration)
+    transitioning = false;
+}
+
+double MultiLevel::getTransitionProgress() const {
+  return std::min(1.0, std::max(0.0, transitionTime / transitionDuration));
+}
+
+double MultiLevel::lengthRatio(int i, int j) const {
+  const Level *a = getPart(i);
+  const Level *b = getPart(j);
+  if (!a || !b)
+    return 1.0;
+  return a->getMetersPerPixel() / b->getMetersPerPixel();
+}
+
+double MultiLevel::convertArea(double area, int i, int j) const {
+  double r = lengthRatio(i, j);
+  return area * r * r;
+}
+
+double MultiLevel::previousRatio() const {
+  if (!getPreviousPart() || !getCurrentPart())
+    return 0.0;
+  return lengthRatio(currentPart - 1, currentPart);
+}
+
+double MultiLevel::lengthFromPreviousPart(double length) const {
+  double r = previousRatio();
+  return r == 0.0 ? length : length * r;
+}
+
+double MultiLevel::lengthToPreviousPart(double length) const {
+  double r = previousRatio();
+  return r == 0.0 ? length : length / r;
+}
+
+Point MultiLevel::positionFromPreviousPart(const Point &p) const {
+  double r = previousRatio();
+  if (r == 0.0)
+    return p;
+  Point offset = getPreviousPart()->getPartPosition();
+  return Point(p.x * r + offset.x, p.y * r + offset.y);
+}
+
+Point MultiLevel::positionToPreviousPart(const Point &p) const {
+  double r = previousRatio();
+  if (r == 0.0)
+    return p;
+  Point offset = getPreviousPart()->getPartPosition();
+  return Point((p.x - offset.x) / r, (p.y - offset.y) / r);
+}
