@@ -3,7 +3,7 @@
 #include "AppFolders.h"
 #include "ImageMaps.h"
 #include "KEngine.h"
-#include "PictureServicesStandIn.h"
+#include "Manager.h"
 #include "XmlDocument.h"
 
 #include <cmath>
@@ -78,7 +78,7 @@ void AnimationDefs::read(const XmlDocument &doc) {
        element = root.nextChildNamed("animationdef")) {
     readDefinition(element);
     if (++count % 200 == 0)
-      PictureServicesStandIn::stepBootProgress();
+      Manager::stepBootProgress();
   }
 }
 

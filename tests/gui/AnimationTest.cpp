@@ -7,7 +7,8 @@
 #include "FrameTimer.h"
 #include "ImageMaps.h"
 #include "Listener.h"
-#include "PictureServicesStandIn.h"
+#include "Manager.h"
+#include "OptionsStandIn.h"
 #include "Sprite.h"
 #include "UserFolderSandbox.h"
 #include "ViewTransform.h"
@@ -420,7 +421,8 @@ TEST_F(AnimationTiming, TimesThatAreNotNumbersNeverHang) {
 class AnimationDefsXml : public ::testing::Test {
 protected:
   void SetUp() override {
-    PictureServicesStandIn::reset();
+    Manager::resetBootProgress();
+    OptionsStandIn::reset();
     ImageMaps::destroy();
     ASSERT_TRUE(testsupport::writeFile(dir.file("imagemaps.xml"), R"(<imagemaps>
       <imagemap name="walk">
@@ -436,7 +438,8 @@ protected:
   void TearDown() override {
     AnimationDefs::destroy();
     ImageMaps::destroy();
-    PictureServicesStandIn::reset();
+    Manager::resetBootProgress();
+    OptionsStandIn::reset();
   }
   std::unique_ptr<AnimationDefs> parse(const std::string &defs) {
     XmlDocument doc;
@@ -619,9 +622,9 @@ TEST_F(AnimationDefsXml, OneBootStepPerTwoHundredDefinitions) {
   std::string text;
   for (int i = 0; i < 450; ++i)
     text += i % 2 ? "<animationdef/>" : "<animationdef name=\"d" + std::to_string(i) + "\"/>";
-  int before = PictureServicesStandIn::bootProgressSteps();
+  int before = Manager::getBootStepCount();
   auto defs = parse(text);
-  EXPECT_EQ(PictureServicesStandIn::bootProgressSteps() - before, 2);
+  EXPECT_EQ(Manager::getBootStepCount() - before, 2);
   EXPECT_EQ(defs->size(), 225u);
 }
 

@@ -7,7 +7,8 @@
 #include "ImageMaps.h"
 #include "LevelFileWriter.h"
 #include "LevelRecordContext.h"
-#include "PictureServicesStandIn.h"
+#include "Manager.h"
+#include "OptionsStandIn.h"
 #include "Sprite.h"
 #include "TestSupport.h"
 #include "UserFolderSandbox.h"
@@ -31,7 +32,8 @@ using DecorationPtr = boost::shared_ptr<ElementDecoration>;
 class ElementDecorationRecords : public ::testing::Test {
 protected:
   void SetUp() override {
-    PictureServicesStandIn::reset();
+    Manager::resetBootProgress();
+    OptionsStandIn::reset();
     ImageMaps::destroy();
     AnimationDefs::destroy();
     ASSERT_TRUE(testsupport::writeFile(dir.file("imagemaps.xml"), R"(<imagemaps>
@@ -50,7 +52,8 @@ protected:
   void TearDown() override {
     AnimationDefs::destroy();
     ImageMaps::destroy();
-    PictureServicesStandIn::reset();
+    Manager::resetBootProgress();
+    OptionsStandIn::reset();
   }
 
   // The file's cell table: "missing" names no cell.
