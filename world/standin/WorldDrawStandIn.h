@@ -1,8 +1,10 @@
 #pragma once
 // Stand-in for the drawing the level world does only as a debugging aid
-// (wall boxes and shapes, quadtree outlines, feeler rays) and for the
-// physics debug drawer, until the primitive-drawing service lands. Nothing
-// is drawn by default; a test installs a sink to see what would be.
+// (wall boxes and shapes, quadtree outlines, feeler rays): nothing is drawn
+// by default; a test installs a sink to see what would be. The physics
+// overlay below already draws for real.
+#include "DebugDraw.h"
+
 #include <box2d/box2d.h>
 
 class ShapeDef;
@@ -34,25 +36,26 @@ WorldDrawSink &sink();
 void setSink(WorldDrawSink *sink);
 } // namespace WorldDrawStandIn
 
-// The physics debug drawer: receives the view to draw through and draws
-// nothing yet.
-class DebugDrawStandIn : public b2Draw {
+// The physics debug drawer: draws the bodies through Shapes and counts the
+// shape calls that reached it, so tests can see the overlay was asked for.
+class DebugDrawStandIn : public HGUI::DebugDraw {
 public:
-  void setView(const ViewTransform *view) { view_ = view; }
-  const ViewTransform *getView() const { return view_; }
-  // Counts DrawDebugData calls that reached the drawer with shapes on.
   int shapeCalls = 0;
 
-  void DrawPolygon(const b2Vec2 *, int32, const b2Color &) override { ++shapeCalls; }
-  void DrawSolidPolygon(const b2Vec2 *, int32, const b2Color &) override { ++shapeCalls; }
-  void DrawCircle(const b2Vec2 &, float, const b2Color &) override { ++shapeCalls; }
-  void DrawSolidCircle(const b2Vec2 &, float, const b2Vec2 &, const b2Color &) override {
+  void DrawPolygon(const b2Vec2 *v, int32 n, const b2Color &c) override {
     ++shapeCalls;
+    HGUI::DebugDraw::DrawPolygon(v, n, c);
   }
-  void DrawSegment(const b2Vec2 &, const b2Vec2 &, const b2Color &) override {}
-  void DrawTransform(const b2Transform &) override {}
-  void DrawPoint(const b2Vec2 &, float, const b2Color &) override {}
-
-private:
-  const ViewTransform *view_ = nullptr;
+  void DrawSolidPolygon(const b2Vec2 *v, int32 n, const b2Color &c) override {
+    ++shapeCalls;
+    HGUI::DebugDraw::DrawSolidPolygon(v, n, c);
+  }
+  void DrawCircle(const b2Vec2 &p, float r, const b2Color &c) override {
+    ++shapeCalls;
+    HGUI::DebugDraw::DrawCircle(p, r, c);
+  }
+  void DrawSolidCircle(const b2Vec2 &p, float r, const b2Vec2 &axis, const b2Color &c) override {
+    ++shapeCalls;
+    HGUI::DebugDraw::DrawSolidCircle(p, r, axis, c);
+  }
 };
