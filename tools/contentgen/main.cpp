@@ -6,7 +6,7 @@
 #include "Content.h"
 #include "FontContent.h"
 #include "FrameworkContent.h"
-// #include "LevelContent.h"
+#include "LevelContent.h"
 
 #include <cstdio>
 #include <exception>
@@ -22,7 +22,7 @@ int main(int argc, char **argv) {
     // and texts; finish() writes the files they share.
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
-    // contentgen::writeLevelContent(content);
+    contentgen::writeLevelContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());
