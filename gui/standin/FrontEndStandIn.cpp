@@ -23,11 +23,14 @@ public:
   }
 };
 
-BlankScreen *g_blankScreen = nullptr;
+HGUI::Window *g_firstScreen = nullptr;
+FrontEndStandIn::FirstScreenFactory g_firstScreenFactory = nullptr;
 
 } // namespace
 
 namespace FrontEndStandIn {
+
+void setFirstScreenFactory(FirstScreenFactory factory) { g_firstScreenFactory = factory; }
 
 void gameStartUp() {
   Manager::setSafeAreaInsets(0, 0, 0, 0);
@@ -40,18 +43,21 @@ void gameStartUp() {
   StringTable::getInstance();
   Fonts::getInstance();
   ImageMaps::getInstance();
+  // The first screen may load pictures of its own, which step the bar too.
+  g_firstScreen = g_firstScreenFactory ? g_firstScreenFactory() : nullptr;
+  if (!g_firstScreen)
+    g_firstScreen = new BlankScreen();
   while (Manager::getBootStepCount() < kBootSteps)
     Manager::stepBootProgress();
 
-  g_blankScreen = new BlankScreen();
-  manager->addWindow(g_blankScreen);
+  manager->addWindow(g_firstScreen);
   manager->findMainWindows();
 }
 
 void gameShutDown() {
   OptionsStandIn::writeXML();
-  delete g_blankScreen;
-  g_blankScreen = nullptr;
+  delete g_firstScreen;
+  g_firstScreen = nullptr;
   Cheats::destroy();
   Random::destroy();
   Manager::destroyInstance();

@@ -2,14 +2,25 @@
 // Stand-in for the game's start-up, shut-down and event hooks until the
 // front end exists. Start-up opens the engine window through the Manager,
 // loads what the framework can already load while the boot bar fills, adds
-// one empty top-level window and ends the boot bar; shut-down writes the
-// settings, deletes that window and the game's singletons and the Manager.
+// one top-level window (the first screen) and ends the boot bar; shut-down
+// writes the settings, deletes that window and the game's singletons and the
+// Manager.
 struct GuiEvent;
+
+namespace HGUI {
+class Window;
+}
 
 namespace FrontEndStandIn {
 
 // The boot bar steps a full start-up takes.
 constexpr int kBootSteps = 17;
+
+// Makes the first screen; the program entry installs one before the shell
+// runs (the levels live above this library). Without one, or when it makes
+// nothing, the first screen is an empty black window.
+using FirstScreenFactory = HGUI::Window *(*)();
+void setFirstScreenFactory(FirstScreenFactory factory);
 
 void gameStartUp();
 void gameShutDown();

@@ -346,10 +346,13 @@ void writeLab2(Content &content) {
   PartBuilder part(content, "lab2");
   part.setEdges(-halfW, -halfH, halfW, halfH);
 
+  // Tiles overlap by a little, so that no seam opens between them where a
+  // view puts their edges between two pixels.
+  const double tileSize = kTile + 2;
   LayerSpec &floor = part.addLayer("floor", false);
   for (double y = -halfH + kTile / 2.0; y < halfH; y += kTile)
     for (double x = -halfW + kTile / 2.0; x < halfW; x += kTile)
-      floor.decorations.push_back(part.decoration("lab_floor", x, y, kTile, kTile, 0, 0));
+      floor.decorations.push_back(part.decoration("lab_floor", x, y, tileSize, tileSize, 0, 0));
 
   LayerSpec &room = part.addLayer("room", true);
   room.gooStarts.push_back({-560, 300, 900, true, true, false});
@@ -388,7 +391,7 @@ void writeLab2(Content &content) {
       {"lab_flask", -620, -540, 48, 64, 0, onTop},
       {"lab_flask", -560, -530, 48, 64, 0, onTop},
       {"lab_flask", 380, -530, 48, 64, 0, onTop},
-      {"lab_flask", 10, -20, 48, 64, 0, onTop},
+      {"lab_flask", 12, 30, 48, 64, 0, onTop},
       {"lab_box", 760, 420, 64, 64, 12, furniture},
       {"lab_box", 840, 470, 64, 64, -8, furniture},
       {"lab_box", 800, 540, 64, 64, 3, furniture},
