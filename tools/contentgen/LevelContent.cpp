@@ -397,6 +397,11 @@ void writeLab2(Content &content) {
       {"lab_box", 800, 540, 64, 64, 3, furniture},
       {"lab_box", -860, 560, 64, 64, 20, furniture},
       {"lab_box", 860, -160, 64, 64, 0, furniture},
+      {"lab_bench", 220, 580, 256, 112, 0, furniture},
+      {"lab_flask", 150, 560, 48, 64, 0, onTop},
+      {"lab_box", -860, -120, 64, 64, -4, furniture},
+      {"lab_box", -860, -50, 64, 64, 6, furniture},
+      {"lab_box", -500, 120, 64, 64, 30, furniture},
   };
   for (const Placed &t : things)
     room.decorations.push_back(part.decoration(t.cell, t.x, t.y, t.w, t.h, t.angle, t.priority));
