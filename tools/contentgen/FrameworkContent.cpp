@@ -75,6 +75,7 @@ Canvas smallFrameCorner() {
         depth = radius - std::hypot(radius - px, radius - py);
       else
         depth = std::min(px, py);
+      depth -= 0.5; // a pixel's depth is where it starts, as in the edges
       if (depth < -0.5 || depth >= kEdgeDepth)
         continue;
       c.blend(x, y, smallFrameLayer(std::max(depth, 0.0)), depth < 0 ? 0.5 + depth + 0.5 : 1.0);
