@@ -204,6 +204,27 @@ void Content::finish() {
   writeImageMaps();
   writeAnimationDefs();
   writeStrings();
+  removeStaleFiles();
+}
+
+void Content::removeStaleFiles() {
+  // The list of files the last run wrote: whatever it holds that this run
+  // did not write is left over from an older generator.
+  const std::string manifest = ".contentgen-files";
+  std::ifstream in(path(manifest));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || written_.count(line) || line.find("..") != std::string::npos || line[0] == '/')
+      continue;
+    std::error_code ec;
+    fs::remove(path(line), ec);
+  }
+  in.close();
+  std::string list;
+  for (const auto &entry : written_)
+    list += entry.first + "\n";
+  if (!KAtomicFile::write(path(manifest), list))
+    throw ContentError("cannot write " + path(manifest));
 }
 
 void Content::writeSheet(ImageMapSheet &sheet) {

@@ -119,7 +119,9 @@ public:
   const std::map<std::string, std::string> &strings() const { return strings_; }
 
   // Packs and writes every sheet, then "graphics/imagemaps.xml",
-  // "animationdefs.xml" and "strings.xml".
+  // "animationdefs.xml" and "strings.xml"; then removes the files an
+  // earlier run wrote that this one did not (listed in
+  // ".contentgen-files").
   void finish();
 
 private:
@@ -130,6 +132,7 @@ private:
   void writeImageMaps();
   void writeAnimationDefs();
   void writeStrings();
+  void removeStaleFiles();
 
   std::string root_;
   std::vector<std::unique_ptr<ImageMapSheet>> sheets_;
