@@ -23,7 +23,7 @@
 namespace {
 
 // Where the build wrote the generated content.
-std::string assetsFolder() { return std::string(GAME_ASSETS_DIR) + "/"; }
+std::string assetsFolder() { return GAME_ASSETS_DIR; }
 
 const int kViewWidth = 512, kViewHeight = 384;
 
