@@ -1,6 +1,7 @@
 #include "ConsolePrompt.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "Font.h"
 #include "Fonts.h"
@@ -34,6 +35,7 @@ constexpr int kCaretEndWidth = 8;
 // Message handler of a console line: keeps the error value, as text, so the
 // console can show it.
 int keepErrorMessage(lua_State *L) {
+  lua_settop(L, 1);
   if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER)
     lua_tostring(L, 1);
   else

@@ -6,6 +6,8 @@
 #include "ManagerScriptFunctions.h"
 #include "UtilityScriptFunctions.h"
 
+#include <initializer_list>
+
 #include <lua.hpp>
 
 namespace {
@@ -36,7 +38,19 @@ ScriptManagerStandIn::ScriptManagerStandIn() {
     KEngine::log("ScriptManager: no memory for the Lua state");
     return;
   }
-  luaL_openlibs(state_);
+  // The libraries a line or a script may want; no files, no OS, no C
+  // modules, and nothing that loads precompiled chunks from files.
+  const luaL_Reg libraries[] = {{"_G", luaopen_base},          {LUA_COLIBNAME, luaopen_coroutine},
+                                {LUA_TABLIBNAME, luaopen_table}, {LUA_STRLIBNAME, luaopen_string},
+                                {LUA_MATHLIBNAME, luaopen_math}, {LUA_UTF8LIBNAME, luaopen_utf8}};
+  for (const luaL_Reg &library : libraries) {
+    luaL_requiref(state_, library.name, library.func, 1);
+    lua_pop(state_, 1);
+  }
+  for (const char *name : {"dofile", "loadfile"}) {
+    lua_pushnil(state_);
+    lua_setglobal(state_, name);
+  }
   lua_register(state_, "HarrowAlert", harrowAlert);
   registerUtilityScriptFunctions(state_);
   registerFrameworkScriptFunctions(state_);

@@ -1,9 +1,11 @@
 #pragma once
 // Stand-in for the game's script host until it exists: one Lua 5.3 state
-// with the standard libraries and the script functions of the framework
-// (utilities, frame clock, string table, languages, cheats, the Manager and
-// its console), created on first use and closed at shut-down. The game's
-// own scripts and the functions of the screens come with the real host.
+// with the standard libraries that touch neither files nor the system (base
+// without dofile and loadfile, coroutine, table, string, math, utf8) and
+// the script functions of the framework (utilities, frame clock, string
+// table, languages, cheats, the Manager and its console), created on first
+// use and closed at shut-down. The game's own scripts and the functions of
+// the screens come with the real host.
 struct lua_State;
 
 class ScriptManagerStandIn {

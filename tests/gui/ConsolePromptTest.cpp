@@ -232,6 +232,9 @@ TEST_F(ConsolePromptRunTest, CoutPrintsValuesAsText) {
       {"return 5", {}},
       {"cout(getString('nokey'))", {"#####"}},
       {"cout(distanceBetweenPoints(0, 0, 3, 4))", {"5.0"}},
+      // no files, no system, no C modules
+      {"cout(type(io) .. type(os) .. type(dofile) .. type(loadfile) .. type(require))",
+       {"nilnilnilnilnil"}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(outputOf(c.line), c.output) << c.line;
