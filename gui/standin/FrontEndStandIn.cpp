@@ -1,11 +1,13 @@
 #include "FrontEndStandIn.h"
 
 #include "Cheats.h"
+#include "DebugFile.h"
 #include "Fonts.h"
 #include "ImageMaps.h"
 #include "Manager.h"
 #include "OptionsStandIn.h"
 #include "Random.h"
+#include "ScriptManagerStandIn.h"
 #include "StandInCallLog.h"
 #include "StringTable.h"
 #include "Window.h"
@@ -52,6 +54,9 @@ void gameShutDown() {
   OptionsStandIn::writeXML();
   delete g_blankScreen;
   g_blankScreen = nullptr;
+  // The console keeps its thread of the script state but runs nothing more.
+  DebugFile::getInstance()->write("Delete ScriptManager Instance");
+  ScriptManagerStandIn::destroyInstance();
   Cheats::destroy();
   Random::destroy();
   Manager::destroyInstance();
