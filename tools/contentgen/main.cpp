@@ -1,0 +1,32 @@
+// contentgen ASSETS_FOLDER
+//
+// Writes the game's placeholder content (our own pictures, data files and
+// font copies) into the assets folder. The build runs it whenever it was
+// rebuilt; the output depends only on this program and the system fonts.
+#include "Content.h"
+#include "FontContent.h"
+#include "FrameworkContent.h"
+// #include "LevelContent.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: contentgen ASSETS_FOLDER\n");
+    return 2;
+  }
+  try {
+    contentgen::Content content(argv[1]);
+    // Each module writes its own files and registers its cells, animations
+    // and texts; finish() writes the files they share.
+    contentgen::writeFrameworkContent(content);
+    contentgen::writeFontContent(content);
+    // contentgen::writeLevelContent(content);
+    content.finish();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "contentgen: error: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
