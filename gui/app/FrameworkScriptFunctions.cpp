@@ -3,6 +3,7 @@
 #include "FrameTimer.h"
 #include "Languages.h"
 #include "PlatformServices.h"
+#include "ScriptArguments.h"
 #include "StringTable.h"
 
 #include <lua.hpp>
@@ -11,20 +12,9 @@
 
 namespace {
 
-// A string or number argument as text (numbers in Lua's own form); anything
-// else, or a missing argument, as empty.
-std::string textArg(lua_State *L, int index) {
-  int type = lua_type(L, index);
-  if (type != LUA_TSTRING && type != LUA_TNUMBER)
-    return std::string();
-  size_t len = 0;
-  const char *s = lua_tolstring(L, index, &len);
-  return std::string(s, len);
-}
-
 int luaGetString(lua_State *L) {
-  std::string s = StringTable::getInstance()->getString(textArg(L, 1), textArg(L, 2), textArg(L, 3),
-                                                        textArg(L, 4), textArg(L, 5), textArg(L, 6));
+  auto arg = [L](int index) { return scriptTextArgument(L, index); };
+  std::string s = StringTable::getInstance()->getString(arg(1), arg(2), arg(3), arg(4), arg(5), arg(6));
   lua_pushlstring(L, s.data(), s.size());
   return 1;
 }

@@ -6,7 +6,7 @@
 
 #include "Cheats.h"
 #include "Colour.h"
-#include "ConsolePromptStandIn.h"
+#include "ConsolePrompt.h"
 #include "DebugFile.h"
 #include "DisplayModesStandIn.h"
 #include "EggTimer.h"
@@ -122,7 +122,7 @@ Manager::Manager() {
 
   tooltip_ = new HGUI::Tooltip();
   particles_ = new ParticleEngine(root_, kParticleLimit);
-  console_ = new ConsolePromptStandIn(this);
+  console_ = new HGUI::ConsolePrompt(this);
 
   auto rateLabel = [this](int marginY) {
     HGUI::Label *label = new HGUI::Label();

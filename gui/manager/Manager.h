@@ -18,6 +18,7 @@
 #include "Input.h"
 
 namespace HGUI {
+class ConsolePrompt;
 class Label;
 class TextBox;
 class TextButton;
@@ -25,7 +26,6 @@ class Window;
 class Transition;
 class Tooltip;
 } // namespace HGUI
-class ConsolePromptStandIn;
 class KGraphicSDL;
 class KWindowSDL;
 class MouseCursors;
@@ -92,7 +92,7 @@ public:
   HGUI::Tooltip *getTooltip() const { return tooltip_; }
   // Drawn in screen coordinates over the window tree.
   ParticleEngine *getParticleEngine() const { return particles_; }
-  ConsolePromptStandIn *getConsolePrompt() const { return console_; }
+  HGUI::ConsolePrompt *getConsolePrompt() const { return console_; }
   PlatformServices *getPlatformServices() const { return platformServices_; }
   // The drawn pointer set; made on first use when the Manager has not made
   // it (its cells come from the image maps).
@@ -218,7 +218,7 @@ private:
   HGUI::Tooltip *tooltip_ = nullptr;
   static constexpr int kParticleLimit = 300;
   ParticleEngine *particles_ = nullptr;
-  ConsolePromptStandIn *console_ = nullptr;
+  HGUI::ConsolePrompt *console_ = nullptr;
   bool ticked_ = false;
   std::deque<std::pair<HGUI::Transition *, HGUI::Window *>> deferred_;
   bool twoPlayerMenu_ = false;

@@ -1,11 +1,13 @@
 #include "FrontEndStandIn.h"
 
 #include "Cheats.h"
+#include "DebugFile.h"
 #include "Fonts.h"
 #include "ImageMaps.h"
 #include "Manager.h"
 #include "OptionsStandIn.h"
 #include "Random.h"
+#include "ScriptManagerStandIn.h"
 #include "StandInCallLog.h"
 #include "StringTable.h"
 #include "Window.h"
@@ -58,6 +60,9 @@ void gameShutDown() {
   OptionsStandIn::writeXML();
   delete g_firstScreen;
   g_firstScreen = nullptr;
+  // The console keeps its thread of the script state but runs nothing more.
+  DebugFile::getInstance()->write("Delete ScriptManager Instance");
+  ScriptManagerStandIn::destroyInstance();
   Cheats::destroy();
   Random::destroy();
   Manager::destroyInstance();

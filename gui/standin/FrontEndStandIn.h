@@ -3,8 +3,8 @@
 // front end exists. Start-up opens the engine window through the Manager,
 // loads what the framework can already load while the boot bar fills, adds
 // one top-level window (the first screen) and ends the boot bar; shut-down
-// writes the settings, deletes that window and the game's singletons and the
-// Manager.
+// writes the settings, deletes that window, closes the script host and
+// deletes the game's singletons and the Manager.
 struct GuiEvent;
 
 namespace HGUI {

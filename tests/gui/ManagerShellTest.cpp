@@ -13,7 +13,7 @@
 #include "../engine/EngineTestWindow.h"
 #include "../engine/GraphicTestSupport.h"
 #include "AppShell.h"
-#include "ConsolePromptStandIn.h"
+#include "ConsolePrompt.h"
 #include "DisplayModesStandIn.h"
 #include "EggTimer.h"
 #include "FrameRateCounter.h"
@@ -28,6 +28,9 @@
 #include "TextBox.h"
 #include "Manager.h"
 #include "OptionsStandIn.h"
+#include "SavedProgressStandIn.h"
+#include "ScriptManagerStandIn.h"
+#include "Shapes.h"
 #include "StandInCallLog.h"
 #include "Tooltip.h"
 #include "Transition.h"
@@ -59,6 +62,8 @@ public:
   }
   void draw() override {
     note(getName() + ".draw");
+    if (paintsRed)
+      Shapes::getInstance()->fillRect(nullptr, 0, 0, 50, 50, 1, 0, 0, 1);
     HGUI::Window::draw();
   }
   void handleEvent(GuiEvent *e) override {
@@ -70,6 +75,7 @@ public:
     HGUI::Window::setTransition(t);
   }
   bool advancesGame = false;
+  bool paintsRed = false;
 };
 
 class NotingTimer : public HGUI::EggTimer {
@@ -89,6 +95,7 @@ void resetStandIns() {
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
+  SavedProgressStandIn::reset();
   StandInCallLog::clear();
   StandInCallLog::setRecording(true);
 }
@@ -108,6 +115,7 @@ protected:
   }
   void TearDown() override {
     Manager::destroyInstance();
+    ScriptManagerStandIn::destroyInstance();
     FrameTimer::setClock(nullptr);
     KMain::shutDownSdl();
     StandInCallLog::setRecording(false);
@@ -262,13 +270,16 @@ TEST_F(ManagerShellTest, UpdateTickRunsTheServicesInOrder) {
   m->getTooltip()->show(5, 5, "tip");
   m->requestClearColour(1, 0, 0);
   w->advancesGame = true;
+  // An open console with a pending reload shows when its update runs.
+  m->setConsoleVisible(true);
+  m->getConsolePrompt()->runLua("reload()");
   StandInCallLog::clear();
 
   m->update();
   const std::vector<std::string> expected = {
-      "SplashAds::update", "FrameTimer::tick",        "WinHttpHelperManager::update",
-      "EggTimer::expired", "top.setTransition",       "top.update",
-      "ConsolePrompt::update", "IntroLoop::update",   "MusicSystem::update",
+      "SplashAds::update", "FrameTimer::tick",          "WinHttpHelperManager::update",
+      "EggTimer::expired", "top.setTransition",         "top.update",
+      "TotalEntitiesEaten::load(,)", "IntroLoop::update", "MusicSystem::update",
       "IOSGameController::clear"};
   const std::vector<std::string> &calls = StandInCallLog::calls();
   int last = -1;
@@ -300,10 +311,17 @@ TEST_F(ManagerShellTest, DrawRunsTreeThenOverlaysAndClearsOnRequest) {
   m->draw();
   const std::vector<std::string> &calls = StandInCallLog::calls();
   ASSERT_GE(indexOf(calls, "top.draw"), 0);
-  EXPECT_LT(indexOf(calls, "top.draw"), indexOf(calls, "ConsolePrompt::draw"));
   graphictest::Screen screen(window->getRenderer(), kWidth, kHeight, "manager_clear.png");
   EXPECT_EQ(screen.at(kWidth - 1, kHeight - 1).g, 255);
   EXPECT_EQ(screen.at(kWidth - 1, kHeight - 1).b, 0);
+
+  // The open console's band lies over the tree's drawing.
+  w->paintsRed = true;
+  m->setConsoleVisible(true);
+  m->draw();
+  graphictest::Screen console(window->getRenderer(), kWidth, kHeight, "manager_console_last.png");
+  EXPECT_NEAR(console.at(20, 45).r, 77, 3); // red under the 0.7 dark-blue band
+  EXPECT_NEAR(console.at(20, 45).b, 18, 3);
   delete w;
 }
 
@@ -325,10 +343,12 @@ TEST_F(ManagerShellTest, EventsReachFocusedWindowsOrTheOpenConsoleThenTheGame) {
   m->setConsoleVisible(true);
   EXPECT_TRUE(m->isConsoleOpen());
   StandInCallLog::clear();
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
   pushKey(SDL_KEYUP, SDL_SCANCODE_Q);
   m->getEngineWindow()->processEvents();
-  want = {"ConsolePrompt::handleEvent", "gameOnEvent"};
+  want = {"gameOnEvent", "gameOnEvent", "gameOnEvent"};
   EXPECT_EQ(StandInCallLog::calls(), want);
+  EXPECT_EQ(m->getConsolePrompt()->getPromptLine(), ">q");
   m->setConsoleVisible(false);
 
   // Mouse buttons go to the input state: the left one through its queue.
@@ -485,7 +505,7 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   std::string log = sandbox.debugLog();
   const char *order[] = {"CreateGameWindow 1024 768 depth: -1 windowed: true vsync: true",
                          "CreateGameWindow", "Init Root Window", "Set EngineCallback",
-                         "Options->writeXML", "Delete root", "Delete tooltip", "Delete timer",
+                         "Options->writeXML", "Delete ScriptManager Instance", "Delete root", "Delete tooltip", "Delete timer",
                          "Delete particleEngine", "Delete consolePrompt", "Delete updateFrameRateLabel",
                          "Delete drawFrameRateLabel", "Delete debugInfoBox", "Delete okButton",
                          "Delete yesButton", "Delete noButton", "Delete mouseCursor",

@@ -238,6 +238,7 @@ TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   ViewTransform view;
   view.setup(camera, 1, 1, 0, 0, 100, 100);
   boost::shared_ptr<ElementWall> wall = squareWall(0, 0, 40, ElementWall::GooOnly);
+  Cheats::getInstance()->setDebugDrawing(false); // earlier tests may have left it on
   wall->draw(view);
   EXPECT_EQ(0, log.fills);
   Cheats::getInstance()->setDebugDrawing(true);
@@ -246,6 +247,7 @@ TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   wall->draw(view);
   wall->setWallType(5);
   wall->draw(view);
+  Cheats::getInstance()->setDebugDrawing(false);
   WorldServicesStandIn::reset();
   WorldDrawStandIn::setSink(nullptr);
   EXPECT_EQ(3, log.fills);

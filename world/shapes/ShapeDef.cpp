@@ -21,3 +21,10 @@ bool ShapeDef::markReported() const {
   *reported = true;
   return true;
 }
+
+Point ShapeDef::placed(Point p, double x, double y, double angle, double scale, bool flipY) {
+  if (flipY)
+    p.y = -p.y;
+  p.rotate(angle);
+  return Point(p.x * scale + x, p.y * scale + y);
+}

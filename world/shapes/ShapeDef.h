@@ -11,6 +11,8 @@
 class BinaryFile;
 class XmlElement;
 
+class ViewTransform;
+
 class ShapeDef {
 public:
   enum Type { TypeCircle = 0, TypePolygon = 1 };
@@ -39,6 +41,10 @@ public:
   // Moves by (dx, dy), then scales.
   virtual void transform(double dx, double dy, double scale) = 0;
   virtual boost::shared_ptr<ShapeDef> clone() const = 0;
+  // Debug drawing through Shapes: local points get y negated with flipY, are
+  // turned by angle, scaled and moved to (x, y).
+  virtual void draw(const ViewTransform *view, double x, double y, double angle, double scale,
+                    bool flipY, double r, double g, double b, double a, bool filled) const = 0;
 
   // "circle" or "poly"; anything else gives an empty reference.
   static boost::shared_ptr<ShapeDef> create(const std::string &typeName);
@@ -46,6 +52,10 @@ public:
   // A shape that cannot become a fixture is reported once for the definition
   // and all its copies; answers true the first time.
   bool markReported() const;
+
+protected:
+  // A local point taken to where draw puts it.
+  static Point placed(Point p, double x, double y, double angle, double scale, bool flipY);
 
 private:
   boost::shared_ptr<bool> reported;

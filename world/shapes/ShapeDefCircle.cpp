@@ -1,6 +1,7 @@
 #include "ShapeDefCircle.h"
 
 #include "BinaryFile.h"
+#include "Shapes.h"
 #include "XmlDocument.h"
 
 #include <boost/make_shared.hpp>
@@ -56,3 +57,14 @@ void ShapeDefCircle::transform(double dx, double dy, double scale) {
 }
 
 ShapeDefPtr ShapeDefCircle::clone() const { return boost::make_shared<ShapeDefCircle>(*this); }
+
+void ShapeDefCircle::draw(const ViewTransform *view, double x, double y, double angle,
+                          double scale, bool flipY, double r, double g, double b, double a,
+                          bool filled) const {
+  const Point c = placed(position, x, y, angle, scale, flipY);
+  Shapes *shapes = Shapes::getInstance();
+  if (filled)
+    shapes->fillCircle(view, c.x, c.y, radius * scale, r, g, b, a);
+  else
+    shapes->drawCircle(view, c.x, c.y, radius * scale, r, g, b, a);
+}

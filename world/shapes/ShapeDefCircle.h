@@ -20,6 +20,8 @@ public:
                    double &front) const override;
   void transform(double dx, double dy, double scale) override;
   ShapeDefPtr clone() const override;
+  void draw(const ViewTransform *view, double x, double y, double angle, double scale, bool flipY,
+            double r, double g, double b, double a, bool filled) const override;
 
   void setPosition(const Point &p) { position = p; }
   Point getPosition() const { return position; }

@@ -1,6 +1,7 @@
 #include "ShapeDefConPoly.h"
 
 #include "BinaryFile.h"
+#include "Shapes.h"
 #include "KEngine.h"
 #include "XmlDocument.h"
 
@@ -243,3 +244,22 @@ void ShapeDefConPoly::transform(double dx, double dy, double scale) {
 }
 
 ShapeDefPtr ShapeDefConPoly::clone() const { return boost::make_shared<ShapeDefConPoly>(*this); }
+
+void ShapeDefConPoly::draw(const ViewTransform *view, double x, double y, double angle,
+                           double scale, bool flipY, double r, double g, double b, double a,
+                           bool filled) const {
+  std::vector<Point> points;
+  points.reserve(vertices.size());
+  for (const Point &v : vertices)
+    points.push_back(placed(v, x, y, angle, scale, flipY));
+  Shapes *shapes = Shapes::getInstance();
+  if (filled)
+    shapes->fillPolygon(view, points, r, g, b, a);
+  else
+    shapes->drawPolygon(view, points, r, g, b, a);
+  // Handles on the vertices, black under white, so they show on any colour.
+  for (const Point &v : points) {
+    shapes->drawRect(view, v.x - 1, v.y - 1, v.x + 3, v.y + 3, 0, 0, 0, 1);
+    shapes->drawRect(view, v.x - 2, v.y - 2, v.x + 2, v.y + 2, 1, 1, 1, 0.5);
+  }
+}

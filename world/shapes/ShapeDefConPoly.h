@@ -25,6 +25,8 @@ public:
                    double &front) const override;
   void transform(double dx, double dy, double scale) override;
   ShapeDefPtr clone() const override;
+  void draw(const ViewTransform *view, double x, double y, double angle, double scale, bool flipY,
+            double r, double g, double b, double a, bool filled) const override;
 
   // The first two vertices are always taken; later ones only while the
   // polygon stays convex (and, with limitToEight, while it has fewer than 8).

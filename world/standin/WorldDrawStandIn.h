@@ -1,8 +1,8 @@
 #pragma once
-// Stand-in for the drawing the level world does only as a debugging aid
-// (wall boxes and shapes, quadtree outlines, feeler rays): nothing is drawn
-// by default; a test installs a sink to see what would be. The physics
-// overlay below already draws for real.
+// The seam for the world's own untextured drawing (the out-of-bounds mask,
+// and as debugging aids wall boxes and shapes, quadtree outlines, feeler
+// rays): by default it all goes to the Shapes service; a test installs a sink
+// to see what is asked for.
 #include "DebugDraw.h"
 
 #include <box2d/box2d.h>
@@ -30,9 +30,9 @@ public:
 };
 
 namespace WorldDrawStandIn {
-// The sink in use (a do-nothing one unless a test installed its own).
+// The sink in use (Shapes unless a test installed its own).
 WorldDrawSink &sink();
-// Not owned; null restores the do-nothing sink.
+// Not owned; null restores the Shapes sink.
 void setSink(WorldDrawSink *sink);
 } // namespace WorldDrawStandIn
 
