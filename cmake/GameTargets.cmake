@@ -1,6 +1,23 @@
+# game_include_root(VAR)
+#   Includes are spelled from the repository's top ("gui/window/Window.h").
+#   Each library gets an include folder of its own in the build tree that
+#   holds only a link to its own source folder, so a library sees its own
+#   headers and, through what it links, those of the libraries below it.
+function(game_include_root var)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" key ${rel})
+  set(root ${CMAKE_BINARY_DIR}/include/${key})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  endif()
+  set(${var} ${root} PARENT_SCOPE)
+endfunction()
+
 # game_library(NAME [DEPS ...])
 #   One static library per subsystem folder: every .cpp below the folder is a
-#   source, and every folder holding a header is an include directory.
+#   source; its headers are included by their path from the repository's top.
 function(game_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -8,19 +25,14 @@ function(game_library name)
   # The program entry is built into the executable, not the library.
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
   file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
-  foreach(h ${hdrs})
-    get_filename_component(d ${h} DIRECTORY)
-    list(APPEND dirs ${d})
-  endforeach()
-  list(REMOVE_DUPLICATES dirs)
+  game_include_root(root)
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
-    target_include_directories(${name} PUBLIC ${dirs})
+    target_include_directories(${name} PUBLIC ${root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${dirs})
+    target_include_directories(${name} INTERFACE ${root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -50,7 +62,6 @@ function(game_tests sub)
   endif()
   add_executable(test_${sub} ${srcs})
   target_link_libraries(test_${sub} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(test_${sub} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # The environment goes in through "cmake -E env": the PROPERTIES of
   # gtest_discover_tests would keep only the first entry of a list.
   set_target_properties(test_${sub} PROPERTIES
@@ -69,6 +80,7 @@ function(game_fuzz name sub source)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(replay_${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
   target_link_libraries(replay_${name} PRIVATE ${ARG_DEPS})
+  target_include_directories(replay_${name} PRIVATE ${CMAKE_BINARY_DIR}/include/fuzz)
   add_test(NAME fuzz_replay.${name}
            COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(fuzz_replay.${name} PROPERTIES
@@ -78,6 +90,7 @@ function(game_fuzz name sub source)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_BINARY_DIR}/include/fuzz)
   endif()
 endfunction()
 

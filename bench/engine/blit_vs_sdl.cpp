@@ -1,9 +1,9 @@
 // Draws the same sprites through KGraphicSDL and through bare
 // SDL_RenderCopyEx on the software renderer, and prints how much slower the
 // engine's blits are (goal: within 1.2).
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "KWindowSDL.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // Decode time of a large PNG and JPEG through the engine's image handlers
 // against libpng and libjpeg called bare; prints engine / bare ratios.
-#include "KImage.h"
-#include "KImageHandlerJpg.h"
-#include "KImageHandlerPng.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KImageHandlerJpg.h"
+#include "engine/src/generic/KImageHandlerPng.h"
 
 #include <benchmark/benchmark.h>
 

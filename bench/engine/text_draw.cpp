@@ -2,11 +2,11 @@
 // same textured quads sent with bare SDL calls; prints the ratio.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise.
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "KMain.h"
-#include "KTrueText.h"
-#include "KWindowSDL.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/sdl/KMain.h"
+#include "engine/src/generic/KTrueText.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

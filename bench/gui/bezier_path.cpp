@@ -1,5 +1,5 @@
 // Bezier paths: sampling at load and the per-tick queries of path followers.
-#include "BezierPath.h"
+#include "gui/util/BezierPath.h"
 
 #include <benchmark/benchmark.h>
 

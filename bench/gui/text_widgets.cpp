@@ -4,12 +4,12 @@
 // tick (measured every tick, as they would be without remembering).
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise; the debug log goes to a temporary folder.
-#include "Font.h"
-#include "KEngine.h"
-#include "KMain.h"
-#include "KWindowSDL.h"
-#include "Label.h"
-#include "TextBox.h"
+#include "gui/text/Font.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextBox.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

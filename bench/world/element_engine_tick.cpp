@@ -2,12 +2,12 @@
 // bodies: N moving circles and small squares in a walled field, stand-in
 // entities, no camera. Both worlds advance side by side in the same run and
 // the ratio of their times is printed per N (goal: within 1.3).
-#include "ElementEngine.h"
-#include "ElementWall.h"
-#include "FrameTimer.h"
-#include "KRandom.h"
-#include "ShapeDefConPoly.h"
-#include "StandInEntity.h"
+#include "world/engine/ElementEngine.h"
+#include "world/walls/ElementWall.h"
+#include "gui/time/FrameTimer.h"
+#include "engine/platform/KRandom.h"
+#include "world/shapes/ShapeDefConPoly.h"
+#include "world/standin/StandInEntity.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>

@@ -1,4 +1,4 @@
-#include "KAtomicFile.h"
+#include "engine/platform/KAtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "KPlatform.h"
+#include "engine/platform/KPlatform.h"
 
-#include "KEngine.h"
+#include "engine/src/generic/KEngine.h"
 
 #include <SDL.h>
 #include <dirent.h>

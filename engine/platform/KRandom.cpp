@@ -1,4 +1,4 @@
-#include "KRandom.h"
+#include "engine/platform/KRandom.h"
 
 #include <ctime>
 

@@ -1,3 +1,3 @@
-#include "KRenderExtras.h"
+#include "engine/platform/KRenderExtras.h"
 
 int KPlatform::setTextureWrapMode(SDL_Texture *, bool) { return 0; }

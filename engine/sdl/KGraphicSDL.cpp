@@ -1,12 +1,12 @@
-#include "KGraphicSDL.h"
+#include "engine/sdl/KGraphicSDL.h"
 
-#include "KAtomicFile.h"
-#include "KEngine.h"
-#include "KPictureDecoder.h"
-#include "KPlatform.h"
-#include "KRenderExtras.h"
-#include "KRenderTargetStack.h"
-#include "KWindowSDL.h"
+#include "engine/platform/KAtomicFile.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KPictureDecoder.h"
+#include "engine/platform/KPlatform.h"
+#include "engine/platform/KRenderExtras.h"
+#include "engine/sdl/KRenderTargetStack.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <stb_image_write.h>
 

@@ -3,8 +3,8 @@
 // alpha, blend mode, filtering and wrap mode, drawn with the graphics
 // window's renderer through the window's world view. Also draws untextured
 // lines, rectangles and quads and reads pixels back.
-#include "KGraphic.h"
-#include "KObjectListable.h"
+#include "engine/src/generic/KGraphic.h"
+#include "engine/src/generic/KObjectListable.h"
 
 #include <SDL.h>
 

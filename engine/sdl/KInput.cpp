@@ -1,7 +1,7 @@
-#include "KInput.h"
+#include "engine/sdl/KInput.h"
 
-#include "KEvent.h"
-#include "KWindowSDL.h"
+#include "engine/src/generic/KEvent.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "KMain.h"
+#include "engine/sdl/KMain.h"
 
-#include "KEngine.h"
-#include "KMiscTools.h"
-#include "KWindow.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/src/generic/KWindow.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "KPictureDecoder.h"
+#include "engine/sdl/KPictureDecoder.h"
 
 #include <stb_image.h>
 

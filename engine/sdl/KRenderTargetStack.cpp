@@ -1,4 +1,4 @@
-#include "KRenderTargetStack.h"
+#include "engine/sdl/KRenderTargetStack.h"
 
 namespace {
 KGraphicSDL *g_targets[KRenderTargetStack::kDepth];

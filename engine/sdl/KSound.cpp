@@ -1,7 +1,7 @@
-#include "KSound.h"
+#include "engine/sdl/KSound.h"
 
-#include "KEngine.h"
-#include "KPlatform.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/platform/KPlatform.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // One playable sound over SDL_mixer: a sample played on one of 16 mixing
 // channels, or a music stream chosen from the process-wide list of
 // preloaded music. The audio device is opened by the engine window.
-#include "KObjectListable.h"
-#include "KSoundBase.h"
+#include "engine/src/generic/KObjectListable.h"
+#include "engine/src/generic/KSoundBase.h"
 
 #include <SDL_mixer.h>
 #include <atomic>

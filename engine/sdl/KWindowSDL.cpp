@@ -1,9 +1,9 @@
-#include "KWindowSDL.h"
+#include "engine/sdl/KWindowSDL.h"
 
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "KInput.h"
-#include "KRenderTargetStack.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/sdl/KInput.h"
+#include "engine/sdl/KRenderTargetStack.h"
 
 #include <SDL_mixer.h>
 #include <cmath>

@@ -3,7 +3,7 @@
 // timing the frame loop reads, the clear colour, the world view every
 // textured draw passes through, the clip rectangle, display modes, the quit
 // flag and the event pump.
-#include "KWindow.h"
+#include "engine/src/generic/KWindow.h"
 
 #include <SDL.h>
 

@@ -1,11 +1,11 @@
 #pragma once
 // Shared body of the picture decoder fuzz targets: decode, and when the
 // picture is small, encode it again with every encoder.
-#include "KImage.h"
-#include "KImageHandlerBmp.h"
-#include "KImageHandlerJpg.h"
-#include "KImageHandlerPng.h"
-#include "KImageHandlerTga.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KImageHandlerBmp.h"
+#include "engine/src/generic/KImageHandlerJpg.h"
+#include "engine/src/generic/KImageHandlerPng.h"
+#include "engine/src/generic/KImageHandlerTga.h"
 
 #include <SDL.h>
 

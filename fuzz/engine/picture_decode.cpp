@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a picture file, decoded the way picture loads
 // decode them (own channel count, and forced to RGBA as masked loads do).
-#include "KPictureDecoder.h"
+#include "engine/sdl/KPictureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

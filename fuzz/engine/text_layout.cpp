@@ -2,7 +2,7 @@
 // multi-line layout. The first byte picks the encoding and the alignment;
 // the rest is the text (zero-terminated here for every unit size). The
 // font lives for the whole run.
-#include "KTrueText.h"
+#include "engine/src/generic/KTrueText.h"
 
 #include <cstdint>
 #include <cstdlib>

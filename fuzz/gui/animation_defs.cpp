@@ -1,15 +1,15 @@
 // Fuzz target: any bytes as an animationdefs.xml, read against a few image
 // maps with named cells; every definition is then played, sought and drawn
 // (into no window) so that what the reader accepted is exercised too.
-#include "Animation.h"
-#include "AnimationDefs.h"
-#include "FrameTimer.h"
-#include "GuiFuzzSupport.h"
-#include "ImageMaps.h"
-#include "Listener.h"
-#include "Sprite.h"
-#include "ViewTransform.h"
-#include "XmlDocument.h"
+#include "gui/anim/Animation.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/time/FrameTimer.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/widgets/Listener.h"
+#include "gui/sprite/Sprite.h"
+#include "gui/view/ViewTransform.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,9 +3,9 @@
 // first byte picks open or closed queries; then every 48 bytes are one
 // control point (six raw doubles), at most 16 points; the rest of a partial
 // point gives the query coordinates.
-#include "BezierPath.h"
-#include "BinaryFile.h"
-#include "GuiFuzzSupport.h"
+#include "gui/util/BezierPath.h"
+#include "gui/data/BinaryFile.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
 
 #include <cmath>
 #include <cstddef>

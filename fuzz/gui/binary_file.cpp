@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a level binary file, read as a stream of values
 // whose kinds the bytes themselves choose.
-#include "BinaryFile.h"
-#include "Colour.h"
-#include "GuiFuzzSupport.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/data/Colour.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Fuzz target: any bytes as a chunked-image description (pictures absent),
 // loaded, drawn plain and scaled, cleared and loaded again.
-#include "ChunkedImage.h"
-#include "DebugFile.h"
-#include "GuiFuzzSupport.h"
-#include "XmlDocument.h"
+#include "gui/image/ChunkedImage.h"
+#include "gui/app/DebugFile.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // Fuzz target: any bytes as imagemaps.xml, read into a registry (in a
 // folder without pictures), with every map and cell name of the input
 // looked up, measured and switched through the needed set.
-#include "DebugFile.h"
-#include "GuiFuzzSupport.h"
-#include "ImageMaps.h"
-#include "XmlDocument.h"
+#include "gui/app/DebugFile.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>

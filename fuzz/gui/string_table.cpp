@@ -1,8 +1,8 @@
 // Fuzz target: any bytes as a strings file, parsed into a string table and
 // looked up with placeholders, every stored key and a few others.
-#include "GuiFuzzSupport.h"
-#include "StringTable.h"
-#include "XmlDocument.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/data/StringTable.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>

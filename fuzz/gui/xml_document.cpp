@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as an XML text (an HTTP answer or a damaged file),
 // parsed, walked with every reader, printed and parsed again.
-#include "GuiFuzzSupport.h"
-#include "XmlDocument.h"
+#include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>

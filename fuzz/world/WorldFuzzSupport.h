@@ -1,10 +1,10 @@
 #pragma once
 // Shared by the shape fuzz targets: build bodies from shape sets in a real
 // Box2D world (asserts live), step it, and free everything.
-#include "BodyLink.h"
-#include "ElementEngine.h"
-#include "Level.h"
-#include "ShapeDefs.h"
+#include "world/element/BodyLink.h"
+#include "world/engine/ElementEngine.h"
+#include "world/level/Level.h"
+#include "world/shapes/ShapeDefs.h"
 
 #include <SDL.h>
 #include <box2d/box2d.h>

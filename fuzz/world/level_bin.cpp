@@ -2,10 +2,10 @@
 // two layers (one in play, one raw-loading), then prepared, added to the
 // world and stepped. One entity definition exists so that known and unknown
 // entity records both occur.
-#include "BinaryFile.h"
-#include "LevelEntityStandIn.h"
-#include "WorldFuzzSupport.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/standin/LevelEntityStandIn.h"
+#include "fuzz/world/WorldFuzzSupport.h"
+#include "gui/data/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();

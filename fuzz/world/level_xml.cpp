@@ -1,7 +1,7 @@
 // Fuzz target: any text as a level part's XML file (properties, layers and
 // goo start points), in play and raw-loading, then prepared and stepped.
-#include "WorldFuzzSupport.h"
-#include "XmlDocument.h"
+#include "fuzz/world/WorldFuzzSupport.h"
+#include "gui/data/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();

@@ -2,9 +2,9 @@
 // records of a wall or entity, built into a real Box2D world. With the first
 // byte odd, the rest are raw point coordinates handed straight to the
 // physics adapter as one polygon.
-#include "BinaryFile.h"
-#include "PhysicsShapeAdapter.h"
-#include "WorldFuzzSupport.h"
+#include "gui/data/BinaryFile.h"
+#include "world/shapes/PhysicsShapeAdapter.h"
+#include "fuzz/world/WorldFuzzSupport.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as body parameters followed by the XML of a shape
 // set ("shape" and "smallshape" children), built into a real Box2D world.
-#include "WorldFuzzSupport.h"
-#include "XmlDocument.h"
+#include "fuzz/world/WorldFuzzSupport.h"
+#include "gui/data/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();

@@ -1,8 +1,8 @@
-#include "Animation.h"
+#include "gui/anim/Animation.h"
 
-#include "AnimationDef.h"
-#include "FrameTimer.h"
-#include "Listener.h"
+#include "gui/anim/AnimationDef.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/widgets/Listener.h"
 
 #include <algorithm>
 

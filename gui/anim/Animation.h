@@ -3,7 +3,7 @@
 // advanced by the game step times its speed, finds the current frame, wraps
 // a looping definition and stops a non-looping one on its last frame,
 // telling its listener once.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 class AnimationDef;
 class ImageMap;

@@ -1,6 +1,6 @@
-#include "AnimationDef.h"
+#include "gui/anim/AnimationDef.h"
 
-#include "ImageMaps.h"
+#include "gui/image/ImageMaps.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // animation's total time and may change flip, offset, angle, scale and
 // opacity, optionally easing into the next frame. Definitions are read once
 // at start-up (see AnimationDefs) and shared by every animation playing them.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "AnimationDefs.h"
+#include "gui/anim/AnimationDefs.h"
 
-#include "AppFolders.h"
-#include "ImageMaps.h"
-#include "KEngine.h"
-#include "Manager.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/manager/Manager.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // "animationdefs.xml" in the assets folder. Frames name image-map cells, so
 // the image maps are read first. Definitions live until shut-down; playing
 // animations only point at them.
-#include "AnimationDef.h"
+#include "gui/anim/AnimationDef.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "AppFolders.h"
+#include "gui/app/AppFolders.h"
 
 #include <SDL.h>
 

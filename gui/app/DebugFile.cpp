@@ -1,6 +1,6 @@
-#include "DebugFile.h"
+#include "gui/app/DebugFile.h"
 
-#include "AppFolders.h"
+#include "gui/app/AppFolders.h"
 
 namespace {
 DebugFile *g_instance = nullptr;

@@ -1,10 +1,10 @@
-#include "FrameworkScriptFunctions.h"
+#include "gui/app/FrameworkScriptFunctions.h"
 
-#include "FrameTimer.h"
-#include "Languages.h"
-#include "PlatformServices.h"
-#include "ScriptArguments.h"
-#include "StringTable.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/app/Languages.h"
+#include "gui/app/PlatformServices.h"
+#include "gui/util/ScriptArguments.h"
+#include "gui/data/StringTable.h"
 
 #include <lua.hpp>
 

@@ -1,4 +1,4 @@
-#include "Languages.h"
+#include "gui/app/Languages.h"
 
 namespace {
 Languages *g_instance = nullptr;

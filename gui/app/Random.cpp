@@ -1,4 +1,4 @@
-#include "Random.h"
+#include "gui/app/Random.h"
 
 #include <ctime>
 

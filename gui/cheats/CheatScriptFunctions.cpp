@@ -1,6 +1,6 @@
-#include "CheatScriptFunctions.h"
+#include "gui/cheats/CheatScriptFunctions.h"
 
-#include "Cheats.h"
+#include "gui/cheats/Cheats.h"
 
 #include <lua.hpp>
 

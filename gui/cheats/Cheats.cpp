@@ -1,9 +1,9 @@
-#include "Cheats.h"
+#include "gui/cheats/Cheats.h"
 
-#include "CheatsServicesStandIn.h"
-#include "Manager.h"
-#include "GuiEvent.h"
-#include "Input.h"
+#include "gui/standin/CheatsServicesStandIn.h"
+#include "gui/manager/Manager.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/input/Input.h"
 
 namespace {
 Cheats *g_cheats = nullptr;

@@ -1,22 +1,22 @@
-#include "ConsolePrompt.h"
+#include "gui/console/ConsolePrompt.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "Font.h"
-#include "Fonts.h"
-#include "FrameTimer.h"
-#include "GuiEvent.h"
-#include "Manager.h"
-#include "NumberUtils.h"
-#include "OptionsStandIn.h"
-#include "SavedProgressStandIn.h"
-#include "ScriptArguments.h"
-#include "ScriptManagerStandIn.h"
-#include "Shapes.h"
-#include "StringTable.h"
-#include "TextButton.h"
-#include "Window.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/manager/Manager.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/standin/SavedProgressStandIn.h"
+#include "gui/util/ScriptArguments.h"
+#include "gui/standin/ScriptManagerStandIn.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/data/StringTable.h"
+#include "gui/widgets/TextButton.h"
+#include "gui/window/Window.h"
 
 #include <lua.hpp>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Listener.h"
+#include "gui/widgets/Listener.h"
 
 class Manager;
 struct GuiEvent;

@@ -1,6 +1,6 @@
-#include "BinaryFile.h"
+#include "gui/data/BinaryFile.h"
 
-#include "KEngine.h"
+#include "engine/src/generic/KEngine.h"
 
 #include <cmath>
 #include <cstring>

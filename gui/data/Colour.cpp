@@ -1,8 +1,8 @@
-#include "Colour.h"
+#include "gui/data/Colour.h"
 
-#include "BinaryFile.h"
-#include "ColourUtils.h"
-#include "NumberUtils.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/util/ColourUtils.h"
+#include "gui/util/NumberUtils.h"
 
 #include <cmath>
 #include <cstdint>

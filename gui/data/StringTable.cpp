@@ -1,9 +1,9 @@
-#include "StringTable.h"
+#include "gui/data/StringTable.h"
 
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "TextUtils.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "gui/util/TextUtils.h"
+#include "gui/data/XmlDocument.h"
 
 namespace {
 

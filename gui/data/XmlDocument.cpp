@@ -1,8 +1,8 @@
-#include "XmlDocument.h"
+#include "gui/data/XmlDocument.h"
 
-#include "KAtomicFile.h"
-#include "KEngine.h"
-#include "NumberUtils.h"
+#include "engine/platform/KAtomicFile.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/util/NumberUtils.h"
 
 #include <tinyxml.h>
 

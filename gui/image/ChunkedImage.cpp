@@ -1,6 +1,6 @@
-#include "ChunkedImage.h"
+#include "gui/image/ChunkedImage.h"
 
-#include "XmlDocument.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // cut into chunks, with the place of every chunk inside the whole picture.
 // The pieces come from a small XML description next to the pictures, or
 // from one ordinary picture.
-#include "ImageMap.h"
+#include "gui/image/ImageMap.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "ImageMap.h"
+#include "gui/image/ImageMap.h"
 
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "FileUtils.h"
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "AppShell.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "gui/util/FileUtils.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "gui/shell/AppShell.h"
 
 #include <algorithm>
 #include <limits>

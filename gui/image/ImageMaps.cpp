@@ -1,9 +1,9 @@
-#include "ImageMaps.h"
+#include "gui/image/ImageMaps.h"
 
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "Manager.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "gui/manager/Manager.h"
+#include "gui/data/XmlDocument.h"
 
 #include <functional>
 

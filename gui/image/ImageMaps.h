@@ -3,7 +3,7 @@
 // in the graphics folder. Pictures stay unloaded until needed and are
 // loaded or freed in bulk when the game switches between the menus and a
 // level. Cell names are global: one name names one cell of any map.
-#include "ImageMap.h"
+#include "gui/image/ImageMap.h"
 
 #include <functional>
 #include <map>

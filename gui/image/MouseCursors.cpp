@@ -1,7 +1,7 @@
-#include "MouseCursors.h"
+#include "gui/image/MouseCursors.h"
 
-#include "ImageMaps.h"
-#include "OptionsStandIn.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/standin/OptionsStandIn.h"
 
 Cursor::Cursor(const std::string &cellName, int hotspotX, int hotspotY)
     : hotspotX_(hotspotX), hotspotY_(hotspotY), cell_(ImageMaps::getInstance()->getCell(cellName)) {}

@@ -1,10 +1,10 @@
-#include "Input.h"
+#include "gui/input/Input.h"
 
-#include "DebugFile.h"
-#include "OptionsStandIn.h"
-#include "KEngine.h"
-#include "KEvent.h"
-#include "KInput.h"
+#include "gui/app/DebugFile.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KEvent.h"
+#include "engine/sdl/KInput.h"
 
 #include <string>
 

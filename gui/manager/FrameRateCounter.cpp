@@ -1,4 +1,4 @@
-#include "FrameRateCounter.h"
+#include "gui/manager/FrameRateCounter.h"
 
 void FrameRateCounter::update(double rawFrameTime) {
   time_ += rawFrameTime;

@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
-#include "FrameRateCounter.h"
-#include "Input.h"
+#include "gui/manager/FrameRateCounter.h"
+#include "gui/input/Input.h"
 
 namespace HGUI {
 class ConsolePrompt;

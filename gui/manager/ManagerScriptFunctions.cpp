@@ -1,7 +1,7 @@
-#include "ManagerScriptFunctions.h"
+#include "gui/manager/ManagerScriptFunctions.h"
 
-#include "ConsolePrompt.h"
-#include "Manager.h"
+#include "gui/console/ConsolePrompt.h"
+#include "gui/manager/Manager.h"
 
 #include <lua.hpp>
 

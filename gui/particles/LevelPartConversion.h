@@ -2,7 +2,7 @@
 // How positions and lengths of the previous part of a multi-part level map
 // into the current part's frame. The multi-level provides it; particles and
 // other things still alive when play moves on are converted through it.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 class LevelPartConversion {
 public:

@@ -1,10 +1,10 @@
-#include "ParticleEngine.h"
+#include "gui/particles/ParticleEngine.h"
 
-#include "FrameTimer.h"
-#include "ImageMaps.h"
-#include "KEngine.h"
-#include "LevelPartConversion.h"
-#include "ViewTransform.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/particles/LevelPartConversion.h"
+#include "gui/view/ViewTransform.h"
 
 #include <cmath>
 

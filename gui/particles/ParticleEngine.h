@@ -10,7 +10,7 @@
 //   Particle *p = engine->acquire();
 //   if (p) { p->position = ...; p->setSpeedAndDirection(...); p->life = 0.5f;
 //            p->setType(5); engine->add(p); }
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "DebugDraw.h"
+#include "gui/shapes/DebugDraw.h"
 
-#include "Cheats.h"
-#include "Shapes.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/shapes/Shapes.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "DelayShape.h"
+#include "gui/shapes/DelayShape.h"
 
-#include "Shapes.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Debug shapes queued during the update tick and drawn with each view.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 class ViewTransform;
 

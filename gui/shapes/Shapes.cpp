@@ -1,10 +1,10 @@
-#include "Shapes.h"
+#include "gui/shapes/Shapes.h"
 
-#include "DebugFile.h"
-#include "DelayShape.h"
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "ViewTransform.h"
+#include "gui/app/DebugFile.h"
+#include "gui/shapes/DelayShape.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "gui/view/ViewTransform.h"
 
 #include <algorithm>
 #include <cmath>

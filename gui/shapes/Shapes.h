@@ -6,7 +6,7 @@
 //
 // Debug shapes made during the update tick are queued and drawn later, once
 // per view, until clearQueue.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,16 +1,14 @@
-#include "AppShell.h"
-
-#include <cstdlib>
-#include <ctime>
+#include "gui/shell/AppShell.h"
 
 #include <tinyxml.h>
 
-#include "AppFolders.h"
-#include "FrontEndStandIn.h"
-#include "KEngine.h"
-#include "KMiscTools.h"
-#include "KWindowSDL.h"
-#include "Manager.h"
+#include "gui/app/AppFolders.h"
+#include "gui/standin/FrontEndStandIn.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "engine/platform/KRandom.h"
+#include "gui/manager/Manager.h"
 
 namespace {
 AppShell::Switches g_switches;
@@ -46,7 +44,7 @@ void setMipmapsEnabled(bool on) { g_switches.mipmaps = on; }
 void resetSwitches() { g_switches = Switches(); }
 
 KWindowSDL *startUp(const char *arguments) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  KRandom::seedFromClock();
   KMiscTools::initBasePath();
   g_switches = parseSwitches(arguments ? arguments : "");
   if (g_switches.verbose) {

@@ -5,7 +5,7 @@
 // update tick and draw.
 #include <string>
 
-#include "KMain.h"
+#include "engine/sdl/KMain.h"
 
 class KWindowSDL;
 

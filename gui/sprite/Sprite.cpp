@@ -1,10 +1,10 @@
-#include "Sprite.h"
+#include "gui/sprite/Sprite.h"
 
-#include "Animation.h"
-#include "AnimationDefs.h"
-#include "Colour.h"
-#include "ImageMaps.h"
-#include "ViewTransform.h"
+#include "gui/anim/Animation.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/Colour.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/view/ViewTransform.h"
 
 Sprite::Sprite() = default;
 

@@ -4,8 +4,8 @@
 // frame spans a world size, with rotation, flips, tint, an optional drop
 // shadow and optional clip insets. A value type: a copy gets its own copy of
 // the animation and then plays independently.
-#include "GraphicSource.h"
-#include "Point.h"
+#include "gui/image/GraphicSource.h"
+#include "gui/util/Point.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CheatsServicesStandIn.h"
+#include "gui/standin/CheatsServicesStandIn.h"
 
 namespace {
 struct Values {

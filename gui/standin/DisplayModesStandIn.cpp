@@ -1,4 +1,4 @@
-#include "DisplayModesStandIn.h"
+#include "gui/standin/DisplayModesStandIn.h"
 
 #include <set>
 #include <utility>

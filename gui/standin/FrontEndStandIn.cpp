@@ -1,16 +1,16 @@
-#include "FrontEndStandIn.h"
+#include "gui/standin/FrontEndStandIn.h"
 
-#include "Cheats.h"
-#include "DebugFile.h"
-#include "Fonts.h"
-#include "ImageMaps.h"
-#include "Manager.h"
-#include "OptionsStandIn.h"
-#include "Random.h"
-#include "ScriptManagerStandIn.h"
-#include "StandInCallLog.h"
-#include "StringTable.h"
-#include "Window.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/app/DebugFile.h"
+#include "gui/text/Fonts.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/manager/Manager.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/app/Random.h"
+#include "gui/standin/ScriptManagerStandIn.h"
+#include "gui/standin/StandInCallLog.h"
+#include "gui/data/StringTable.h"
+#include "gui/window/Window.h"
 
 namespace {
 

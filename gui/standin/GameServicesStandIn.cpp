@@ -1,10 +1,10 @@
-#include "GameServicesStandIn.h"
+#include "gui/standin/GameServicesStandIn.h"
 
-#include "Font.h"
-#include "Fonts.h"
-#include "OptionsStandIn.h"
-#include "StandInCallLog.h"
-#include "StringTable.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/standin/StandInCallLog.h"
+#include "gui/data/StringTable.h"
 
 namespace {
 Font *g_loadingFont = nullptr;

@@ -1,8 +1,8 @@
-#include "OptionsStandIn.h"
+#include "gui/standin/OptionsStandIn.h"
 
-#include "DebugFile.h"
-#include "DisplayModesStandIn.h"
-#include "StringTable.h"
+#include "gui/app/DebugFile.h"
+#include "gui/standin/DisplayModesStandIn.h"
+#include "gui/data/StringTable.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "SavedProgressStandIn.h"
+#include "gui/standin/SavedProgressStandIn.h"
 
-#include "StandInCallLog.h"
+#include "gui/standin/StandInCallLog.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ScriptManagerStandIn.h"
+#include "gui/standin/ScriptManagerStandIn.h"
 
-#include "CheatScriptFunctions.h"
-#include "FrameworkScriptFunctions.h"
-#include "KEngine.h"
-#include "ManagerScriptFunctions.h"
-#include "UtilityScriptFunctions.h"
+#include "gui/cheats/CheatScriptFunctions.h"
+#include "gui/app/FrameworkScriptFunctions.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/manager/ManagerScriptFunctions.h"
+#include "gui/util/UtilityScriptFunctions.h"
 
 #include <initializer_list>
 

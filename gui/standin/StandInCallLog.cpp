@@ -1,4 +1,4 @@
-#include "StandInCallLog.h"
+#include "gui/standin/StandInCallLog.h"
 
 namespace {
 bool g_recording = false;

@@ -1,9 +1,9 @@
-#include "Font.h"
+#include "gui/text/Font.h"
 
-#include "DebugFile.h"
-#include "FileUtils.h"
-#include "KTrueText.h"
-#include "StringTable.h"
+#include "gui/app/DebugFile.h"
+#include "gui/util/FileUtils.h"
+#include "engine/src/generic/KTrueText.h"
+#include "gui/data/StringTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "Fonts.h"
+#include "gui/text/Fonts.h"
 
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "Font.h"
-#include "Languages.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "gui/text/Font.h"
+#include "gui/app/Languages.h"
 
 #include <algorithm>
 #include <vector>

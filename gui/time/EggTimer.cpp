@@ -1,6 +1,6 @@
-#include "EggTimer.h"
+#include "gui/time/EggTimer.h"
 
-#include "FrameTimer.h"
+#include "gui/time/FrameTimer.h"
 
 #include <algorithm>
 

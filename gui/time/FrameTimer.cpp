@@ -1,4 +1,4 @@
-#include "FrameTimer.h"
+#include "gui/time/FrameTimer.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "BezierPath.h"
+#include "gui/util/BezierPath.h"
 
-#include "BinaryFile.h"
-#include "KEngine.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cfloat>
 #include <cmath>

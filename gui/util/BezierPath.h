@@ -4,7 +4,7 @@
 // never evaluate the curve: they use a polyline sampled from it every 3.005
 // level units, addressed by a fraction from 0 (start) to 1 (end), and the
 // path's length, by which they turn a distance into a change of fraction.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <cstddef>
 #include <vector>

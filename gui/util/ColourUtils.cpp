@@ -1,4 +1,4 @@
-#include "ColourUtils.h"
+#include "gui/util/ColourUtils.h"
 
 #include <algorithm>
 #include <cmath>

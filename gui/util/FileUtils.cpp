@@ -1,6 +1,6 @@
-#include "FileUtils.h"
+#include "gui/util/FileUtils.h"
 
-#include "KEngine.h"
+#include "engine/src/generic/KEngine.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "NumberUtils.h"
+#include "gui/util/NumberUtils.h"
 
 #include <cerrno>
 #include <charconv>

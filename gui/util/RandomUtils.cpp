@@ -1,6 +1,6 @@
-#include "RandomUtils.h"
+#include "gui/util/RandomUtils.h"
 
-#include "KRandom.h"
+#include "engine/platform/KRandom.h"
 
 #include <climits>
 #include <cstdint>

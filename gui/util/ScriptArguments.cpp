@@ -1,4 +1,4 @@
-#include "ScriptArguments.h"
+#include "gui/util/ScriptArguments.h"
 
 #include <lua.hpp>
 

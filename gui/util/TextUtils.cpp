@@ -1,6 +1,6 @@
-#include "TextUtils.h"
+#include "gui/util/TextUtils.h"
 
-#include "NumberUtils.h"
+#include "gui/util/NumberUtils.h"
 
 #include <cmath>
 

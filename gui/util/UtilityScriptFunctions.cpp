@@ -1,9 +1,9 @@
-#include "UtilityScriptFunctions.h"
+#include "gui/util/UtilityScriptFunctions.h"
 
-#include "NumberUtils.h"
-#include "Point.h"
-#include "RandomUtils.h"
-#include "TextUtils.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/util/Point.h"
+#include "gui/util/RandomUtils.h"
+#include "gui/util/TextUtils.h"
 
 #include <lua.hpp>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a view transform reads from a play-field camera. The camera itself
 // lives with the level world; drawing code only needs these few values.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <boost/shared_ptr.hpp>
 

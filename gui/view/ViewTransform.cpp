@@ -1,4 +1,4 @@
-#include "ViewTransform.h"
+#include "gui/view/ViewTransform.h"
 
 void ViewTransform::setup(const ViewCamera &camera, double parallaxX, double parallaxY, int sx,
                           int sy, int sw, int sh) {

@@ -2,7 +2,7 @@
 // The world-to-screen mapping of one view: a camera's centre and zoom over a
 // screen rectangle. Every drawing of the play field converts through it, and
 // the world rectangle tells what the view can see.
-#include "ViewCamera.h"
+#include "gui/view/ViewCamera.h"
 
 class ViewTransform {
 public:

@@ -1,9 +1,9 @@
-#include "Button.h"
+#include "gui/widgets/Button.h"
 
-#include "FrameTimer.h"
-#include "Listener.h"
-#include "Manager.h"
-#include "MouseCursors.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/widgets/Listener.h"
+#include "gui/manager/Manager.h"
+#include "gui/image/MouseCursors.h"
 
 namespace HGUI {
 

@@ -9,7 +9,7 @@
 // The listener is not owned and may delete the button from any callback.
 #include <memory>
 
-#include "Window.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

@@ -1,6 +1,6 @@
-#include "CellDrawing.h"
+#include "gui/widgets/CellDrawing.h"
 
-#include "ImageMaps.h"
+#include "gui/image/ImageMaps.h"
 
 namespace HGUI {
 

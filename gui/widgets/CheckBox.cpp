@@ -1,11 +1,11 @@
-#include "CheckBox.h"
+#include "gui/widgets/CheckBox.h"
 
 #include <algorithm>
 
-#include "CellDrawing.h"
-#include "Font.h"
-#include "ImageMaps.h"
-#include "Manager.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/text/Font.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/manager/Manager.h"
 
 namespace HGUI {
 

@@ -5,8 +5,8 @@
 // (clicks after the tick flipped).
 #include <string>
 
-#include "Button.h"
-#include "Listener.h"
+#include "gui/widgets/Button.h"
+#include "gui/widgets/Listener.h"
 
 class CellRef;
 class ImageMap;

@@ -1,13 +1,13 @@
-#include "FancyWindow.h"
+#include "gui/widgets/FancyWindow.h"
 
-#include "CellDrawing.h"
-#include "Colour.h"
-#include "Font.h"
-#include "Fonts.h"
-#include "ImageMaps.h"
-#include "Manager.h"
-#include "Shapes.h"
-#include "TextUtils.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/data/Colour.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/manager/Manager.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/util/TextUtils.h"
 
 namespace HGUI {
 

@@ -7,7 +7,7 @@
 // There is no title band to drag: mouse handling is the window's own.
 #include <string>
 
-#include "Window.h"
+#include "gui/window/Window.h"
 
 class CellRef;
 

@@ -1,7 +1,7 @@
-#include "Graphic.h"
+#include "gui/widgets/Graphic.h"
 
-#include "ImageMaps.h"
-#include "KEngine.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KEngine.h"
 
 namespace HGUI {
 

@@ -4,7 +4,7 @@
 // its cells belong to the image-map registry, never to the widget.
 #include <string>
 
-#include "Window.h"
+#include "gui/window/Window.h"
 
 class CellRef;
 class ImageMap;

@@ -1,6 +1,6 @@
-#include "GraphicButton.h"
+#include "gui/widgets/GraphicButton.h"
 
-#include "ImageMaps.h"
+#include "gui/image/ImageMaps.h"
 
 namespace HGUI {
 

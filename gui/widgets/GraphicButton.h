@@ -4,7 +4,7 @@
 // the size of the cell it shows, so it follows a larger pressed picture.
 #include <string>
 
-#include "Button.h"
+#include "gui/widgets/Button.h"
 
 class CellRef;
 class ImageMap;

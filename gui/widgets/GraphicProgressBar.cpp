@@ -1,9 +1,9 @@
-#include "GraphicProgressBar.h"
+#include "gui/widgets/GraphicProgressBar.h"
 
 #include <algorithm>
 
-#include "CellDrawing.h"
-#include "ImageMaps.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/image/ImageMaps.h"
 
 namespace HGUI {
 

@@ -5,7 +5,7 @@
 // each, meeting in the middle.
 #include <string>
 
-#include "ProgressBar.h"
+#include "gui/widgets/ProgressBar.h"
 
 class CellRef;
 

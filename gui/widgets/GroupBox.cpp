@@ -1,8 +1,8 @@
-#include "GroupBox.h"
+#include "gui/widgets/GroupBox.h"
 
-#include "CellDrawing.h"
-#include "ImageMaps.h"
-#include "Shapes.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

@@ -2,7 +2,7 @@
 // Framed containers. A GroupBox keeps its children in an inner content
 // window one pixel inside its edges and draws a fill and an outline; a
 // GraphicGroupBox draws the same container with a frame of nine pictures.
-#include "Window.h"
+#include "gui/window/Window.h"
 
 class CellRef;
 

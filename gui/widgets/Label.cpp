@@ -1,9 +1,9 @@
-#include "Label.h"
+#include "gui/widgets/Label.h"
 
 #include <algorithm>
 
-#include "Font.h"
-#include "Manager.h"
+#include "gui/text/Font.h"
+#include "gui/manager/Manager.h"
 
 namespace HGUI {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Window.h"
+#include "gui/window/Window.h"
 
 class Font;
 

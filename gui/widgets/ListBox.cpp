@@ -1,10 +1,10 @@
-#include "ListBox.h"
+#include "gui/widgets/ListBox.h"
 
 #include <algorithm>
 
-#include "Font.h"
-#include "GuiEvent.h"
-#include "Shapes.h"
+#include "gui/text/Font.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

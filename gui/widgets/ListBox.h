@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Scrollable.h"
+#include "gui/widgets/Scrollable.h"
 
 namespace HGUI {
 

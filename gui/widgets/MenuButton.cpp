@@ -1,7 +1,7 @@
-#include "MenuButton.h"
+#include "gui/widgets/MenuButton.h"
 
-#include "Font.h"
-#include "Shapes.h"
+#include "gui/text/Font.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

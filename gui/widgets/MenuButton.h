@@ -3,7 +3,7 @@
 // colour. Unless told otherwise it sizes itself to its text.
 #include <string>
 
-#include "Button.h"
+#include "gui/widgets/Button.h"
 
 namespace HGUI {
 

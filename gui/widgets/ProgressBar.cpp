@@ -1,10 +1,10 @@
-#include "ProgressBar.h"
+#include "gui/widgets/ProgressBar.h"
 
 #include <cmath>
 
-#include "FrameTimer.h"
-#include "NumberUtils.h"
-#include "Shapes.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

@@ -2,7 +2,7 @@
 // A fraction 0..1 shown as a filled bar. The shown value glides towards the
 // target by the frame time: fast while far away, never slower than 0.1 per
 // second near it, and never past it.
-#include "Window.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

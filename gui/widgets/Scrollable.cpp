@@ -1,15 +1,15 @@
-#include "Scrollable.h"
+#include "gui/widgets/Scrollable.h"
 
 #include <algorithm>
 
-#include "CellDrawing.h"
-#include "Font.h"
-#include "FrameTimer.h"
-#include "GraphicButton.h"
-#include "GuiEvent.h"
-#include "ImageMaps.h"
-#include "NumberUtils.h"
-#include "Shapes.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/text/Font.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

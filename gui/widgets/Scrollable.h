@@ -5,8 +5,8 @@
 // dragging a bar's thumb, by pressing or holding on a bar's track (a page
 // at a time), with the wheel and with the up and down arrow keys.
 // Subclasses draw the content shifted by the offset, inside the view.
-#include "Listener.h"
-#include "Window.h"
+#include "gui/widgets/Listener.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

@@ -1,14 +1,14 @@
-#include "Slider.h"
+#include "gui/widgets/Slider.h"
 
 #include <cmath>
 
-#include "CellDrawing.h"
-#include "Font.h"
-#include "Fonts.h"
-#include "GraphicButton.h"
-#include "ImageMaps.h"
-#include "Manager.h"
-#include "NumberUtils.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/manager/Manager.h"
+#include "gui/util/NumberUtils.h"
 
 namespace HGUI {
 

@@ -5,8 +5,8 @@
 // made by setValue, reach the listener once per tick.
 #include <string>
 
-#include "Listener.h"
-#include "Window.h"
+#include "gui/widgets/Listener.h"
+#include "gui/window/Window.h"
 
 class CellRef;
 

@@ -1,6 +1,6 @@
-#include "TextBox.h"
+#include "gui/widgets/TextBox.h"
 
-#include "Font.h"
+#include "gui/text/Font.h"
 
 namespace HGUI {
 

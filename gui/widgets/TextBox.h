@@ -4,7 +4,7 @@
 // vertically (4); its content height is the wrapped text's height.
 #include <string>
 
-#include "Scrollable.h"
+#include "gui/widgets/Scrollable.h"
 
 class Font;
 

@@ -1,8 +1,8 @@
-#include "TextButton.h"
+#include "gui/widgets/TextButton.h"
 
-#include "CellDrawing.h"
-#include "Font.h"
-#include "ImageMaps.h"
+#include "gui/widgets/CellDrawing.h"
+#include "gui/text/Font.h"
+#include "gui/image/ImageMaps.h"
 
 namespace HGUI {
 

@@ -5,7 +5,7 @@
 // (100 high); the height of a style is fixed.
 #include <string>
 
-#include "Button.h"
+#include "gui/widgets/Button.h"
 
 class CellRef;
 

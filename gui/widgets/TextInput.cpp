@@ -1,15 +1,15 @@
-#include "TextInput.h"
+#include "gui/widgets/TextInput.h"
 
 #include <cstring>
 
-#include "Font.h"
-#include "FrameTimer.h"
-#include "GuiEvent.h"
-#include "Listener.h"
-#include "Manager.h"
-#include "MouseCursors.h"
-#include "PlatformServices.h"
-#include "Shapes.h"
+#include "gui/text/Font.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/widgets/Listener.h"
+#include "gui/manager/Manager.h"
+#include "gui/image/MouseCursors.h"
+#include "gui/app/PlatformServices.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

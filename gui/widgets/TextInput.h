@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Window.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

@@ -1,8 +1,8 @@
-#include "ToggleButtonGroup.h"
+#include "gui/widgets/ToggleButtonGroup.h"
 
 #include <algorithm>
 
-#include "Button.h"
+#include "gui/widgets/Button.h"
 
 namespace HGUI {
 

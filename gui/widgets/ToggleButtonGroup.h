@@ -5,8 +5,8 @@
 // its users read the selected index.
 #include <vector>
 
-#include "Listener.h"
-#include "Window.h"
+#include "gui/widgets/Listener.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

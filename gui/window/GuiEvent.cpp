@@ -1,7 +1,7 @@
-#include "GuiEvent.h"
+#include "gui/window/GuiEvent.h"
 
-#include "Input.h"
-#include "KEvent.h"
+#include "gui/input/Input.h"
+#include "engine/src/generic/KEvent.h"
 
 int GuiEvent::kindOf(int engineType, int wheelDelta) {
   switch (engineType) {

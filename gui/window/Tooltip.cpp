@@ -1,9 +1,9 @@
-#include "Tooltip.h"
+#include "gui/window/Tooltip.h"
 
-#include "Font.h"
-#include "Fonts.h"
-#include "Manager.h"
-#include "Shapes.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "gui/manager/Manager.h"
+#include "gui/shapes/Shapes.h"
 
 namespace HGUI {
 

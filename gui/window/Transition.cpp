@@ -1,16 +1,16 @@
-#include "Transition.h"
+#include "gui/window/Transition.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
 
-#include "FrameTimer.h"
-#include "Manager.h"
-#include "NumberUtils.h"
-#include "Point.h"
-#include "Shapes.h"
-#include "Window.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/manager/Manager.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/util/Point.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/window/Window.h"
 
 namespace HGUI {
 

@@ -1,15 +1,15 @@
-#include "Window.h"
+#include "gui/window/Window.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Fonts.h"
-#include "FrameTimer.h"
-#include "Manager.h"
-#include "NumberUtils.h"
-#include "Shapes.h"
-#include "Tooltip.h"
-#include "Transition.h"
+#include "gui/text/Fonts.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/manager/Manager.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/window/Tooltip.h"
+#include "gui/window/Transition.h"
 
 namespace HGUI {
 

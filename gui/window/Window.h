@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Point.h"
+#include "gui/util/Point.h"
 
 class Font;
 struct GuiEvent;

@@ -2,9 +2,9 @@
 // A fixture with SDL up and one opened engine window (dummy video driver,
 // software renderer); SDL is shut down after each test as at the end of
 // the program.
-#include "KEngine.h"
-#include "KMain.h"
-#include "KWindowSDL.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

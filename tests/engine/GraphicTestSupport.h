@@ -1,10 +1,10 @@
 #pragma once
 // Helpers for picture tests: fixture pictures written as files, a log
 // collector, and reading back what the window shows.
-#include "EngineLogCapture.h"
-#include "EngineTestWindow.h"
-#include "KGraphicSDL.h"
-#include "TestSupport.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "tests/support/TestSupport.h"
 
 #include <stb_image_write.h>
 

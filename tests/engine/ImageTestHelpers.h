@@ -1,8 +1,8 @@
 #pragma once
 // Shared by the picture decoder tests: test files, log capture, small
 // builders of hand-made files.
-#include "KImage.h"
-#include "TestSupport.h"
+#include "engine/src/generic/KImage.h"
+#include "tests/support/TestSupport.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
-#include "KAtomicFile.h"
-#include "TestSupport.h"
+#include "engine/platform/KAtomicFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

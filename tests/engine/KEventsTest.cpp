@@ -1,5 +1,5 @@
-#include "EngineTestWindow.h"
-#include "KInput.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "engine/sdl/KInput.h"
 
 #include <climits>
 #include <vector>

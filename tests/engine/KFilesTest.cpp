@@ -1,10 +1,10 @@
-#include "EngineLogCapture.h"
-#include "KEngine.h"
-#include "KMiscTools.h"
-#include "KObjectListable.h"
-#include "KPlatform.h"
-#include "KResourceDirect.h"
-#include "TestSupport.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/src/generic/KObjectListable.h"
+#include "engine/platform/KPlatform.h"
+#include "engine/src/generic/KResourceDirect.h"
+#include "tests/support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

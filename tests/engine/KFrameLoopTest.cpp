@@ -1,5 +1,5 @@
-#include "KMain.h"
-#include "KWindowSDL.h"
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "GraphicTestSupport.h"
-#include "KRenderTargetStack.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "engine/sdl/KRenderTargetStack.h"
 
 #include <cstdlib>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "GraphicTestSupport.h"
-#include "KPictureDecoder.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "engine/sdl/KPictureDecoder.h"
 
 #include <stb_image.h>
 

@@ -1,12 +1,12 @@
 // Decoders on hand-made files: layouts, orientation, run-length codes,
 // CgBI, hostile headers, truncation; and the encoders round-tripping.
-#include "ImageTestHelpers.h"
-#include "KImage.h"
-#include "KImageHandlerBmp.h"
-#include "KImageHandlerGif.h"
-#include "KImageHandlerJpg.h"
-#include "KImageHandlerPng.h"
-#include "KImageHandlerTga.h"
+#include "tests/engine/ImageTestHelpers.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KImageHandlerBmp.h"
+#include "engine/src/generic/KImageHandlerGif.h"
+#include "engine/src/generic/KImageHandlerJpg.h"
+#include "engine/src/generic/KImageHandlerPng.h"
+#include "engine/src/generic/KImageHandlerTga.h"
 
 #include <gtest/gtest.h>
 

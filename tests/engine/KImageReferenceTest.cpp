@@ -1,7 +1,7 @@
 // Decodes files made by independent encoders (ImageMagick, SDL's own test
 // pictures) and compares them pixel for pixel with stb_image.
-#include "ImageTestHelpers.h"
-#include "KImage.h"
+#include "tests/engine/ImageTestHelpers.h"
+#include "engine/src/generic/KImage.h"
 
 #include <gtest/gtest.h>
 

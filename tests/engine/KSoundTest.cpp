@@ -1,7 +1,7 @@
-#include "EngineLogCapture.h"
-#include "EngineTestWindow.h"
-#include "KSound.h"
-#include "TestSupport.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "engine/sdl/KSound.h"
+#include "tests/support/TestSupport.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,8 +1,8 @@
 // Code-point decoding of the six text encodings and the glyph set. Every
 // text sits in a heap block of exactly its size, so AddressSanitizer
 // reports any read before its start or past its terminator.
-#include "KTrueText.h"
-#include "TextTestUtf8.h"
+#include "engine/src/generic/KTrueText.h"
+#include "tests/engine/TextTestUtf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // TrueType text with real fonts: measuring and layout (no window needed),
 // the atlas over several fonts and sizes, and drawing read back from the
 // renderer.
-#include "EngineLogCapture.h"
-#include "GraphicTestSupport.h"
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "KMain.h"
-#include "KMiscTools.h"
-#include "KTrueText.h"
-#include "TextTestUtf8.h"
-#include "KWindowSDL.h"
-#include "TestSupport.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/sdl/KMain.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/src/generic/KTrueText.h"
+#include "tests/engine/TextTestUtf8.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "tests/support/TestSupport.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,8 +1,8 @@
-#include "EngineTestWindow.h"
-#include "KInput.h"
-#include "KMiscTools.h"
-#include "KRenderTargetStack.h"
-#include "TestSupport.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "engine/sdl/KInput.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/sdl/KRenderTargetStack.h"
+#include "tests/support/TestSupport.h"
 
 #include <SDL_mixer.h>
 #include <png.h>

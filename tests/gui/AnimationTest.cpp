@@ -1,18 +1,18 @@
 // Animation definitions and playing animations: frame timing, easing,
 // looping, the finished call, seeking and the animationdefs.xml reader.
-#include "Animation.h"
-#include "AnimationDefs.h"
-#include "Colour.h"
-#include "EngineLogCapture.h"
-#include "FrameTimer.h"
-#include "ImageMaps.h"
-#include "Listener.h"
-#include "Manager.h"
-#include "OptionsStandIn.h"
-#include "Sprite.h"
-#include "UserFolderSandbox.h"
-#include "ViewTransform.h"
-#include "XmlDocument.h"
+#include "gui/anim/Animation.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/Colour.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/widgets/Listener.h"
+#include "gui/manager/Manager.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/sprite/Sprite.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "gui/view/ViewTransform.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

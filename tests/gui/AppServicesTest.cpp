@@ -1,10 +1,10 @@
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "Languages.h"
-#include "PlatformServices.h"
-#include "Random.h"
-#include "TestSupport.h"
-#include "UserFolderSandbox.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "gui/app/Languages.h"
+#include "gui/app/PlatformServices.h"
+#include "gui/app/Random.h"
+#include "tests/support/TestSupport.h"
+#include "tests/gui/UserFolderSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BezierPath.h"
-#include "BinaryFile.h"
-#include "XmlDocument.h"
+#include "gui/util/BezierPath.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "BinaryFile.h"
-#include "TestSupport.h"
+#include "gui/data/BinaryFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // window from a generated picture sheet, read back and saved.
 #include <algorithm>
 
-#include "ButtonTestFixture.h"
-#include "CheckBox.h"
-#include "Font.h"
-#include "GraphicButton.h"
-#include "MenuButton.h"
-#include "PictureTestSupport.h"
-#include "TextButton.h"
+#include "tests/gui/ButtonTestFixture.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/text/Font.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/MenuButton.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "gui/widgets/TextButton.h"
 
 using graphictest::Picture;
 using graphictest::Rgba;

@@ -3,11 +3,11 @@
 // delete the button; check boxes and radio groups.
 #include <functional>
 
-#include "Button.h"
-#include "ButtonTestFixture.h"
-#include "CheckBox.h"
-#include "TextButton.h"
-#include "ToggleButtonGroup.h"
+#include "gui/widgets/Button.h"
+#include "tests/gui/ButtonTestFixture.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/TextButton.h"
+#include "gui/widgets/ToggleButtonGroup.h"
 
 using namespace buttontest;
 

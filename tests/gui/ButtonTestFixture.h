@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ImageMaps.h"
-#include "Listener.h"
-#include "MouseCursors.h"
-#include "UserFolderSandbox.h"
-#include "WindowTestFixture.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/widgets/Listener.h"
+#include "gui/image/MouseCursors.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/WindowTestFixture.h"
 
 namespace buttontest {
 

@@ -1,14 +1,14 @@
 // Typed cheat codes, the developer keys and the flags they drive.
-#include "CheatScriptFunctions.h"
-#include "Cheats.h"
-#include "CheatsServicesStandIn.h"
-#include "Manager.h"
-#include "GuiEvent.h"
-#include "Input.h"
-#include "OptionsStandIn.h"
-#include "KEvent.h"
-#include "KInput.h"
-#include "UserFolderSandbox.h"
+#include "gui/cheats/CheatScriptFunctions.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/standin/CheatsServicesStandIn.h"
+#include "gui/manager/Manager.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/input/Input.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "engine/src/generic/KEvent.h"
+#include "engine/sdl/KInput.h"
+#include "tests/gui/UserFolderSandbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ChunkedImage.h"
-#include "MouseCursors.h"
-#include "PictureTestSupport.h"
+#include "gui/image/ChunkedImage.h"
+#include "gui/image/MouseCursors.h"
+#include "tests/gui/PictureTestSupport.h"
 
 using namespace picturetest;
 

@@ -1,6 +1,6 @@
-#include "BinaryFile.h"
-#include "Colour.h"
-#include "ColourUtils.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/data/Colour.h"
+#include "gui/util/ColourUtils.h"
 
 #include <gtest/gtest.h>
 

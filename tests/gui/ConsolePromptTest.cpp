@@ -9,19 +9,19 @@
 
 #include <lua.hpp>
 
-#include "ConsolePrompt.h"
-#include "Font.h"
-#include "GuiEvent.h"
-#include "Label.h"
-#include "SavedProgressStandIn.h"
-#include "ScriptManagerStandIn.h"
-#include "StandInCallLog.h"
-#include "StringTable.h"
-#include "TextButton.h"
-#include "UserFolderSandbox.h"
-#include "WidgetTestSupport.h"
-#include "WindowTestFixture.h"
-#include "XmlDocument.h"
+#include "gui/console/ConsolePrompt.h"
+#include "gui/text/Font.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/widgets/Label.h"
+#include "gui/standin/SavedProgressStandIn.h"
+#include "gui/standin/ScriptManagerStandIn.h"
+#include "gui/standin/StandInCallLog.h"
+#include "gui/data/StringTable.h"
+#include "gui/widgets/TextButton.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/WidgetTestSupport.h"
+#include "tests/gui/WindowTestFixture.h"
+#include "gui/data/XmlDocument.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // the framework asks for is there, every file reads with the game's own
 // readers, a dialog drawn from it is readable, and the generator's output
 // is the same byte for byte on every run.
-#include "AnimationDefs.h"
-#include "CheckBox.h"
-#include "FancyWindow.h"
-#include "Font.h"
-#include "GroupBox.h"
-#include "ListBox.h"
-#include "Slider.h"
-#include "TextButton.h"
-#include "WidgetTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/widgets/CheckBox.h"
+#include "gui/widgets/FancyWindow.h"
+#include "gui/text/Font.h"
+#include "gui/widgets/GroupBox.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Slider.h"
+#include "gui/widgets/TextButton.h"
+#include "tests/gui/WidgetTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cstdlib>
 #include <filesystem>

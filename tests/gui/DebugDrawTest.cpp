@@ -1,11 +1,11 @@
 // The physics world draws its bodies through Shapes: a small world with a
 // box, a ball and a ground edge, seen through a view that doubles.
-#include "Cheats.h"
-#include "DebugDraw.h"
-#include "GraphicTestSupport.h"
-#include "Shapes.h"
-#include "UserFolderSandbox.h"
-#include "TestViews.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/shapes/DebugDraw.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "gui/shapes/Shapes.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/TestViews.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

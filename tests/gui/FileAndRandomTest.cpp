@@ -1,8 +1,8 @@
-#include "FileUtils.h"
-#include "RandomUtils.h"
-#include "TestSupport.h"
+#include "gui/util/FileUtils.h"
+#include "gui/util/RandomUtils.h"
+#include "tests/support/TestSupport.h"
 
-#include "KRandom.h"
+#include "engine/platform/KRandom.h"
 
 #include <gtest/gtest.h>
 

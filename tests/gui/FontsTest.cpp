@@ -1,16 +1,16 @@
 // The font table over DejaVu fonts copied under the game's font names, its
 // slots per language, missing and broken font files, kerning, the glyph set
 // taken from the string table, and text drawn and read back.
-#include "EngineLogCapture.h"
-#include "EngineTestWindow.h"
-#include "Font.h"
-#include "Fonts.h"
-#include "GraphicTestSupport.h"
-#include "KTrueText.h"
-#include "Languages.h"
-#include "StringTable.h"
-#include "UserFolderSandbox.h"
-#include "XmlDocument.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "engine/src/generic/KTrueText.h"
+#include "gui/app/Languages.h"
+#include "gui/data/StringTable.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "EggTimer.h"
-#include "FrameTimer.h"
+#include "gui/time/EggTimer.h"
+#include "gui/time/FrameTimer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // (corners mirrored into place, bands, the spanning rule, the title), the
 // picture group box, the plain group box's content window, and the Graphic
 // switching, stretching, tinting and clearing its cell.
-#include "FancyWindow.h"
-#include "Graphic.h"
-#include "GroupBox.h"
-#include "ImageMaps.h"
-#include "WidgetTestSupport.h"
+#include "gui/widgets/FancyWindow.h"
+#include "gui/widgets/Graphic.h"
+#include "gui/widgets/GroupBox.h"
+#include "gui/image/ImageMaps.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 using namespace widgettest;
 

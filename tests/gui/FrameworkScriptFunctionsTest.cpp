@@ -1,9 +1,9 @@
-#include "FrameTimer.h"
-#include "FrameworkScriptFunctions.h"
-#include "Languages.h"
-#include "StringTable.h"
-#include "UserFolderSandbox.h"
-#include "XmlDocument.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/app/FrameworkScriptFunctions.h"
+#include "gui/app/Languages.h"
+#include "gui/data/StringTable.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

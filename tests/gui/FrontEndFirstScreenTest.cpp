@@ -4,14 +4,18 @@
 
 #include <SDL.h>
 
-#include "AppShell.h"
-#include "DisplayModesStandIn.h"
-#include "FrontEndStandIn.h"
-#include "KMain.h"
-#include "Manager.h"
-#include "OptionsStandIn.h"
-#include "UserFolderSandbox.h"
-#include "Window.h"
+#include <algorithm>
+#include <vector>
+
+#include "gui/shell/AppShell.h"
+#include "gui/standin/DisplayModesStandIn.h"
+#include "gui/standin/FrontEndStandIn.h"
+#include "engine/sdl/KMain.h"
+#include "engine/platform/KRandom.h"
+#include "gui/manager/Manager.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -75,6 +79,22 @@ TEST_F(FrontEndFirstScreenTest, WithoutAScreenFromTheFactoryTheScreenIsBlank) {
     AppShell::shutDown();
     EXPECT_EQ(Manager::peekInstance(), nullptr);
   }
+}
+
+TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
+  // Without a new seed, the draws after start-up would continue the fixed
+  // sequence somewhere in its first few thousand values.
+  KRandom::seed(1);
+  std::vector<int> fixed;
+  for (int i = 0; i < 20000; ++i)
+    fixed.push_back(KRandom::next());
+  KRandom::seed(1);
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  std::vector<int> after;
+  for (int i = 0; i < 8; ++i)
+    after.push_back(KRandom::next());
+  AppShell::shutDown();
+  EXPECT_EQ(std::search(fixed.begin(), fixed.end(), after.begin(), after.end()), fixed.end());
 }
 
 } // namespace

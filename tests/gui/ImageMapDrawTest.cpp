@@ -1,5 +1,5 @@
 // Where the drawing family puts a trimmed cell, read back from the window.
-#include "PictureTestSupport.h"
+#include "tests/gui/PictureTestSupport.h"
 
 #include <functional>
 #include <limits>

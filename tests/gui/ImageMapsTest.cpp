@@ -1,6 +1,6 @@
-#include "GraphicSource.h"
-#include "PictureTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/image/GraphicSource.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <memory>
 

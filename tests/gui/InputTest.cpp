@@ -1,13 +1,13 @@
-#include "../engine/EngineTestWindow.h"
-#include "DebugFile.h"
-#include "Input.h"
-#include "OptionsStandIn.h"
-#include "KEngine.h"
-#include "KEvent.h"
-#include "KInput.h"
-#include "KMain.h"
-#include "KWindowSDL.h"
-#include "UserFolderSandbox.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "gui/app/DebugFile.h"
+#include "gui/input/Input.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KEvent.h"
+#include "engine/sdl/KInput.h"
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "tests/gui/UserFolderSandbox.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "NumberUtils.h"
-#include "TestSupport.h"
-#include "TextUtils.h"
-#include "XmlDocument.h"
+#include "gui/util/NumberUtils.h"
+#include "tests/support/TestSupport.h"
+#include "gui/util/TextUtils.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

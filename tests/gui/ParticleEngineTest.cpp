@@ -1,10 +1,10 @@
 // The particle pool: acquiring and returning, moving and fading by the game
 // step, and drawing through a view, read back from the window.
-#include "FrameTimer.h"
-#include "LevelPartConversion.h"
-#include "ParticleEngine.h"
-#include "PictureTestSupport.h"
-#include "TestViews.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/particles/LevelPartConversion.h"
+#include "gui/particles/ParticleEngine.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "tests/gui/TestViews.h"
 
 #include <cmath>
 #include <limits>

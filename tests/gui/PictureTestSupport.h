@@ -3,12 +3,12 @@
 // window (dummy video driver, software renderer), a private user folder for
 // the debug log, a fresh graphics folder for generated pictures and the
 // stand-in services at their start-up values.
-#include "../engine/GraphicTestSupport.h"
-#include "ImageMaps.h"
-#include "AppShell.h"
-#include "Manager.h"
-#include "OptionsStandIn.h"
-#include "UserFolderSandbox.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "gui/image/ImageMaps.h"
+#include "gui/shell/AppShell.h"
+#include "gui/manager/Manager.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "tests/gui/UserFolderSandbox.h"
 
 #include <cstdlib>
 #include <sstream>

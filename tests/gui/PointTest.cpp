@@ -1,6 +1,6 @@
-#include "Point.h"
+#include "gui/util/Point.h"
 
-#include "KRandom.h"
+#include "engine/platform/KRandom.h"
 
 #include <gtest/gtest.h>
 

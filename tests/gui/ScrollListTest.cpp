@@ -3,10 +3,10 @@
 // keys; list rows selected by click, keys and code, revealed whole, with
 // the selection's listener calls; columns aligned and partly visible rows
 // left out, read back.
-#include "Font.h"
-#include "ListBox.h"
-#include "Scrollable.h"
-#include "ValueWidgetTestSupport.h"
+#include "gui/text/Font.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Scrollable.h"
+#include "tests/gui/ValueWidgetTestSupport.h"
 
 using namespace valuetest;
 

@@ -1,10 +1,10 @@
 // Shapes drawn into a software-rendered window and read back; each case is
 // saved as a PNG in the test output folder.
-#include "DelayShape.h"
-#include "GraphicTestSupport.h"
-#include "Shapes.h"
-#include "UserFolderSandbox.h"
-#include "TestViews.h"
+#include "gui/shapes/DelayShape.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "gui/shapes/Shapes.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/TestViews.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Where and how a sprite draws, read back from the window.
-#include "Animation.h"
-#include "AnimationDef.h"
-#include "Colour.h"
-#include "PictureTestSupport.h"
-#include "Sprite.h"
-#include "TestViews.h"
+#include "gui/anim/Animation.h"
+#include "gui/anim/AnimationDef.h"
+#include "gui/data/Colour.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "gui/sprite/Sprite.h"
+#include "tests/gui/TestViews.h"
 
 #include <functional>
 #include <memory>

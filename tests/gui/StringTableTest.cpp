@@ -1,9 +1,9 @@
-#include "AppFolders.h"
-#include "StringTable.h"
-#include "TestSupport.h"
-#include "TextUtils.h"
-#include "UserFolderSandbox.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "gui/data/StringTable.h"
+#include "tests/support/TestSupport.h"
+#include "gui/util/TextUtils.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

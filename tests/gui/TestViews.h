@@ -1,7 +1,7 @@
 #pragma once
 // Views for drawing tests: a camera that stays put, and the 64 x 48 view
 // that maps level (x, y) to screen (2x + 4, 2y + 2).
-#include "ViewTransform.h"
+#include "gui/view/ViewTransform.h"
 
 class FixedCamera : public ViewCamera {
 public:

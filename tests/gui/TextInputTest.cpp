@@ -4,13 +4,13 @@
 // click (also masked), focus and blink, long and odd input, and the field
 // drawn with the list and slider for a look.
 
-#include "Font.h"
-#include "GraphicButton.h"
-#include "KRandom.h"
-#include "ListBox.h"
-#include "Slider.h"
-#include "TextInput.h"
-#include "ValueWidgetTestSupport.h"
+#include "gui/text/Font.h"
+#include "gui/widgets/GraphicButton.h"
+#include "engine/platform/KRandom.h"
+#include "gui/widgets/ListBox.h"
+#include "gui/widgets/Slider.h"
+#include "gui/widgets/TextInput.h"
+#include "tests/gui/ValueWidgetTestSupport.h"
 
 using namespace valuetest;
 

@@ -2,10 +2,10 @@
 // by the window's margins, shadow, kerning and font-size overrides that
 // leave the shared font alone; wrapping, horizontal and vertical alignment
 // of the text box, read back.
-#include "Font.h"
-#include "Label.h"
-#include "TextBox.h"
-#include "WidgetTestSupport.h"
+#include "gui/text/Font.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextBox.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 using namespace widgettest;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "WindowTestFixture.h"
+#include "tests/gui/WindowTestFixture.h"
 
 using namespace windowtest;
 using HGUI::Transition;

@@ -2,9 +2,9 @@
 // Points the user folder at a fresh temporary folder for one test, so test
 // processes running side by side never share a debug log, and resets the
 // singletons that remember the folder.
-#include "AppFolders.h"
-#include "DebugFile.h"
-#include "TestSupport.h"
+#include "gui/app/AppFolders.h"
+#include "gui/app/DebugFile.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdlib>
 #include <string>

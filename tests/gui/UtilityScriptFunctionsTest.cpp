@@ -1,6 +1,6 @@
-#include "KRandom.h"
-#include "TextUtils.h"
-#include "UtilityScriptFunctions.h"
+#include "engine/platform/KRandom.h"
+#include "gui/util/TextUtils.h"
+#include "gui/util/UtilityScriptFunctions.h"
 
 #include <gtest/gtest.h>
 

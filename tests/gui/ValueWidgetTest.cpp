@@ -4,11 +4,11 @@
 // disabled slider.
 #include <cmath>
 
-#include "GraphicButton.h"
-#include "GraphicProgressBar.h"
-#include "ProgressBar.h"
-#include "Slider.h"
-#include "ValueWidgetTestSupport.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/GraphicProgressBar.h"
+#include "gui/widgets/ProgressBar.h"
+#include "gui/widgets/Slider.h"
+#include "tests/gui/ValueWidgetTestSupport.h"
 
 using namespace valuetest;
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ButtonTestFixture.h"
-#include "GuiEvent.h"
-#include "Listener.h"
-#include "MouseCursors.h"
-#include "WidgetTestSupport.h"
+#include "tests/gui/ButtonTestFixture.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/widgets/Listener.h"
+#include "gui/image/MouseCursors.h"
+#include "tests/gui/WidgetTestSupport.h"
 
 namespace valuetest {
 

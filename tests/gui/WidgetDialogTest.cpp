@@ -1,13 +1,13 @@
 // A dialog built from the widgets, its texts from the string table, drawn
 // once and saved for a person to look at.
-#include "FancyWindow.h"
-#include "Graphic.h"
-#include "GroupBox.h"
-#include "Label.h"
-#include "MenuButton.h"
-#include "TextBox.h"
-#include "WidgetTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/widgets/FancyWindow.h"
+#include "gui/widgets/Graphic.h"
+#include "gui/widgets/GroupBox.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/MenuButton.h"
+#include "gui/widgets/TextBox.h"
+#include "tests/gui/WidgetTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 using namespace widgettest;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "GraphicTestSupport.h"
-#include "ImageMaps.h"
-#include "KTrueText.h"
-#include "Languages.h"
-#include "StringTable.h"
-#include "UserFolderSandbox.h"
-#include "WindowTestFixture.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KTrueText.h"
+#include "gui/app/Languages.h"
+#include "gui/data/StringTable.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/WindowTestFixture.h"
 
 namespace widgettest {
 

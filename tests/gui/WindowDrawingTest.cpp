@@ -3,10 +3,10 @@
 // dimmed screen around a dialog, a fade overlay and the tooltip box.
 #include <memory>
 
-#include "Font.h"
-#include "GraphicTestSupport.h"
-#include "UserFolderSandbox.h"
-#include "WindowTestFixture.h"
+#include "gui/text/Font.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/WindowTestFixture.h"
 
 using graphictest::Rgba;
 using graphictest::Screen;

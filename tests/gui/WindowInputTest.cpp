@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "WindowTestFixture.h"
+#include "tests/gui/WindowTestFixture.h"
 
 using namespace windowtest;
 using HGUI::Window;

@@ -1,5 +1,5 @@
 // Layout, conversions, world frame and child order of the window base.
-#include "WindowTestFixture.h"
+#include "tests/gui/WindowTestFixture.h"
 
 using namespace windowtest;
 using HGUI::Window;

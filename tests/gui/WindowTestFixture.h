@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "Fonts.h"
-#include "FrameTimer.h"
-#include "GuiEvent.h"
-#include "Manager.h"
-#include "NumberUtils.h"
-#include "OptionsStandIn.h"
-#include "Shapes.h"
-#include "Tooltip.h"
-#include "Transition.h"
-#include "Window.h"
+#include "gui/text/Fonts.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/window/GuiEvent.h"
+#include "gui/manager/Manager.h"
+#include "gui/util/NumberUtils.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/window/Tooltip.h"
+#include "gui/window/Transition.h"
+#include "gui/window/Window.h"
 
 namespace windowtest {
 

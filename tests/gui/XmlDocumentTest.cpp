@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "XmlDocument.h"
+#include "tests/support/TestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

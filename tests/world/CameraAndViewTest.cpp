@@ -1,8 +1,8 @@
-#include "Cheats.h"
-#include "FrameTimer.h"
-#include "GameCamera.h"
-#include "ViewTransform.h"
-#include "WorldServicesStandIn.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/time/FrameTimer.h"
+#include "world/camera/GameCamera.h"
+#include "gui/view/ViewTransform.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Contacts: the combine table, the filter and pre-solve against real
 // worlds, and the outcomes applied after the step.
-#include "BodyLink.h"
-#include "CombineEffects.h"
-#include "ElementContacts.h"
-#include "ElementEngine.h"
-#include "ElementWall.h"
-#include "FrameTimer.h"
-#include "StandInEntity.h"
-#include "WorldTestSupport.h"
+#include "world/element/BodyLink.h"
+#include "world/engine/CombineEffects.h"
+#include "world/engine/ElementContacts.h"
+#include "world/engine/ElementEngine.h"
+#include "world/walls/ElementWall.h"
+#include "gui/time/FrameTimer.h"
+#include "world/standin/StandInEntity.h"
+#include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

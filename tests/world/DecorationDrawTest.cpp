@@ -1,13 +1,13 @@
 // Decorations drawn into the window and read back: flips, turns, clips,
 // tint, the view's fade and animations shared through the element engine.
-#include "Animation.h"
-#include "AnimationDefs.h"
-#include "ElementDecoration.h"
-#include "ElementEngine.h"
-#include "FrameTimer.h"
-#include "PictureTestSupport.h"
-#include "Sprite.h"
-#include "TestViews.h"
+#include "gui/anim/Animation.h"
+#include "gui/anim/AnimationDefs.h"
+#include "world/decoration/ElementDecoration.h"
+#include "world/engine/ElementEngine.h"
+#include "gui/time/FrameTimer.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "gui/sprite/Sprite.h"
+#include "tests/gui/TestViews.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,19 +1,19 @@
 // Decorations: their binary records (against the test writer's bytes), the
 // running values and cell table they share, damaged records, the XML record,
 // sizes, clips, clones and drawing read back from the window.
-#include "AnimationDefs.h"
-#include "BinaryFile.h"
-#include "ElementDecoration.h"
-#include "ImageMaps.h"
-#include "LevelFileWriter.h"
-#include "LevelRecordContext.h"
-#include "Manager.h"
-#include "OptionsStandIn.h"
-#include "Sprite.h"
-#include "TestSupport.h"
-#include "UserFolderSandbox.h"
-#include "WorldTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/BinaryFile.h"
+#include "world/decoration/ElementDecoration.h"
+#include "gui/image/ImageMaps.h"
+#include "tools/levelwriter/LevelFileWriter.h"
+#include "world/records/LevelRecordContext.h"
+#include "gui/manager/Manager.h"
+#include "gui/standin/OptionsStandIn.h"
+#include "gui/sprite/Sprite.h"
+#include "tests/support/TestSupport.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/world/WorldTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

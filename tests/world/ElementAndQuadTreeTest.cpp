@@ -1,6 +1,6 @@
-#include "QuadTree.h"
-#include "ViewTransform.h"
-#include "WorldTestSupport.h"
+#include "world/quadtree/QuadTree.h"
+#include "gui/view/ViewTransform.h"
+#include "tests/world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The generated level lab2 as the start-up stand-in shows it: loaded from
 // the assets folder the build wrote, drawn headless through the panning
 // camera and read back; and the cells its level files name all exist.
-#include "BinaryFile.h"
-#include "ElementDecoration.h"
-#include "ElementGooStart.h"
-#include "ElementPath.h"
-#include "ElementWall.h"
-#include "FrameTimer.h"
-#include "KImage.h"
-#include "Level.h"
-#include "LevelPreviewStandIn.h"
-#include "MultiLevel.h"
-#include "PathList.h"
-#include "PictureTestSupport.h"
-#include "WorldServicesStandIn.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/decoration/ElementDecoration.h"
+#include "world/goostart/ElementGooStart.h"
+#include "world/path/ElementPath.h"
+#include "world/walls/ElementWall.h"
+#include "gui/time/FrameTimer.h"
+#include "engine/src/generic/KImage.h"
+#include "world/level/Level.h"
+#include "world/standin/LevelPreviewStandIn.h"
+#include "world/level/MultiLevel.h"
+#include "world/path/PathList.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <filesystem>

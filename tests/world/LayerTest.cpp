@@ -1,12 +1,12 @@
 // Layers: filing by update group, reading, sorted and unsorted drawing,
 // parallax and raw loading.
-#include "ElementEngine.h"
-#include "GameCamera.h"
-#include "Layer.h"
-#include "LayerLevel.h"
-#include "StandInEntity.h"
-#include "WorldTestSupport.h"
-#include "XmlDocument.h"
+#include "world/engine/ElementEngine.h"
+#include "world/camera/GameCamera.h"
+#include "world/layer/Layer.h"
+#include "world/layer/LayerLevel.h"
+#include "world/standin/StandInEntity.h"
+#include "tests/world/WorldTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
 

@@ -1,5 +1,5 @@
-#include "LevelDefinitions.h"
-#include "WorldServicesStandIn.h"
+#include "world/levels/LevelDefinitions.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -3,21 +3,21 @@
 // with its running values and optional blocks, priorities in play and in
 // raw loading, and damaged files (cut, oversized counts, NaN) loading as far
 // as they are sound.
-#include "ElementDecoration.h"
-#include "ElementEngine.h"
-#include "ElementGooStart.h"
-#include "ElementPath.h"
-#include "ElementWall.h"
-#include "Level.h"
-#include "LevelEntityStandIn.h"
-#include "LevelFileWriter.h"
-#include "PathList.h"
-#include "TestSupport.h"
-#include "ViewCamera.h"
-#include "ViewTransform.h"
-#include "WorldDrawStandIn.h"
-#include "WorldServicesStandIn.h"
-#include "WorldTestSupport.h"
+#include "world/decoration/ElementDecoration.h"
+#include "world/engine/ElementEngine.h"
+#include "world/goostart/ElementGooStart.h"
+#include "world/path/ElementPath.h"
+#include "world/walls/ElementWall.h"
+#include "world/level/Level.h"
+#include "world/standin/LevelEntityStandIn.h"
+#include "tools/levelwriter/LevelFileWriter.h"
+#include "world/path/PathList.h"
+#include "tests/support/TestSupport.h"
+#include "gui/view/ViewCamera.h"
+#include "gui/view/ViewTransform.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "tests/world/WorldTestSupport.h"
 
 #include <boost/make_shared.hpp>
 

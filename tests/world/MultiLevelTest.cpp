@@ -1,12 +1,12 @@
 // Multi-level files: parts in order, the values the file gives each part,
 // casual names, part switching with its timed transition, and converting
 // lengths, areas and positions between parts of different scales.
-#include "FrameTimer.h"
-#include "InGameScreensStandIn.h"
-#include "Level.h"
-#include "MultiLevel.h"
-#include "TestSupport.h"
-#include "WorldTestSupport.h"
+#include "gui/time/FrameTimer.h"
+#include "world/standin/InGameScreensStandIn.h"
+#include "world/level/Level.h"
+#include "world/level/MultiLevel.h"
+#include "tests/support/TestSupport.h"
+#include "tests/world/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
 

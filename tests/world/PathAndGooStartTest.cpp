@@ -1,17 +1,17 @@
 // Paths (binary record against the test writer's bytes, moving, scaling,
 // turning, cut records), the path list and goo start points.
-#include "Cheats.h"
-#include "BinaryFile.h"
-#include "ElementGooStart.h"
-#include "ElementPath.h"
-#include "GooSizingStandIn.h"
-#include "LevelFileWriter.h"
-#include "PathList.h"
-#include "ViewTransform.h"
-#include "WorldDrawStandIn.h"
-#include "WorldServicesStandIn.h"
-#include "WorldTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/data/BinaryFile.h"
+#include "world/goostart/ElementGooStart.h"
+#include "world/path/ElementPath.h"
+#include "world/standin/GooSizingStandIn.h"
+#include "tools/levelwriter/LevelFileWriter.h"
+#include "world/path/PathList.h"
+#include "gui/view/ViewTransform.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "tests/world/WorldTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "BinaryFile.h"
-#include "BodyLink.h"
-#include "PhysicsShapeAdapter.h"
-#include "ShapeDefCircle.h"
-#include "ShapeDefConPoly.h"
-#include "ShapeDefs.h"
-#include "WorldTestSupport.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/element/BodyLink.h"
+#include "world/shapes/PhysicsShapeAdapter.h"
+#include "world/shapes/ShapeDefCircle.h"
+#include "world/shapes/ShapeDefConPoly.h"
+#include "world/shapes/ShapeDefs.h"
+#include "tests/world/WorldTestSupport.h"
+#include "gui/data/XmlDocument.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

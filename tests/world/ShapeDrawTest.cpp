@@ -1,12 +1,12 @@
 // Debug drawing of shapes and walls reaching the screen through Shapes:
 // placement (flip, turn, scale, move), fill, vertex handles, wall boxes.
-#include "Cheats.h"
-#include "ElementWall.h"
-#include "PictureTestSupport.h"
-#include "ShapeDefCircle.h"
-#include "ShapeDefConPoly.h"
-#include "TestViews.h"
-#include "WorldServicesStandIn.h"
+#include "gui/cheats/Cheats.h"
+#include "world/walls/ElementWall.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "world/shapes/ShapeDefCircle.h"
+#include "world/shapes/ShapeDefConPoly.h"
+#include "tests/gui/TestViews.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 using namespace picturetest;
 

@@ -1,12 +1,12 @@
 // Target queries and feeler rays in small worlds.
-#include "Cheats.h"
-#include "ElementEngine.h"
-#include "ElementWall.h"
-#include "FrameTimer.h"
-#include "StandInEntity.h"
-#include "WorldDrawStandIn.h"
-#include "WorldServicesStandIn.h"
-#include "WorldTestSupport.h"
+#include "gui/cheats/Cheats.h"
+#include "world/engine/ElementEngine.h"
+#include "world/walls/ElementWall.h"
+#include "gui/time/FrameTimer.h"
+#include "world/standin/StandInEntity.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>

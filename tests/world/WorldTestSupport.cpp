@@ -1,6 +1,6 @@
-#include "WorldTestSupport.h"
+#include "tests/world/WorldTestSupport.h"
 
-#include "ShapeDefConPoly.h"
+#include "world/shapes/ShapeDefConPoly.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // Test doubles for the level world: a plain element with a box, and a
 // capture of the log lines written while it lives.
-#include "Element.h"
-#include "ElementWall.h"
+#include "world/element/Element.h"
+#include "world/walls/ElementWall.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "Content.h"
+#include "tools/contentgen/Content.h"
 
-#include "KAtomicFile.h"
-#include "KImage.h"
-#include "KImageHandlerPng.h"
-#include "XmlDocument.h"
+#include "engine/platform/KAtomicFile.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KImageHandlerPng.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 //
 // Every method throws ContentError on failure; main reports it and the
 // build stops.
-#include "ContentCanvas.h"
+#include "tools/contentgen/ContentCanvas.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ContentCanvas.h"
+#include "tools/contentgen/ContentCanvas.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "FontContent.h"
+#include "tools/contentgen/FontContent.h"
 
-#include "Content.h"
+#include "tools/contentgen/Content.h"
 
 namespace contentgen {
 

@@ -1,6 +1,6 @@
-#include "FrameworkContent.h"
+#include "tools/contentgen/FrameworkContent.h"
 
-#include "Content.h"
+#include "tools/contentgen/Content.h"
 
 #include <cmath>
 #include <string>

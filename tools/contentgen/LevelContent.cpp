@@ -1,9 +1,9 @@
-#include "LevelContent.h"
+#include "tools/contentgen/LevelContent.h"
 
-#include "Content.h"
-#include "LevelDefinitions.h"
-#include "LevelFileWriter.h"
-#include "XmlDocument.h"
+#include "tools/contentgen/Content.h"
+#include "world/levels/LevelDefinitions.h"
+#include "tools/levelwriter/LevelFileWriter.h"
+#include "gui/data/XmlDocument.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // Writes the game's placeholder content (our own pictures, data files and
 // font copies) into the assets folder. The build runs it whenever it was
 // rebuilt; the output depends only on this program and the system fonts.
-#include "Content.h"
-#include "FontContent.h"
-#include "FrameworkContent.h"
-#include "LevelContent.h"
+#include "tools/contentgen/Content.h"
+#include "tools/contentgen/FontContent.h"
+#include "tools/contentgen/FrameworkContent.h"
+#include "tools/contentgen/LevelContent.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "LevelFileWriter.h"
+#include "tools/levelwriter/LevelFileWriter.h"
 
 #include <cstring>
 

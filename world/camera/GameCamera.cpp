@@ -1,9 +1,9 @@
-#include "GameCamera.h"
+#include "world/camera/GameCamera.h"
 
-#include "Cheats.h"
-#include "FrameTimer.h"
-#include "ViewTransform.h"
-#include "WorldServicesStandIn.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/view/ViewTransform.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 #include <algorithm>
 #include <cmath>

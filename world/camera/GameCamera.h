@@ -3,8 +3,8 @@
 // eases towards a target zoom, and limits that keep the view inside the
 // level. The game window sets velocity and target zoom each tick, then calls
 // update().
-#include "Point.h"
-#include "ViewCamera.h"
+#include "gui/util/Point.h"
+#include "gui/view/ViewCamera.h"
 
 class GameCamera : public ViewCamera {
 public:

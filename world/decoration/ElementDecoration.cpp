@@ -1,13 +1,13 @@
-#include "ElementDecoration.h"
+#include "world/decoration/ElementDecoration.h"
 
-#include "AnimationDefs.h"
-#include "BinaryFile.h"
-#include "DebugFile.h"
-#include "ImageMaps.h"
-#include "LevelRecordContext.h"
-#include "Sprite.h"
-#include "ViewTransform.h"
-#include "XmlDocument.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/app/DebugFile.h"
+#include "gui/image/ImageMaps.h"
+#include "world/records/LevelRecordContext.h"
+#include "gui/sprite/Sprite.h"
+#include "gui/view/ViewTransform.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

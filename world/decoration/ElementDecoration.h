@@ -6,9 +6,9 @@
 //
 // The decoration owns its sprite unless the sprite is shared, in which case
 // the element engine owns it.
-#include "Colour.h"
-#include "Element.h"
-#include "GraphicSource.h"
+#include "gui/data/Colour.h"
+#include "world/element/Element.h"
+#include "gui/image/GraphicSource.h"
 
 #include <string>
 

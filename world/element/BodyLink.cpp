@@ -1,6 +1,6 @@
-#include "BodyLink.h"
+#include "world/element/BodyLink.h"
 
-#include "Element.h"
+#include "world/element/Element.h"
 
 #include <box2d/box2d.h>
 

@@ -1,4 +1,4 @@
-#include "Element.h"
+#include "world/element/Element.h"
 
 bool Element::isInBounds(const Point &p) const {
   return p.x > -kWorldHalfExtent && p.x < kWorldHalfExtent && p.y > -kWorldHalfExtent &&

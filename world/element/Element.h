@@ -8,7 +8,7 @@
 // reference to itself through setWorld; its body's user data is the address
 // of a separately allocated copy of that weak reference (see BodyLink.h), so
 // every fixture leads back to its element or to nothing.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>

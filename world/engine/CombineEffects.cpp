@@ -1,4 +1,4 @@
-#include "CombineEffects.h"
+#include "world/engine/CombineEffects.h"
 
 namespace {
 

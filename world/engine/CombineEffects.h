@@ -2,7 +2,7 @@
 // What happens when two entities touch, from A's interaction result about B
 // (row) and B's about A (column): nothing, a solid collision, one eats the
 // other, bites, explosions. Outcomes run after the physics step.
-#include "WorldEntity.h"
+#include "world/entity/WorldEntity.h"
 
 class CombineEffect {
 public:

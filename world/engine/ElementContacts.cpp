@@ -1,9 +1,9 @@
-#include "ElementContacts.h"
+#include "world/engine/ElementContacts.h"
 
-#include "BodyLink.h"
-#include "CombineEffects.h"
-#include "ElementWall.h"
-#include "WorldEntity.h"
+#include "world/element/BodyLink.h"
+#include "world/engine/CombineEffects.h"
+#include "world/walls/ElementWall.h"
+#include "world/entity/WorldEntity.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // each other and records every touching pair, and processContacts turns the
 // recorded entity pairs into outcomes once the step is over. Nothing here
 // creates or destroys a body inside a Box2D callback.
-#include "Element.h"
+#include "world/element/Element.h"
 
 #include <box2d/box2d.h>
 

@@ -4,11 +4,11 @@
 // the decoration animations shared between decorations, and the physics
 // debug drawing. The game window steps it once per update tick and draws
 // its layers; entity controllers use its target queries and feeler rays.
-#include "ElementContacts.h"
-#include "Layer.h"
-#include "Point.h"
-#include "Sprite.h"
-#include "WorldDrawStandIn.h"
+#include "world/engine/ElementContacts.h"
+#include "world/layer/Layer.h"
+#include "gui/util/Point.h"
+#include "gui/sprite/Sprite.h"
+#include "world/standin/WorldDrawStandIn.h"
 
 #include <box2d/box2d.h>
 

@@ -1,7 +1,7 @@
-#include "WorldController.h"
+#include "world/entity/WorldController.h"
 
-#include "ElementWall.h"
-#include "WorldEntity.h"
+#include "world/walls/ElementWall.h"
+#include "world/entity/WorldEntity.h"
 
 bool WorldController::doesAffectElement(const Element &element) const {
   if (element.getKind() == Element::KindEntity)

@@ -1,7 +1,7 @@
 #pragma once
 // What the level world needs of an entity controller: its owner, its affect
 // tests and its speed, for the target queries and the feeler rays.
-#include "Element.h"
+#include "world/element/Element.h"
 
 class WorldEntity;
 

@@ -1,4 +1,4 @@
-#include "WorldEntity.h"
+#include "world/entity/WorldEntity.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // What the level world needs of an entity, the eating and eatable object:
 // the contacts, the walls, the target queries and the feeler rays see
 // entities only through this. The entity classes implement it.
-#include "Element.h"
+#include "world/element/Element.h"
 
 #include <boost/shared_ptr.hpp>
 

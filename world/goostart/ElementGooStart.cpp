@@ -1,8 +1,8 @@
-#include "ElementGooStart.h"
+#include "world/goostart/ElementGooStart.h"
 
-#include "GooSizingStandIn.h"
-#include "KEngine.h"
-#include "XmlDocument.h"
+#include "world/standin/GooSizingStandIn.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // starts and for which players. Read from the level part's XML file; no
 // body, not drawn, never changes in play. Area and width are tied through
 // the "goo" entity definition.
-#include "Element.h"
+#include "world/element/Element.h"
 
 class ElementGooStart : public Element {
 public:

@@ -1,16 +1,16 @@
-#include "Layer.h"
+#include "world/layer/Layer.h"
 
-#include "BinaryFile.h"
-#include "ElementDecoration.h"
-#include "ElementEngine.h"
-#include "ElementPath.h"
-#include "ElementWall.h"
-#include "KEngine.h"
-#include "LayerLevel.h"
-#include "LevelEntityStandIn.h"
-#include "LevelRecordContext.h"
-#include "ViewTransform.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/decoration/ElementDecoration.h"
+#include "world/engine/ElementEngine.h"
+#include "world/path/ElementPath.h"
+#include "world/walls/ElementWall.h"
+#include "engine/src/generic/KEngine.h"
+#include "world/layer/LayerLevel.h"
+#include "world/standin/LevelEntityStandIn.h"
+#include "world/records/LevelRecordContext.h"
+#include "gui/view/ViewTransform.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

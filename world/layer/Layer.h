@@ -3,8 +3,8 @@
 // drawing options. Elements are kept in three quadtrees, one per update
 // group, so that the engine updates the always-updated ones everywhere, the
 // view-updated ones only inside camera views and the rest not at all.
-#include "Element.h"
-#include "QuadTree.h"
+#include "world/element/Element.h"
+#include "world/quadtree/QuadTree.h"
 
 #include <memory>
 #include <string>

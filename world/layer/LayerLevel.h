@@ -2,7 +2,7 @@
 // What a layer asks of the level part it belongs to while reading the
 // part's files: goo start points are made by the level and listed there,
 // and paths are listed in the level's path list.
-#include "Element.h"
+#include "world/element/Element.h"
 
 class LayerLevel {
 public:

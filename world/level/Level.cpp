@@ -1,15 +1,15 @@
-#include "Level.h"
+#include "world/level/Level.h"
 
-#include "AppFolders.h"
-#include "BinaryFile.h"
-#include "ElementGooStart.h"
-#include "ElementPath.h"
-#include "KEngine.h"
-#include "PathList.h"
-#include "ViewTransform.h"
-#include "WorldDrawStandIn.h"
-#include "WorldServicesStandIn.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "gui/data/BinaryFile.h"
+#include "world/goostart/ElementGooStart.h"
+#include "world/path/ElementPath.h"
+#include "engine/src/generic/KEngine.h"
+#include "world/path/PathList.h"
+#include "gui/view/ViewTransform.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,10 +6,10 @@
 // (walls, paths, entities and decorations of every layer). The multi-level
 // creates each part, gives it its engine and loads it; the game window then
 // reads its properties while the part is played.
-#include "Colour.h"
-#include "ElementEngine.h"
-#include "LayerLevel.h"
-#include "Point.h"
+#include "gui/data/Colour.h"
+#include "world/engine/ElementEngine.h"
+#include "world/layer/LayerLevel.h"
+#include "gui/util/Point.h"
 
 #include <boost/shared_ptr.hpp>
 

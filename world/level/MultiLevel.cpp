@@ -1,10 +1,10 @@
-#include "MultiLevel.h"
+#include "world/level/MultiLevel.h"
 
-#include "AppFolders.h"
-#include "ElementEngine.h"
-#include "FrameTimer.h"
-#include "InGameScreensStandIn.h"
-#include "XmlDocument.h"
+#include "gui/app/AppFolders.h"
+#include "world/engine/ElementEngine.h"
+#include "gui/time/FrameTimer.h"
+#include "world/standin/InGameScreensStandIn.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 

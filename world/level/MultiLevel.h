@@ -7,8 +7,8 @@
 // Moving from one part into the next converts positions, lengths and areas
 // by the ratio of the two parts' metres per pixel, and runs a 0.5 s
 // transition whose progress the game window and the goo controllers read.
-#include "Level.h"
-#include "Point.h"
+#include "world/level/Level.h"
+#include "gui/util/Point.h"
 
 #include <cstdint>
 #include <memory>

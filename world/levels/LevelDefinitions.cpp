@@ -1,7 +1,7 @@
-#include "LevelDefinitions.h"
+#include "world/levels/LevelDefinitions.h"
 
-#include "NumberUtils.h"
-#include "WorldServicesStandIn.h"
+#include "gui/util/NumberUtils.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 #include <algorithm>
 #include <cmath>

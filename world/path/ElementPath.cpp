@@ -1,10 +1,10 @@
-#include "Cheats.h"
-#include "ElementPath.h"
+#include "gui/cheats/Cheats.h"
+#include "world/path/ElementPath.h"
 
-#include "BinaryFile.h"
-#include "WorldDrawStandIn.h"
-#include "WorldServicesStandIn.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "gui/data/XmlDocument.h"
 
 #include <algorithm>
 #include <cmath>

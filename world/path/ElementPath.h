@@ -3,8 +3,8 @@
 // controllers find it by name in the level's path list. Its box (position,
 // width, height) files it in the quadtree; it has no body and is drawn only
 // as a debugging aid.
-#include "BezierPath.h"
-#include "Element.h"
+#include "gui/util/BezierPath.h"
+#include "world/element/Element.h"
 
 #include <string>
 

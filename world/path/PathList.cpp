@@ -1,4 +1,4 @@
-#include "PathList.h"
+#include "world/path/PathList.h"
 
 ElementPathPtr PathList::findByName(const std::string &name) const {
   for (const ElementPathPtr &path : paths) {

@@ -1,6 +1,6 @@
 #pragma once
 // The named paths of one level part, in reading order (layer by layer).
-#include "ElementPath.h"
+#include "world/path/ElementPath.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,7 +1,7 @@
-#include "QuadTree.h"
+#include "world/quadtree/QuadTree.h"
 
-#include "KEngine.h"
-#include "WorldDrawStandIn.h"
+#include "engine/src/generic/KEngine.h"
+#include "world/standin/WorldDrawStandIn.h"
 
 #include <algorithm>
 

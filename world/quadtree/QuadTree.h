@@ -3,7 +3,7 @@
 // their centre and size; every range operation tests a node against its
 // square grown by its own side on every side, so an element never has to sit
 // higher than its centre's node because it sticks out.
-#include "Element.h"
+#include "world/element/Element.h"
 
 #include <functional>
 #include <vector>

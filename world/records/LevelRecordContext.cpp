@@ -1,8 +1,8 @@
-#include "LevelRecordContext.h"
+#include "world/records/LevelRecordContext.h"
 
-#include "BinaryFile.h"
-#include "ImageMaps.h"
-#include "KEngine.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KEngine.h"
 
 #include <cstdint>
 #include <limits>

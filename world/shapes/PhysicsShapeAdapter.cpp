@@ -1,4 +1,4 @@
-#include "PhysicsShapeAdapter.h"
+#include "world/shapes/PhysicsShapeAdapter.h"
 
 #include <algorithm>
 #include <cmath>

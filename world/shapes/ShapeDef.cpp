@@ -1,7 +1,7 @@
-#include "ShapeDef.h"
+#include "world/shapes/ShapeDef.h"
 
-#include "ShapeDefCircle.h"
-#include "ShapeDefConPoly.h"
+#include "world/shapes/ShapeDefCircle.h"
+#include "world/shapes/ShapeDefConPoly.h"
 
 #include <boost/make_shared.hpp>
 

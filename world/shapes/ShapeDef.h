@@ -2,7 +2,7 @@
 // One physics shape of a wall or an entity definition, in the owner's own
 // unscaled coordinates (units of the owner's size): a circle or a convex
 // polygon.
-#include "Point.h"
+#include "gui/util/Point.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,8 +1,8 @@
-#include "ShapeDefCircle.h"
+#include "world/shapes/ShapeDefCircle.h"
 
-#include "BinaryFile.h"
-#include "Shapes.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/data/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
 

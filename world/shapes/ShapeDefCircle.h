@@ -1,5 +1,5 @@
 #pragma once
-#include "ShapeDef.h"
+#include "world/shapes/ShapeDef.h"
 
 class ShapeDefCircle : public ShapeDef {
 public:

@@ -1,9 +1,9 @@
-#include "ShapeDefConPoly.h"
+#include "world/shapes/ShapeDefConPoly.h"
 
-#include "BinaryFile.h"
-#include "Shapes.h"
-#include "KEngine.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "gui/shapes/Shapes.h"
+#include "engine/src/generic/KEngine.h"
+#include "gui/data/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
 

@@ -2,7 +2,7 @@
 // A convex polygon. Vertices are kept sorted around their centroid,
 // clockwise on screen; a vertex that would make the polygon concave or
 // self-intersecting is refused.
-#include "ShapeDef.h"
+#include "world/shapes/ShapeDef.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
-#include "ShapeDefs.h"
+#include "world/shapes/ShapeDefs.h"
 
-#include "BinaryFile.h"
-#include "BodyLink.h"
-#include "KEngine.h"
-#include "PhysicsShapeAdapter.h"
-#include "ShapeDefCircle.h"
-#include "ShapeDefConPoly.h"
-#include "XmlDocument.h"
+#include "gui/data/BinaryFile.h"
+#include "world/element/BodyLink.h"
+#include "engine/src/generic/KEngine.h"
+#include "world/shapes/PhysicsShapeAdapter.h"
+#include "world/shapes/ShapeDefCircle.h"
+#include "world/shapes/ShapeDefConPoly.h"
+#include "gui/data/XmlDocument.h"
 
 #include <box2d/box2d.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The physics shapes of one wall or entity definition, plus an optional
 // single small shape used instead of the set for small bodies.
-#include "Element.h"
-#include "ShapeDef.h"
+#include "world/element/Element.h"
+#include "world/shapes/ShapeDef.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "GooSizingStandIn.h"
+#include "world/standin/GooSizingStandIn.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "InGameScreensStandIn.h"
+#include "world/standin/InGameScreensStandIn.h"
 
 namespace InGameScreensStandIn {
 

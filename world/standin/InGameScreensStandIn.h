@@ -3,7 +3,7 @@
 // lands: the per-part tables keyed by part name that the multi-level reader
 // consults. The real tables belong to the game window; these answer the
 // values of a name no table row matches, and a test may install its own.
-#include "Colour.h"
+#include "gui/data/Colour.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "LevelEntityStandIn.h"
+#include "world/standin/LevelEntityStandIn.h"
 
-#include "BinaryFile.h"
-#include "LevelRecordContext.h"
+#include "gui/data/BinaryFile.h"
+#include "world/records/LevelRecordContext.h"
 
 #include <memory>
 

@@ -4,8 +4,8 @@
 // entity, and a store of named definitions that entities are copied from.
 // The record's layout lives only in LevelEntityStandIn::readBinary; a record
 // naming an unknown definition is read into a scratch entity and dropped.
-#include "Colour.h"
-#include "StandInEntity.h"
+#include "gui/data/Colour.h"
+#include "world/standin/StandInEntity.h"
 
 #include <boost/shared_ptr.hpp>
 

@@ -1,14 +1,14 @@
-#include "LevelPreviewStandIn.h"
+#include "world/standin/LevelPreviewStandIn.h"
 
-#include "ElementGooStart.h"
-#include "FrontEndStandIn.h"
-#include "ImageMaps.h"
-#include "KEngine.h"
-#include "Level.h"
-#include "LevelDefinitions.h"
-#include "Manager.h"
-#include "MultiLevel.h"
-#include "WorldServicesStandIn.h"
+#include "world/goostart/ElementGooStart.h"
+#include "gui/standin/FrontEndStandIn.h"
+#include "gui/image/ImageMaps.h"
+#include "engine/src/generic/KEngine.h"
+#include "world/level/Level.h"
+#include "world/levels/LevelDefinitions.h"
+#include "gui/manager/Manager.h"
+#include "world/level/MultiLevel.h"
+#include "world/standin/WorldServicesStandIn.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // camera that pans slowly across it, back and forth between the level's
 // edges. A level that cannot be loaded leaves one log line and an empty
 // screen.
-#include "GameCamera.h"
-#include "Window.h"
+#include "world/camera/GameCamera.h"
+#include "gui/window/Window.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
-#include "StandInEntity.h"
+#include "world/standin/StandInEntity.h"
 
-#include "BodyLink.h"
-#include "QuadTree.h"
-#include "ShapeDefCircle.h"
+#include "world/element/BodyLink.h"
+#include "world/quadtree/QuadTree.h"
+#include "world/shapes/ShapeDefCircle.h"
 
 #include <box2d/box2d.h>
 

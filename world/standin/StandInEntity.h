@@ -3,9 +3,9 @@
 // body of a given width and area with settable interaction results and
 // flags, which records what the world asks of it. Tests and benchmarks of
 // the level world use it; the real entity replaces it in play.
-#include "ShapeDefs.h"
-#include "WorldController.h"
-#include "WorldEntity.h"
+#include "world/shapes/ShapeDefs.h"
+#include "world/entity/WorldController.h"
+#include "world/entity/WorldEntity.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
-#include "WorldDrawStandIn.h"
+#include "world/standin/WorldDrawStandIn.h"
 
-#include "ShapeDef.h"
-#include "Shapes.h"
+#include "world/shapes/ShapeDef.h"
+#include "gui/shapes/Shapes.h"
 
 namespace WorldDrawStandIn {
 

@@ -3,7 +3,7 @@
 // and as debugging aids wall boxes and shapes, quadtree outlines, feeler
 // rays): by default it all goes to the Shapes service; a test installs a sink
 // to see what is asked for.
-#include "DebugDraw.h"
+#include "gui/shapes/DebugDraw.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
-#include "WorldServicesStandIn.h"
+#include "world/standin/WorldServicesStandIn.h"
 
-#include "Manager.h"
+#include "gui/manager/Manager.h"
 
 namespace WorldServicesStandIn {
 

@@ -1,12 +1,12 @@
-#include "ElementWall.h"
+#include "world/walls/ElementWall.h"
 
-#include "Cheats.h"
-#include "BinaryFile.h"
-#include "BodyLink.h"
-#include "WorldDrawStandIn.h"
-#include "WorldEntity.h"
-#include "WorldServicesStandIn.h"
-#include "XmlDocument.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/data/BinaryFile.h"
+#include "world/element/BodyLink.h"
+#include "world/standin/WorldDrawStandIn.h"
+#include "world/entity/WorldEntity.h"
+#include "world/standin/WorldServicesStandIn.h"
+#include "gui/data/XmlDocument.h"
 
 #include <box2d/box2d.h>
 

@@ -3,8 +3,8 @@
 // scaled by its width, made into one static body when the wall joins its
 // layer. Its type decides which entities it stops; walls are never updated
 // and are drawn only as a debugging aid.
-#include "Element.h"
-#include "ShapeDefs.h"
+#include "world/element/Element.h"
+#include "world/shapes/ShapeDefs.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>

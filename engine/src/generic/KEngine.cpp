@@ -1,8 +1,8 @@
-#include "KEngine.h"
+#include "engine/src/generic/KEngine.h"
 
-#include "KGraphicSDL.h"
-#include "KPlatform.h"
-#include "KWindowSDL.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/platform/KPlatform.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 // The engine's drawable picture interface. The operations keep this order:
 // it is the order callers were written against. KGraphicSDL is the only
 // implementation.
-#include "KObjectBase.h"
+#include "engine/src/generic/KObjectBase.h"
 
 #include <cstdint>
 

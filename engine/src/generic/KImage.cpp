@@ -1,11 +1,11 @@
-#include "KImage.h"
+#include "engine/src/generic/KImage.h"
 
-#include "KEngine.h"
-#include "KImageHandlerBmp.h"
-#include "KImageHandlerGif.h"
-#include "KImageHandlerJpg.h"
-#include "KImageHandlerPng.h"
-#include "KImageHandlerTga.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KImageHandlerBmp.h"
+#include "engine/src/generic/KImageHandlerGif.h"
+#include "engine/src/generic/KImageHandlerJpg.h"
+#include "engine/src/generic/KImageHandlerPng.h"
+#include "engine/src/generic/KImageHandlerTga.h"
 
 #include <cctype>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // One decoded picture: 32-bit pixels whose bytes in memory are red, green,
 // blue, alpha, rows from the top.
-#include "KObjectBase.h"
+#include "engine/src/generic/KObjectBase.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // Codec interface: one handler is made for one call and deleted after it.
-#include "KImage.h"
-#include "KObjectBase.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KObjectBase.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "KImageHandlerBmp.h"
+#include "engine/src/generic/KImageHandlerBmp.h"
 
-#include "KEngine.h"
-#include "KImage.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KImage.h"
 
 #include <algorithm>
 #include <memory>

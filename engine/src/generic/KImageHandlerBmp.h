@@ -1,6 +1,6 @@
 #pragma once
 // Windows bitmaps: 1, 4, 8, 16, 24 and 32 bits, RLE8, RLE4 and bit fields.
-#include "KImageHandler.h"
+#include "engine/src/generic/KImageHandler.h"
 
 class KImageHandlerBmp : public KImageHandler {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 // GIF pictures: the first frame, composed on the logical screen.
-#include "KImageHandler.h"
+#include "engine/src/generic/KImageHandler.h"
 
 #include <cstdint>
 

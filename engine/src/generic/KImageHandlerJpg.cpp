@@ -1,7 +1,7 @@
-#include "KImageHandlerJpg.h"
+#include "engine/src/generic/KImageHandlerJpg.h"
 
-#include "KEngine.h"
-#include "KImage.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KImage.h"
 
 #include <csetjmp>
 #include <cstdio>

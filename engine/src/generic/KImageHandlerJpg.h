@@ -1,6 +1,6 @@
 #pragma once
 // JPEG through libjpeg, reading from and writing to memory.
-#include "KImageHandler.h"
+#include "engine/src/generic/KImageHandler.h"
 
 class KImageHandlerJpg : public KImageHandler {
 public:

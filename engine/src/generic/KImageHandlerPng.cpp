@@ -1,7 +1,7 @@
-#include "KImageHandlerPng.h"
+#include "engine/src/generic/KImageHandlerPng.h"
 
-#include "KEngine.h"
-#include "KImage.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KImage.h"
 
 #include <algorithm>
 #include <cstring>

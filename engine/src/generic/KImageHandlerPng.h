@@ -1,7 +1,7 @@
 #pragma once
 // PNG through libpng, reading from and writing to memory; also reads the
 // CgBI variant (premultiplied BGRA behind a raw deflate stream).
-#include "KImageHandler.h"
+#include "engine/src/generic/KImageHandler.h"
 
 class KImageHandlerPng : public KImageHandler {
 public:

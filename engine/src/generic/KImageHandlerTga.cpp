@@ -1,7 +1,7 @@
-#include "KImageHandlerTga.h"
+#include "engine/src/generic/KImageHandlerTga.h"
 
-#include "KEngine.h"
-#include "KImage.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KImage.h"
 
 #include <memory>
 #include <new>

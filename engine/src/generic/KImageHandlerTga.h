@@ -1,6 +1,6 @@
 #pragma once
 // Targa pictures: 8-bit colour-mapped, 15/16, 24 and 32 bits, plain or RLE.
-#include "KImageHandler.h"
+#include "engine/src/generic/KImageHandler.h"
 
 class KImageHandlerTga : public KImageHandler {
 public:

@@ -1,8 +1,8 @@
-#include "KMiscTools.h"
+#include "engine/src/generic/KMiscTools.h"
 
-#include "KResourceDirect.h"
-#include "KTrueText.h"
-#include "KWindowSDL.h"
+#include "engine/src/generic/KResourceDirect.h"
+#include "engine/src/generic/KTrueText.h"
+#include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the renderer's name, opening a URL, listing a folder, and the clean-up at
 // exit. Text answers live in one shared 1024-byte buffer, valid until the
 // next call of makeFilePath, getPreferencesFolder or getRendererName.
-#include "KPlatform.h"
+#include "engine/platform/KPlatform.h"
 
 class KResourceArchiveDirect;
 

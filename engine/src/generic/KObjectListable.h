@@ -1,6 +1,6 @@
 #pragma once
 // Engine objects that can sit in an intrusive list, and the list itself.
-#include "KObjectBase.h"
+#include "engine/src/generic/KObjectBase.h"
 
 class KObjectListable : public KObjectBase {
 public:

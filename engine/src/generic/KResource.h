@@ -1,8 +1,8 @@
 #pragma once
 // File access for engine resources: an open file, the archive that opens
 // files, and the resource object that owns one open file.
-#include "KObjectBase.h"
-#include "KPlatform.h"
+#include "engine/src/generic/KObjectBase.h"
+#include "engine/platform/KPlatform.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "KResourceDirect.h"
+#include "engine/src/generic/KResourceDirect.h"
 
-#include "KPlatform.h"
+#include "engine/platform/KPlatform.h"
 
 #include <string>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The file-system archive and the files it opens.
-#include "KObjectListable.h"
-#include "KResource.h"
+#include "engine/src/generic/KObjectListable.h"
+#include "engine/src/generic/KResource.h"
 
 #include <cstdio>
 

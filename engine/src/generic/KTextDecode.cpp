@@ -1,6 +1,6 @@
 // Code-point decoding of the six text encodings and the process-wide glyph
 // set every font renders.
-#include "KTrueText.h"
+#include "engine/src/generic/KTrueText.h"
 
 #include <algorithm>
 #include <cstring>

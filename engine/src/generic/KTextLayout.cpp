@@ -2,7 +2,7 @@
 // character for the break-anywhere alignments and East Asian text),
 // aligned or justified. One routine serves measuring, drawing and hit
 // tests, so they always agree.
-#include "KTrueText.h"
+#include "engine/src/generic/KTrueText.h"
 
 #include <algorithm>
 #include <cmath>

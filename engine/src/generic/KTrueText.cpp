@@ -1,9 +1,9 @@
-#include "KTrueText.h"
+#include "engine/src/generic/KTrueText.h"
 
-#include "KEngine.h"
-#include "KGraphicSDL.h"
-#include "KMiscTools.h"
-#include "KResourceDirect.h"
+#include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KGraphicSDL.h"
+#include "engine/src/generic/KMiscTools.h"
+#include "engine/src/generic/KResourceDirect.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -4,8 +4,8 @@
 // drawing a string is one textured quad per glyph. Measuring and layout
 // need no window: the pages' pixels are kept in memory and become textures
 // at the first draw.
-#include "KObjectBase.h"
-#include "KTextFace.h"
+#include "engine/src/generic/KObjectBase.h"
+#include "engine/src/generic/KTextFace.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
 #pragma once
 // The engine window interface. The operations keep this order: it is the
 // order callers were written against.
-#include "KEvent.h"
-#include "KObjectBase.h"
-#include "Matrix4.h"
+#include "engine/src/generic/KEvent.h"
+#include "engine/src/generic/KObjectBase.h"
+#include "engine/src/generic/Matrix4.h"
 
 #include <cstdint>
 

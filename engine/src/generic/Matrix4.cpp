@@ -1,4 +1,4 @@
-#include "Matrix4.h"
+#include "engine/src/generic/Matrix4.h"
 
 #include <cmath>
 
