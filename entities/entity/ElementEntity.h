@@ -80,6 +80,8 @@ public:
   double getHalfDiagonal() const { return getRadius(); }
   double getMaxSide() const override;
   bool isRemoved() const override { return life.removed; }
+  // Purged from its quadtree: the body goes at once, not with the entity.
+  void onRemoved() override { destroyBody(); }
   void setRemoved(bool flag) { life.removed = flag; }
   // Keeps the world and the weak self-reference the body gets as user data.
   void setWorld(boost::shared_ptr<b2World> physicsWorld, boost::weak_ptr<Element> self) override;

@@ -93,6 +93,17 @@ TEST(EntityLifecycle, DestructionFreesTheBodyLinkThenTheBodyThenLetsGoOfTheWorld
   last.reset();
 }
 
+TEST(EntityLifecycle, PurgedEntityLosesItsBodyAtOnce) {
+  boost::shared_ptr<b2World> world(new b2World(b2Vec2(0, 0)));
+  boost::shared_ptr<EntityProbe> e = roundEntity(0, 0, 40);
+  e->setWorld(world, e);
+  e->createBody();
+  e->setRemoved(true);
+  e->onRemoved();
+  EXPECT_EQ(e->getBody(), nullptr);
+  EXPECT_EQ(world->GetBodyCount(), 0);
+}
+
 TEST(EntityLifecycle, DefinitionWithoutWorldHasNoBody) {
   boost::shared_ptr<EntityProbe> e = roundEntity(0, 0, 40);
   e->createBody();
