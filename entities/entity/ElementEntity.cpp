@@ -1,8 +1,7 @@
 #include "entities/entity/ElementEntity.h"
 
 #include "engine/src/generic/KEngine.h"
-#include "entities/host/EntityGameWindow.h"
-#include "entities/host/EntitySounds.h"
+#include "entities/host/EntityHost.h"
 #include "entities/types/EntityAICategories.h"
 #include "gui/data/StringTable.h"
 #include "gui/sprite/Sprite.h"
@@ -152,10 +151,8 @@ void ElementEntity::setArea(double value) {
   sizing.initialArea = value;
   // Only a player's first area starts the shared size: later areas come
   // from eating and biting, which book their own change.
-  if (identity.isPlayer) {
-    if (EntityGameWindow *game = EntityGameWindow::get())
-      game->setSharedSize(value);
-  }
+  if (identity.isPlayer)
+    entityGameWindow().setSharedSize(value);
 }
 
 void ElementEntity::setDisplayArea(double value) {
@@ -242,27 +239,27 @@ void ElementEntity::setLifetime(double seconds) {
 // --- sounds --------------------------------------------------------------
 
 void ElementEntity::setEatenSound(const std::string &soundName) {
-  sounds.eatenSound = EntitySounds::get().findEffect(soundName);
+  sounds.eatenSound = entitySounds().findEffect(soundName);
 }
 
 void ElementEntity::setExplodeSound(const std::string &soundName) {
-  sounds.explodeSound = EntitySounds::get().findEffect(soundName);
+  sounds.explodeSound = entitySounds().findEffect(soundName);
 }
 
 void ElementEntity::setShootSound(const std::string &soundName) {
-  sounds.shootSound = EntitySounds::get().findEffect(soundName);
+  sounds.shootSound = entitySounds().findEffect(soundName);
 }
 
 void ElementEntity::setBittenSound(const std::string &soundName) {
-  sounds.bittenSound = EntitySounds::get().findEffect(soundName);
+  sounds.bittenSound = entitySounds().findEffect(soundName);
 }
 
 void ElementEntity::setLoopSound(const std::string &soundName) {
-  sounds.loopSound = EntitySounds::get().findLoop(soundName);
+  sounds.loopSound = entitySounds().findLoop(soundName);
 }
 
 void ElementEntity::setLoopSoundFirst(const std::string &soundName) {
-  sounds.loopSoundFirst = EntitySounds::get().findLoop(soundName);
+  sounds.loopSoundFirst = entitySounds().findLoop(soundName);
 }
 
 void ElementEntity::setNeededSounds() {

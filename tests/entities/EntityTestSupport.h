@@ -2,8 +2,7 @@
 // Doubles for what entities ask of the services and the game window, and a
 // probe that opens the entity's record to the tests.
 #include "entities/entity/ElementEntity.h"
-#include "entities/host/EntityGameWindow.h"
-#include "entities/host/EntitySounds.h"
+#include "entities/host/EntityHost.h"
 
 #include <map>
 #include <memory>
@@ -64,7 +63,7 @@ public:
 };
 
 // Installed for its lifetime; knows the names it was given.
-class FakeSounds : public EntitySounds {
+class FakeSounds : public EntitySoundsHost {
 public:
   FakeSounds(const std::vector<std::string> &effectNames,
              const std::vector<std::string> &loopNames) {
@@ -72,9 +71,11 @@ public:
       effects[n].reset(new FakeEffect());
     for (const std::string &n : loopNames)
       loops[n].reset(new FakeLoop());
-    EntitySounds::install(this);
+    EntityHost host;
+    host.sounds = this;
+    installEntityHost(host);
   }
-  ~FakeSounds() override { EntitySounds::install(nullptr); }
+  ~FakeSounds() override { resetEntityHost(); }
   EntitySoundEffect *findEffect(const std::string &name) override {
     auto it = effects.find(name);
     return it == effects.end() ? nullptr : it->second.get();
@@ -91,10 +92,14 @@ public:
 };
 
 // Installed for its lifetime, as the game window is while a level plays.
-class FakeGameWindow : public EntityGameWindow {
+class FakeGameWindow : public EntityGameWindowHost {
 public:
-  FakeGameWindow() { EntityGameWindow::install(this); }
-  ~FakeGameWindow() override { EntityGameWindow::install(nullptr); }
+  FakeGameWindow() {
+    EntityHost host;
+    host.gameWindow = this;
+    installEntityHost(host);
+  }
+  ~FakeGameWindow() override { resetEntityHost(); }
   void setSharedSize(double value) override { sharedSizes.push_back(value); }
   std::vector<double> sharedSizes;
 };
