@@ -1,6 +1,7 @@
 #include "frontend/app/Composition.h"
 
 #include "frontend/loading/LoadingText.h"
+#include "services/host/SettingsHosts.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -8,11 +9,15 @@ namespace Composition {
 
 namespace {
 LoadingText g_loadingText;
+SettingsAdapter g_settings;
+DisplayModesAdapter g_displayModes;
 } // namespace
 
 void install() {
   HGUI::GameHost game = StandInHosts::gameHost();
   game.loadingText = &g_loadingText;
+  game.settings = &g_settings;
+  game.displayModes = &g_displayModes;
   HGUI::installGameHost(game);
 
   WorldHost world = StandInHosts::worldHost();
