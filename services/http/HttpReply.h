@@ -11,7 +11,7 @@
 
 class HttpReply {
 public:
-  static const size_t kSliceSize = 2000;
+  static constexpr size_t kSliceSize = 2000;
 
   HttpReply(bool binary, size_t maxBytes);
 

@@ -14,9 +14,9 @@ class HttpRequest {
 public:
   enum Status { kBusy = 1, kDone = 2, kFailed = 3 };
   // Mode 1 collects the body as bytes; any other mode as text.
-  static const int kBinaryMode = 1;
+  static constexpr int kBinaryMode = 1;
   // Largest answer a request accepts unless the caller says otherwise.
-  static const size_t kDefaultMaxBytes = 1024 * 1024;
+  static constexpr size_t kDefaultMaxBytes = 1024 * 1024;
 
   HttpRequest();
   ~HttpRequest();

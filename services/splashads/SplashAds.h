@@ -20,11 +20,11 @@ class SplashAds {
 public:
   enum State { kIdle = 0, kListRequested = 1, kPictureRequested = 2, kReady = 3, kShown = 4, kFinished = 6, kFailed = 7 };
 
-  static const size_t kMaxListBytes = 64 * 1024;
-  static const size_t kMaxPictureBytes = 4 * 1024 * 1024;
+  static constexpr size_t kMaxListBytes = 64 * 1024;
+  static constexpr size_t kMaxPictureBytes = 4 * 1024 * 1024;
   // Smaller answers are error pages, not pictures.
-  static const size_t kMinPictureBytes = 4096;
-  static const int kMaxPictureSide = 4096;
+  static constexpr size_t kMinPictureBytes = 4096;
+  static constexpr int kMaxPictureSide = 4096;
   static const char kListName[];
   static const char kStateFileName[];
 

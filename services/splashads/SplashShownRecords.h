@@ -13,7 +13,7 @@ struct SplashShownRecord {
 class SplashShownRecords {
 public:
   // At most this many records are kept; the oldest go first.
-  static const size_t kMaxRecords = 100;
+  static constexpr size_t kMaxRecords = 100;
 
   // Reads the file; a missing or damaged file gives no records.
   void load(const std::string &path);

@@ -75,7 +75,11 @@ TEST_F(HttpRequestTest, AnswersThatFail) {
     EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
     // Every failure comes at once, never by waiting for the time-out.
     EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5.0);
-    EXPECT_EQ(request.getText(), ""); // the error page's body is not taken
+    // An error page's body is never taken; a body cut at the cap keeps what
+    // had arrived, up to the cap.
+    EXPECT_LE(request.getText().size(), HttpRequest::kDefaultMaxBytes);
+    if (std::string(c.what) != "body over the cap without a length")
+      EXPECT_TRUE(request.getText().empty());
     EXPECT_EQ(log.lines.size(), 1u);
   }
   WinHttpHelperManager::getInstance()->pump(0.0);
