@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -191,6 +192,37 @@ TEST(HttpReplyTest, BodyBeforeHeadersIsRefused) {
   HttpReply reply(true, 100);
   EXPECT_FALSE(reply.bodyData("x", 1));
   EXPECT_TRUE(reply.takeBytes().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A loopback HTTPS server whose certificate nobody signed: the request must
+// check it and refuse.
+TEST(HttpsRequestTest, UnsignedCertificateIsRefused) {
+  testsupport::TempDir dir;
+  const std::string pem = dir.file("server.pem");
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + pem +
+                              " -out " + dir.file("cert.pem") + " >/dev/null 2>&1 && cat " + dir.file("cert.pem") +
+                              " >> " + pem;
+  if (std::system(command.c_str()) != 0)
+    GTEST_SKIP() << "openssl could not make a certificate";
+  LoopbackServer server(dir.path(), {"--tls-cert", pem});
+  ASSERT_TRUE(server.ok());
+  LogCapture log;
+  HttpRequest request;
+  request.get("https://127.0.0.1:" + std::to_string(server.port()) + "/text", 0);
+  WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
+  for (int i = 0; i < 5000 && request.getStatus() == HttpRequest::kBusy; ++i) {
+    manager->pump(0.016);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("certificate"), std::string::npos) << log.lines[0];
+  EXPECT_EQ(server.requestLog(), ""); // no request got through
+  WinHttpHelperManager::destroyInstance();
 }
 
 } // namespace

@@ -22,8 +22,9 @@ extern char **environ;
 
 class LoopbackServer {
 public:
-  // root: folder served under /files/.
-  explicit LoopbackServer(const std::string &root = std::string(), int lifetimeSeconds = 120) {
+  // root: folder served under /files/; extraArgs go to the script.
+  explicit LoopbackServer(const std::string &root = std::string(), std::vector<std::string> extraArgs = {},
+                          int lifetimeSeconds = 120) {
     // A proxy from the environment must never see the test traffic.
     setenv("no_proxy", "*", 1);
     setenv("NO_PROXY", "*", 1);
@@ -39,6 +40,7 @@ public:
     std::string logArg = log();
     std::vector<std::string> args = {"python3", HTTP_TEST_SERVER, "--root", rootArg, "--log", logArg,
                                      "--lifetime", lifetime};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char *> argv;
     for (std::string &a : args)
       argv.push_back(&a[0]);

@@ -16,6 +16,7 @@ closes (the test that started it went away).
   GET  /binary/N        N bytes 0, 1, ..., 250, 0, 1, ...
   GET  /files/NAME      the file NAME from --root
   POST /echo/PATH       200, "POST /echo/PATH" + newline + the body
+With --tls-cert it speaks HTTPS.
 Every request is appended to --log as "METHOD PATH BODY" on one line.
 """
 import argparse
@@ -31,6 +32,7 @@ def main():
     parser.add_argument("--root", default=".")
     parser.add_argument("--log", default=os.devnull)
     parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--tls-cert", help="serve HTTPS with this certificate (PEM, key included)")
     args = parser.parse_args()
     log_lock = threading.Lock()
     stop = threading.Event()
@@ -120,6 +122,11 @@ def main():
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
+    if args.tls_cert:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.tls_cert)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(server.server_address[1], flush=True)
 
