@@ -16,6 +16,8 @@ WinHttpHelperManager *WinHttpHelperManager::getInstance() {
   return g_instance;
 }
 
+WinHttpHelperManager *WinHttpHelperManager::peekInstance() { return g_instance; }
+
 void WinHttpHelperManager::destroyInstance() {
   delete g_instance;
   g_instance = nullptr;

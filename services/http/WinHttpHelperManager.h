@@ -16,6 +16,8 @@ public:
   static constexpr double kDefaultInactivityLimit = 12.0;
 
   static WinHttpHelperManager *getInstance();
+  // The manager, or none when no request was ever made.
+  static WinHttpHelperManager *peekInstance();
   // Stops every transfer still running; their requests stay failed for
   // whoever still holds them.
   static void destroyInstance();
