@@ -1,6 +1,7 @@
 #include "frontend/app/Composition.h"
 
 #include "frontend/loading/LoadingText.h"
+#include "services/host/ServiceTicks.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -13,6 +14,9 @@ LoadingText g_loadingText;
 void install() {
   HGUI::GameHost game = StandInHosts::gameHost();
   game.loadingText = &g_loadingText;
+  // HTTP requests and splash adverts are ours; the rest still stand in.
+  static ServiceTicks ticks(game.tickServices);
+  game.tickServices = &ticks;
   HGUI::installGameHost(game);
 
   WorldHost world = StandInHosts::worldHost();
