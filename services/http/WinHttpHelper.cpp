@@ -30,6 +30,17 @@ std::string normaliseUrl(const std::string &url) {
   return url;
 }
 
+// The address without any user name or password, for the log.
+std::string withoutUserInfo(const std::string &url) {
+  size_t hostStart = url.find("://");
+  hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
+  size_t hostEnd = url.find_first_of("/?#", hostStart);
+  size_t at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+  if (at == std::string::npos || at < hostStart)
+    return url;
+  return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
 } // namespace
 
 std::string secondsText(double seconds) {
@@ -145,7 +156,7 @@ void WinHttpHelper::onTransferDone(int code) {
 void WinHttpHelper::fail(const std::string &why) {
   if (isFinal())
     return;
-  KEngine::log("HTTP request to %s failed: %s", url_.c_str(), why.c_str());
+  KEngine::log("HTTP request to %s failed: %s", withoutUserInfo(url_).c_str(), why.c_str());
   finish(kFailed);
 }
 

@@ -87,6 +87,17 @@ TEST_F(HttpRequestTest, AnswersThatFail) {
   EXPECT_EQ(WinHttpHelperManager::getInstance()->getRequestCount(), 0u);
 }
 
+TEST_F(HttpRequestTest, LogLineLeavesOutUserAndPassword) {
+  LogCapture log;
+  HttpRequest request;
+  request.get("http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/missing", 0);
+  pumpUntilSettled(request);
+  EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].find("secret"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("127.0.0.1"), std::string::npos) << log.lines[0];
+}
+
 TEST_F(HttpRequestTest, AnswerExactlyAtTheCapIsKept) {
   HttpRequest request;
   request.get(server.url("binary/4500"), HttpRequest::kBinaryMode, 4500);
