@@ -1,6 +1,7 @@
 #include "frontend/app/Composition.h"
 
 #include "frontend/loading/LoadingText.h"
+#include "services/host/ServiceTicks.h"
 #include "services/host/SettingsHosts.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
@@ -18,6 +19,9 @@ void install() {
   game.loadingText = &g_loadingText;
   game.settings = &g_settings;
   game.displayModes = &g_displayModes;
+  // HTTP requests and splash adverts are ours; the rest still stand in.
+  static ServiceTicks ticks(game.tickServices);
+  game.tickServices = &ticks;
   HGUI::installGameHost(game);
 
   WorldHost world = StandInHosts::worldHost();
