@@ -64,6 +64,8 @@ inline boost::shared_ptr<EntityProbe> boxProbe(double x, double y, double width,
   e->setNatDiameter(50);
   e->setWidth(width);
   e->refresh();
+  // Large enough that nothing passes through it.
+  e->setArea(width * height);
   return e;
 }
 
