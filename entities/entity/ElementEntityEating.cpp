@@ -107,8 +107,8 @@ void ElementEntity::eat(const WorldEntityPtr &victimRef, const WorldEntityPtr &e
     stomach->add(*victim);
 
   if (behaviour.growsByEating) {
-    const double rate = identity.isPlayer ? window.growthRateForSize(sizing.area)
-                                          : window.getLevelGrowthRate();
+    const double rate =
+        identity.isPlayer ? window.growthRateForSize(sizing.area) : window.getLevelGrowthRate();
     double newArea = sizing.area + victim->getArea() * rate;
     // Eating never grows past 1.25 times the part's goal, but a part
     // without a goal (0) caps nothing, and the cap never takes away what
