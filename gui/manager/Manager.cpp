@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/anim/AnimationDefs.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/Colour.h"
 #include "gui/console/ConsolePrompt.h"
@@ -294,6 +295,7 @@ Manager::~Manager() {
   debugLog("Delete ImageMaps");
   ImageMaps::destroy();
   debugLog("Delete AnimationDefs");
+  AnimationDefs::destroy();
   debugLog("Delete EggTimers");
   HGUI::EggTimers::destroy();
   debugLog("Delete StringTable");

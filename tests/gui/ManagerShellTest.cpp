@@ -13,6 +13,7 @@
 #include "tests/engine/EngineTestWindow.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "gui/shell/AppShell.h"
+#include "gui/anim/AnimationDefs.h"
 #include "gui/console/ConsolePrompt.h"
 #include "gui/standin/DisplayModesStandIn.h"
 #include "gui/time/EggTimer.h"
@@ -473,9 +474,17 @@ TEST_F(ManagerShellTest, ShutDownReleasesPicturesBeforeTheWindow) {
 TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   UserFolderSandbox sandbox;
   resetStandIns();
+  // A registry of one definition, made during the run; shut-down deletes it.
+  testsupport::TempDir defsDir;
+  ASSERT_TRUE(testsupport::writeFile(defsDir.file("animationdefs.xml"),
+                                     "<animationdefs><animationdef name=\"spin\"><frame/>"
+                                     "</animationdef></animationdefs>"));
+  size_t defsDuringRun = 0;
   int ticks = 0;
   uint32_t now = 0;
   KClock clock = [&] {
+    if (ticks == 1)
+      defsDuringRun = AnimationDefs::createInstance(defsDir.path() + "/")->size();
     // The frame loop reads the clock once a pass; each pass gathers one
     // tick's time. The game's per-tick hooks count the ticks.
     ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
@@ -501,6 +510,11 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
   EXPECT_EQ(Manager::getBootStepCount(), 17);
+  // Deleted: a new registry reads the (empty) folder it is given.
+  EXPECT_EQ(defsDuringRun, 1u);
+  testsupport::TempDir emptyDir;
+  EXPECT_EQ(AnimationDefs::createInstance(emptyDir.path() + "/")->size(), 0u);
+  AnimationDefs::destroy();
 
   std::string log = sandbox.debugLog();
   const char *order[] = {"CreateGameWindow 1024 768 depth: -1 windowed: true vsync: true",

@@ -120,7 +120,7 @@ private:
   std::map<std::string, std::unique_ptr<Sprite>> sharedAnimations;
   boost::shared_ptr<b2World> world;
   DebugDrawStandIn debugDraw;
-  bool debugDrawOn = false;
+  bool debugDrawOn = false; // the physics-shapes flag as update last saw it
   ElementContactListener listener;
   ElementContactFilter filter;
   // Reused every tick.

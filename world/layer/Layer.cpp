@@ -196,7 +196,7 @@ void Layer::addElement(const ElementPtr &element) {
 
 void Layer::draw(const ViewCamera &camera, int x, int y, int width, int height) {
   ViewTransform view;
-  view.setup(camera, parallaxX, parallaxY, x, y, width, height);
+  view.setupForLayer(camera, *this, x, y, width, height);
   int left = roundToInt(view.getWorldLeft());
   int top = roundToInt(view.getWorldTop());
   int right = roundToInt(view.getWorldRight());
@@ -227,7 +227,7 @@ void Layer::draw(const ViewCamera &camera, int x, int y, int width, int height) 
 
 void Layer::drawNodeOutlines(const ViewCamera &camera, int x, int y, int width, int height) {
   ViewTransform view;
-  view.setup(camera, parallaxX, parallaxY, x, y, width, height);
+  view.setupForLayer(camera, *this, x, y, width, height);
   double left = roundToInt(view.getWorldLeft()), top = roundToInt(view.getWorldTop());
   double right = roundToInt(view.getWorldRight()), bottom = roundToInt(view.getWorldBottom());
   forEachTree([&](const QuadTree &tree) { tree.drawNodeOutlines(view, left, top, right, bottom); });
