@@ -206,7 +206,7 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
   bool alpha = false;
 
   if (compression == 1 || compression == 2) {
-    std::fill(pixels.get(), pixels.get() + count, palette[0]);
+    KImage::fillPixels(pixels.get(), count, palette[0]);
     const int64_t bitsPerPixel = compression == 2 ? 4 : 8;
     const int64_t rowPixels = (width * bitsPerPixel + 31) / 32 * 32 / bitsPerPixel;
     RleCursor cursor{pixels.get(), palette, width, height, topDown, rowPixels - width};
