@@ -35,6 +35,18 @@ int roundToInt(double v) {
   return static_cast<int>(r);
 }
 
+// A decoration of no real size, or far larger than its level part, would
+// only cost a frame or the memory of the renderer's scaled blits.
+bool decorationSizeSane(const Element &decoration, const LayerLevel *level) {
+  const double w = decoration.getWidth(), h = decoration.getHeight();
+  if (!std::isfinite(w) || !std::isfinite(h))
+    return false;
+  const double limit = level ? 100.0 * level->getPartSize() : 0.0;
+  if (!(limit > 0.0))
+    return true;
+  return std::fabs(w) <= limit && std::fabs(h) <= limit;
+}
+
 } // namespace
 
 Layer::Layer(ElementEngine *engine)
@@ -103,12 +115,20 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
     context.running.reset();
     const int stored = file.readInt();
     const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
+    int oversized = 0;
     for (int i = 0; i < count; ++i) {
       ElementPtr element = readRecord(group, file, version, level, context);
       if (file.failed())
         return false;
       if (!element)
         continue;
+      if (group == Decorations && !decorationSizeSane(*element, level)) {
+        if (oversized++ == 0)
+          KEngine::log("Layer %s: decoration of size %g x %g skipped (level part size %g)",
+                       name.c_str(), element->getWidth(), element->getHeight(),
+                       level ? level->getPartSize() : 0.0);
+        continue;
+      }
       raisePriority(*element);
       addElement(element);
       if (group == Paths && level)
