@@ -3,7 +3,7 @@
 #include "gui/data/BinaryFile.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/path/ElementPath.h"
-#include "world/standin/GooSizingStandIn.h"
+#include "standin/GooSizingStandIn.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "tests/world/WorldTestSupport.h"

@@ -3,12 +3,12 @@
 #include "gui/cheats/Cheats.h"
 #include "world/walls/ElementWall.h"
 #include "world/path/ElementPath.h"
-#include "world/standin/WorldDrawStandIn.h"
+#include "world/draw/WorldDraw.h"
 #include "tests/gui/PictureTestSupport.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
 #include "tests/gui/TestViews.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 using namespace picturetest;
 
@@ -24,7 +24,7 @@ protected:
   void TearDown() override {
     Cheats::getInstance()->setDebugDrawing(false);
     Cheats::getInstance()->setDebugLines(false);
-    WorldDrawStandIn::setSink(nullptr);
+    WorldDraw::setSink(nullptr);
     WorldServicesStandIn::reset();
     PictureTest::TearDown();
   }
@@ -103,7 +103,7 @@ TEST_F(ShapeDrawing, PathsShowBoxAndCurveOnlyWithTheDebugLines) {
       rects.push_back({x1, y1, x2, y2, r, a});
     }
   } boxes;
-  WorldDrawStandIn::setSink(&boxes);
+  WorldDraw::setSink(&boxes);
   boost::shared_ptr<ElementPath> path(new ElementPath());
   path->setPositionOnly(Point(35, 30));
   path->setWidth(60);

@@ -4,7 +4,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "world/engine/ElementEngine.h"
 #include "gui/time/FrameTimer.h"
-#include "world/standin/InGameScreensStandIn.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -119,9 +119,9 @@ void MultiLevel::readXml(XmlElement &root) {
     part->setTriggerArea(triggerArea);
     part->setTriggerSpecial(triggerSpecial);
     part->setGooToStart(gooToStart);
-    part->setBackgroundColour(InGameScreensStandIn::levelNameToColour(partName));
-    part->setSpecialListFlags(InGameScreensStandIn::levelInSpecialList(partName),
-                              InGameScreensStandIn::levelIsSpecialSingle(partName));
+    part->setBackgroundColour(partTables().levelNameToColour(partName));
+    part->setSpecialListFlags(partTables().levelInSpecialList(partName),
+                              partTables().levelIsSpecialSingle(partName));
     parts.push_back(std::move(part));
   }
   root.resetChildIterator();

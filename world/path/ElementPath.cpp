@@ -2,8 +2,8 @@
 #include "world/path/ElementPath.h"
 
 #include "gui/data/BinaryFile.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -135,7 +135,7 @@ void ElementPath::writeBinary(BinaryFile &file, int) {
 void ElementPath::draw(const ViewTransform &view) {
   if (!Cheats::debugLinesOn())
     return;
-  WorldDrawStandIn::sink().fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5,
+  WorldDraw::sink().fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5,
                                     0.5, 0.25);
   curve.draw(view, 1, 1, 1, 1);
 }
