@@ -5,7 +5,7 @@
 #include "gui/text/Fonts.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
-#include "standin/OptionsStandIn.h"
+#include "gui/host/GameHost.h"
 #include "gui/app/Random.h"
 #include "standin/ScriptManagerStandIn.h"
 #include "standin/StandInCallLog.h"
@@ -57,7 +57,8 @@ void gameStartUp() {
 }
 
 void gameShutDown() {
-  OptionsStandIn::writeXML();
+  DebugFile::getInstance()->write("Options->writeXML");
+  HGUI::settings().writeSettings();
   delete g_firstScreen;
   g_firstScreen = nullptr;
   // The console keeps its thread of the script state but runs nothing more.

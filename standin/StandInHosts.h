@@ -7,8 +7,8 @@
 
 namespace StandInHosts {
 
-// Every interface the stand-ins serve (the loading text is the front end's
-// own and not among them).
+// Every interface the stand-ins serve (the loading text, the settings and
+// the display modes are the real ones and not among them).
 HGUI::GameHost gameHost();
 WorldHost worldHost();
 
