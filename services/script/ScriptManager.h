@@ -71,8 +71,9 @@ private:
   ScriptManager &operator=(const ScriptManager &) = delete;
 
   void registerOwnFunctions();
-  // Multiplies the area of goo n (every goo when n < 0) by factor.
-  void scaleGoos(double factor, int n);
+  // Sets the cheat flag and multiplies the area of goo n, or of every goo,
+  // by factor.
+  void scaleGoos(double factor, bool all, int n);
 
   template <class T> struct Binding {
     T *object;

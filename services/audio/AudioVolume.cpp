@@ -1,0 +1,29 @@
+#include "services/audio/AudioVolume.h"
+
+#include "gui/util/NumberUtils.h"
+#include "services/options/Options.h"
+
+#include <cstdio>
+
+namespace AudioVolume {
+
+int music(double volume) { return roundToInt(volume * 100.0); }
+
+int effect(double fileVolume, double playVolume, double effectVolume) {
+  double x = fileVolume * playVolume * effectVolume * 100.0;
+  return x >= 0.0 ? floorToInt(x) : ceilToInt(x);
+}
+
+double musicSetting() { return Options::getInstance()->getMusicVolume(); }
+
+double effectSetting() { return Options::getInstance()->getEffectVolume(); }
+
+bool fileExists(const std::string &path) {
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f)
+    return false;
+  std::fclose(f);
+  return true;
+}
+
+} // namespace AudioVolume
