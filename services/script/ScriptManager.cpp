@@ -66,8 +66,9 @@ void ScriptManager::addRegistration(Registration fn) {
   if (!fn)
     return;
   std::vector<Registration> &list = registrations();
-  if (std::find(list.begin(), list.end(), fn) == list.end())
-    list.push_back(fn);
+  if (std::find(list.begin(), list.end(), fn) != list.end())
+    return;
+  list.push_back(fn);
   if (g_instance && g_instance->state_)
     fn(g_instance->state_);
 }
