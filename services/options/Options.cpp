@@ -324,6 +324,12 @@ int Options::getEffectiveControlMethod() const {
   return controlMethod_;
 }
 
+bool Options::isThreeFingerTapPauseOnlyMode() const {
+  if (g_host && g_host->getGameWindowPlayers() >= 2)
+    return false;
+  return controlMethod_ == kInputTouch || controlMethod_ == kInputTrackpad;
+}
+
 // --- flags and counters ----------------------------------------------------------------
 
 void Options::setCustomCursor(bool on) {

@@ -68,6 +68,8 @@ public:
   void setControlMethod(int method) { controlMethod_ = method; }
   // Mouse and keyboard while a game of two or more players runs.
   int getEffectiveControlMethod() const;
+  // Outside a two-player game, with touch or trackpad steering.
+  bool isThreeFingerTapPauseOnlyMode() const;
   int getDefaultControlMethod() const { return defaultControlMethod_; }
 
   double getSensitivity() const { return sensitivity_; }
