@@ -8,6 +8,8 @@
 #include "gui/manager/ManagerScriptFunctions.h"
 #include "gui/window/Window.h"
 #include "gui/util/UtilityScriptFunctions.h"
+#include "services/options/Options.h"
+#include "services/options/OptionsScriptFunctions.h"
 #include "services/script/ScriptArguments.h"
 #include "services/script/ScriptGameWindow.h"
 
@@ -89,6 +91,7 @@ ScriptManager::ScriptManager() {
   registerOwnFunctions();
   registerUtilityScriptFunctions(state_);
   registerFrameworkScriptFunctions(state_);
+  registerOptionsScriptFunctions(state_, Options::getInstance());
   registerCheatScriptFunctions(state_);
   registerManagerScriptFunctions(state_);
   for (Registration fn : registrations())

@@ -4,6 +4,7 @@
 #include "engine/platform/KRandom.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
+#include "services/options/Options.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/services/AudioTestSupport.h"
 
@@ -233,6 +234,25 @@ TEST_F(MusicTest, VolumeFollowsTheSettingAtRefresh) {
   // The next track takes the new volume.
   EXPECT_EQ(nextAfterEnd(), "redcat");
   EXPECT_EQ(FakeMixer::musicVolume(), mixerVolume(20));
+}
+
+TEST_F(MusicTest, RefreshTakesTheMusicVolumeSettingForTheTrackAndTheLoop) {
+  writeSound("alwaysloop.ogg");
+  IntroLoop loop(folder() + "alwaysloop.ogg", 0.55);
+  loop.play();
+  allow({"redcat"});
+  music->setActive(true);
+  update();
+  Options::getInstance()->setMusicVolumeValue(0.3);
+  music->refreshVolume();
+  loop.refreshVolume();
+  EXPECT_EQ(FakeMixer::musicVolume(), mixerVolume(30));
+  EXPECT_EQ(FakeMixer::volume(FakeMixer::channelsPlaying("alwaysloop.ogg").at(0)), mixerVolume(30));
+  // Settings beyond 0..1 reach the engine clamped.
+  Options::getInstance()->setMusicVolumeValue(2.5);
+  music->refreshVolume();
+  EXPECT_EQ(FakeMixer::musicVolume(), 128);
+  Options::destroyInstance();
 }
 
 TEST_F(MusicTest, AMissingTrackIsReportedOnceAndSkipped) {

@@ -3,6 +3,7 @@
 // calls with "HarrowAlert", script files (text only, errors logged with the
 // file and line, one failing script not stopping the next) and
 // registrations from libraries above the host.
+#include "services/options/Options.h"
 #include "services/script/ScriptGameWindow.h"
 #include "services/script/ScriptManager.h"
 #include "tests/engine/EngineLogCapture.h"
@@ -14,6 +15,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,7 @@ protected:
     game.reset();
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
+    Options::destroyInstance();
     windowtest::WindowTreeTest::TearDown();
   }
   FakeGameWindow *addGameWindow() {
@@ -123,12 +126,25 @@ TEST_F(ScriptManagerTest, ScriptsGetTheMathLibraryAndNothingThatReachesFilesTheS
   EXPECT_EQ(run("return io.open('/etc/passwd')"), "error");
 }
 
-TEST_F(ScriptManagerTest, TheHostsAndTheFrameworksFunctionsAreGlobalsOnceTheStateExists) {
-  for (const char *name : {"HarrowAlert", "DASSERT", "DEBUG_OUTPUT", "bigger", "mult", "getGooArea",
+TEST_F(ScriptManagerTest, TheStateStartsWithTheMathTableAndTheRegisteredFunctionsOnly) {
+  std::set<std::string> expected = {"HarrowAlert", "DASSERT", "DEBUG_OUTPUT", "bigger", "mult", "getGooArea",
                            "addSpecialEaten", "randomInt", "randomDouble", "distanceBetweenPoints", "intToFrancs",
                            "intToCommaString", "getDeltaT", "getSpeed", "setSpeed", "getString", "isSteamDeck",
-                           "isJapanese", "isInternational", "gromph", "fps", "cout", "reload", "load"})
-    EXPECT_TRUE(isGlobal(name)) << name;
+                           "isJapanese", "isInternational", "gromph", "fps", "cout", "reload", "load", "getWidth",
+                           "getHeight", "setMusicVolume", "getMusicVolume", "getEffectiveControlMethod",
+                           "getControlMethod", "setControlMethod", "isDownloadable", "isIOS", "isIPad", "isIPhone",
+                           "is0_5DeviceByWindowSize", "isThreeFingerTapPauseOnlyMode", "isFrench", "math"};
+  // The online, level, comic and level-select functions come from the
+  // libraries above, through registrations.
+  std::set<std::string> globals;
+  lua_pushglobaltable(L);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    globals.insert(lua_tostring(L, -1));
+  }
+  lua_pop(L, 1);
+  EXPECT_EQ(globals, expected);
 }
 
 TEST_F(ScriptManagerTest, ArgumentsFollowTheConventionsOfEveryRegisteredFunction) {
