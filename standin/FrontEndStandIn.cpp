@@ -1,14 +1,14 @@
-#include "gui/standin/FrontEndStandIn.h"
+#include "standin/FrontEndStandIn.h"
 
 #include "gui/cheats/Cheats.h"
 #include "gui/app/DebugFile.h"
 #include "gui/text/Fonts.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "standin/OptionsStandIn.h"
 #include "gui/app/Random.h"
-#include "gui/standin/ScriptManagerStandIn.h"
-#include "gui/standin/StandInCallLog.h"
+#include "standin/ScriptManagerStandIn.h"
+#include "standin/StandInCallLog.h"
 #include "gui/data/StringTable.h"
 #include "gui/window/Window.h"
 

@@ -1,6 +1,6 @@
-#include "gui/standin/SavedProgressStandIn.h"
+#include "standin/SavedProgressStandIn.h"
 
-#include "gui/standin/StandInCallLog.h"
+#include "standin/StandInCallLog.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "world/standin/LevelPreviewStandIn.h"
+#include "standin/LevelPreviewStandIn.h"
 
 #include "world/goostart/ElementGooStart.h"
-#include "gui/standin/FrontEndStandIn.h"
+#include "standin/FrontEndStandIn.h"
 #include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
 #include "world/level/Level.h"
 #include "world/levels/LevelDefinitions.h"
 #include "gui/manager/Manager.h"
 #include "world/level/MultiLevel.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 #include <cmath>
 

@@ -1,6 +1,11 @@
-#include "world/standin/LevelEntityStandIn.h"
+#include "standin/LevelEntityStandIn.h"
 
 #include "gui/data/BinaryFile.h"
+#include "world/element/BodyLink.h"
+#include "world/quadtree/QuadTree.h"
+#include "world/shapes/ShapeDefCircle.h"
+
+#include <box2d/box2d.h>
 #include "world/records/LevelRecordContext.h"
 
 #include <memory>
@@ -38,7 +43,38 @@ void EmitterRecord::readBinary(BinaryFile &file) {
   maxEntities = file.readInt();
 }
 
-LevelEntityStandIn::LevelEntityStandIn(double width) : StandInEntity(0.0, 0.0, width, 0.0) {}
+LevelEntityStandIn::LevelEntityStandIn(double width) : width(width), shapes(new ShapeDefs()) {
+  boost::shared_ptr<ShapeDefCircle> circle(new ShapeDefCircle());
+  circle->setPosition(Point(0, 0));
+  circle->setRadius(0.5);
+  shapes->shapes.push_back(circle);
+}
+
+LevelEntityStandIn::~LevelEntityStandIn() { destroyBody(); }
+
+void LevelEntityStandIn::setWorld(boost::shared_ptr<b2World> w, boost::weak_ptr<Element> s) {
+  world = w;
+  self = s;
+}
+
+void LevelEntityStandIn::createBody() {
+  if (!world || body || world->IsLocked())
+    return;
+  body = shapes->createFixtures(*world, position.x, position.y, angle, flipY, 4.0, 4.0, self, width,
+                                false, false, false);
+}
+
+void LevelEntityStandIn::destroyBody() {
+  if (!world || !body || world->IsLocked())
+    return;
+  BodyLink::destroyBody(world.get(), body);
+  body = nullptr;
+}
+
+void LevelEntityStandIn::setPosition(const Point &p) {
+  position = p;
+  QuadTree::refile(*this, quadNode);
+}
 
 void LevelEntityStandIn::readBinary(BinaryFile &file, int, LevelRecordContext &context) {
   RecordRunningValues &running = context.running;
@@ -107,5 +143,20 @@ void add(const std::string &name, double width) {
 }
 
 void clear() { store().clear(); }
+
+ElementPtr readEntity(const std::string &definitionName, BinaryFile &file, int version,
+                      LayerLevel *level, LevelRecordContext &context) {
+  const LevelEntityStandIn *definition = find(definitionName);
+  if (!definition) {
+    LevelEntityStandIn scratch;
+    scratch.readBinary(file, version, context);
+    return ElementPtr();
+  }
+  boost::shared_ptr<LevelEntityStandIn> entity = definition->cloneInto();
+  entity->setLevel(level);
+  entity->readBinary(file, version, context);
+  entity->refreshGooInteractionFlag();
+  return entity;
+}
 
 } // namespace EntityDefsStandIn

@@ -1,4 +1,4 @@
-#include "gui/standin/StandInCallLog.h"
+#include "standin/StandInCallLog.h"
 
 namespace {
 bool g_recording = false;

@@ -1,4 +1,4 @@
-#include "world/standin/GooSizingStandIn.h"
+#include "standin/GooSizingStandIn.h"
 
 #include <cmath>
 

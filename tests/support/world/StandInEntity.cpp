@@ -1,4 +1,4 @@
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 
 #include "world/element/BodyLink.h"
 #include "world/quadtree/QuadTree.h"

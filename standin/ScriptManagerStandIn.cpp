@@ -1,4 +1,4 @@
-#include "gui/standin/ScriptManagerStandIn.h"
+#include "standin/ScriptManagerStandIn.h"
 
 #include "gui/cheats/CheatScriptFunctions.h"
 #include "gui/app/FrameworkScriptFunctions.h"

@@ -1,4 +1,4 @@
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 #include "gui/manager/Manager.h"
 

@@ -1,4 +1,4 @@
-#include "gui/standin/CheatsServicesStandIn.h"
+#include "standin/CheatsServicesStandIn.h"
 
 namespace {
 struct Values {

@@ -1,9 +1,9 @@
-#include "world/standin/WorldDrawStandIn.h"
+#include "world/draw/WorldDraw.h"
 
 #include "world/shapes/ShapeDef.h"
 #include "gui/shapes/Shapes.h"
 
-namespace WorldDrawStandIn {
+namespace WorldDraw {
 
 namespace {
 
@@ -45,4 +45,4 @@ WorldDrawSink *current = &shapesSink;
 WorldDrawSink &sink() { return *current; }
 void setSink(WorldDrawSink *s) { current = s ? s : &shapesSink; }
 
-} // namespace WorldDrawStandIn
+} // namespace WorldDraw

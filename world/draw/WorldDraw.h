@@ -3,10 +3,6 @@
 // and as debugging aids wall boxes and shapes, quadtree outlines, feeler
 // rays): by default it all goes to the Shapes service; a test installs a sink
 // to see what is asked for.
-#include "gui/shapes/DebugDraw.h"
-
-#include <box2d/box2d.h>
-
 class ShapeDef;
 class ViewTransform;
 
@@ -29,33 +25,9 @@ public:
                          double a) {}
 };
 
-namespace WorldDrawStandIn {
+namespace WorldDraw {
 // The sink in use (Shapes unless a test installed its own).
 WorldDrawSink &sink();
 // Not owned; null restores the Shapes sink.
 void setSink(WorldDrawSink *sink);
-} // namespace WorldDrawStandIn
-
-// The physics debug drawer: draws the bodies through Shapes and counts the
-// shape calls that reached it, so tests can see the overlay was asked for.
-class DebugDrawStandIn : public HGUI::DebugDraw {
-public:
-  int shapeCalls = 0;
-
-  void DrawPolygon(const b2Vec2 *v, int32 n, const b2Color &c) override {
-    ++shapeCalls;
-    HGUI::DebugDraw::DrawPolygon(v, n, c);
-  }
-  void DrawSolidPolygon(const b2Vec2 *v, int32 n, const b2Color &c) override {
-    ++shapeCalls;
-    HGUI::DebugDraw::DrawSolidPolygon(v, n, c);
-  }
-  void DrawCircle(const b2Vec2 &p, float r, const b2Color &c) override {
-    ++shapeCalls;
-    HGUI::DebugDraw::DrawCircle(p, r, c);
-  }
-  void DrawSolidCircle(const b2Vec2 &p, float r, const b2Vec2 &axis, const b2Color &c) override {
-    ++shapeCalls;
-    HGUI::DebugDraw::DrawSolidCircle(p, r, axis, c);
-  }
-};
+} // namespace WorldDraw

@@ -1,7 +1,7 @@
-#include "gui/standin/OptionsStandIn.h"
+#include "standin/OptionsStandIn.h"
 
 #include "gui/app/DebugFile.h"
-#include "gui/standin/DisplayModesStandIn.h"
+#include "standin/DisplayModesStandIn.h"
 #include "gui/data/StringTable.h"
 
 #include <SDL.h>

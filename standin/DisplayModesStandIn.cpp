@@ -1,4 +1,4 @@
-#include "gui/standin/DisplayModesStandIn.h"
+#include "standin/DisplayModesStandIn.h"
 
 #include <set>
 #include <utility>
