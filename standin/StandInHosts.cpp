@@ -8,7 +8,6 @@
 #include "standin/LevelEntityStandIn.h"
 #include "standin/OptionsStandIn.h"
 #include "standin/SavedProgressStandIn.h"
-#include "standin/ScriptManagerStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
@@ -40,15 +39,6 @@ public:
   }
 };
 
-class Script : public HGUI::ScriptHost {
-public:
-  lua_State *getState() override { return ScriptManagerStandIn::getInstance()->getState(); }
-  lua_State *newThread() override { return ScriptManagerStandIn::getInstance()->newThread(); }
-  int callProtected(lua_State *L, int nargs, int nresults) override {
-    return ScriptManagerStandIn::callLuaProtected(L, nargs, nresults);
-  }
-};
-
 class SavedProgress : public HGUI::SavedProgressHost {
 public:
   static SavedProgressStandIn::Store of(Store store) {
@@ -68,8 +58,6 @@ class TickServices : public HGUI::TickServicesHost {
 public:
   void updateSplashAds() override { GameServicesStandIn::updateSplashAds(); }
   void updateHttpRequests() override { GameServicesStandIn::updateHttpRequests(); }
-  void updateIntroLoop(double step) override { GameServicesStandIn::updateIntroLoop(step); }
-  void updateMusic(double step) override { GameServicesStandIn::updateMusic(step); }
   void clearControllerBackRequests() override {
     GameServicesStandIn::clearControllerBackRequests();
   }
@@ -109,7 +97,6 @@ public:
 
 Settings g_settings;
 DisplayModes g_displayModes;
-Script g_script;
 SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
@@ -124,7 +111,6 @@ HGUI::GameHost gameHost() {
   HGUI::GameHost host;
   host.settings = &g_settings;
   host.displayModes = &g_displayModes;
-  host.script = &g_script;
   host.savedProgress = &g_savedProgress;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;

@@ -8,7 +8,8 @@
 namespace StandInHosts {
 
 // Every interface the stand-ins serve (the loading text is the front end's
-// own and not among them).
+// own, the script host the services', and neither is among them; the tick
+// hooks leave the intro loop and the music to the services).
 HGUI::GameHost gameHost();
 WorldHost worldHost();
 

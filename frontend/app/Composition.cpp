@@ -1,6 +1,8 @@
 #include "frontend/app/Composition.h"
 
 #include "frontend/loading/LoadingText.h"
+#include "services/host/ServicesHosts.h"
+#include "standin/FrontEndStandIn.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -13,7 +15,10 @@ LoadingText g_loadingText;
 void install() {
   HGUI::GameHost game = StandInHosts::gameHost();
   game.loadingText = &g_loadingText;
+  game.script = ServicesHosts::scriptHost();
+  game.tickServices = ServicesHosts::tickServices(game.tickServices);
   HGUI::installGameHost(game);
+  FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
 
   WorldHost world = StandInHosts::worldHost();
   installWorldHost(world);

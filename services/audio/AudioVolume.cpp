@@ -14,9 +14,18 @@ int effect(double fileVolume, double playVolume, double effectVolume) {
   return x >= 0.0 ? floorToInt(x) : ceilToInt(x);
 }
 
-double musicSetting() { return Options::getInstance()->getMusicVolume(); }
+// Both settings start at this value in a fresh settings file.
+constexpr double kDefaultVolume = 0.55;
 
-double effectSetting() { return Options::getInstance()->getEffectVolume(); }
+double musicSetting() {
+  Options *options = Options::peekInstance();
+  return options ? options->getMusicVolume() : kDefaultVolume;
+}
+
+double effectSetting() {
+  Options *options = Options::peekInstance();
+  return options ? options->getEffectVolume() : kDefaultVolume;
+}
 
 bool fileExists(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "rb");

@@ -9,7 +9,8 @@ int music(double volume);
 // The product x 100 with the fraction cut off: effects and loop sounds.
 int effect(double fileVolume, double playVolume, double effectVolume);
 
-// The settings as they are now (Options).
+// The settings as they are now; a fresh file's values while there are no
+// settings yet.
 double musicSetting();
 double effectSetting();
 
