@@ -36,12 +36,16 @@ bool IntroLoop::isPlaying() const { return sound_->isPlaying(); }
 
 void IntroLoop::setVolume(double volume) { volume_ = volume; }
 
-void IntroLoop::play() {
-  fadingOut_ = false;
-  fadingIn_ = false;
+void IntroLoop::startAtFullVolume() {
   sound_->setVolume(AudioVolume::music(volume_));
   if (!sound_->isPlaying())
     sound_->playSample();
+}
+
+void IntroLoop::play() {
+  fadingOut_ = false;
+  fadingIn_ = false;
+  startAtFullVolume();
 }
 
 void IntroLoop::fadeIn(double seconds) {
@@ -55,9 +59,7 @@ void IntroLoop::fadeIn(double seconds) {
     sound_->playSample();
   } else {
     fadingIn_ = false;
-    sound_->setVolume(AudioVolume::music(volume_));
-    if (!sound_->isPlaying())
-      sound_->playSample();
+    startAtFullVolume();
   }
 }
 

@@ -40,6 +40,9 @@ public:
   bool isPlaying() const;
 
 private:
+  // The volume at once; a playing loop carries on.
+  void startAtFullVolume();
+
   std::unique_ptr<KSound> sound_;
   double volume_ = 0.0;
   bool fadingOut_ = false;
