@@ -25,7 +25,8 @@ void IntroLoop::destroyInstance() {
   g_instance = nullptr;
 }
 
-IntroLoop::IntroLoop(const std::string &path, double volume) : sound_(new KSound()), volume_(volume) {
+IntroLoop::IntroLoop(const std::string &path, double volume)
+    : sound_(new KSound()), volume_(volume) {
   if (!sound_->loadSample(path.c_str(), 0, true, 0))
     DebugFile::getInstance()->write("intro loop failed to load");
 }

@@ -11,7 +11,8 @@ LoopChannel::LoopChannel(LoopSound *owner, const std::string &fileName, float lo
 
 LoopChannel::~LoopChannel() = default;
 
-LoopSound::LoopSound(const SoundEffectSystem *owner, const std::string &fileName, int channels, float loopVolume)
+LoopSound::LoopSound(const SoundEffectSystem *owner, const std::string &fileName, int channels,
+                     float loopVolume)
     : owner_(owner) {
   int count = std::clamp(channels, kMinChannels, kMaxChannels);
   for (int i = 0; i < count; ++i)
@@ -27,7 +28,8 @@ LoopChannel *LoopSound::getChannel(int index) const {
 }
 
 void LoopSound::applyVolume(LoopChannel &channel) {
-  channel.sound->setVolume(AudioVolume::effect(channel.loopVolume, channel.volume, owner_->getEffectVolume()));
+  channel.sound->setVolume(
+      AudioVolume::effect(channel.loopVolume, channel.volume, owner_->getEffectVolume()));
 }
 
 void LoopSound::take(int c, float volume, float pan, LoopSoundHolder *entity) {
@@ -62,7 +64,8 @@ int LoopSound::play(float volume, float pan, int index, LoopSoundHolder *entity)
   }
   int quietest = 0;
   for (int c = 1; c < n; ++c)
-    if (channels_[static_cast<size_t>(c)]->volume < channels_[static_cast<size_t>(quietest)]->volume)
+    if (channels_[static_cast<size_t>(c)]->volume <
+        channels_[static_cast<size_t>(quietest)]->volume)
       quietest = c;
   if (volume > channels_[static_cast<size_t>(quietest)]->volume) {
     take(quietest, volume, pan, entity);

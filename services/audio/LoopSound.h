@@ -40,7 +40,8 @@ public:
   static constexpr int kMaxChannels = 16;
 
   // channels is clamped to 1..16.
-  LoopSound(const SoundEffectSystem *owner, const std::string &fileName, int channels, float loopVolume);
+  LoopSound(const SoundEffectSystem *owner, const std::string &fileName, int channels,
+            float loopVolume);
   ~LoopSound();
   LoopSound(const LoopSound &) = delete;
   LoopSound &operator=(const LoopSound &) = delete;

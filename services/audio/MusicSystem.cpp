@@ -20,7 +20,7 @@ struct TrackInfo {
 
 // No track file is named with the letter c.
 const TrackInfo kTrackInfo[MusicSystem::kTracks] = {
-    {"a.ogg", "redcat", 0.9}, {"b.ogg", "meditation", 0.9}, {"d.ogg", "sparky", 1.0},
+    {"a.ogg", "redcat", 0.9},  {"b.ogg", "meditation", 0.9},  {"d.ogg", "sparky", 1.0},
     {"e.ogg", "2oclock", 0.9}, {"f.ogg", "boulangerie", 1.0}, {"g.ogg", "muito", 0.8},
 };
 
@@ -30,7 +30,8 @@ bool validTrack(int track) { return track >= 0 && track < MusicSystem::kTracks; 
 
 MusicSystem *MusicSystem::getInstance() {
   if (!g_instance)
-    g_instance = new MusicSystem(AppFolders::getInstance()->getSoundsFolder(), AudioVolume::musicSetting());
+    g_instance =
+        new MusicSystem(AppFolders::getInstance()->getSoundsFolder(), AudioVolume::musicSetting());
   return g_instance;
 }
 
@@ -75,7 +76,9 @@ int MusicSystem::getSongIndex(const std::string &name) {
   return -1;
 }
 
-std::string MusicSystem::getSongName(int track) { return validTrack(track) ? kTrackInfo[track].song : "none"; }
+std::string MusicSystem::getSongName(int track) {
+  return validTrack(track) ? kTrackInfo[track].song : "none";
+}
 
 void MusicSystem::setVolume(double volume) { volume_ = volume; }
 

@@ -11,7 +11,9 @@ SoundEffect::SoundEffect(const SoundEffectSystem *owner, double minTimeApart)
 
 SoundEffect::~SoundEffect() = default;
 
-void SoundEffect::addSample(std::unique_ptr<SoundSample> sample) { samples_.push_back(std::move(sample)); }
+void SoundEffect::addSample(std::unique_ptr<SoundSample> sample) {
+  samples_.push_back(std::move(sample));
+}
 
 void SoundEffect::play(float volume, float pan) {
   // Also drops NaN.

@@ -17,7 +17,8 @@ SoundEffectSystem *g_instance = nullptr;
 
 SoundEffectSystem *SoundEffectSystem::getInstance() {
   if (!g_instance) {
-    g_instance = new SoundEffectSystem(AppFolders::getInstance()->getSoundsFolder(), AudioVolume::effectSetting());
+    g_instance = new SoundEffectSystem(AppFolders::getInstance()->getSoundsFolder(),
+                                       AudioVolume::effectSetting());
     g_instance->readSoundEffects();
   }
   return g_instance;
@@ -127,7 +128,8 @@ bool SoundEffectSystem::loadSampleFile(KSound *sound, const std::string &name, b
   std::string silence = soundsFolder_ + "silence.wav";
   if (AudioVolume::fileExists(silence) && sound->loadSample(silence.c_str(), 0, false, 0))
     return true;
-  KEngine::log("No %s to stand in for missing sounds such as %s", silence.c_str(), fileName.c_str());
+  KEngine::log("No %s to stand in for missing sounds such as %s", silence.c_str(),
+               fileName.c_str());
   silenceMissing_ = true;
   return false;
 }

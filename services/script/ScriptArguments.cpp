@@ -6,7 +6,9 @@
 
 double scriptNumberArgument(lua_State *L, int index) { return lua_tonumberx(L, index, nullptr); }
 
-int scriptIndexArgument(lua_State *L, int index) { return roundToInt(scriptNumberArgument(L, index)); }
+int scriptIndexArgument(lua_State *L, int index) {
+  return roundToInt(scriptNumberArgument(L, index));
+}
 
 bool hasScriptNumberArgument(lua_State *L, int index) { return lua_isnumber(L, index) != 0; }
 

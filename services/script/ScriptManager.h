@@ -9,7 +9,6 @@
 // now when the state exists, else when it is created. Bound functions (a
 // global that calls an operation of one object) go through registerBound.
 #include <string>
-#include <vector>
 
 #include <lua.hpp>
 
@@ -55,7 +54,9 @@ public:
 
   // Registers a global that calls (object->*operation)(L) and returns what
   // it returns. The object must outlive every call through the state.
-  template <class T> static void registerBound(lua_State *L, const char *name, T *object, int (T::*operation)(lua_State *));
+  template <class T>
+  static void registerBound(lua_State *L, const char *name, T *object,
+                            int (T::*operation)(lua_State *));
 
   // The host's own functions (bound to the host).
   int alert(lua_State *L);
@@ -90,7 +91,8 @@ template <class T> int ScriptManager::callBound(lua_State *L) {
 }
 
 template <class T>
-void ScriptManager::registerBound(lua_State *L, const char *name, T *object, int (T::*operation)(lua_State *)) {
+void ScriptManager::registerBound(lua_State *L, const char *name, T *object,
+                                  int (T::*operation)(lua_State *)) {
   if (!L || !lua_checkstack(L, 2))
     return;
   auto *binding = static_cast<Binding<T> *>(lua_newuserdata(L, sizeof(Binding<T>)));

@@ -27,7 +27,8 @@ uintmax_t fileSize(const std::string &path) {
 int peak(const std::string &pcm, size_t from, size_t to) {
   int best = 0;
   for (size_t at = from; at + 1 < to && at + 1 < pcm.size(); at += 2) {
-    auto v = static_cast<int16_t>(static_cast<uint8_t>(pcm[at]) | (static_cast<uint8_t>(pcm[at + 1]) << 8));
+    auto v = static_cast<int16_t>(static_cast<uint8_t>(pcm[at]) |
+                                  (static_cast<uint8_t>(pcm[at + 1]) << 8));
     best = std::max(best, std::abs(static_cast<int>(v)));
   }
   return best;

@@ -126,9 +126,13 @@ Scope::~Scope() {
 const std::vector<std::string> &calls() { return state().calls; }
 void clearCalls() { state().calls.clear(); }
 
-bool isPlaying(int channel) { return validChannel(channel) && state().channels[static_cast<size_t>(channel)].playing; }
+bool isPlaying(int channel) {
+  return validChannel(channel) && state().channels[static_cast<size_t>(channel)].playing;
+}
 
-int volume(int channel) { return validChannel(channel) ? state().channels[static_cast<size_t>(channel)].volume : -1; }
+int volume(int channel) {
+  return validChannel(channel) ? state().channels[static_cast<size_t>(channel)].volume : -1;
+}
 
 std::string sample(int channel) {
   if (!validChannel(channel))
@@ -137,7 +141,9 @@ std::string sample(int channel) {
   return it == state().chunks.end() ? std::string() : baseName(it->second);
 }
 
-int loops(int channel) { return validChannel(channel) ? state().channels[static_cast<size_t>(channel)].loops : 0; }
+int loops(int channel) {
+  return validChannel(channel) ? state().channels[static_cast<size_t>(channel)].loops : 0;
+}
 
 std::vector<int> channelsPlaying(const std::string &fileName) {
   std::vector<int> out;
@@ -253,7 +259,8 @@ int __wrap_Mix_PlayChannel(int channel, Mix_Chunk *chunk, int loops) {
   c.chunk = chunk;
   c.playing = true;
   c.loops = loops;
-  record("play " + std::to_string(free) + " " + baseName(it->second) + " loops=" + std::to_string(loops));
+  record("play " + std::to_string(free) + " " + baseName(it->second) +
+         " loops=" + std::to_string(loops));
   return free;
 }
 

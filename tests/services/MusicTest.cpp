@@ -102,8 +102,9 @@ TEST_F(MusicTest, TheFirstUpdateWhileActiveStartsAnAllowedTrackOnce) {
   music->setActive(true);
   music->setForceNewSong(true);
   update();
-  EXPECT_EQ(FakeMixer::calls(), (std::vector<std::string>{"music play d.ogg loops=1",
-                                                          "music volume " + std::to_string(mixerVolume(55))}));
+  EXPECT_EQ(FakeMixer::calls(),
+            (std::vector<std::string>{"music play d.ogg loops=1",
+                                      "music volume " + std::to_string(mixerVolume(55))}));
   EXPECT_FALSE(music->isForceNewSong());
   update(10);
   EXPECT_EQ(count("music play"), 1);
@@ -129,8 +130,8 @@ TEST_F(MusicTest, AfterATrackEndsTheNextIsAnotherAllowedOne) {
     bool repeat, force;
     bool same;
   };
-  for (const Case &c : {Case{false, false, false}, Case{false, true, false}, Case{true, true, false},
-                        Case{true, false, true}}) {
+  for (const Case &c : {Case{false, false, false}, Case{false, true, false},
+                        Case{true, true, false}, Case{true, false, true}}) {
     SCOPED_TRACE(testing::Message() << "repeat " << c.repeat << " force " << c.force);
     allow({"redcat", "sparky"});
     music->startTrack(0, false);
@@ -191,7 +192,8 @@ TEST_F(MusicTest, AFadeOutLowersTheVolumeAndDropsTheTrackWhenDone) {
   music->setActive(false);
   music->fadeOut(1.0);
   update();
-  EXPECT_EQ(FakeMixer::musicVolume(), mixerVolume(static_cast<int>(std::floor((1.0 - 0.016) * 55 + 0.5))));
+  EXPECT_EQ(FakeMixer::musicVolume(),
+            mixerVolume(static_cast<int>(std::floor((1.0 - 0.016) * 55 + 0.5))));
   // 62 x 0.016 s is still below one second; the 63rd update ends it.
   update(61);
   EXPECT_TRUE(music->hasSound());
@@ -267,7 +269,8 @@ TEST_F(MusicTest, AMissingTrackIsReportedOnceAndSkipped) {
     sparse.update(0.016);
   int reports = 0;
   for (const std::string &line : log.lines)
-    reports += line.find("a.ogg") != std::string::npos && line.find("preloaded") != std::string::npos;
+    reports +=
+        line.find("a.ogg") != std::string::npos && line.find("preloaded") != std::string::npos;
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(count("music play"), 0);
 

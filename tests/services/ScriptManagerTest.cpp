@@ -119,21 +119,54 @@ protected:
 TEST_F(ScriptManagerTest, ScriptsGetTheMathLibraryAndNothingThatReachesFilesTheSystemOrLoading) {
   EXPECT_EQ(run("return math.floor(2.5), math.max(1, 4)"), "2 4");
   // ("load" is the console's own function.)
-  for (const char *name : {"print", "type", "pairs", "error", "tostring", "loadstring", "dofile",
-                           "loadfile", "require", "package", "io", "os", "string", "table", "coroutine",
-                           "utf8", "debug", "collectgarbage", "setmetatable", "rawset"})
+  for (const char *name : {"print",      "type",   "pairs",          "error",        "tostring",
+                           "loadstring", "dofile", "loadfile",       "require",      "package",
+                           "io",         "os",     "string",         "table",        "coroutine",
+                           "utf8",       "debug",  "collectgarbage", "setmetatable", "rawset"})
     EXPECT_FALSE(isGlobal(name)) << name;
   EXPECT_EQ(run("return io.open('/etc/passwd')"), "error");
 }
 
 TEST_F(ScriptManagerTest, TheStateStartsWithTheMathTableAndTheRegisteredFunctionsOnly) {
-  std::set<std::string> expected = {"HarrowAlert", "DASSERT", "DEBUG_OUTPUT", "bigger", "mult", "getGooArea",
-                           "addSpecialEaten", "randomInt", "randomDouble", "distanceBetweenPoints", "intToFrancs",
-                           "intToCommaString", "getDeltaT", "getSpeed", "setSpeed", "getString", "isSteamDeck",
-                           "isJapanese", "isInternational", "gromph", "fps", "cout", "reload", "load", "getWidth",
-                           "getHeight", "setMusicVolume", "getMusicVolume", "getEffectiveControlMethod",
-                           "getControlMethod", "setControlMethod", "isDownloadable", "isIOS", "isIPad", "isIPhone",
-                           "is0_5DeviceByWindowSize", "isThreeFingerTapPauseOnlyMode", "isFrench", "math"};
+  std::set<std::string> expected = {"HarrowAlert",
+                                    "DASSERT",
+                                    "DEBUG_OUTPUT",
+                                    "bigger",
+                                    "mult",
+                                    "getGooArea",
+                                    "addSpecialEaten",
+                                    "randomInt",
+                                    "randomDouble",
+                                    "distanceBetweenPoints",
+                                    "intToFrancs",
+                                    "intToCommaString",
+                                    "getDeltaT",
+                                    "getSpeed",
+                                    "setSpeed",
+                                    "getString",
+                                    "isSteamDeck",
+                                    "isJapanese",
+                                    "isInternational",
+                                    "gromph",
+                                    "fps",
+                                    "cout",
+                                    "reload",
+                                    "load",
+                                    "getWidth",
+                                    "getHeight",
+                                    "setMusicVolume",
+                                    "getMusicVolume",
+                                    "getEffectiveControlMethod",
+                                    "getControlMethod",
+                                    "setControlMethod",
+                                    "isDownloadable",
+                                    "isIOS",
+                                    "isIPad",
+                                    "isIPhone",
+                                    "is0_5DeviceByWindowSize",
+                                    "isThreeFingerTapPauseOnlyMode",
+                                    "isFrench",
+                                    "math"};
   // The online, level, comic and level-select functions come from the
   // libraries above, through registrations.
   std::set<std::string> globals;

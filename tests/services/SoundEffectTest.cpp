@@ -123,7 +123,8 @@ TEST_F(SoundEffectTest, LoopChannelCountIsClampedToOneToSixteen) {
   for (const Case &c : {Case{"0", 1}, Case{"-5", 1}, Case{"1", 1}, Case{"16", 16}, Case{"17", 16},
                         Case{"100000000", 16}, Case{"nan", 1}, Case{"4.7", 4}}) {
     SCOPED_TRACE(c.num);
-    auto system = systemWith(std::string("<s><loopsound name='hum' filename='hum' num='") + c.num + "'/></s>");
+    auto system = systemWith(std::string("<s><loopsound name='hum' filename='hum' num='") + c.num +
+                             "'/></s>");
     ASSERT_NE(system->getLoopSound("hum"), nullptr);
     EXPECT_EQ(system->getLoopSound("hum")->getChannelCount(), c.channels);
   }
@@ -134,8 +135,9 @@ TEST_F(SoundEffectTest, PlaysBelowTheVolumeFloorAreDropped) {
     float volume;
     bool plays;
   };
-  for (const Case &c : {Case{0.04f, false}, Case{0.0f, false}, Case{-1.0f, false}, Case{std::nanf(""), false},
-                        Case{0.05f, true}, Case{1.0f, true}, Case{7.0f, true}}) {
+  for (const Case &c :
+       {Case{0.04f, false}, Case{0.0f, false}, Case{-1.0f, false}, Case{std::nanf(""), false},
+        Case{0.05f, true}, Case{1.0f, true}, Case{7.0f, true}}) {
     SCOPED_TRACE(c.volume);
     auto system = twoSampleBoom();
     FakeMixer::clearCalls();
@@ -152,9 +154,11 @@ TEST_F(SoundEffectTest, ARepeatAtNearlyTheSameVolumeRightAfterAStartIsDropped) {
     bool secondPlays;
   };
   // mintimeapart 0.1 s: 3 ticks are 0.048 s, 7 ticks 0.112 s.
-  for (const Case &c : {Case{0.50f, 0.55f, 3, false}, Case{0.50f, 0.45f, 3, false}, Case{0.50f, 0.65f, 3, true},
-                        Case{0.50f, 0.35f, 3, true}, Case{0.50f, 0.55f, 7, true}, Case{0.50f, 0.50f, 0, false}}) {
-    SCOPED_TRACE(testing::Message() << c.first << " then " << c.second << " after " << c.ticksBetween);
+  for (const Case &c :
+       {Case{0.50f, 0.55f, 3, false}, Case{0.50f, 0.45f, 3, false}, Case{0.50f, 0.65f, 3, true},
+        Case{0.50f, 0.35f, 3, true}, Case{0.50f, 0.55f, 7, true}, Case{0.50f, 0.50f, 0, false}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.first << " then " << c.second << " after " << c.ticksBetween);
     auto system = twoSampleBoom();
     SoundEffect *boom = system->getEffect("boom");
     boom->play(c.first, 0.0f);
@@ -172,7 +176,8 @@ TEST_F(SoundEffectTest, WhenEverySampleIsBusyOnlyALouderPlayReplacesTheQuietest)
   boom->play(0.3f, 0.0f);
   boom->play(0.6f, 0.0f);
   ASSERT_EQ(boomChannels().size(), 2u);
-  SoundSample *quiet = boom->getSample(0)->getVolume() == 0.3f ? boom->getSample(0) : boom->getSample(1);
+  SoundSample *quiet =
+      boom->getSample(0)->getVolume() == 0.3f ? boom->getSample(0) : boom->getSample(1);
   SoundSample *loud = quiet == boom->getSample(0) ? boom->getSample(1) : boom->getSample(0);
   ASSERT_FLOAT_EQ(quiet->getVolume(), 0.3f);
   tick(20); // 0.32 s: past mintimeapart, both one-second samples still sound
@@ -223,12 +228,13 @@ TEST_F(SoundEffectTest, EngineVolumeIsFileTimesPlayTimesEffectVolumeCutToWholePe
     double effect;
     int engine;
   };
-  for (const Case &c : {Case{"1.0", 0.5f, 0.5, 25}, Case{"1.0", 1.0f, 0.55, 55}, Case{"0.5", 0.5f, 1.0, 25},
-                        Case{"0.999", 1.0f, 1.0, 99}, Case{"1.0", 2.0f, 0.5, 50}, Case{"3.0", 1.0f, 1.0, 100}}) {
+  for (const Case &c :
+       {Case{"1.0", 0.5f, 0.5, 25}, Case{"1.0", 1.0f, 0.55, 55}, Case{"0.5", 0.5f, 1.0, 25},
+        Case{"0.999", 1.0f, 1.0, 99}, Case{"1.0", 2.0f, 0.5, 50}, Case{"3.0", 1.0f, 1.0, 100}}) {
     SCOPED_TRACE(testing::Message() << c.sampleVolume << " x " << c.play << " x " << c.effect);
     writeSound("s.wav");
-    auto system = systemWith(std::string("<s><sound name='s'><sample filename='s' volume='") + c.sampleVolume +
-                                 "'/></sound></s>",
+    auto system = systemWith(std::string("<s><sound name='s'><sample filename='s' volume='") +
+                                 c.sampleVolume + "'/></sound></s>",
                              c.effect);
     system->getEffect("s")->play(c.play, 0.0f);
     std::vector<int> channels = FakeMixer::channelsPlaying("s.wav");
@@ -239,9 +245,10 @@ TEST_F(SoundEffectTest, EngineVolumeIsFileTimesPlayTimesEffectVolumeCutToWholePe
 
 TEST_F(SoundEffectTest, EffectVolumeChangesApplyToLaterPlays) {
   writeSound("s.wav");
-  auto system = systemWith("<s><sound name='s' mintimeapart='0'><sample filename='s'/><sample filename='s'/>"
-                           "</sound></s>",
-                           1.0);
+  auto system =
+      systemWith("<s><sound name='s' mintimeapart='0'><sample filename='s'/><sample filename='s'/>"
+                 "</sound></s>",
+                 1.0);
   system->getEffect("s")->play(1.0f, 0.0f);
   system->setEffectVolume(0.5);
   system->getEffect("s")->play(1.0f, 0.0f);
@@ -259,10 +266,11 @@ TEST_F(SoundEffectTest, SampleFilesAreWavThenOggThenSilence) {
   ASSERT_TRUE(std::filesystem::create_directory(folder() + "sub"));
   writeSound("sub/deep.wav");
   writeSound("hum.ogg");
-  auto system = systemWith("<s><sound name='x' mintimeapart='0'>"
-                           "<sample filename='both'/><sample filename='onlyogg'/><sample filename='gone'/>"
-                           "<sample filename='sub\\deep'/></sound>"
-                           "<loopsound name='hum' filename='hum'/><loopsound name='ghost' filename='ghost'/></s>");
+  auto system = systemWith(
+      "<s><sound name='x' mintimeapart='0'>"
+      "<sample filename='both'/><sample filename='onlyogg'/><sample filename='gone'/>"
+      "<sample filename='sub\\deep'/></sound>"
+      "<loopsound name='hum' filename='hum'/><loopsound name='ghost' filename='ghost'/></s>");
   SoundEffect *x = system->getEffect("x");
   std::vector<std::string> played;
   for (int i = 0; i < 4; ++i) {
@@ -271,8 +279,9 @@ TEST_F(SoundEffectTest, SampleFilesAreWavThenOggThenSilence) {
     ASSERT_EQ(FakeMixer::calls().size(), 2u);
     played.push_back(FakeMixer::calls()[0]);
   }
-  EXPECT_EQ(played, (std::vector<std::string>{"play 0 both.wav loops=0", "play 1 onlyogg.ogg loops=0",
-                                              "play 2 silence.wav loops=0", "play 3 deep.wav loops=0"}));
+  EXPECT_EQ(played,
+            (std::vector<std::string>{"play 0 both.wav loops=0", "play 1 onlyogg.ogg loops=0",
+                                      "play 2 silence.wav loops=0", "play 3 deep.wav loops=0"}));
   EXPECT_NEAR(x->getSample(2)->getDuration(), 0.2, 1e-3);
 
   // A loop channel loops its own file; the silence standing in for a
@@ -287,8 +296,9 @@ TEST_F(SoundEffectTest, SampleFilesAreWavThenOggThenSilence) {
 
 TEST_F(SoundEffectTest, WithoutSilenceAMissingSamplePlaysNothingAndIsReportedOnce) {
   LogCapture log;
-  auto system = systemWith("<s><sound name='x'><sample filename='gone1'/><sample filename='gone2'/></sound>"
-                           "<loopsound name='hum' filename='gone3' num='4'/></s>");
+  auto system =
+      systemWith("<s><sound name='x'><sample filename='gone1'/><sample filename='gone2'/></sound>"
+                 "<loopsound name='hum' filename='gone3' num='4'/></s>");
   int reports = 0;
   for (const std::string &line : log.lines)
     reports += line.find("silence.wav") != std::string::npos;
@@ -319,7 +329,8 @@ TEST_F(LoopSoundTest, AnEntityKeepsItsChannelAndOnlyChangesItsVolume) {
   EXPECT_EQ(hum->play(0.5f, 0.0f, -1, &b), 1);
   FakeMixer::clearCalls();
   EXPECT_EQ(hum->play(0.8f, 2.0f, 0, &a), 0);
-  EXPECT_EQ(FakeMixer::calls(), std::vector<std::string>{"volume 0 " + std::to_string(mixerVolume(40))});
+  EXPECT_EQ(FakeMixer::calls(),
+            std::vector<std::string>{"volume 0 " + std::to_string(mixerVolume(40))});
   EXPECT_FLOAT_EQ(hum->getChannel(0)->volume, 0.8f);
   EXPECT_FLOAT_EQ(hum->getChannel(0)->pan, 1.0f);
   // The index of a channel another entity holds gets it a free one.
