@@ -1,10 +1,11 @@
 #include "standin/FrontEndStandIn.h"
 
+#include "gui/app/DebugFile.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/text/Fonts.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
-#include "standin/OptionsStandIn.h"
+#include "gui/host/GameHost.h"
 #include "gui/app/Random.h"
 #include "standin/StandInCallLog.h"
 #include "gui/data/StringTable.h"
@@ -64,7 +65,8 @@ void gameStartUp() {
 }
 
 void gameShutDown() {
-  OptionsStandIn::writeXML();
+  DebugFile::getInstance()->write("Options->writeXML");
+  HGUI::settings().writeSettings();
   delete g_firstScreen;
   g_firstScreen = nullptr;
   // The console keeps its thread of the script state but runs nothing more.

@@ -1,43 +1,14 @@
 #include "standin/StandInHosts.h"
 
 #include "standin/CheatsServicesStandIn.h"
-#include "standin/DisplayModesStandIn.h"
 #include "standin/FrontEndStandIn.h"
 #include "standin/GameServicesStandIn.h"
 #include "standin/GooSizingStandIn.h"
 #include "standin/LevelEntityStandIn.h"
-#include "standin/OptionsStandIn.h"
 #include "standin/SavedProgressStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
-
-class Settings : public HGUI::SettingsHost {
-public:
-  int getWidth() const override { return OptionsStandIn::getWidth(); }
-  int getScreenHeight() const override { return OptionsStandIn::getScreenHeight(); }
-  int getFullscreenDepth() const override { return OptionsStandIn::getFullscreenDepth(); }
-  bool getVsync() const override { return OptionsStandIn::getVsync(); }
-  bool isWindowed() const override { return OptionsStandIn::isWindowed(); }
-  std::string getWindowTitle() const override { return OptionsStandIn::getWindowTitle(); }
-  void chooseDisplayMode() override { OptionsStandIn::chooseDisplayMode(); }
-  bool writeSettings() override {
-    OptionsStandIn::writeXML();
-    return true;
-  }
-  int getNumRuns() const override { return OptionsStandIn::getNumRuns(); }
-  bool isHighDetail() const override { return OptionsStandIn::isHighDetail(); }
-  void setHighDetail(bool on) override { OptionsStandIn::setHighDetail(on); }
-  bool isCustomCursor() const override { return OptionsStandIn::isCustomCursor(); }
-  bool isJoystickOnNew() const override { return OptionsStandIn::isJoystickOnNew(); }
-};
-
-class DisplayModes : public HGUI::DisplayModesHost {
-public:
-  bool isSupported(int width, int height, int depth, bool windowed) const override {
-    return DisplayModesStandIn::isSupported(width, height, depth, windowed);
-  }
-};
 
 class SavedProgress : public HGUI::SavedProgressHost {
 public:
@@ -95,8 +66,6 @@ public:
   double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
 };
 
-Settings g_settings;
-DisplayModes g_displayModes;
 SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
@@ -109,8 +78,6 @@ namespace StandInHosts {
 
 HGUI::GameHost gameHost() {
   HGUI::GameHost host;
-  host.settings = &g_settings;
-  host.displayModes = &g_displayModes;
   host.savedProgress = &g_savedProgress;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;

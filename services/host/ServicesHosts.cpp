@@ -17,44 +17,13 @@ public:
   }
 };
 
-class TickServices : public HGUI::TickServicesHost {
-public:
-  void updateSplashAds() override {
-    if (others)
-      others->updateSplashAds();
-  }
-  void updateHttpRequests() override {
-    if (others)
-      others->updateHttpRequests();
-  }
-  void updateIntroLoop(double step) override {
-    // The loop exists from the start-up step that plays it.
-    if (IntroLoop *loop = IntroLoop::peekInstance())
-      loop->update(step);
-  }
-  // The music system comes with the first tick.
-  void updateMusic(double step) override { MusicSystem::getInstance()->update(step); }
-  void clearControllerBackRequests() override {
-    if (others)
-      others->clearControllerBackRequests();
-  }
-
-  HGUI::TickServicesHost *others = nullptr;
-};
-
 Script g_script;
-TickServices g_tickServices;
 
 } // namespace
 
 namespace ServicesHosts {
 
 HGUI::ScriptHost *scriptHost() { return &g_script; }
-
-HGUI::TickServicesHost *tickServices(HGUI::TickServicesHost *others) {
-  g_tickServices.others = others;
-  return &g_tickServices;
-}
 
 void playIntroLoop() {
   DebugFile::getInstance()->write("Play IntroLoop");

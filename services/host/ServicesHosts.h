@@ -1,16 +1,13 @@
 #pragma once
-// The script host and the audio behind the framework's host interfaces,
-// and their start-up and shut-down steps, for the composition root to
-// install.
+// The script host behind the framework's host interface, and the start-up
+// and shut-down steps of the script host and the audio, for the
+// composition root to install (the audio's ticks are in ServiceTicks).
 #include "gui/host/GameHost.h"
 
 namespace ServicesHosts {
 
 // The script host over ScriptManager (created on first use).
 HGUI::ScriptHost *scriptHost();
-// Ticks the intro loop and the music every update; the other hooks go to
-// others (not owned, kept; null: nothing).
-HGUI::TickServicesHost *tickServices(HGUI::TickServicesHost *others);
 
 // Start-up: "Play IntroLoop".
 void playIntroLoop();

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "gui/shell/AppShell.h"
-#include "standin/DisplayModesStandIn.h"
 #include "standin/FrontEndStandIn.h"
 #include "engine/sdl/KMain.h"
 #include "engine/platform/KRandom.h"
 #include "gui/manager/Manager.h"
-#include "standin/OptionsStandIn.h"
+#include "services/display/DisplayModes.h"
+#include "services/options/Options.h"
 #include "tests/gui/UserFolderSandbox.h"
+#include "tests/support/TestSupport.h"
 #include "gui/window/Window.h"
 #include "gui/host/GameHost.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -48,9 +49,15 @@ public:
 HGUI::Window *makeFirstScreen() { return new FirstScreen(); }
 HGUI::Window *makeNothing() { return nullptr; }
 
+// The settings and the display list are the real ones; each test builds
+// them anew from its own user folder and screen.
+void resetSettings() {
+  Options::destroyInstance();
+  DisplayModes::destroyInstance();
+}
+
 void resetStandIns() {
-  OptionsStandIn::reset();
-  DisplayModesStandIn::reset();
+  resetSettings();
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
@@ -64,7 +71,6 @@ protected:
   void SetUp() override {
     reset();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    OptionsStandIn::setDisplay(320, 240, 32, true, false);
   }
   void TearDown() override {
     FrontEndStandIn::setFirstScreenFactory(nullptr);
@@ -72,8 +78,7 @@ protected:
     reset();
   }
   static void reset() {
-    OptionsStandIn::reset();
-    DisplayModesStandIn::reset();
+    resetSettings();
     AppShell::resetSwitches();
     Manager::resetBootProgress();
   }
@@ -161,7 +166,8 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   EXPECT_EQ(Manager::getBootStepCount(), 17);
 
   std::string log = sandbox.debugLog();
-  const char *order[] = {"CreateGameWindow 1024 768 depth: -1 windowed: true vsync: true",
+  // A first run takes the full-screen mode the headless screen offers.
+  const char *order[] = {"CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false",
                          "CreateGameWindow", "Init Root Window", "Set EngineCallback", "Play IntroLoop",
                          "Options->writeXML", "Delete ScriptManager Instance", "Delete MusicSystem Instance",
                          "Delete IntroLoop Instance", "Delete SoundEffectSystem Instance", "Delete root", "Delete tooltip", "Delete timer",
@@ -178,6 +184,10 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
     ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << log;
     at = found + 1;
   }
+  // The settings of the run were written, at start-up and again at exit.
+  std::string options = testsupport::readFile(sandbox.userFolder() + "options.xml");
+  EXPECT_NE(options.find("<display width=\"1024\" height=\"768\" depth=\"32\""), std::string::npos) << options;
+  EXPECT_NE(options.find("numruns=\"1\""), std::string::npos) << options;
   StandInCallLog::setRecording(false);
   resetStandIns();
   StandInCallLog::setRecording(false);
