@@ -8,6 +8,7 @@
 #include "gui/manager/ManagerScriptFunctions.h"
 #include "gui/window/Window.h"
 #include "gui/util/UtilityScriptFunctions.h"
+#include "services/highscores/OnlineScoreFunctions.h"
 #include "services/options/Options.h"
 #include "services/options/OptionsScriptFunctions.h"
 #include "services/script/ScriptArguments.h"
@@ -95,6 +96,7 @@ ScriptManager::ScriptManager() {
   registerOptionsScriptFunctions(state_, Options::getInstance());
   registerCheatScriptFunctions(state_);
   registerManagerScriptFunctions(state_);
+  registerOnlineScoreFunctions(state_);
   for (Registration fn : registrations())
     fn(state_);
 }

@@ -128,47 +128,21 @@ TEST_F(ScriptManagerTest, ScriptsGetTheMathLibraryAndNothingThatReachesFilesTheS
 }
 
 TEST_F(ScriptManagerTest, TheStateStartsWithTheMathTableAndTheRegisteredFunctionsOnly) {
-  std::set<std::string> expected = {"HarrowAlert",
-                                    "DASSERT",
-                                    "DEBUG_OUTPUT",
-                                    "bigger",
-                                    "mult",
-                                    "getGooArea",
-                                    "addSpecialEaten",
-                                    "randomInt",
-                                    "randomDouble",
-                                    "distanceBetweenPoints",
-                                    "intToFrancs",
-                                    "intToCommaString",
-                                    "getDeltaT",
-                                    "getSpeed",
-                                    "setSpeed",
-                                    "getString",
-                                    "isSteamDeck",
-                                    "isJapanese",
-                                    "isInternational",
-                                    "gromph",
-                                    "fps",
-                                    "cout",
-                                    "reload",
-                                    "load",
-                                    "getWidth",
-                                    "getHeight",
-                                    "setMusicVolume",
-                                    "getMusicVolume",
-                                    "getEffectiveControlMethod",
-                                    "getControlMethod",
-                                    "setControlMethod",
-                                    "isDownloadable",
-                                    "isIOS",
-                                    "isIPad",
-                                    "isIPhone",
-                                    "is0_5DeviceByWindowSize",
-                                    "isThreeFingerTapPauseOnlyMode",
-                                    "isFrench",
-                                    "math"};
-  // The online, level, comic and level-select functions come from the
-  // libraries above, through registrations.
+  // The 45 functions of the host's creation and the math table; the level,
+  // comic and level-select functions come from the libraries above,
+  // through registrations.
+  // clang-format off
+  const std::set<std::string> expected = {
+      "HarrowAlert", "DASSERT", "DEBUG_OUTPUT", "bigger", "mult", "getGooArea", "addSpecialEaten",
+      "randomInt", "randomDouble", "distanceBetweenPoints", "intToFrancs", "intToCommaString",
+      "getDeltaT", "getSpeed", "setSpeed", "getString", "isSteamDeck", "isJapanese", "isInternational",
+      "gromph", "fps", "cout", "reload", "load", "getWidth", "getHeight", "setMusicVolume",
+      "getMusicVolume", "getEffectiveControlMethod", "getControlMethod", "setControlMethod",
+      "isDownloadable", "isIOS", "isIPad", "isIPhone", "is0_5DeviceByWindowSize",
+      "isThreeFingerTapPauseOnlyMode", "isFrench", "printWebsite", "validProfileName", "createProfile",
+      "changeProfileName", "getLevelRank", "getLevelScores", "submitScores", "math"};
+  // clang-format on
+  ASSERT_EQ(expected.size(), 46u);
   std::set<std::string> globals;
   lua_pushglobaltable(L);
   lua_pushnil(L);
