@@ -88,6 +88,11 @@ void ElementEntity::eat(const WorldEntityPtr &victimRef, const WorldEntityPtr &e
   if (!victim || victim.get() == this || victim->life.dead || life.dead)
     return;
   victim->onSwallowed(*this);
+  // The reference the engine hands over also serves an eater that was
+  // never given its self-reference.
+  if (ElementEntityPtr me = boost::dynamic_pointer_cast<ElementEntity>(eaterRef))
+    if (me.get() == this)
+      victim->eater = me;
   victim->setRemoved(true);
   victim->destroyBody();
   victim->life.dead = true;
@@ -126,7 +131,6 @@ void ElementEntity::eat(const WorldEntityPtr &victimRef, const WorldEntityPtr &e
     const int index = window.getGooIndex(*this);
     window.onEntityEaten(index, *victim);
   }
-  (void)eaterRef;
 }
 
 void ElementEntity::onSwallowed(ElementEntity &eaterEntity) {

@@ -39,7 +39,8 @@ void InteractionRules::resolveTypes(const TypeIdLookup &lookup) {
 
 bool InteractionRules::neverEatsGoo(int gooTypeId) const {
   for (const InteractionRule &rule : rules) {
-    if (!rule.all && rule.typeId != gooTypeId)
+    // Without a goo type only all-rules speak about goos.
+    if (!rule.all && (gooTypeId < 0 || rule.typeId != gooTypeId))
       continue;
     // An owner of area 10 against a goo of area 1.
     if (compareValues(rule.condition, 10.0, 1.0))
