@@ -85,8 +85,7 @@ TEST_F(EatingTest, ThreeBodiesOneVictimIsEatenOnce) {
   world.tick();
   EXPECT_TRUE(victim->isDead());
   EXPECT_EQ(left->getSwallowed().size() + right->getSwallowed().size(), 1u);
-  EXPECT_NEAR(left->getArea() + right->getArea(), before + meal, 1e-9)
-      << "only one eater grew";
+  EXPECT_NEAR(left->getArea() + right->getArea(), before + meal, 1e-9) << "only one eater grew";
 }
 
 TEST_F(EatingTest, PlayerGrowsBooksTheMealAndPuffs) {

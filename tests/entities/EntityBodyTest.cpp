@@ -166,9 +166,8 @@ protected:
     world.tick();
   }
   void place(const Point &p) {
-    goo->getBody()->SetTransform(b2Vec2(static_cast<float>(p.x * kScale),
-                                        static_cast<float>(p.y * kScale)),
-                                 0.0f);
+    goo->getBody()->SetTransform(
+        b2Vec2(static_cast<float>(p.x * kScale), static_cast<float>(p.y * kScale)), 0.0f);
     goo->getBody()->SetLinearVelocity(b2Vec2(0, 0));
   }
   void wedge() {

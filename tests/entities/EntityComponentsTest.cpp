@@ -33,9 +33,14 @@ TEST(ColourModifier, OneMealFadesInHoldsAndFadesOutWithin2Point5Seconds) {
   struct Row {
     double age;
     double red; // grey 0.7 mixed toward 1.0 by the intensity
-  } rows[] = {{0.016, 0.7 + 0.3 * 0.016 / 0.15}, {0.08, 0.7 + 0.3 * 0.08 / 0.15},
-              {0.16, 1.0},  {1.0, 1.0},  {1.488, 1.0}, {2.0, 0.7 + 0.3 * 0.5},
-              {2.4, 0.7 + 0.3 * 0.1}, {2.496, 0.7 + 0.3 * 0.004}};
+  } rows[] = {{0.016, 0.7 + 0.3 * 0.016 / 0.15},
+              {0.08, 0.7 + 0.3 * 0.08 / 0.15},
+              {0.16, 1.0},
+              {1.0, 1.0},
+              {1.488, 1.0},
+              {2.0, 0.7 + 0.3 * 0.5},
+              {2.4, 0.7 + 0.3 * 0.1},
+              {2.496, 0.7 + 0.3 * 0.004}};
   double age = 0.0;
   for (const Row &r : rows) {
     SCOPED_TRACE(r.age);

@@ -27,6 +27,15 @@ struct RuleCall {
   int result;
 };
 
+void addRules(EntityProbe &owner, const std::vector<RuleCall> &calls) {
+  for (const RuleCall &call : calls) {
+    if (call.type)
+      owner.addInteractionRule(call.type, call.condition, call.result, false);
+    else
+      owner.addInteractionRuleAll(call.condition, call.result);
+  }
+}
+
 // The order rules end up in, whatever order they were added in.
 TEST_F(InteractionRulesTest, RulesAreKeptInDecisionOrder) {
   struct Case {
@@ -59,12 +68,7 @@ TEST_F(InteractionRulesTest, RulesAreKeptInDecisionOrder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EntityProbe owner;
-    for (const RuleCall &call : c.calls) {
-      if (call.type)
-        owner.addInteractionRule(call.type, call.condition, call.result, false);
-      else
-        owner.addInteractionRuleAll(call.condition, call.result);
-    }
+    addRules(owner, c.calls);
     std::vector<int> results;
     for (const InteractionRule &rule : owner.getInteractionRules().getRules())
       results.push_back(rule.result);
@@ -85,41 +89,131 @@ TEST_F(InteractionRulesTest, DecisionBySizeTypeAndTheStaticGate) {
       {"no rule: solid", {}, 100, "ant", 50, false, false, false, false, 1},
       {"smaller eaten", {{nullptr, SizeSmaller, 2}}, 100, "ant", 50, false, false, false, false, 2},
       {"equal size is not smaller: solid",
-       {{nullptr, SizeSmaller, 2}}, 100, "ant", 100, false, false, false, false, 1},
-      {"smallerequal takes the equal", {{nullptr, SizeSmallerEqual, 2}}, 100, "ant", 100, false,
-       false, false, false, 2},
+       {{nullptr, SizeSmaller, 2}},
+       100,
+       "ant",
+       100,
+       false,
+       false,
+       false,
+       false,
+       1},
+      {"smallerequal takes the equal",
+       {{nullptr, SizeSmallerEqual, 2}},
+       100,
+       "ant",
+       100,
+       false,
+       false,
+       false,
+       false,
+       2},
       {"larger", {{nullptr, SizeLarger, 3}}, 100, "ant", 101, false, false, false, false, 3},
-      {"none never applies", {{nullptr, SizeNone, 2}}, 100, "ant", 1, false, false, false, false, 1},
+      {"none never applies",
+       {{nullptr, SizeNone, 2}},
+       100,
+       "ant",
+       1,
+       false,
+       false,
+       false,
+       false,
+       1},
       {"rule for another type does not apply",
-       {{"rock", SizeAll, 4}}, 100, "ant", 1, false, false, false, false, 1},
-      {"rule for the type applies", {{"ant", SizeAll, 4}}, 100, "ant", 1, false, false, false,
-       false, 4},
+       {{"rock", SizeAll, 4}},
+       100,
+       "ant",
+       1,
+       false,
+       false,
+       false,
+       false,
+       1},
+      {"rule for the type applies",
+       {{"ant", SizeAll, 4}},
+       100,
+       "ant",
+       1,
+       false,
+       false,
+       false,
+       false,
+       4},
       {"size rule before catch-all (added later)",
-       {{"ant", SizeAll, 1}, {"ant", SizeSmaller, 2}}, 100, "ant", 50, false, false, false,
-       false, 2},
+       {{"ant", SizeAll, 1}, {"ant", SizeSmaller, 2}},
+       100,
+       "ant",
+       50,
+       false,
+       false,
+       false,
+       false,
+       2},
       {"larger ant falls through to the catch-all",
-       {{"ant", SizeAll, 1}, {"ant", SizeSmaller, 2}}, 100, "ant", 150, false, false, false,
-       false, 1},
+       {{"ant", SizeAll, 1}, {"ant", SizeSmaller, 2}},
+       100,
+       "ant",
+       150,
+       false,
+       false,
+       false,
+       false,
+       1},
       {"more than 8 times a static thing: passes through",
-       {{nullptr, SizeAll, 2}}, 801, "rock", 100, false, false, true, false, 0},
+       {{nullptr, SizeAll, 2}},
+       801,
+       "rock",
+       100,
+       false,
+       false,
+       true,
+       false,
+       0},
       {"exactly 8 times: the rules decide",
-       {{nullptr, SizeAll, 2}}, 800, "rock", 100, false, false, true, false, 2},
+       {{nullptr, SizeAll, 2}},
+       800,
+       "rock",
+       100,
+       false,
+       false,
+       true,
+       false,
+       2},
       {"a player never passes through",
-       {{nullptr, SizeAll, 2}}, 10000, "rock", 100, true, false, true, false, 2},
+       {{nullptr, SizeAll, 2}},
+       10000,
+       "rock",
+       100,
+       true,
+       false,
+       true,
+       false,
+       2},
       {"nor does anything through a static player",
-       {{nullptr, SizeAll, 2}}, 10000, "rock", 100, false, false, true, true, 2},
+       {{nullptr, SizeAll, 2}},
+       10000,
+       "rock",
+       100,
+       false,
+       false,
+       true,
+       true,
+       2},
       {"a static owner does not pass through",
-       {{nullptr, SizeAll, 2}}, 10000, "rock", 100, false, true, true, false, 2},
+       {{nullptr, SizeAll, 2}},
+       10000,
+       "rock",
+       100,
+       false,
+       true,
+       true,
+       false,
+       2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EntityProbe owner;
-    for (const RuleCall &call : c.calls) {
-      if (call.type)
-        owner.addInteractionRule(call.type, call.condition, call.result, false);
-      else
-        owner.addInteractionRuleAll(call.condition, call.result);
-    }
+    addRules(owner, c.calls);
     owner.resolveRuleTypeIds(typeTableLookup());
     EntityProbe &other = std::string(c.otherType) == "ant" ? ant : rock;
     sized(owner, c.ownerArea);
@@ -219,12 +313,7 @@ TEST_F(InteractionRulesTest, NeverEatsGooAndIsDeadly) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     EntityProbe owner;
-    for (const RuleCall &call : c.calls) {
-      if (call.type)
-        owner.addInteractionRule(call.type, call.condition, call.result, false);
-      else
-        owner.addInteractionRuleAll(call.condition, call.result);
-    }
+    addRules(owner, c.calls);
     owner.resolveRuleTypeIds(typeTableLookup());
     owner.refreshGooInteractionFlag(gooId);
     EXPECT_EQ(owner.getNeverEatsGoo(), c.neverEatsGoo);
