@@ -17,11 +17,12 @@
 #include <vector>
 
 class Level;
-class RuleTypeNames;
 class Sprite;
 
 class ElementEntity;
 using ElementEntityPtr = boost::shared_ptr<ElementEntity>;
+
+class RuleTypeNames;
 
 class ElementEntity : public WorldEntity {
 public:

@@ -44,8 +44,7 @@ struct Problems {
 };
 
 // A size value: present, a finite number and above 0.
-bool positiveReal(const XmlElement &entry, const char *attribute, double *out,
-                  Problems &problems) {
+bool positiveReal(const XmlElement &entry, const char *attribute, double *out, Problems &problems) {
   std::string text;
   double v;
   if (!entry.getStringAttribute(attribute, &text) && parseDoublePrefix(text, &v) && v > 0.0) {
@@ -68,8 +67,7 @@ bool positiveInt(const XmlElement &entry, const char *attribute, int *out, Probl
 }
 
 // Any other real: the default when absent or not a finite number.
-double realOr(const XmlElement &entry, const char *attribute, double fallback,
-              Problems &problems) {
+double realOr(const XmlElement &entry, const char *attribute, double fallback, Problems &problems) {
   std::string text;
   if (entry.getStringAttribute(attribute, &text))
     return fallback;
@@ -216,8 +214,7 @@ void EntityIntersections::readShapes(XmlElement &entry, ElementEntity &definitio
     if (usableAtSomeSize(*read.smallShape, &reason))
       set->smallShape = read.smallShape;
     else
-      KEngine::log("%s: %s: small %s shape left out: %s", kFileName,
-                   definition.getName().c_str(), read.smallShape->getTypeName().c_str(),
-                   reason.c_str());
+      KEngine::log("%s: %s: small %s shape left out: %s", kFileName, definition.getName().c_str(),
+                   read.smallShape->getTypeName().c_str(), reason.c_str());
   }
 }

@@ -5,7 +5,7 @@
 #include "entities/store/RuleTypeNames.h"
 #include "gui/app/AppFolders.h"
 
-int g_gooTypeId = -1;
+int gooTypeId = -1;
 
 namespace {
 ElementEntityDefs *g_instance = nullptr;
@@ -42,8 +42,7 @@ void ElementEntityDefs::deleteInstance() {
 }
 
 ElementEntityDefs::ElementEntityDefs(const std::vector<Builder> &builders)
-    : intersectionsPath(AppFolders::getInstance()->getAssetsFolder() +
-                        "entityintersections.xml") {
+    : intersectionsPath(AppFolders::getInstance()->getAssetsFolder() + "entityintersections.xml") {
   for (const Builder &build : builders)
     if (build)
       build(*this);
@@ -75,5 +74,5 @@ void ElementEntityDefs::finalise() {
     entry.second->resolveRuleTypes(types);
   // Without a "goo" no entity carries its id, and -1 matches none.
   ElementEntity *goo = get("goo");
-  g_gooTypeId = goo ? goo->getTypeId() : -1;
+  gooTypeId = goo ? goo->getTypeId() : -1;
 }

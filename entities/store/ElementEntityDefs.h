@@ -16,7 +16,7 @@
 
 // The type id of the definition "goo", set by finalise; -1 until then or
 // when the store has no "goo".
-extern int g_gooTypeId;
+extern int gooTypeId;
 
 class ElementEntityDefs {
 public:

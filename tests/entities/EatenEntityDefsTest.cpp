@@ -42,9 +42,9 @@ TEST_F(EatenDefs, EveryDefinitionGetsTheIndexOfItsKind) {
     ElementEntityPtr definition;
     int index;
   } cases[] = {
-      {maiasaura, 0}, {maiaDino1, 0}, {maiaDino2, 0},    {personA, 1}, {personB, 1},
-      {personFuture1, 1}, {mau, 2},   {mauAgain, 3},     {stray, 2},   {goo, -1},
-      {laser, -1},
+      {maiasaura, 0}, {maiaDino1, 0},     {maiaDino2, 0}, {personA, 1},
+      {personB, 1},   {personFuture1, 1}, {mau, 2},       {mauAgain, 3},
+      {stray, 2},     {goo, -1},          {laser, -1},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.definition->getEatenIndex(), c.index) << c.definition->getName();

@@ -48,10 +48,10 @@ struct Measures {
         smallShape(static_cast<bool>(e.getShapeSet()->smallShape)) {}
   bool operator==(const Measures &o) const {
     return coverage == o.coverage && ar == o.ar && natDiameter == o.natDiameter &&
-           opacity == o.opacity && sourceX == o.sourceX && sourceY == o.sourceY &&
-           offX == o.offX && offY == o.offY && shadW == o.shadW && shadH == o.shadH &&
-           natW == o.natW && natH == o.natH && shadowType == o.shadowType &&
-           shadowShape == o.shadowShape && shapes == o.shapes && smallShape == o.smallShape;
+           opacity == o.opacity && sourceX == o.sourceX && sourceY == o.sourceY && offX == o.offX &&
+           offY == o.offY && shadW == o.shadW && shadH == o.shadH && natW == o.natW &&
+           natH == o.natH && shadowType == o.shadowType && shadowShape == o.shadowShape &&
+           shapes == o.shapes && smallShape == o.smallShape;
   }
 };
 
@@ -111,35 +111,64 @@ TEST_F(Intersections, EachAttributeAgainstAbsentZeroNanNegativeAndHugeValues) {
     const char *text; // null: absent
     double expected;
   } cases[] = {
-      {"coverage", nullptr, 0.45},      {"coverage", "0", 0.45},
-      {"coverage", "nan", 0.45},        {"coverage", "-0.2", 0.45},
-      {"coverage", "1e400", 0.45},      {"coverage", "lots", 0.45},
-      {"coverage", "0.7", 0.7},         {"coverage", "1e300", 1e300},
-      {"natwidth", nullptr, 64},        {"natwidth", "0", 64},
-      {"natwidth", "NaN", 64},          {"natwidth", "-5", 64},
-      {"natwidth", "99999999999", 64},  {"natwidth", "120", 120},
-      {"natwidth", "120.7", 120},       {"natwidth", "2147483647", 2147483647.0},
-      {"natheight", nullptr, 32},       {"natheight", "0", 32},
-      {"natheight", "", 32},            {"natheight", "48", 48},
-      {"ar", nullptr, 0.5},             {"ar", "0", 0.5},
-      {"ar", "inf", 0.5},               {"ar", "-1", 0.5},
-      {"ar", "2", 2.0},                 {"ar", "1e-300", 1e-300},
-      {"natdiam", nullptr, 70.0},       {"natdiam", "0", 70.0},
-      {"natdiam", "nan", 70.0},         {"natdiam", "-3", 70.0},
-      {"natdiam", "90.5", 90.5},        {"shadopacity", nullptr, 0.3},
-      {"shadopacity", "0", 0.0},        {"shadopacity", "nan", 0.3},
-      {"shadopacity", "-1", -1.0},      {"shadopacity", "1e308", 1e308},
-      {"shadopacity", "0.5", 0.5},      {"shadsourceoffx", nullptr, 0.0},
-      {"shadsourceoffx", "-12.5", -12.5}, {"shadsourceoffy", "nan", 0.0},
-      {"shadsourceoffy", "3", 3.0},     {"shadoffx", nullptr, 0.0},
-      {"shadoffx", "1e300", 1e300},     {"shadoffy", "-inf", 0.0},
-      {"shadoffy", "-8", -8.0},         {"shadwidth", nullptr, 1.0},
-      {"shadwidth", "abc", 1.0},        {"shadwidth", "2.5", 2.5},
-      {"shadheight", nullptr, 1.0},     {"shadheight", "-2", -2.0},
-      {"shadheight", "0", 0.0},         {"shadowtype", nullptr, 0},
-      {"shadowtype", "shape", 1},       {"shadowtype", "self", 2},
-      {"shadowtype", "Shape", 0},       {"shadowtype", "none", 0},
-      {"shadowtype", "self ", 0},       {"shadowtype", "", 0},
+      {"coverage", nullptr, 0.45},
+      {"coverage", "0", 0.45},
+      {"coverage", "nan", 0.45},
+      {"coverage", "-0.2", 0.45},
+      {"coverage", "1e400", 0.45},
+      {"coverage", "lots", 0.45},
+      {"coverage", "0.7", 0.7},
+      {"coverage", "1e300", 1e300},
+      {"natwidth", nullptr, 64},
+      {"natwidth", "0", 64},
+      {"natwidth", "NaN", 64},
+      {"natwidth", "-5", 64},
+      {"natwidth", "99999999999", 64},
+      {"natwidth", "120", 120},
+      {"natwidth", "120.7", 120},
+      {"natwidth", "2147483647", 2147483647.0},
+      {"natheight", nullptr, 32},
+      {"natheight", "0", 32},
+      {"natheight", "", 32},
+      {"natheight", "48", 48},
+      {"ar", nullptr, 0.5},
+      {"ar", "0", 0.5},
+      {"ar", "inf", 0.5},
+      {"ar", "-1", 0.5},
+      {"ar", "2", 2.0},
+      {"ar", "1e-300", 1e-300},
+      {"natdiam", nullptr, 70.0},
+      {"natdiam", "0", 70.0},
+      {"natdiam", "nan", 70.0},
+      {"natdiam", "-3", 70.0},
+      {"natdiam", "90.5", 90.5},
+      {"shadopacity", nullptr, 0.3},
+      {"shadopacity", "0", 0.0},
+      {"shadopacity", "nan", 0.3},
+      {"shadopacity", "-1", -1.0},
+      {"shadopacity", "1e308", 1e308},
+      {"shadopacity", "0.5", 0.5},
+      {"shadsourceoffx", nullptr, 0.0},
+      {"shadsourceoffx", "-12.5", -12.5},
+      {"shadsourceoffy", "nan", 0.0},
+      {"shadsourceoffy", "3", 3.0},
+      {"shadoffx", nullptr, 0.0},
+      {"shadoffx", "1e300", 1e300},
+      {"shadoffy", "-inf", 0.0},
+      {"shadoffy", "-8", -8.0},
+      {"shadwidth", nullptr, 1.0},
+      {"shadwidth", "abc", 1.0},
+      {"shadwidth", "2.5", 2.5},
+      {"shadheight", nullptr, 1.0},
+      {"shadheight", "-2", -2.0},
+      {"shadheight", "0", 0.0},
+      {"shadowtype", nullptr, 0},
+      {"shadowtype", "shape", 1},
+      {"shadowtype", "self", 2},
+      {"shadowtype", "Shape", 0},
+      {"shadowtype", "none", 0},
+      {"shadowtype", "self ", 0},
+      {"shadowtype", "", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.attribute) + "=" + (c.text ? c.text : "(absent)"));
@@ -192,7 +221,8 @@ TEST_F(Intersections, ProblemsAreLoggedOnceForEachDefinition) {
 
 TEST_F(Intersections, ShadowCellNameThatIsNoCellGivesNoCell) {
   ant->setShadowShape(ImageMaps::getInstance()->getCell("shadow_round"));
-  ASSERT_TRUE(read(R"(<entitydef name="ant_base" shadowtype="shape" shadowshape="shadow_square"/>)"));
+  ASSERT_TRUE(
+      read(R"(<entitydef name="ant_base" shadowtype="shape" shadowshape="shadow_square"/>)"));
   EXPECT_EQ(ant->getShadowType(), 1);
   EXPECT_EQ(ant->getShadowShape(), nullptr);
 }

@@ -94,8 +94,8 @@ TEST_F(EntityStore, FinaliseVisitsDefinitionsInByteOrderOfTheirNames) {
   store.finalise();
   EXPECT_EQ(visits, (std::vector<std::string>{"Zebra_base", "ant_base", "ant_dino1",
                                               "bambiraptor_base", "goo"}));
-  EXPECT_EQ(g_gooTypeId, store.get("goo")->getTypeId());
-  EXPECT_EQ(g_gooTypeId, 1);
+  EXPECT_EQ(gooTypeId, store.get("goo")->getTypeId());
+  EXPECT_EQ(gooTypeId, 1);
 }
 
 TEST_F(EntityStore, RuleNamesResolveAtFinaliseWhateverBuilderMadeTheirType) {
@@ -112,15 +112,15 @@ TEST_F(EntityStore, RuleNamesResolveAtFinaliseWhateverBuilderMadeTheirType) {
   store.add(base("rat_lab1")); // a variant with a type of its own
   store.finalise();
   EXPECT_EQ(cat->resolved, (std::vector<int>{4, -1, 1, 0}));
-  EXPECT_EQ(g_gooTypeId, 2) << "the stored goo is the second one";
+  EXPECT_EQ(gooTypeId, 2) << "the stored goo is the second one";
 }
 
 TEST_F(EntityStore, WithoutGooFinaliseLeavesNoGooType) {
   ElementEntityDefs store;
   store.add(base("ant_base"));
-  g_gooTypeId = 7;
+  gooTypeId = 7;
   store.finalise();
-  EXPECT_EQ(g_gooTypeId, -1);
+  EXPECT_EQ(gooTypeId, -1);
 }
 
 TEST(RuleTypeNamesTest, EachDistinctNameIsLookedUpOnce) {

@@ -43,7 +43,7 @@ protected:
     ElementEntityDefs::setBuilders({});
     EatenEntityDefs::deleteInstance();
     EntityAICategories::deleteInstance();
-    g_gooTypeId = -1;
+    gooTypeId = -1;
   }
   // A base definition with a type of its own.
   static ElementEntityPtr base(const std::string &name) {
