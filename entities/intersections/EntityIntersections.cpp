@@ -44,21 +44,12 @@ struct Problems {
 };
 
 // A size value: present, a finite number and above 0.
-bool positiveReal(const XmlElement &entry, const char *attribute, double *out, Problems &problems) {
+template <typename T>
+bool positive(const XmlElement &entry, const char *attribute,
+              bool (*parse)(const std::string &, T *), T *out, Problems &problems) {
   std::string text;
-  double v;
-  if (!entry.getStringAttribute(attribute, &text) && parseDoublePrefix(text, &v) && v > 0.0) {
-    *out = v;
-    return true;
-  }
-  problems.kept.push_back(attribute);
-  return false;
-}
-
-bool positiveInt(const XmlElement &entry, const char *attribute, int *out, Problems &problems) {
-  std::string text;
-  int v;
-  if (!entry.getStringAttribute(attribute, &text) && parseIntPrefix(text, &v) && v > 0) {
+  T v;
+  if (!entry.getStringAttribute(attribute, &text) && parse(text, &v) && v > 0) {
     *out = v;
     return true;
   }
@@ -157,15 +148,15 @@ void EntityIntersections::apply(XmlElement &entry, ElementEntity &definition) {
   int whole;
   // Every setter runs, in the file's column order; size values only when
   // usable, since the size model divides by them.
-  if (positiveReal(entry, "coverage", &real, problems))
+  if (positive(entry, "coverage", parseDoublePrefix, &real, problems))
     definition.setCoverage(real);
-  if (positiveInt(entry, "natwidth", &whole, problems))
+  if (positive(entry, "natwidth", parseIntPrefix, &whole, problems))
     definition.setNatWidth(whole);
-  if (positiveInt(entry, "natheight", &whole, problems))
+  if (positive(entry, "natheight", parseIntPrefix, &whole, problems))
     definition.setNatHeight(whole);
-  if (positiveReal(entry, "ar", &real, problems))
+  if (positive(entry, "ar", parseDoublePrefix, &real, problems))
     definition.setAspectRatio(real);
-  if (positiveReal(entry, "natdiam", &real, problems))
+  if (positive(entry, "natdiam", parseDoublePrefix, &real, problems))
     definition.setNatDiameter(real);
 
   std::string text;
