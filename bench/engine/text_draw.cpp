@@ -138,7 +138,7 @@ public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs)
       if (run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+        perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> perIteration;
