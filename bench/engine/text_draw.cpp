@@ -32,7 +32,7 @@ public:
       int index = f.findGlyph(c);
       if (index < 0)
         continue;
-      const KTrueText::Glyph &g = f.glyphs_[index];
+      const KTrueText::Glyph &g = f.atlas_->glyphs[size_t(index)];
       KGraphicSDL *page = f.getPage(g.page);
       if (g.x2 > g.x1 && page) {
         float left = std::floor(pen + 0.5f) + g.xOffset, top = y + g.yOffset;
@@ -105,6 +105,38 @@ void tearDown() {
   KMain::shutDownSdl();
 }
 
+// Each glyph as two triangles split from its top-left to its bottom-right
+// corner, the split the engine sends for an unturned rectangle (and the one
+// the software renderer copies as a rectangle).
+void bareQuads(SDL_Renderer *r, const std::vector<KTrueTextInspector::Quad> &quads) {
+  static const int indices[6] = {0, 1, 3, 0, 3, 2};
+  for (const auto &q : quads)
+    SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
+}
+
+std::vector<uint32_t> readScreen(SDL_Renderer *r) {
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);
+  return pixels;
+}
+
+// Pixels that differ between the engine's screen of text and the bare one.
+size_t differingPixels() {
+  Scene &s = scene();
+  SDL_Renderer *r = s.window->getRenderer();
+  SDL_RenderClear(r);
+  for (int i = 0; i < kLines; ++i)
+    s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18);
+  std::vector<uint32_t> engine = readScreen(r);
+  SDL_RenderClear(r);
+  bareQuads(r, s.quads);
+  std::vector<uint32_t> bare = readScreen(r);
+  size_t differ = 0;
+  for (size_t i = 0; i < engine.size(); ++i)
+    differ += engine[i] != bare[i];
+  return differ;
+}
+
 void BM_TrueTextScreen(benchmark::State &state) {
   Scene &s = scene();
   SDL_Renderer *r = s.window->getRenderer();
@@ -121,11 +153,9 @@ void BM_TrueTextScreen(benchmark::State &state) {
 void BM_BareSdlQuads(benchmark::State &state) {
   Scene &s = scene();
   SDL_Renderer *r = s.window->getRenderer();
-  static const int indices[6] = {0, 1, 2, 1, 3, 2};
   for (auto _ : state) {
     SDL_RenderClear(r);
-    for (const auto &q : s.quads)
-      SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
+    bareQuads(r, s.quads);
     SDL_RenderFlush(r);
   }
   state.counters["quads"] = static_cast<double>(s.quads.size());
@@ -153,6 +183,8 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   setUp();
   std::printf("%d glyphs on screen, %zu quads\n", scene().glyphs, scene().quads.size());
+  const size_t differ = differingPixels();
+  std::printf("pixels differing between engine and bare: %zu\n", differ);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double text = reporter.perIteration["BM_TrueTextScreen"];
@@ -160,5 +192,5 @@ int main(int argc, char **argv) {
   if (text > 0 && bare > 0)
     std::printf("KTrueText / bare SDL: %.2f\n", text / bare);
   tearDown();
-  return 0;
+  return differ == 0 ? 0 : 1;
 }

@@ -73,13 +73,13 @@ public:
   static std::vector<GlyphBox> glyphs(KTrueText &t) {
     t.ready();
     std::vector<GlyphBox> out;
-    for (const auto &g : t.glyphs_)
+    for (const auto &g : t.atlas_->glyphs)
       out.push_back({g.codePoint, g.page, static_cast<int>(g.x1), static_cast<int>(g.y1), static_cast<int>(g.x2),
                      static_cast<int>(g.y2)});
     return out;
   }
-  static int pageSize(KTrueText &t, int page) { return t.pages_[page].size; }
-  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.pages_[page].coverage; }
+  static int pageSize(KTrueText &t, int page) { return t.atlas_->pages[page].size; }
+  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.atlas_->pages[page].coverage; }
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.stream_; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
