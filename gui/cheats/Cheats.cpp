@@ -1,6 +1,6 @@
 #include "gui/cheats/Cheats.h"
+#include "gui/host/GameHost.h"
 
-#include "gui/standin/CheatsServicesStandIn.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/input/Input.h"
@@ -82,8 +82,8 @@ void Cheats::acceptCharacter(unsigned char c) {
 
 void Cheats::unlockAllLevels() {
   levelsUnlocked_ = true;
-  CheatsServicesStandIn::refreshLevelSelect();
-  CheatsServicesStandIn::refreshModeSelectLocks();
+  HGUI::frontEnd().refreshLevelSelect();
+  HGUI::frontEnd().refreshModeSelectLocks();
 }
 
 bool Cheats::noDebugFlagsSet() const {

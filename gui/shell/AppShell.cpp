@@ -1,9 +1,9 @@
 #include "gui/shell/AppShell.h"
+#include "gui/host/GameHost.h"
 
 #include <tinyxml.h>
 
 #include "gui/app/AppFolders.h"
-#include "gui/standin/FrontEndStandIn.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -54,7 +54,7 @@ KWindowSDL *startUp(const char *arguments) {
   KEngine::setRenderDriver(g_switches.useDirect3D() ? 1 : 0);
   TiXmlBase::SetCondenseWhiteSpace(false);
 
-  FrontEndStandIn::gameStartUp();
+  HGUI::frontEnd().startUp();
   return Manager::getInstance()->getEngineWindow();
 }
 
@@ -65,7 +65,7 @@ void runUpdateTick() {
 
 void runDrawFrame() { Manager::getInstance()->draw(); }
 
-void shutDown() { FrontEndStandIn::gameShutDown(); }
+void shutDown() { HGUI::frontEnd().shutDown(); }
 
 KShell make() {
   KShell shell;

@@ -4,7 +4,7 @@
 #include "world/camera/GameCamera.h"
 #include "world/layer/Layer.h"
 #include "world/layer/LayerLevel.h"
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
