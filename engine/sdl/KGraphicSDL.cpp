@@ -602,6 +602,11 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
       SDL_RenderGeometry(renderer, texture, polygon, count, indices, 3 * (count - 2));
       return;
     }
+    case KQuadClip::Result::Tiles:
+      KQuadClip::forEachTile(v, visible, textureWidth, textureHeight, [&](const SDL_Vertex q[4]) {
+        SDL_RenderGeometry(renderer, texture, q, 4, quadIndices(q), 6);
+      });
+      return;
     default:
       break;
     }

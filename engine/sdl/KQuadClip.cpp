@@ -26,43 +26,6 @@ SDL_Vertex at(const SDL_Vertex v[4], float s, float t) {
   return out;
 }
 
-// The part [lo, hi] of a side's parameter 0..1 whose screen coordinate
-// p0 + k (p1 - p0) lies within [low, high]; false when none does. The cut
-// ends are then moved outwards to whole texels of the texel coordinate
-// t0 + k (t1 - t0), one texel beyond, unless texels are too large.
-bool span(float p0, float p1, float low, float high, float t0, float t1, float *lo, float *hi) {
-  float dp = p1 - p0;
-  float a = 0.0f, b = 1.0f;
-  if (dp == 0.0f) {
-    if (p0 < low || p0 > high)
-      return false;
-  } else {
-    a = (low - p0) / dp;
-    b = (high - p0) / dp;
-    if (a > b)
-      std::swap(a, b);
-    a = std::max(a, 0.0f);
-    b = std::min(b, 1.0f);
-    if (!(a < b))
-      return false;
-  }
-  float dt = t1 - t0;
-  bool snap = dt != 0.0f && std::fabs(dp / dt) <= kMaxMarginPixels;
-  if (snap && a > 0.0f) {
-    float texel = t0 + a * dt;
-    float cut = dt > 0 ? std::floor(texel) - 1.0f : std::ceil(texel) + 1.0f;
-    a = std::max(0.0f, (cut - t0) / dt);
-  }
-  if (snap && b < 1.0f) {
-    float texel = t0 + b * dt;
-    float cut = dt > 0 ? std::ceil(texel) + 1.0f : std::floor(texel) - 1.0f;
-    b = std::min(1.0f, (cut - t0) / dt);
-  }
-  *lo = a;
-  *hi = b;
-  return true;
-}
-
 // Sutherland-Hodgman against one side: keeps the points with
 // sign * (coordinate - limit) <= 0.
 int clipSide(const SDL_Vertex *in, int count, SDL_Vertex *out, bool useX, float limit, float sign) {
@@ -90,6 +53,62 @@ int clipSide(const SDL_Vertex *in, int count, SDL_Vertex *out, bool useX, float 
 } // namespace
 
 namespace KQuadClip {
+
+// The part [lo, hi] of the side whose screen coordinate p0 + k (p1 - p0)
+// lies within [low, high]. Its ends are moved outwards to whole texels of
+// the texel coordinate t0 + k (t1 - t0), one texel beyond, so the pixels
+// on screen sample as before; texels too large for such a margin are cut
+// one by one exactly at the edge instead.
+int cutSide(float p0, float p1, float low, float high, float t0, float t1, SideCut out[kMaxTilesPerSide]) {
+  const float dp = p1 - p0, dt = t1 - t0;
+  float a = 0.0f, b = 1.0f;
+  if (dp == 0.0f) {
+    if (p0 < low || p0 > high)
+      return 0;
+  } else {
+    a = (low - p0) / dp;
+    b = (high - p0) / dp;
+    if (a > b)
+      std::swap(a, b);
+    a = std::max(a, 0.0f);
+    b = std::min(b, 1.0f);
+    if (!(a < b))
+      return 0;
+  }
+  if (dt == 0.0f || std::fabs(dp / dt) <= kMaxMarginPixels) {
+    if (dt != 0.0f && a > 0.0f) {
+      float texel = t0 + a * dt;
+      float cut = dt > 0 ? std::floor(texel) - 1.0f : std::ceil(texel) + 1.0f;
+      a = std::max(0.0f, (cut - t0) / dt);
+    }
+    if (dt != 0.0f && b < 1.0f) {
+      float texel = t0 + b * dt;
+      float cut = dt > 0 ? std::ceil(texel) + 1.0f : std::floor(texel) - 1.0f;
+      b = std::min(1.0f, (cut - t0) / dt);
+    }
+    out[0] = {a, b, t0 + a * dt, t0 + b * dt};
+    if (a == 0.0f)
+      out[0].texelLo = t0;
+    if (b == 1.0f)
+      out[0].texelHi = t1;
+    return 1;
+  }
+  // Large texels: each visible one alone, its whole texel as the source.
+  const float ta = t0 + a * dt, tb = t0 + b * dt;
+  const float first = std::floor(std::min(ta, tb)), last = std::ceil(std::max(ta, tb));
+  int n = 0;
+  for (float texel = first; texel < last && n < kMaxTilesPerSide; texel += 1.0f) {
+    float k1 = (texel - t0) / dt, k2 = (texel + 1.0f - t0) / dt;
+    if (k1 > k2)
+      std::swap(k1, k2);
+    float lo = std::max(k1, a), hi = std::min(k2, b);
+    if (!(lo < hi))
+      continue;
+    // The texel's ends in the order of the side.
+    out[n++] = dt > 0 ? SideCut{lo, hi, texel, texel + 1.0f} : SideCut{lo, hi, texel + 1.0f, texel};
+  }
+  return n;
+}
 
 bool visibleRect(SDL_Renderer *renderer, SDL_Rect *out) {
   if (renderer == nullptr)
@@ -128,21 +147,26 @@ Result clip(SDL_Vertex v[4], const SDL_Rect &visible, int textureWidth, int text
   bool parallelogram = near(p0.x + p3.x, p1.x + p2.x) && near(p0.y + p3.y, p1.y + p2.y);
   // The source rectangle's x runs along side 0-1 and its y along 0-2.
   bool aligned = v[0].tex_coord.x == v[2].tex_coord.x && v[0].tex_coord.y == v[1].tex_coord.y;
+  // Only an unturned rectangle: the software renderer copies it as a
+  // rectangle from whole texels, while everything else goes through its
+  // triangles, which walk only the visible pixels anyway.
   bool unturned = parallelogram && aligned && near(p0.y, p1.y) && near(p0.x, p2.x);
-  bool turned = parallelogram && aligned && near(p0.x, p1.x) && near(p0.y, p2.y);
-  if (unturned || turned) {
+  if (unturned) {
     const float tw = static_cast<float>(textureWidth), th = static_cast<float>(textureHeight);
     const float s0 = v[0].tex_coord.x * tw, s1 = v[1].tex_coord.x * tw;
     const float t0 = v[0].tex_coord.y * th, t2 = v[2].tex_coord.y * th;
-    float sLo, sHi, tLo, tHi;
-    bool ok = unturned ? span(p0.x, p1.x, left, right, s0, s1, &sLo, &sHi) &&
-                             span(p0.y, p2.y, top, bottom, t0, t2, &tLo, &tHi)
-                       : span(p0.y, p1.y, top, bottom, s0, s1, &sLo, &sHi) &&
-                             span(p0.x, p2.x, left, right, t0, t2, &tLo, &tHi);
-    if (!ok)
+    SideCut along[kMaxTilesPerSide], across[kMaxTilesPerSide];
+    int na = cutSide(p0.x, p1.x, left, right, s0, s1, along);
+    int nc = cutSide(p0.y, p2.y, top, bottom, t0, t2, across);
+    if (na == 0 || nc == 0)
       return Result::Outside;
-    if (sLo == 0.0f && sHi == 1.0f && tLo == 0.0f && tHi == 1.0f)
+    const float pixelsAlong = std::fabs(p1.x - p0.x), pixelsAcross = std::fabs(p2.y - p0.y);
+    if ((s1 != s0 && pixelsAlong / std::fabs(s1 - s0) > kMaxMarginPixels) ||
+        (t2 != t0 && pixelsAcross / std::fabs(t2 - t0) > kMaxMarginPixels))
+      return Result::Tiles;
+    if (along[0].lo == 0.0f && along[0].hi == 1.0f && across[0].lo == 0.0f && across[0].hi == 1.0f)
       return Result::Inside;
+    const float sLo = along[0].lo, sHi = along[0].hi, tLo = across[0].lo, tHi = across[0].hi;
     const SDL_Vertex q[4] = {at(v, sLo, tLo), at(v, sHi, tLo), at(v, sLo, tHi), at(v, sHi, tHi)};
     for (int i = 0; i < 4; ++i)
       v[i] = q[i];

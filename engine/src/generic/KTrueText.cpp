@@ -219,8 +219,12 @@ void KTrueText::setHeightPix(int pixels) {
   }
   sizeSet_ = true;
   sizePixels_ = pixels;
-  if (getHeightPix() != before || needsRebuild_)
-    buildAtlas();
+  // Built before the first measure or draw: a font the first screen never
+  // uses costs nothing at start-up.
+  if (getHeightPix() != before || needsRebuild_) {
+    needsRebuild_ = true;
+    atlas_.reset();
+  }
 }
 
 // ---------------------------------------------------------------- atlas
