@@ -3,6 +3,7 @@
 // ones the same method the engine uses, a textured quad of two triangles
 // through SDL_RenderGeometry. Checks that both sides leave the same pixels
 // and prints how much slower the engine's blits are (goal: within 1.2).
+#include "bench/support/BenchReport.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -113,11 +114,6 @@ void bareSdl(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
-std::vector<uint32_t> readScreen(SDL_Renderer *renderer) {
-  std::vector<uint32_t> pixels(640 * 480);
-  SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 640 * 4);
-  return pixels;
-}
 
 // Pixels that differ between one engine frame and one bare frame.
 size_t differingPixels(bool rotated) {
@@ -126,31 +122,17 @@ size_t differingPixels(bool rotated) {
   finishFrame(renderer);
   for (const Placement &p : where)
     g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
-  std::vector<uint32_t> engine = readScreen(renderer);
+  std::vector<uint32_t> engine = benchreport::readPixels(renderer, 640, 480);
   finishFrame(renderer);
   bareDraw(renderer, g_sprite->getTexture(), where, rotated);
-  std::vector<uint32_t> bare = readScreen(renderer);
+  std::vector<uint32_t> bare = benchreport::readPixels(renderer, 640, 480);
   finishFrame(renderer);
-  size_t differ = 0;
-  for (size_t i = 0; i < engine.size(); ++i)
-    differ += engine[i] != bare[i];
-  return differ;
+  return benchreport::differingPixels(engine, bare);
 }
 
 BENCHMARK(engineBlits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -183,7 +165,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   size_t differ[2] = {differingPixels(false), differingPixels(true)};
   std::printf("pixels differing between engine and bare: unrotated %zu, rotated %zu\n", differ[0], differ[1]);
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char *arg : {"0", "1"}) {
     double engine = reporter.times[std::string("engineBlits/") + arg];

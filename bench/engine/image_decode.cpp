@@ -1,6 +1,7 @@
 // Decode time of a large PNG and JPEG through the engine's image handlers
 // against libpng and libjpeg-turbo called bare (RGBA into a new buffer on
 // both sides); prints engine / bare ratios (JPEG goal: within 1.1).
+#include "bench/support/BenchReport.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
 #include "engine/src/generic/KImageHandlerPng.h"
@@ -163,17 +164,6 @@ BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -181,7 +171,7 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   const bool same = sameJpegPixels();
   std::printf("JPEG: engine and bare pixels %s\n", same ? "match" : "DIFFER");
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char *label, const char *engine, const char *bare) {
     if (reporter.times.count(engine) && reporter.times.count(bare) && reporter.times[bare] > 0)

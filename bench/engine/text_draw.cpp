@@ -2,6 +2,7 @@
 // same textured quads sent with bare SDL calls; prints the ratio.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise.
+#include "bench/support/BenchReport.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KMain.h"
@@ -114,11 +115,6 @@ void bareQuads(SDL_Renderer *r, const std::vector<KTrueTextInspector::Quad> &qua
     SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
 }
 
-std::vector<uint32_t> readScreen(SDL_Renderer *r) {
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);
-  return pixels;
-}
 
 // Pixels that differ between the engine's screen of text and the bare one.
 size_t differingPixels() {
@@ -127,14 +123,11 @@ size_t differingPixels() {
   SDL_RenderClear(r);
   for (int i = 0; i < kLines; ++i)
     s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18);
-  std::vector<uint32_t> engine = readScreen(r);
+  std::vector<uint32_t> engine = benchreport::readPixels(r, kWidth, kHeight);
   SDL_RenderClear(r);
   bareQuads(r, s.quads);
-  std::vector<uint32_t> bare = readScreen(r);
-  size_t differ = 0;
-  for (size_t i = 0; i < engine.size(); ++i)
-    differ += engine[i] != bare[i];
-  return differ;
+  std::vector<uint32_t> bare = benchreport::readPixels(r, kWidth, kHeight);
+  return benchreport::differingPixels(engine, bare);
 }
 
 void BM_TrueTextScreen(benchmark::State &state) {
@@ -162,17 +155,6 @@ void BM_BareSdlQuads(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.quads.size()));
 }
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
 
 } // namespace
 
@@ -185,10 +167,10 @@ int main(int argc, char **argv) {
   std::printf("%d glyphs on screen, %zu quads\n", scene().glyphs, scene().quads.size());
   const size_t differ = differingPixels();
   std::printf("pixels differing between engine and bare: %zu\n", differ);
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double text = reporter.perIteration["BM_TrueTextScreen"];
-  double bare = reporter.perIteration["BM_BareSdlQuads"];
+  double text = reporter.times["BM_TrueTextScreen"];
+  double bare = reporter.times["BM_BareSdlQuads"];
   if (text > 0 && bare > 0)
     std::printf("KTrueText / bare SDL: %.2f\n", text / bare);
   tearDown();

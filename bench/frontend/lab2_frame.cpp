@@ -7,6 +7,7 @@
 // (goals: at most 4 ms, within 1.1).
 //
 // Needs the assets folder the build writes (the "content" target).
+#include "bench/support/BenchReport.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "engine/src/generic/KEngine.h"
@@ -90,8 +91,8 @@ void clearScreen(SDL_Renderer *r) {
   SDL_RenderClear(r);
 }
 
-// Tick, draw and present one frame of the preview.
-__attribute__((noinline)) void engineFrame() {
+// Tick and draw one frame of the preview.
+void tickAndDraw() {
   Scene &s = scene();
   Level *part = s.preview->getPart();
   s.preview->stepCamera();
@@ -100,10 +101,17 @@ __attribute__((noinline)) void engineFrame() {
   s.window->setWorldView(0, 0, 0, 1, true);
   s.window->resetWorldView();
   s.preview->drawLevel(0, 0, kWidth, kHeight);
-  s.window->flipBackBuffer(false);
 }
 
-void bareFrame(SDL_Renderer *r, const std::vector<Draw> &draws) {
+// Tick, draw and present one frame of the preview.
+__attribute__((noinline)) void engineFrame() {
+  tickAndDraw();
+  scene().window->flipBackBuffer(false);
+}
+
+// The recorded draws of one frame, with the blend modes they had; the
+// caller presents.
+void bareDraws(SDL_Renderer *r, const std::vector<Draw> &draws) {
   clearScreen(r);
   SDL_Texture *last = nullptr;
   SDL_BlendMode lastBlend = SDL_BLENDMODE_INVALID;
@@ -116,14 +124,26 @@ void bareFrame(SDL_Renderer *r, const std::vector<Draw> &draws) {
     __real_SDL_RenderGeometry(r, d.texture, d.vertices.data(), int(d.vertices.size()),
                               d.indices.empty() ? nullptr : d.indices.data(), int(d.indices.size()));
   }
-  SDL_RenderPresent(r);
 }
 
-std::vector<uint32_t> screenPixels(SDL_Renderer *r) {
-  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
-  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kWidth * 4);
-  return pixels;
-}
+// The replay sets the textures' blend modes; they are the engine's
+// business again afterwards.
+class KeepBlendModes {
+public:
+  KeepBlendModes() {
+    for (const auto &f : scene().frames)
+      for (const Draw &d : f)
+        if (d.texture && !modes.count(d.texture))
+          SDL_GetTextureBlendMode(d.texture, &modes[d.texture]);
+  }
+  ~KeepBlendModes() {
+    for (const auto &entry : modes)
+      SDL_SetTextureBlendMode(entry.first, entry.second);
+  }
+
+private:
+  std::map<SDL_Texture *, SDL_BlendMode> modes;
+};
 
 // Records kFrames frames and checks that the replay of the first leaves
 // the same pixels as the engine drew.
@@ -141,43 +161,22 @@ bool setUp() {
     g_record = &s.frames[size_t(i)];
     g_recording = true;
     // Read back before the present, as the bare side is.
-    Level *part = s.preview->getPart();
-    s.preview->stepCamera();
-    const ViewCamera *cameras[1] = {&s.preview->getCamera()};
-    part->getElementEngine()->update(cameras, 1);
-    s.window->setWorldView(0, 0, 0, 1, true);
-    s.window->resetWorldView();
-    s.preview->drawLevel(0, 0, kWidth, kHeight);
+    tickAndDraw();
     g_recording = false;
     if (i == 0)
-      engineShot = screenPixels(r);
+      engineShot = benchreport::readPixels(r, kWidth, kHeight);
     s.window->flipBackBuffer(false);
   }
   g_record = nullptr;
-  // The textures' own blend modes are the engine's business again.
-  std::map<SDL_Texture *, SDL_BlendMode> modes;
-  for (const auto &f : s.frames)
-    for (const Draw &d : f)
-      if (d.texture && !modes.count(d.texture))
-        SDL_GetTextureBlendMode(d.texture, &modes[d.texture]);
-
-  clearScreen(r);
-  SDL_Texture *last = nullptr;
-  for (const Draw &d : s.frames[0]) {
-    if (d.texture && d.texture != last)
-      SDL_SetTextureBlendMode(d.texture, d.blend);
-    last = d.texture;
-    __real_SDL_RenderGeometry(r, d.texture, d.vertices.data(), int(d.vertices.size()),
-                              d.indices.empty() ? nullptr : d.indices.data(), int(d.indices.size()));
+  std::vector<uint32_t> bareShot;
+  {
+    KeepBlendModes keep;
+    bareDraws(r, s.frames[0]);
+    bareShot = benchreport::readPixels(r, kWidth, kHeight);
+    SDL_RenderPresent(r);
   }
-  std::vector<uint32_t> bareShot = screenPixels(r);
-  SDL_RenderPresent(r);
-  for (const auto &entry : modes)
-    SDL_SetTextureBlendMode(entry.first, entry.second);
 
-  size_t differ = 0;
-  for (size_t i = 0; i < engineShot.size(); ++i)
-    differ += engineShot[i] != bareShot[i];
+  const size_t differ = benchreport::differingPixels(engineShot, bareShot);
   size_t draws = 0;
   for (const auto &f : s.frames)
     draws += f.size();
@@ -203,40 +202,18 @@ void BM_Lab2Frame(benchmark::State &state) {
 void BM_BareDraws(benchmark::State &state) {
   Scene &s = scene();
   SDL_Renderer *r = s.window->getRenderer();
-  // The replay sets the blend modes the engine had; put them back after.
-  std::map<SDL_Texture *, SDL_BlendMode> modes;
-  for (const auto &f : s.frames)
-    for (const Draw &d : f)
-      if (d.texture && !modes.count(d.texture))
-        SDL_GetTextureBlendMode(d.texture, &modes[d.texture]);
+  KeepBlendModes keep;
   int i = 0;
   for (auto _ : state) {
-    bareFrame(r, s.frames[size_t(i)]);
+    bareDraws(r, s.frames[size_t(i)]);
+    SDL_RenderPresent(r);
     i = (i + 1) % kFrames;
   }
-  for (const auto &entry : modes)
-    SDL_SetTextureBlendMode(entry.first, entry.second);
 }
 
 BENCHMARK(BM_Lab2Frame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareDraws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double timeOf(const std::string &prefix) const {
-    for (const auto &entry : times)
-      if (entry.first.compare(0, prefix.size(), prefix) == 0)
-        return entry.second;
-    return 0;
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -264,7 +241,7 @@ int main(int argc, char **argv) {
   if (!same)
     std::printf("engine and bare frames differ\n");
 
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double engine = reporter.timeOf("BM_Lab2Frame");
   double bare = reporter.timeOf("BM_BareDraws");

@@ -5,6 +5,7 @@
 // renderer. Prints the ratio (goal: within 1.5).
 //
 // Reads the assets folder beside the program (linked to the build's).
+#include "bench/support/BenchReport.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
@@ -126,22 +127,6 @@ void BM_BareStartUp(benchmark::State &state) {
 BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double timeOf(const std::string &prefix) const {
-    for (const auto &entry : times)
-      if (entry.first.compare(0, prefix.size(), prefix) == 0)
-        return entry.second;
-    return 0;
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
@@ -165,7 +150,7 @@ int main(int argc, char **argv) {
   Composition::install();
   if (!survey())
     return 1;
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double game = reporter.timeOf("BM_GameStartUp"), bare = reporter.timeOf("BM_BareStartUp");
   if (game > 0 && bare > 0)

@@ -621,8 +621,13 @@ void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx
     return;
   float w = sx2 - sx1, h = sy2 - sy1;
   float rx = w / 2 + pivotX, ry = h / 2 + pivotY;
-  float theta = -angle * 0.0174533f;
-  float c = std::cos(theta), s = std::sin(theta);
+  // Most blits are not turned (every glyph of text): no cosine for them.
+  float c = 1.0f, s = 0.0f;
+  if (angle != 0.0f) {
+    float theta = -angle * 0.0174533f;
+    c = std::cos(theta);
+    s = std::sin(theta);
+  }
   const float local[6] = {c * zoomX, -s * zoomY, dx + rx, s * zoomX, c * zoomY, dy + ry};
   applyAlpha(alpha);
 

@@ -105,8 +105,17 @@ KTrueText::KTrueText(const char *path) {
     openFont(path);
 }
 
-KTrueText::~KTrueText() {
+void KTrueText::leaveAtlas() {
+  // Pages that keep this font's colour must not pass for it later (when it
+  // comes back with another colour, or another font takes its address).
+  for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
+    if (atlas_->pages[p].stateOf == this)
+      atlas_->pages[p].stateOf = nullptr;
   atlas_.reset();
+}
+
+KTrueText::~KTrueText() {
+  leaveAtlas();
   closeFont();
   --g_liveFonts;
   if (g_releasePending && g_liveFonts == 0)
@@ -223,7 +232,7 @@ void KTrueText::setHeightPix(int pixels) {
   // uses costs nothing at start-up.
   if (getHeightPix() != before || needsRebuild_) {
     needsRebuild_ = true;
-    atlas_.reset();
+    leaveAtlas();
   }
 }
 
@@ -261,7 +270,7 @@ std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
 
 void KTrueText::buildAtlas() {
   needsRebuild_ = false;
-  atlas_.reset();
+  leaveAtlas();
   if (!face_)
     return;
   atlas_ = findSharedAtlas();
@@ -429,6 +438,7 @@ KGraphicSDL *KTrueText::getPage(int index) {
                                           false, false, 0, 0))
     return nullptr;
   applyPageState(page.graphic);
+  page.stateOf = this;
   return page.graphic;
 }
 
@@ -483,8 +493,10 @@ void KTrueText::setColor(float r, float g, float b, float a) {
   color_[2] = b;
   color_[3] = a;
   for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
-    if (atlas_->pages[p].graphic)
+    if (atlas_->pages[p].graphic) {
       atlas_->pages[p].graphic->setColor(r, g, b, a);
+      atlas_->pages[p].stateOf = nullptr;
+    }
 }
 
 void KTrueText::setColorB(float r, float g, float b, float a) { setColor(r, g, b, a); }
@@ -494,8 +506,10 @@ void KTrueText::setAlpha(float alpha) { alpha_ = alpha; }
 void KTrueText::setBlendMode(int mode) {
   blendMode_ = mode;
   for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
-    if (atlas_->pages[p].graphic)
+    if (atlas_->pages[p].graphic) {
       atlas_->pages[p].graphic->setBlendMode(mode);
+      atlas_->pages[p].stateOf = nullptr;
+    }
 }
 
 bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >= 0; }
@@ -543,7 +557,11 @@ void KTrueText::blitGlyph(const Glyph &g, float x, float y, float sx1, float sy1
     return;
   if (KGraphicSDL *page = getPage(g.page)) {
     // The page may be another font's as well: this font's colour first.
-    applyPageState(page);
+    Page &record = atlas_->pages[g.page];
+    if (record.stateOf != this) {
+      applyPageState(page);
+      record.stateOf = this;
+    }
     page->blitAlphaRectFxF(sx1, sy1, sx2, sy2, x, y, 0, 1, alpha_, false, false, 0, 0);
   }
 }

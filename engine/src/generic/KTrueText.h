@@ -138,6 +138,7 @@ private:
     std::vector<uint8_t> coverage;     // size * size
     std::vector<uint8_t> rgba;         // handed to the texture
     KGraphicSDL *graphic = nullptr;
+    const KTrueText *stateOf = nullptr; // whose colour and blend mode it has
   };
   // The glyph records and pages of one font file at one size and glyph
   // set, shared by every font made of them: the slots of the font table
@@ -168,6 +169,7 @@ private:
   // An atlas of this font's file, size and glyph set that another font
   // built, or null.
   std::shared_ptr<Atlas> findSharedAtlas() const;
+  void leaveAtlas();
   void applyPageState(KGraphicSDL *graphic);
   int resolveEncoding(int encoding) const;
   float resolutionFactor() const { return halfRes_ ? 2.0f : 1.0f; }
