@@ -1,53 +1,14 @@
 #include "standin/StandInHosts.h"
 
 #include "standin/CheatsServicesStandIn.h"
-#include "standin/DisplayModesStandIn.h"
 #include "standin/FrontEndStandIn.h"
 #include "standin/GameServicesStandIn.h"
 #include "standin/GooSizingStandIn.h"
 #include "standin/LevelEntityStandIn.h"
-#include "standin/OptionsStandIn.h"
 #include "standin/SavedProgressStandIn.h"
-#include "standin/ScriptManagerStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
-
-class Settings : public HGUI::SettingsHost {
-public:
-  int getWidth() const override { return OptionsStandIn::getWidth(); }
-  int getScreenHeight() const override { return OptionsStandIn::getScreenHeight(); }
-  int getFullscreenDepth() const override { return OptionsStandIn::getFullscreenDepth(); }
-  bool getVsync() const override { return OptionsStandIn::getVsync(); }
-  bool isWindowed() const override { return OptionsStandIn::isWindowed(); }
-  std::string getWindowTitle() const override { return OptionsStandIn::getWindowTitle(); }
-  void chooseDisplayMode() override { OptionsStandIn::chooseDisplayMode(); }
-  bool writeSettings() override {
-    OptionsStandIn::writeXML();
-    return true;
-  }
-  int getNumRuns() const override { return OptionsStandIn::getNumRuns(); }
-  bool isHighDetail() const override { return OptionsStandIn::isHighDetail(); }
-  void setHighDetail(bool on) override { OptionsStandIn::setHighDetail(on); }
-  bool isCustomCursor() const override { return OptionsStandIn::isCustomCursor(); }
-  bool isJoystickOnNew() const override { return OptionsStandIn::isJoystickOnNew(); }
-};
-
-class DisplayModes : public HGUI::DisplayModesHost {
-public:
-  bool isSupported(int width, int height, int depth, bool windowed) const override {
-    return DisplayModesStandIn::isSupported(width, height, depth, windowed);
-  }
-};
-
-class Script : public HGUI::ScriptHost {
-public:
-  lua_State *getState() override { return ScriptManagerStandIn::getInstance()->getState(); }
-  lua_State *newThread() override { return ScriptManagerStandIn::getInstance()->newThread(); }
-  int callProtected(lua_State *L, int nargs, int nresults) override {
-    return ScriptManagerStandIn::callLuaProtected(L, nargs, nresults);
-  }
-};
 
 class SavedProgress : public HGUI::SavedProgressHost {
 public:
@@ -68,8 +29,6 @@ class TickServices : public HGUI::TickServicesHost {
 public:
   void updateSplashAds() override { GameServicesStandIn::updateSplashAds(); }
   void updateHttpRequests() override { GameServicesStandIn::updateHttpRequests(); }
-  void updateIntroLoop(double step) override { GameServicesStandIn::updateIntroLoop(step); }
-  void updateMusic(double step) override { GameServicesStandIn::updateMusic(step); }
   void clearControllerBackRequests() override {
     GameServicesStandIn::clearControllerBackRequests();
   }
@@ -107,9 +66,6 @@ public:
   double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
 };
 
-Settings g_settings;
-DisplayModes g_displayModes;
-Script g_script;
 SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
@@ -122,9 +78,6 @@ namespace StandInHosts {
 
 HGUI::GameHost gameHost() {
   HGUI::GameHost host;
-  host.settings = &g_settings;
-  host.displayModes = &g_displayModes;
-  host.script = &g_script;
   host.savedProgress = &g_savedProgress;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;

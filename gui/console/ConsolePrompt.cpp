@@ -8,7 +8,6 @@
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/window/GuiEvent.h"
-#include "gui/manager/Manager.h"
 #include "gui/util/NumberUtils.h"
 #include "gui/util/ScriptArguments.h"
 #include "gui/shapes/Shapes.h"
@@ -53,7 +52,7 @@ void stopLongLine(lua_State *L, lua_Debug *) {
 
 namespace HGUI {
 
-ConsolePrompt::ConsolePrompt(Manager *manager) {
+ConsolePrompt::ConsolePrompt(Window *root) {
   struct Spec {
     TextButton **button;
     const char *caption;
@@ -69,7 +68,7 @@ ConsolePrompt::ConsolePrompt(Manager *manager) {
     button->setAlwaysOnTop(true);
     button->setVisible(false);
     button->setListener(this);
-    manager->getRootWindow()->addChild(button);
+    root->addChild(button);
     *spec.button = button;
   }
 }

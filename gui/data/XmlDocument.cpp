@@ -300,7 +300,12 @@ bool XmlDocument::loadFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read through istream::read, which turns a failing read (a folder in
+  // the file's place) into badbit instead of an exception.
+  std::string bytes;
+  char buffer[16384];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+    bytes.append(buffer, static_cast<size_t>(in.gcount()));
   if (in.bad() || tooDeep(bytes, "file " + path))
     return false;
   loaded_ = parseInto(*document_, std::move(bytes), true);

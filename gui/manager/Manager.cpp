@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/app/BootProgress.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/Colour.h"
 #include "gui/console/ConsolePrompt.h"
@@ -38,8 +39,6 @@ Manager *g_manager = nullptr;
 // Made before the Manager, adopted by it.
 KWindowSDL *g_engineWindow = nullptr;
 
-bool g_windowsReady = false;
-int g_bootSteps = 0;
 KGraphicSDL *g_bootPicture = nullptr;
 constexpr int kBootStepsToFull = 17;
 
@@ -75,6 +74,8 @@ void Manager::destroyInstance() {
 }
 
 void Manager::createEngineWindow() {
+  // From here on, start-up loading steps the bar.
+  BootProgress::setDrawHook(&Manager::drawBootProgress);
   if (!g_engineWindow)
     g_engineWindow = KEngine::createWindow();
 }
@@ -82,6 +83,9 @@ void Manager::createEngineWindow() {
 // --- construction ------------------------------------------------------------
 
 Manager::Manager() {
+  // Windows made from here on (the Manager's own among them) see this
+  // Manager's screen.
+  HGUI::WindowHost::install(this);
   window_ = g_engineWindow;
   readDisplaySettings();
   if (window_)
@@ -119,7 +123,7 @@ Manager::Manager() {
 
   tooltip_ = new HGUI::Tooltip();
   particles_ = new ParticleEngine(root_, kParticleLimit);
-  console_ = new HGUI::ConsolePrompt(this);
+  console_ = new HGUI::ConsolePrompt(root_);
 
   auto rateLabel = [this](int marginY) {
     HGUI::Label *label = new HGUI::Label();
@@ -217,7 +221,7 @@ void Manager::openWindow() {
 }
 
 void Manager::findMainWindows() {
-  g_windowsReady = true;
+  BootProgress::finish();
   HGUI::loadingText().destroy();
   gameWindow_ = root_->findChild("gamewindow");
   logoScreens_ = root_->findChild("logoscreens");
@@ -227,6 +231,7 @@ void Manager::findMainWindows() {
 // --- destruction -------------------------------------------------------------
 
 Manager::~Manager() {
+  HGUI::WindowHost::leave(this);
   delete platformServices_;
   platformServices_ = nullptr;
   delete g_bootPicture;
@@ -306,14 +311,13 @@ Manager::~Manager() {
 
 // --- boot loading bar ----------------------------------------------------------
 
-void Manager::stepBootProgress() {
-  if (g_windowsReady)
-    return;
-  ++g_bootSteps;
+void Manager::stepBootProgress() { BootProgress::step(); }
+
+void Manager::drawBootProgress(int steps) {
   // Only a window the shell opened shows the bar.
   if (!g_engineWindow || !g_engineWindow->getRenderer())
     return;
-  double p = std::min(1.0, std::max(0.0, g_bootSteps / static_cast<double>(kBootStepsToFull)));
+  double p = std::min(1.0, std::max(0.0, steps / static_cast<double>(kBootStepsToFull)));
   int w = HGUI::settings().getWidth();
   int h = HGUI::settings().getScreenHeight();
   int x0 = w / 2 - 375;
@@ -331,12 +335,9 @@ void Manager::stepBootProgress() {
   g_engineWindow->flipBackBuffer(false);
 }
 
-int Manager::getBootStepCount() { return g_bootSteps; }
+int Manager::getBootStepCount() { return BootProgress::count(); }
 
-void Manager::resetBootProgress() {
-  g_bootSteps = 0;
-  g_windowsReady = false;
-}
+void Manager::resetBootProgress() { BootProgress::reset(); }
 
 // --- screen information and insets -----------------------------------------------
 

@@ -124,6 +124,27 @@ TEST(Layering, TestsFuzzTargetsAndBenchmarksStayWithinTheirSubsystem) {
   checkTree("tests/support/gui", ranks().at("gui"), {"tests"}, false);
 }
 
+TEST(Layering, NoLibraryBelowTheCompositionRootNamesAStandIn) {
+  const fs::path root = sourceDir();
+  for (const char *library :
+       {"engine", "gui", "world", "services", "entities", "catalogue", "screens"}) {
+    if (!fs::is_directory(root / library))
+      continue;
+    for (const auto &entry : fs::recursive_directory_iterator(root / library)) {
+      if (!entry.is_regular_file())
+        continue;
+      std::ifstream in(entry.path());
+      std::string text;
+      int number = 0;
+      while (std::getline(in, text)) {
+        ++number;
+        EXPECT_EQ(text.find("StandIn"), std::string::npos)
+            << fs::relative(entry.path(), root).generic_string() << ":" << number << ": " << text;
+      }
+    }
+  }
+}
+
 TEST(Layering, ToolsUseTheGameButNotItsTests) {
   checkTree("tools", ranks().at("frontend"), {"tools"}, false);
 }

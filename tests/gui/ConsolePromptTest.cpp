@@ -113,7 +113,7 @@ TEST_F(ConsolePromptEditTest, TypingMovingAndDeleting) {
       {" ~!", "> ~!", 4},                      // the printable range's ends
   };
   for (const Case &c : cases) {
-    HGUI::ConsolePrompt fresh(manager);
+    HGUI::ConsolePrompt fresh(manager->getRootWindow());
     type(&fresh, c.keys);
     EXPECT_EQ(fresh.getPromptLine(), c.line) << c.line;
     EXPECT_EQ(fresh.getCursor(), c.cursor) << c.line;

@@ -32,6 +32,7 @@
 #include "gui/window/Transition.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "gui/window/Window.h"
+#include "gui/window/WindowHost.h"
 
 namespace {
 
@@ -224,6 +225,24 @@ TEST_F(ManagerShellTest, OpensTheWindowWithTheSettingsAndFirstRunHighDetail) {
   EXPECT_NE(log.find("CreateGameWindow 320 240 depth: -1 windowed: true vsync: false\nCreateGameWindow\n"),
             std::string::npos)
       << log;
+}
+
+TEST_F(ManagerShellTest, WindowsMadeBeforeAndByTheManagerGetTheSettingsWorldFrame) {
+  // Before any Manager, and for the windows its own constructor builds
+  // (the frame-rate labels, the console's buttons), the frame is the settings'
+  // screen, not a fixed 800 x 600.
+  HGUI::Window early;
+  EXPECT_EQ(early.getWorldLeft(), -kWidth / 2);
+  EXPECT_EQ(early.getWorldRight(), kWidth / 2);
+  EXPECT_EQ(early.getWorldTop(), -kHeight / 2);
+  Manager *m = open();
+  HGUI::Window *label = m->getDrawRateLabel();
+  EXPECT_EQ(label->getWorldLeft(), -kWidth / 2);
+  EXPECT_EQ(label->getWorldBottom(), kHeight / 2);
+  // The window tree knows its host from the start and forgets it at the end.
+  EXPECT_EQ(HGUI::WindowHost::current(), m);
+  Manager::destroyInstance();
+  EXPECT_EQ(HGUI::WindowHost::current(), nullptr);
 }
 
 TEST_F(ManagerShellTest, UnsupportedModeIsReplacedAndAFailedWindowRetriedWithSdlUp) {

@@ -103,32 +103,9 @@ TEST(NumberText, ParsesLeadingNumbersAndRejectsTheRest) {
   }
 }
 
-// Switches the process to a locale whose decimal mark is a comma: an
-// installed one, else one compiled into a temporary folder when the system
-// has the locale sources. Null when neither works.
-const char *useCommaDecimalLocale(const testsupport::TempDir &dir) {
-  static const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
-                                "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR"};
-  auto tryAll = []() -> const char * {
-    for (const char *name : names)
-      if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',')
-        return name;
-    return nullptr;
-  };
-  if (const char *found = tryAll())
-    return found;
-  std::string build = "localedef -i de_DE -f UTF-8 '" + dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
-  if (std::system(build.c_str()) != 0)
-    return nullptr;
-  setenv("LOCPATH", dir.path().c_str(), 1);
-  const char *found = tryAll();
-  unsetenv("LOCPATH");
-  return found;
-}
-
 TEST(NumberText, IgnoresACommaDecimalLocale) {
   testsupport::TempDir dir;
-  const char *found = useCommaDecimalLocale(dir);
+  const char *found = testsupport::useCommaDecimalLocale(dir);
   if (!found) {
     std::setlocale(LC_ALL, "C");
     GTEST_SKIP() << "no comma-decimal locale available";

@@ -242,6 +242,8 @@ TEST(XmlDocument, LoadFailuresAreReported) {
   ASSERT_TRUE(writeFile(dir.file("lines.xml"), "<a>one\r\ntwo\rthree</a>"));
   EXPECT_TRUE(doc.loadFile(dir.file("lines.xml")));
   EXPECT_EQ(doc.getRootElement().getText(), "one\ntwo\nthree");
+  // A folder where the file should be.
+  EXPECT_FALSE(doc.loadFile(dir.path()));
 }
 
 TEST(XmlDocument, SetRootReplacesEverythingAndSetsReplaceAttributes) {

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,26 @@ bool writeFile(const std::string &path, const std::string &bytes) {
 std::string readFile(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char *useCommaDecimalLocale(const TempDir &dir) {
+  static const char *names[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8",
+                                "nl_NL.UTF-8", "ru_RU.UTF-8", "de_DE", "fr_FR"};
+  auto tryAll = []() -> const char * {
+    for (const char *name : names)
+      if (std::setlocale(LC_ALL, name) && std::localeconv()->decimal_point[0] == ',')
+        return name;
+    return nullptr;
+  };
+  if (const char *found = tryAll())
+    return found;
+  std::string build = "localedef -i de_DE -f UTF-8 '" + dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0)
+    return nullptr;
+  setenv("LOCPATH", dir.path().c_str(), 1);
+  const char *found = tryAll();
+  unsetenv("LOCPATH");
+  return found;
 }
 
 } // namespace testsupport

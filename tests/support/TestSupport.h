@@ -34,4 +34,9 @@ bool writeFile(const std::string &path, const std::string &bytes);
 // Reads a whole file; empty when it cannot be read.
 std::string readFile(const std::string &path);
 
+// Switches the process to a locale whose decimal mark is a comma: an
+// installed one, else one compiled into dir when the system has the locale
+// sources. Null when neither works. Callers go back to "C" when done.
+const char *useCommaDecimalLocale(const TempDir &dir);
+
 } // namespace testsupport

@@ -138,7 +138,7 @@ void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level)
 }
 
 Layer *ElementEngine::addLayer() {
-  layers.emplace_back(new Layer(this));
+  layers.emplace_back(new Layer(world));
   layers.back()->setNoAutoDepth(rawLoad);
   return layers.back().get();
 }

@@ -2,7 +2,6 @@
 
 #include "gui/data/BinaryFile.h"
 #include "world/decoration/ElementDecoration.h"
-#include "world/engine/ElementEngine.h"
 #include "world/path/ElementPath.h"
 #include "world/walls/ElementWall.h"
 #include "engine/src/generic/KEngine.h"
@@ -37,9 +36,9 @@ int roundToInt(double v) {
 
 } // namespace
 
-Layer::Layer(ElementEngine *engine)
+Layer::Layer(boost::shared_ptr<b2World> world)
     : alwaysUpdated(QuadTree::createRoot()), viewUpdated(QuadTree::createRoot()),
-      neverUpdated(QuadTree::createRoot()), engine(engine) {}
+      neverUpdated(QuadTree::createRoot()), world(std::move(world)) {}
 
 Layer::~Layer() {
   alwaysUpdated.reset();
@@ -188,7 +187,7 @@ void Layer::addElement(const ElementPtr &element) {
       prioritySlots[p] = element;
     return;
   }
-  element->setWorld(engine ? engine->getWorld() : boost::shared_ptr<b2World>(), element);
+  element->setWorld(world, element);
   element->createBody();
 }
 

@@ -1,0 +1,28 @@
+#include "services/host/ServiceTicks.h"
+
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
+#include "services/http/WinHttpHelperManager.h"
+#include "services/splashads/SplashAds.h"
+
+void ServiceTicks::updateSplashAds() {
+  if (SplashAds *ads = SplashAds::getInstance())
+    ads->update();
+}
+
+void ServiceTicks::updateHttpRequests() {
+  if (WinHttpHelperManager *manager = WinHttpHelperManager::peekInstance())
+    manager->update();
+}
+
+void ServiceTicks::updateIntroLoop(double step) {
+  if (IntroLoop *loop = IntroLoop::peekInstance())
+    loop->update(step);
+}
+
+void ServiceTicks::updateMusic(double step) { MusicSystem::getInstance()->update(step); }
+
+void ServiceTicks::clearControllerBackRequests() {
+  if (others_)
+    others_->clearControllerBackRequests();
+}
