@@ -14,7 +14,6 @@
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "gui/app/AppFolders.h"
-#include "standin/OptionsStandIn.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -34,7 +33,6 @@ std::vector<std::string> g_pictures;
 int g_width = 0, g_height = 0;
 
 void resetServices() {
-  OptionsStandIn::reset();
   AppShell::resetSwitches();
   Manager::resetBootProgress();
 }

@@ -197,6 +197,7 @@ void KGraphicSDL::dropHalfSize() {
   if (half_)
     SDL_DestroyTexture(half_);
   half_ = nullptr;
+  halfWanted_ = false;
   halfWidth_ = halfHeight_ = 0;
 }
 
@@ -239,8 +240,7 @@ bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels,
   adoptTexture(texture, width, height, scale);
   const unsigned char *bytes = static_cast<const unsigned char *>(pixels);
   opaque_ = KHalfSize::allOpaque(bytes, static_cast<size_t>(width) * static_cast<size_t>(height), channels);
-  if (mipmap_ && (width > 1 || height > 1) && !KPlatform::rendererHasMipmaps(currentRenderer()))
-    makeHalfSize(bytes, width, height, channels);
+  halfWanted_ = mipmap_ && (width > 1 || height > 1) && !KPlatform::rendererHasMipmaps(currentRenderer());
   return true;
 }
 
@@ -564,7 +564,10 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
   SDL_Texture *texture = texture_;
   int textureWidth = static_cast<int>(pixelWidth_), textureHeight = static_cast<int>(pixelHeight_);
   SDL_BlendMode *applied = &textureBlend_;
-  if (half_ && drawnAtHalfOrLess(v)) {
+  const bool small = (half_ || halfWanted_) && drawnAtHalfOrLess(v);
+  if (small && !half_)
+    makeHalfSizeFromTexture();
+  if (small && half_) {
     texture = half_;
     const float su = pixelWidth_ / (2.0f * halfWidth_), sv = pixelHeight_ / (2.0f * halfHeight_);
     for (int i = 0; i < 4; ++i) {
@@ -848,6 +851,44 @@ void KGraphicSDL::blitSplicedAlphaRectFxF(float sx1, float sy1, float sx2, float
 }
 
 // Reading back.
+
+void KGraphicSDL::makeHalfSizeFromTexture() {
+  halfWanted_ = false; // one try
+  SDL_Renderer *renderer = currentRenderer();
+  if (renderer == nullptr || texture_ == nullptr)
+    return;
+  // Reading back switches targets, which resets the drawing area.
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(renderer, &viewport);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer);
+  SDL_RenderGetClipRect(renderer, &clip);
+  // The picture's own pixels, whatever tint the last draw left on it.
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(texture_, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture_, &a);
+  SDL_SetTextureColorMod(texture_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture_, 255);
+  int width = 0, height = 0;
+  SDL_Texture *previous = nullptr;
+  SDL_Texture *target = copyToTarget(SDL_PIXELFORMAT_RGBA32, &width, &height, &previous);
+  SDL_SetTextureColorMod(texture_, r, g, b);
+  SDL_SetTextureAlphaMod(texture_, a);
+  if (target == nullptr)
+    return;
+  std::vector<unsigned char> pixels;
+  bool read = false;
+  try {
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) == 0;
+  } catch (const std::bad_alloc &) {
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_DestroyTexture(target);
+  SDL_RenderSetViewport(renderer, &viewport);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  if (read)
+    makeHalfSize(pixels.data(), width, height, 4);
+}
 
 SDL_Texture *KGraphicSDL::copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous) {
   SDL_Renderer *renderer = currentRenderer();

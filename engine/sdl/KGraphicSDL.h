@@ -125,7 +125,8 @@ public:
   // the colour's alpha is 1 and the blend mode is alpha.
   bool isOpaque() const { return opaque_; }
   // The half-size copy drawn instead when the picture is drawn at half its
-  // size or less (mipmapped pictures, where the renderer has no mipmaps).
+  // size or less (mipmapped pictures, where the renderer has no mipmaps);
+  // made at the first such draw.
   SDL_Texture *getHalfSizeTexture() const { return half_; }
 
   // Destroys the textures of every live picture made with this renderer and
@@ -156,6 +157,9 @@ private:
   void drawPicture(SDL_Vertex vertices[4]);
   bool drawnAtHalfOrLess(const SDL_Vertex vertices[4]) const;
   void makeHalfSize(const unsigned char *pixels, int width, int height, int channels);
+  // The half-size copy from the texture's own pixels, the first time a
+  // draw needs it (many pictures are never drawn that small).
+  void makeHalfSizeFromTexture();
   void dropHalfSize();
   void applyAlpha(float alpha);
   SDL_Texture *copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous);
@@ -183,6 +187,7 @@ private:
   bool opaque_ = false;
   SDL_BlendMode textureBlend_ = SDL_BLENDMODE_BLEND; // as last given to SDL
   SDL_Texture *half_ = nullptr;
+  bool halfWanted_ = false; // mipmapped: make the copy when first drawn small
   int halfWidth_ = 0, halfHeight_ = 0;
   SDL_BlendMode halfBlend_ = SDL_BLENDMODE_BLEND;
 };

@@ -304,8 +304,17 @@ TEST_F(FastPath, MipmappedPictureDrawnAtHalfSizeOrLessUsesItsHalfSizeCopy) {
                                       uint8_t((x + y) % 2 ? 255 : 0), 255});
   auto mipmapped = load(checks, "checks_mip.png", true);
   auto plain = load(checks, "checks.png", false);
-  EXPECT_NE(mipmapped->getHalfSizeTexture(), nullptr);
-  EXPECT_EQ(plain->getHalfSizeTexture(), nullptr);
+  // Made at the first draw that needs it, from the picture itself, not
+  // from the tint of an earlier draw.
+  EXPECT_EQ(mipmapped->getHalfSizeTexture(), nullptr);
+  drawn(
+      [&] {
+        mipmapped->setColor(1, 0, 0, 1);
+        mipmapped->blitAlphaRectFxF(0, 0, 32, 32, 4, 4, 0, 1, 1, false, false, 0, 0);
+        mipmapped->resetColor();
+      },
+      "fastpath_mip_tinted.png");
+  EXPECT_EQ(mipmapped->getHalfSizeTexture(), nullptr);
 
   auto grey = [](const Rgba &p) { return std::abs(p.r - 128) <= 2 && std::abs(p.g - 128) <= 2; };
   for (float zoom : {0.5f, 0.4f, 0.3f}) {
@@ -314,6 +323,8 @@ TEST_F(FastPath, MipmappedPictureDrawnAtHalfSizeOrLessUsesItsHalfSizeCopy) {
                        "fastpath_mip_small.png");
     auto aliased = drawn([&] { plain->blitAlphaRectFxF(0, 0, 32, 32, 4, 4, 0, zoom, 1, false, false, 0, 0); },
                          "fastpath_nomip_small.png");
+    EXPECT_NE(mipmapped->getHalfSizeTexture(), nullptr);
+    EXPECT_EQ(plain->getHalfSizeTexture(), nullptr);
     int greyMip = 0, greyPlain = 0, inside = 0;
     // Inside the drawn square (zoomed about its centre, 20, 20), away from
     // its edges.
