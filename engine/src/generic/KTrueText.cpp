@@ -417,6 +417,12 @@ int KTrueText::getPageCount() {
 }
 
 KGraphicSDL *KTrueText::getPage(int index) {
+  // Every glyph drawn asks: the page that exists first, without more checks.
+  if (atlas_ && !needsRebuild_ && index >= 0 && index < atlas_->pageCount) {
+    KGraphicSDL *graphic = atlas_->pages[index].graphic;
+    if (graphic && graphic->getTexture())
+      return graphic;
+  }
   if (!ready() || index < 0 || index >= atlas_->pageCount)
     return nullptr;
   Page &page = atlas_->pages[index];
