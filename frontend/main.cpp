@@ -1,9 +1,8 @@
-#include "gui/shell/AppShell.h"
 #include "engine/sdl/KMain.h"
-#include "world/standin/LevelPreviewStandIn.h"
+#include "frontend/app/Composition.h"
+#include "gui/shell/AppShell.h"
 
 int main(int argc, char **argv) {
-  // Until the game's own start-up exists, the first screen shows a level.
-  LevelPreviewStandIn::install();
+  Composition::install();
   return KMain::run(argc, argv, AppShell::make());
 }

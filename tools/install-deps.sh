@@ -9,6 +9,7 @@ packages=(
   libboost-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei libsdl2-tests xvfb xauth
+  python3 ca-certificates
 )
 
 missing=()

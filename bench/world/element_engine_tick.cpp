@@ -7,7 +7,7 @@
 #include "gui/time/FrameTimer.h"
 #include "engine/platform/KRandom.h"
 #include "world/shapes/ShapeDefConPoly.h"
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>

@@ -3,13 +3,15 @@
 // world and stepped. One entity definition exists so that known and unknown
 // entity records both occur.
 #include "gui/data/BinaryFile.h"
-#include "world/standin/LevelEntityStandIn.h"
+#include "standin/LevelEntityStandIn.h"
+#include "standin/StandInHosts.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const bool defined = [] {
+    installWorldHost(StandInHosts::worldHost());
     EntityDefsStandIn::add("fish", 20.0);
     return true;
   }();

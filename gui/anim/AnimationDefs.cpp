@@ -3,7 +3,7 @@
 #include "gui/app/AppFolders.h"
 #include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
-#include "gui/manager/Manager.h"
+#include "gui/app/BootProgress.h"
 #include "gui/data/XmlDocument.h"
 
 #include <cmath>
@@ -78,7 +78,7 @@ void AnimationDefs::read(const XmlDocument &doc) {
        element = root.nextChildNamed("animationdef")) {
     readDefinition(element);
     if (++count % 200 == 0)
-      Manager::stepBootProgress();
+      BootProgress::step();
   }
 }
 

@@ -1,7 +1,7 @@
 #include "gui/cheats/Cheats.h"
+#include "gui/host/GameHost.h"
 
-#include "gui/standin/CheatsServicesStandIn.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/input/Input.h"
 
@@ -57,7 +57,7 @@ void Cheats::handleDeveloperKey(int key, bool tabHeld) {
     }
   }
   if (key == HGUI::Input::kKeyGrave) {
-    if (Manager *manager = Manager::peekInstance())
+    if (HGUI::WindowHost *manager = HGUI::WindowHost::current())
       manager->setConsoleVisible(!manager->isConsoleOpen());
     resetTyped();
   }
@@ -82,8 +82,8 @@ void Cheats::acceptCharacter(unsigned char c) {
 
 void Cheats::unlockAllLevels() {
   levelsUnlocked_ = true;
-  CheatsServicesStandIn::refreshLevelSelect();
-  CheatsServicesStandIn::refreshModeSelectLocks();
+  HGUI::frontEnd().refreshLevelSelect();
+  HGUI::frontEnd().refreshModeSelectLocks();
 }
 
 bool Cheats::noDebugFlagsSet() const {

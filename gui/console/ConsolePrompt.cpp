@@ -1,4 +1,5 @@
 #include "gui/console/ConsolePrompt.h"
+#include "gui/host/GameHost.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -7,12 +8,8 @@
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/window/GuiEvent.h"
-#include "gui/manager/Manager.h"
 #include "gui/util/NumberUtils.h"
-#include "gui/standin/OptionsStandIn.h"
-#include "gui/standin/SavedProgressStandIn.h"
 #include "gui/util/ScriptArguments.h"
-#include "gui/standin/ScriptManagerStandIn.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/data/StringTable.h"
 #include "gui/widgets/TextButton.h"
@@ -55,7 +52,7 @@ void stopLongLine(lua_State *L, lua_Debug *) {
 
 namespace HGUI {
 
-ConsolePrompt::ConsolePrompt(Manager *manager) {
+ConsolePrompt::ConsolePrompt(Window *root) {
   struct Spec {
     TextButton **button;
     const char *caption;
@@ -71,7 +68,7 @@ ConsolePrompt::ConsolePrompt(Manager *manager) {
     button->setAlwaysOnTop(true);
     button->setVisible(false);
     button->setListener(this);
-    manager->getRootWindow()->addChild(button);
+    root->addChild(button);
     *spec.button = button;
   }
 }
@@ -182,7 +179,7 @@ void ConsolePrompt::runLua(const std::string &text) {
   history_.push_back(text);
   historyIndex_ = static_cast<int>(history_.size());
   if (!luaThread_)
-    luaThread_ = ScriptManagerStandIn::getInstance()->newThread();
+    luaThread_ = HGUI::scriptHost().newThread();
   lua_State *L = luaThread_;
   if (!L || !lua_checkstack(L, 3)) {
     print("Lua Error: no script state");
@@ -233,7 +230,7 @@ void ConsolePrompt::update() {
   // One request per tick: a load asked for together with a reload waits.
   if (reloadRequested_) {
     StringTable::getInstance()->reload();
-    reloadSavedProgress(SavedProgressStandIn::getActiveProfileName(), std::string());
+    reloadSavedProgress(HGUI::savedProgress().getActiveProfileName(), std::string());
     reloadRequested_ = false;
   } else if (loadRequested_) {
     reloadSavedProgress(std::string(), loadName_);
@@ -242,11 +239,12 @@ void ConsolePrompt::update() {
 }
 
 void ConsolePrompt::reloadSavedProgress(const std::string &profileName, const std::string &stem) {
-  using namespace SavedProgressStandIn;
-  for (Store store : {TotalEntitiesEaten, MidLevelProgress, LevelProgress}) {
-    if (isLoaded(store))
-      saveAndUnload(store);
-    SavedProgressStandIn::load(store, profileName, stem);
+  using Store = HGUI::SavedProgressHost;
+  HGUI::SavedProgressHost &progress = HGUI::savedProgress();
+  for (auto store : {Store::TotalEntitiesEaten, Store::MidLevelProgress, Store::LevelProgress}) {
+    if (progress.isLoaded(store))
+      progress.saveAndUnload(store);
+    progress.load(store, profileName, stem);
   }
 }
 
@@ -256,7 +254,7 @@ void ConsolePrompt::draw() {
   if (!visible_)
     return;
   Shapes *shapes = Shapes::getInstance();
-  shapes->fillRect(nullptr, 0, 0, OptionsStandIn::getWidth(), kConsoleHeight, 0, 0, 0.1, 0.7);
+  shapes->fillRect(nullptr, 0, 0, HGUI::settings().getWidth(), kConsoleHeight, 0, 0, 0.1, 0.7);
   Font *font = Fonts::getInstance()->getFont(2);
   if (!font)
     return;

@@ -15,7 +15,6 @@
 
 #include "gui/widgets/Listener.h"
 
-class Manager;
 struct GuiEvent;
 struct lua_State;
 
@@ -35,7 +34,8 @@ public:
   static constexpr int kInstructionLimit = 20000000;
 
   // Made hidden; its buttons join the manager's root window, hidden.
-  explicit ConsolePrompt(Manager *manager);
+  // Its buttons join the root window.
+  explicit ConsolePrompt(Window *root);
   // Deletes the buttons. The Lua thread is left to the script state.
   ~ConsolePrompt() override;
   ConsolePrompt(const ConsolePrompt &) = delete;

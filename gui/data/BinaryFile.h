@@ -35,6 +35,11 @@ public:
   // Whether a read ran out of data; every later read returns its default.
   bool failed() const { return failed_; }
   size_t bytesLeft() const { return data_.size() - pos_; }
+  // Gives up on the rest: the file counts as failed from here on.
+  void giveUp() {
+    pos_ = data_.size();
+    failed_ = true;
+  }
 
   // Write counterparts: they append to an in-memory buffer (written()),
   // which a writer saves atomically as a whole.

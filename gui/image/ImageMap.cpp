@@ -5,7 +5,6 @@
 #include "gui/util/FileUtils.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
-#include "gui/shell/AppShell.h"
 
 #include <algorithm>
 #include <limits>
@@ -40,10 +39,17 @@ ImageMapCell::ImageMapCell(int x1_, int y1_, int x2_, int y2_, int cropX, int cr
   height = y2 - y1;
 }
 
-ImageMap::ImageMap(const std::string &name) : name_(name), mipmaps_(AppShell::mipmapsEnabled()) {}
+namespace {
+bool g_mipmapsAllowed = true;
+} // namespace
+
+void ImageMap::setMipmapsAllowed(bool on) { g_mipmapsAllowed = on; }
+bool ImageMap::mipmapsAllowed() { return g_mipmapsAllowed; }
+
+ImageMap::ImageMap(const std::string &name) : name_(name), mipmaps_(mipmapsAllowed()) {}
 
 ImageMap::ImageMap(const std::string &folder, const std::string &name)
-    : name_(name), hasFolder_(true), folder_(folder), mipmaps_(AppShell::mipmapsEnabled()) {}
+    : name_(name), hasFolder_(true), folder_(folder), mipmaps_(mipmapsAllowed()) {}
 
 ImageMap::~ImageMap() {
   debugLog("Delete ImageMap: " + name_);
@@ -214,7 +220,7 @@ void ImageMap::setAlphaBlend() {
 }
 
 void ImageMap::setMipmaps(bool on) {
-  mipmaps_ = on && AppShell::mipmapsEnabled();
+  mipmaps_ = on && mipmapsAllowed();
 }
 
 void ImageMap::setAlwaysNeeded(bool on) {

@@ -94,8 +94,12 @@ public:
   void setAdditiveBlend();
   void setAlphaBlend();
 
-  // Never on while "-nomipmaps" turned mipmaps off for the whole game.
+  // Never on while mipmaps are off for the whole game.
   void setMipmaps(bool on);
+  // Whether any picture may be mipmapped; the shell turns this off for
+  // "-nomipmaps" before anything loads.
+  static void setMipmapsAllowed(bool on);
+  static bool mipmapsAllowed();
   bool getMipmaps() const { return mipmaps_; }
   void setHidden(bool on) { hidden_ = on; }
   bool isHidden() const { return hidden_; }

@@ -2,7 +2,7 @@
 
 #include "gui/app/AppFolders.h"
 #include "gui/app/DebugFile.h"
-#include "gui/manager/Manager.h"
+#include "gui/app/BootProgress.h"
 #include "gui/data/XmlDocument.h"
 
 #include <functional>
@@ -142,7 +142,7 @@ void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
 void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
   for (auto &entry : maps_)
     if (visit(*entry.second))
-      Manager::stepBootProgress();
+      BootProgress::step();
   // Replaced maps go along without boot steps of their own.
   for (auto &map : replaced_)
     visit(*map);
@@ -155,7 +155,7 @@ void ImageMaps::loadAlwaysNeeded() {
     map.load();
     return true;
   });
-  Manager::stepBootProgress();
+  BootProgress::step();
 }
 
 void ImageMaps::releaseAllTextures() {
@@ -214,5 +214,5 @@ void ImageMaps::reloadNeeded() {
     map.load();
     return true;
   });
-  Manager::stepBootProgress();
+  BootProgress::step();
 }

@@ -1,13 +1,13 @@
 #include "gui/image/MouseCursors.h"
+#include "gui/host/GameHost.h"
 
 #include "gui/image/ImageMaps.h"
-#include "gui/standin/OptionsStandIn.h"
 
 Cursor::Cursor(const std::string &cellName, int hotspotX, int hotspotY)
     : hotspotX_(hotspotX), hotspotY_(hotspotY), cell_(ImageMaps::getInstance()->getCell(cellName)) {}
 
 void Cursor::draw(int x, int y, float alpha) const {
-  if (!OptionsStandIn::isCustomCursor() || !cell_)
+  if (!HGUI::settings().isCustomCursor() || !cell_)
     return;
   cell_->makeCurrent();
   ImageMap *map = cell_->getMap();

@@ -1,7 +1,7 @@
 #include "gui/input/Input.h"
+#include "gui/host/GameHost.h"
 
 #include "gui/app/DebugFile.h"
-#include "gui/standin/OptionsStandIn.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KEvent.h"
 #include "engine/sdl/KInput.h"
@@ -38,8 +38,8 @@ Input::Input() {
   keyTable_[kKeyNone] = K_VK_ERROR;
   keyTable_[kKeyGrave] = K_VK_GRAVE;
 
-  firstRun_ = OptionsStandIn::getNumRuns() <= 1;
-  if (OptionsStandIn::isJoystickOnNew()) {
+  firstRun_ = HGUI::settings().getNumRuns() <= 1;
+  if (HGUI::settings().isJoystickOnNew()) {
     enableJoystick(0);
     enableJoystick(1);
   }

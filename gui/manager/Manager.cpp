@@ -1,19 +1,18 @@
 #include "gui/manager/Manager.h"
+#include "gui/host/GameHost.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "gui/app/BootProgress.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/Colour.h"
 #include "gui/console/ConsolePrompt.h"
 #include "gui/app/DebugFile.h"
-#include "gui/standin/DisplayModesStandIn.h"
 #include "gui/time/EggTimer.h"
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
-#include "gui/standin/FrontEndStandIn.h"
-#include "gui/standin/GameServicesStandIn.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
@@ -23,7 +22,6 @@
 #include "gui/app/Languages.h"
 #include "gui/image/MouseCursors.h"
 #include "gui/util/NumberUtils.h"
-#include "gui/standin/OptionsStandIn.h"
 #include "gui/particles/ParticleEngine.h"
 #include "gui/app/PlatformServices.h"
 #include "gui/shapes/Shapes.h"
@@ -41,8 +39,6 @@ Manager *g_manager = nullptr;
 // Made before the Manager, adopted by it.
 KWindowSDL *g_engineWindow = nullptr;
 
-bool g_windowsReady = false;
-int g_bootSteps = 0;
 KGraphicSDL *g_bootPicture = nullptr;
 constexpr int kBootStepsToFull = 17;
 
@@ -78,6 +74,8 @@ void Manager::destroyInstance() {
 }
 
 void Manager::createEngineWindow() {
+  // From here on, start-up loading steps the bar.
+  BootProgress::setDrawHook(&Manager::drawBootProgress);
   if (!g_engineWindow)
     g_engineWindow = KEngine::createWindow();
 }
@@ -85,12 +83,15 @@ void Manager::createEngineWindow() {
 // --- construction ------------------------------------------------------------
 
 Manager::Manager() {
+  // Windows made from here on (the Manager's own among them) see this
+  // Manager's screen.
+  HGUI::WindowHost::install(this);
   window_ = g_engineWindow;
   readDisplaySettings();
   if (window_)
     openWindow();
-  if (OptionsStandIn::getNumRuns() <= 1)
-    OptionsStandIn::setHighDetail(true);
+  if (HGUI::settings().getNumRuns() <= 1)
+    HGUI::settings().setHighDetail(true);
   if (window_) {
     window_->setTargetFrameRate(60);
     window_->setFixedStep(true, 16, 1);
@@ -99,7 +100,7 @@ Manager::Manager() {
   HGUI::Input *input = HGUI::Input::getInstance();
   input->setHost(this);
   if (window_) {
-    if (OptionsStandIn::isCustomCursor())
+    if (HGUI::settings().isCustomCursor())
       input->hideSystemCursor();
     window_->resetWorldView();
     Shapes::getInstance()->fillRect(nullptr, 0, 0, screenWidth_, screenHeight_, 0, 0, 0, 1);
@@ -122,7 +123,7 @@ Manager::Manager() {
 
   tooltip_ = new HGUI::Tooltip();
   particles_ = new ParticleEngine(root_, kParticleLimit);
-  console_ = new HGUI::ConsolePrompt(this);
+  console_ = new HGUI::ConsolePrompt(root_);
 
   auto rateLabel = [this](int marginY) {
     HGUI::Label *label = new HGUI::Label();
@@ -175,12 +176,12 @@ Manager::Manager() {
 }
 
 void Manager::readDisplaySettings() {
-  screenWidth_ = OptionsStandIn::getWidth();
-  screenHeight_ = OptionsStandIn::getScreenHeight();
-  depth_ = OptionsStandIn::getFullscreenDepth();
-  vsync_ = OptionsStandIn::getVsync();
-  windowed_ = OptionsStandIn::isWindowed();
-  title_ = OptionsStandIn::getWindowTitle();
+  screenWidth_ = HGUI::settings().getWidth();
+  screenHeight_ = HGUI::settings().getScreenHeight();
+  depth_ = HGUI::settings().getFullscreenDepth();
+  vsync_ = HGUI::settings().getVsync();
+  windowed_ = HGUI::settings().isWindowed();
+  title_ = HGUI::settings().getWindowTitle();
   quitting_ = false;
   appActive_ = true;
   if (windowed_)
@@ -192,9 +193,9 @@ void Manager::readDisplaySettings() {
 }
 
 void Manager::openWindow() {
-  if (!DisplayModesStandIn::isSupported(screenWidth_, screenHeight_, depth_, windowed_)) {
-    OptionsStandIn::chooseDisplayMode();
-    OptionsStandIn::writeXML();
+  if (!HGUI::displayModes().isSupported(screenWidth_, screenHeight_, depth_, windowed_)) {
+    HGUI::settings().chooseDisplayMode();
+    HGUI::settings().writeSettings();
     readDisplaySettings();
   }
   debugLog("CreateGameWindow " + std::to_string(screenWidth_) + " " + std::to_string(screenHeight_) +
@@ -206,8 +207,8 @@ void Manager::openWindow() {
 
   // One retry with a fresh mode on a fresh window object. Deleting the
   // failed one leaves SDL up, so controllers and audio keep working.
-  OptionsStandIn::chooseDisplayMode();
-  OptionsStandIn::writeXML();
+  HGUI::settings().chooseDisplayMode();
+  HGUI::settings().writeSettings();
   readDisplaySettings();
   debugLog("Pre recreateKwindow");
   delete window_;
@@ -220,8 +221,8 @@ void Manager::openWindow() {
 }
 
 void Manager::findMainWindows() {
-  g_windowsReady = true;
-  GameServicesStandIn::destroyLoadingText();
+  BootProgress::finish();
+  HGUI::loadingText().destroy();
   gameWindow_ = root_->findChild("gamewindow");
   logoScreens_ = root_->findChild("logoscreens");
   optionsWindow_ = root_->findChild("optionswindow");
@@ -230,6 +231,7 @@ void Manager::findMainWindows() {
 // --- destruction -------------------------------------------------------------
 
 Manager::~Manager() {
+  HGUI::WindowHost::leave(this);
   delete platformServices_;
   platformServices_ = nullptr;
   delete g_bootPicture;
@@ -285,7 +287,7 @@ Manager::~Manager() {
   // Every picture goes before the renderer that made it; the registries
   // themselves are deleted in their usual place below.
   ImageMaps::releaseAllTextures();
-  GameServicesStandIn::destroyLoadingText();
+  HGUI::loadingText().destroy();
   debugLog("Delete window");
   delete window_;
   window_ = nullptr;
@@ -309,16 +311,15 @@ Manager::~Manager() {
 
 // --- boot loading bar ----------------------------------------------------------
 
-void Manager::stepBootProgress() {
-  if (g_windowsReady)
-    return;
-  ++g_bootSteps;
+void Manager::stepBootProgress() { BootProgress::step(); }
+
+void Manager::drawBootProgress(int steps) {
   // Only a window the shell opened shows the bar.
   if (!g_engineWindow || !g_engineWindow->getRenderer())
     return;
-  double p = std::min(1.0, std::max(0.0, g_bootSteps / static_cast<double>(kBootStepsToFull)));
-  int w = OptionsStandIn::getWidth();
-  int h = OptionsStandIn::getScreenHeight();
+  double p = std::min(1.0, std::max(0.0, steps / static_cast<double>(kBootStepsToFull)));
+  int w = HGUI::settings().getWidth();
+  int h = HGUI::settings().getScreenHeight();
   int x0 = w / 2 - 375;
   if (!g_bootPicture)
     g_bootPicture = KEngine::createGraphic();
@@ -327,19 +328,16 @@ void Manager::stepBootProgress() {
   g_bootPicture->fillRect(0, 0, w, h, 0, 0, 0, 1);
   Colour track("878787");
   Colour bar("e4e4e4");
-  GameServicesStandIn::drawLoadingText(track.r, track.g, track.b);
+  HGUI::loadingText().draw(track.r, track.g, track.b);
   g_bootPicture->fillRect(x0, h - 40, x0 + 750, h - 20, track.r, track.g, track.b, 1);
   int n = static_cast<int>(std::floor(p * 748 + 0.5));
   g_bootPicture->fillRect(x0 + 1, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
   g_engineWindow->flipBackBuffer(false);
 }
 
-int Manager::getBootStepCount() { return g_bootSteps; }
+int Manager::getBootStepCount() { return BootProgress::count(); }
 
-void Manager::resetBootProgress() {
-  g_bootSteps = 0;
-  g_windowsReady = false;
-}
+void Manager::resetBootProgress() { BootProgress::reset(); }
 
 // --- screen information and insets -----------------------------------------------
 
@@ -439,7 +437,7 @@ void Manager::showDrawnCursor() { getMouseCursors()->show(); }
 void Manager::update() {
   gameAdvancedThisTick_ = false;
   platformServices_->update();
-  GameServicesStandIn::updateSplashAds();
+  HGUI::tickServices().updateSplashAds();
   FrameTimer *timer = FrameTimer::getInstance();
   timer->tick();
   HGUI::Input *input = HGUI::Input::getInstance();
@@ -447,7 +445,7 @@ void Manager::update() {
   updateCounter_.countFrame();
   updateCounter_.update(timer->getRawFrameTime());
   drawCounter_.update(timer->getRawFrameTime());
-  GameServicesStandIn::updateHttpRequests();
+  HGUI::tickServices().updateHttpRequests();
 
   clearRequested_ = false;
   MouseCursors *cursors = getMouseCursors();
@@ -473,14 +471,14 @@ void Manager::update() {
 
   root_->tick();
   console_->update();
-  GameServicesStandIn::updateIntroLoop(g_gameStep);
-  GameServicesStandIn::updateMusic(g_gameStep);
+  HGUI::tickServices().updateIntroLoop(g_gameStep);
+  HGUI::tickServices().updateMusic(g_gameStep);
 
   previousMouseX_ = mouseX_;
   previousMouseY_ = mouseY_;
   previousMouseDown_ = mouseDown_;
   gameAdvancedLastTick_ = gameAdvancedThisTick_;
-  GameServicesStandIn::clearControllerBackRequests();
+  HGUI::tickServices().clearControllerBackRequests();
   ticked_ = true;
 }
 
@@ -578,7 +576,7 @@ void Manager::handleEngineEvent(GuiEvent *event) {
     m->console_->handleEvent(event);
   else
     m->root_->handleEvent(event);
-  FrontEndStandIn::gameOnEvent(event);
+  HGUI::frontEnd().onEvent(event);
 }
 
 // --- deferred transitions ----------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "gui/manager/FrameRateCounter.h"
 #include "gui/input/Input.h"
+#include "gui/window/WindowHost.h"
 
 namespace HGUI {
 class ConsolePrompt;
@@ -34,7 +35,7 @@ class PlatformServices;
 struct GuiEvent;
 struct KEvent;
 
-class Manager : public HGUI::InputHost {
+class Manager : public HGUI::InputHost, public HGUI::WindowHost {
 public:
   // Created on first use.
   static Manager *getInstance();
@@ -51,6 +52,8 @@ public:
   // assets load; nothing once findMainWindows has run.
   static void stepBootProgress();
   static int getBootStepCount();
+  // Draws the bar at that many steps and presents it.
+  static void drawBootProgress(int steps);
   // Back to no steps and no windows found (tests).
   static void resetBootProgress();
 
@@ -77,7 +80,7 @@ public:
   void findMainWindows();
 
   KWindowSDL *getEngineWindow() const { return window_; }
-  HGUI::Window *getRootWindow() const { return root_; }
+  HGUI::Window *getRootWindow() const override { return root_; }
   HGUI::Window *getGameWindow() const { return gameWindow_; }
   HGUI::Window *getLogoScreens() const { return logoScreens_; }
   HGUI::Window *getOptionsWindow() const { return optionsWindow_; }
@@ -89,24 +92,24 @@ public:
   void bringWindowToFront(HGUI::Window *window);
   void bringWindowToFrontByName(const std::string &name);
 
-  HGUI::Tooltip *getTooltip() const { return tooltip_; }
+  HGUI::Tooltip *getTooltip() const override { return tooltip_; }
   // Drawn in screen coordinates over the window tree.
   ParticleEngine *getParticleEngine() const { return particles_; }
   HGUI::ConsolePrompt *getConsolePrompt() const { return console_; }
   PlatformServices *getPlatformServices() const { return platformServices_; }
   // The drawn pointer set; made on first use when the Manager has not made
   // it (its cells come from the image maps).
-  MouseCursors *getMouseCursors();
-  bool isConsoleOpen() const;
-  void setConsoleVisible(bool visible);
+  MouseCursors *getMouseCursors() override;
+  bool isConsoleOpen() const override;
+  void setConsoleVisible(bool visible) override;
 
-  int getScreenWidth() const { return screenWidth_; }
-  int getScreenHeight() const { return screenHeight_; }
+  int getScreenWidth() const override { return screenWidth_; }
+  int getScreenHeight() const override { return screenHeight_; }
   // Resizes the root window with the screen.
   void setScreenSize(int width, int height);
 
-  int getMouseX() const { return mouseX_; }
-  int getMouseY() const { return mouseY_; }
+  int getMouseX() const override { return mouseX_; }
+  int getMouseY() const override { return mouseY_; }
   bool isMouseDown() const { return mouseDown_; }
   int screenToWorldX(int x) const;
   int screenToWorldY(int y) const;
@@ -116,9 +119,9 @@ public:
   void requestDefaultClearColour();
   bool isClearRequested() const { return clearRequested_; }
   // The framework's default colour: black.
-  double getDefaultRed() const { return 0.0; }
-  double getDefaultGreen() const { return 0.0; }
-  double getDefaultBlue() const { return 0.0; }
+  double getDefaultRed() const override { return 0.0; }
+  double getDefaultGreen() const override { return 0.0; }
+  double getDefaultBlue() const override { return 0.0; }
 
   // Shows both frame-rate labels when hidden, else hides both.
   void toggleFrameRateLabels();
@@ -158,12 +161,12 @@ public:
   static void handleEngineEvent(GuiEvent *event);
 
   // Takes ownership of the transition until the next tick hands it over.
-  void queueTransition(HGUI::Transition *transition, HGUI::Window *window);
+  void queueTransition(HGUI::Transition *transition, HGUI::Window *window) override;
   // Gives every waiting transition to its window (start of the window part
   // of the tick).
   void applyDeferredTransitions();
   // A window is going away: its waiting transitions are deleted.
-  void forgetWindow(HGUI::Window *window);
+  void forgetWindow(HGUI::Window *window) override;
   size_t getDeferredCount() const { return deferred_.size(); }
 
   // The drawn pointer hides while the mouse is captured.

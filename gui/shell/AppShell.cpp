@@ -1,9 +1,10 @@
 #include "gui/shell/AppShell.h"
+#include "gui/host/GameHost.h"
 
 #include <tinyxml.h>
 
 #include "gui/app/AppFolders.h"
-#include "gui/standin/FrontEndStandIn.h"
+#include "gui/image/ImageMap.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -39,14 +40,21 @@ Switches parseSwitches(const std::string &arguments) {
 }
 
 const Switches &getSwitches() { return g_switches; }
-bool mipmapsEnabled() { return g_switches.mipmaps; }
-void setMipmapsEnabled(bool on) { g_switches.mipmaps = on; }
-void resetSwitches() { g_switches = Switches(); }
+bool mipmapsEnabled() { return ImageMap::mipmapsAllowed(); }
+void setMipmapsEnabled(bool on) {
+  g_switches.mipmaps = on;
+  ImageMap::setMipmapsAllowed(on);
+}
+void resetSwitches() {
+  g_switches = Switches();
+  ImageMap::setMipmapsAllowed(g_switches.mipmaps);
+}
 
 KWindowSDL *startUp(const char *arguments) {
   KRandom::seedFromClock();
   KMiscTools::initBasePath();
   g_switches = parseSwitches(arguments ? arguments : "");
+  ImageMap::setMipmapsAllowed(g_switches.mipmaps);
   if (g_switches.verbose) {
     std::string path = AppFolders::getInstance()->getUserFolder() + "verboselog.txt";
     KEngine::enableLog(path.c_str(), "greygoo", "1", 0);
@@ -54,7 +62,7 @@ KWindowSDL *startUp(const char *arguments) {
   KEngine::setRenderDriver(g_switches.useDirect3D() ? 1 : 0);
   TiXmlBase::SetCondenseWhiteSpace(false);
 
-  FrontEndStandIn::gameStartUp();
+  HGUI::frontEnd().startUp();
   return Manager::getInstance()->getEngineWindow();
 }
 
@@ -65,7 +73,7 @@ void runUpdateTick() {
 
 void runDrawFrame() { Manager::getInstance()->draw(); }
 
-void shutDown() { FrontEndStandIn::gameShutDown(); }
+void shutDown() { HGUI::frontEnd().shutDown(); }
 
 KShell make() {
   KShell shell;

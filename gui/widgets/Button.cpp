@@ -2,7 +2,7 @@
 
 #include "gui/time/FrameTimer.h"
 #include "gui/widgets/Listener.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/image/MouseCursors.h"
 
 namespace HGUI {
@@ -20,8 +20,8 @@ void Button::update() {
 }
 
 void Button::showHand() {
-  if (Manager *m = Manager::peekInstance())
-    m->getMouseCursors()->setCursor(MouseCursors::kHand);
+  if (MouseCursors *cursors = HGUI::mouseCursors())
+    cursors->setCursor(MouseCursors::kHand);
 }
 
 void Button::showUnlessToggle(int state) {

@@ -5,7 +5,7 @@
 #include "gui/widgets/CellDrawing.h"
 #include "gui/text/Font.h"
 #include "gui/image/ImageMaps.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 
 namespace HGUI {
 
@@ -23,7 +23,7 @@ CheckBox::CheckBox(int style) : style_(style) {
     setFontIndex(2);
   }
   // The framework's default text colour.
-  Manager *m = Manager::peekInstance();
+  HGUI::WindowHost *m = HGUI::WindowHost::current();
   labelColour_[0] = m ? m->getDefaultRed() : 0.0;
   labelColour_[1] = m ? m->getDefaultGreen() : 0.0;
   labelColour_[2] = m ? m->getDefaultBlue() : 0.0;

@@ -5,7 +5,7 @@
 #include "gui/text/Font.h"
 #include "gui/text/Fonts.h"
 #include "gui/image/ImageMaps.h"
-#include "gui/manager/Manager.h"
+#include "gui/host/GameHost.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/util/TextUtils.h"
 
@@ -61,9 +61,8 @@ void FancyWindow::drawLargeFrame() {
   const int L = getScreenLeft(), T = getScreenTop(), R = getScreenRight(), B = getScreenBottom();
   const double alpha = getEffectiveAlpha();
 
-  // The configured screen size; the settings service is not there yet, so
-  // the manager's screen stands for it.
-  Manager *m = Manager::getInstance();
+  // The configured screen size.
+  const HGUI::SettingsHost &m = HGUI::settings();
   int w = getWidth(), h = getHeight();
   if (screenSizeInset_) {
     w -= 14;
@@ -71,8 +70,8 @@ void FancyWindow::drawLargeFrame() {
   }
   bool spansVertically = false, spansHorizontally = false;
   if (!ignoreScreenSize_) {
-    spansVertically = h >= m->getScreenHeight();
-    spansHorizontally = !spansVertically && w >= m->getScreenWidth();
+    spansVertically = h >= m.getScreenHeight();
+    spansHorizontally = !spansVertically && w >= m.getWidth();
   }
 
   if (filled_)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui/text/Font.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 
 namespace HGUI {
 
@@ -35,7 +35,7 @@ private:
 
 Label::Label() {
   r_ = g_ = b_ = 0.0; // the framework's default, black
-  if (Manager *m = Manager::peekInstance()) {
+  if (HGUI::WindowHost *m = HGUI::WindowHost::current()) {
     r_ = m->getDefaultRed();
     g_ = m->getDefaultGreen();
     b_ = m->getDefaultBlue();

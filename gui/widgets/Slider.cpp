@@ -7,7 +7,7 @@
 #include "gui/text/Fonts.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/image/ImageMaps.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/util/NumberUtils.h"
 
 namespace HGUI {
@@ -62,7 +62,7 @@ void Slider::setValue(double v) {
 }
 
 void Slider::onButtonDown(Window *source) {
-  if (Manager *m = Manager::peekInstance()) {
+  if (HGUI::WindowHost *m = HGUI::WindowHost::current()) {
     grabX_ = m->getMouseX() - knob_->getScreenLeft();
     grabY_ = m->getMouseY() - knob_->getScreenTop();
   }

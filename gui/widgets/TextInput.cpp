@@ -6,7 +6,7 @@
 #include "gui/time/FrameTimer.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/widgets/Listener.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/image/MouseCursors.h"
 #include "gui/app/PlatformServices.h"
 #include "gui/shapes/Shapes.h"
@@ -147,14 +147,14 @@ void TextInput::mouseDown(int x, int y, int button) {
 }
 
 void TextInput::mouseMove(int x, int y, int button, bool moved) {
-  if (Manager *m = Manager::peekInstance())
-    m->getMouseCursors()->setCursor(MouseCursors::kCaret);
+  if (MouseCursors *cursors = HGUI::mouseCursors())
+    cursors->setCursor(MouseCursors::kCaret);
   Window::mouseMove(x, y, button, moved);
 }
 
 void TextInput::mouseDrag(int x, int y, int button, bool moved) {
-  if (Manager *m = Manager::peekInstance())
-    m->getMouseCursors()->setCursor(MouseCursors::kCaret);
+  if (MouseCursors *cursors = HGUI::mouseCursors())
+    cursors->setCursor(MouseCursors::kCaret);
   Window::mouseDrag(x, y, button, moved);
 }
 

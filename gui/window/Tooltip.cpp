@@ -2,7 +2,7 @@
 
 #include "gui/text/Font.h"
 #include "gui/text/Fonts.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/shapes/Shapes.h"
 
 namespace HGUI {
@@ -18,9 +18,8 @@ void Tooltip::place(int x, int y) {
   Font *font = getFont();
   width_ = (font ? font->getStringWidth(text_) : 1) + 2 * marginX_;
   height_ = (font ? font->getHeight() : 1) + 2 * marginY_;
-  Manager *m = Manager::getInstance();
-  int sw = m->getScreenWidth();
-  int sh = m->getScreenHeight();
+  int sw = HGUI::screenWidth();
+  int sh = HGUI::screenHeight();
   x_ = x > 5 ? x : 5;
   if (x_ + width_ > sw - 5)
     x_ = sw - 5 - width_;

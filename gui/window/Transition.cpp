@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gui/time/FrameTimer.h"
-#include "gui/manager/Manager.h"
+#include "gui/window/WindowHost.h"
 #include "gui/util/NumberUtils.h"
 #include "gui/util/Point.h"
 #include "gui/shapes/Shapes.h"
@@ -33,7 +33,7 @@ bool alignsVertically(Window *w) {
 } // namespace
 
 Transition::Transition() {
-  Manager *m = Manager::peekInstance();
+  WindowHost *m = WindowHost::current();
   red_ = m ? m->getDefaultRed() : 0.0;
   green_ = m ? m->getDefaultGreen() : 0.0;
   blue_ = m ? m->getDefaultBlue() : 0.0;
@@ -54,7 +54,7 @@ void Transition::handOverNext() {
   Window *target = nextTarget_;
   next_ = nullptr;
   nextTarget_ = nullptr;
-  if (Manager *m = Manager::peekInstance())
+  if (WindowHost *m = WindowHost::current())
     m->queueTransition(next, target);
   else
     delete next;
@@ -191,7 +191,10 @@ double Transition::ease(double p) const {
 double Transition::getSlideSpeed() const {
   if (!target_)
     return 0.0;
-  Window *root = Manager::getInstance()->getRootWindow();
+  WindowHost *host = WindowHost::current();
+  Window *root = host ? host->getRootWindow() : nullptr;
+  if (!root)
+    return 0.0;
   double rx = root->getX();
   double ry = root->getY();
   double rw = root->getWidth();

@@ -5,7 +5,8 @@
 
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
-#include "gui/manager/Manager.h"
+#include "gui/host/GameHost.h"
+#include "gui/window/WindowHost.h"
 #include "gui/util/NumberUtils.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/window/Tooltip.h"
@@ -37,12 +38,9 @@ double clamp01(double v) {
 
 double frameTime() { return FrameTimer::getInstance()->getFrameTime(); }
 
-// Until the settings exist, the screen size stands in for their width and
-// height.
 void settingsScreenSize(int &w, int &h) {
-  Manager *m = Manager::peekInstance();
-  w = m ? m->getScreenWidth() : 800;
-  h = m ? m->getScreenHeight() : 600;
+  w = settings().getWidth();
+  h = settings().getScreenHeight();
 }
 
 Font *tableFont(int index) { return Fonts::getInstance()->getFont(index); }
@@ -66,7 +64,7 @@ Window::~Window() {
   transition_ = nullptr;
   delete t;
   Transition::forgetWindow(this);
-  if (Manager *m = Manager::peekInstance())
+  if (WindowHost *m = WindowHost::current())
     m->forgetWindow(this);
   for (Window *holder : holders_) {
     eraseAll(holder->children_, this);
@@ -377,11 +375,11 @@ void Window::setMarginY(int my) {
 }
 
 void Window::centreOnScreenX() {
-  setMarginX((Manager::getInstance()->getScreenWidth() - width_) / 2);
+  setMarginX((screenWidth() - width_) / 2);
 }
 
 void Window::centreOnScreenY() {
-  setMarginY((Manager::getInstance()->getScreenHeight() - height_) / 2);
+  setMarginY((screenHeight() - height_) / 2);
 }
 
 int Window::getX() { return x_; }
@@ -441,8 +439,9 @@ int Window::localToWorldX(int v) { return roundToInt(v + worldLeft_); }
 int Window::localToWorldY(int v) { return roundToInt(v + worldTop_); }
 
 Point Window::getMouseWorldPosition() {
-  Manager *m = Manager::getInstance();
-  return Point(screenToWorldX(m->getMouseX()), screenToWorldY(m->getMouseY()));
+  WindowHost *m = WindowHost::current();
+  const int x = m ? m->getMouseX() : 0, y = m ? m->getMouseY() : 0;
+  return Point(screenToWorldX(x), screenToWorldY(y));
 }
 
 void Window::parentToWorld(int x, int y, int &worldX, int &worldY) {
@@ -484,7 +483,9 @@ void Window::drawTooltip() {
     return;
   int sx = parentToScreenX(localToParentX(localRelToPixelsX(tooltipX_)));
   int sy = parentToScreenY(localToParentY(localRelToPixelsY(tooltipY_)));
-  Manager::getInstance()->getTooltip()->show(sx, sy, tooltipText_);
+  WindowHost *m = WindowHost::current();
+  if (m && m->getTooltip())
+    m->getTooltip()->show(sx, sy, tooltipText_);
 }
 
 void Window::setTooltip(bool enabled, const std::string &text) {
@@ -668,10 +669,10 @@ void Window::draw() {
     return;
   drawAfterChildren();
   if (dimBackground_) {
-    Manager *m = Manager::getInstance();
-    int sw = m->getScreenWidth();
-    int sh = m->getScreenHeight();
-    if (width_ < sw || height_ < sh)
+    WindowHost *m = WindowHost::current();
+    int sw = screenWidth();
+    int sh = screenHeight();
+    if (m && (width_ < sw || height_ < sh))
       Shapes::getInstance()->fillFrame(nullptr, 0, 0, sw, sh, getScreenLeft(), getScreenTop(),
                                        getScreenRight(), getScreenBottom(), m->getDefaultRed(),
                                        m->getDefaultGreen(), m->getDefaultBlue(), effectiveAlpha_);

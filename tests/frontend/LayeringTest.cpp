@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rank of each library; the stand-ins sit just above the world, whose
-// interfaces they implement until the services take over.
+// interfaces they implement until the services take over. Only the
+// composition root, and the tests from the world up, use them.
 const std::map<std::string, double> &ranks() {
   static const std::map<std::string, double> r = {
       {"engine", 0},   {"gui", 1},       {"world", 2},   {"standin", 2.5}, {"services", 3},
@@ -93,9 +94,11 @@ void checkTree(const std::string &top, double rank, const std::vector<std::strin
       continue;
     }
     EXPECT_TRUE(exists(inc)) << where(inc) << ": no such file";
-    EXPECT_LE(rankOf->second, rank) << where(inc) << ": points up the layering";
-    if (root == "standin")
+    if (root == "standin") {
       EXPECT_TRUE(mayUseStandIns) << where(inc) << ": only the composition root uses stand-ins";
+      continue;
+    }
+    EXPECT_LE(rankOf->second, rank) << where(inc) << ": points up the layering";
   }
 }
 
@@ -109,15 +112,37 @@ TEST(Layering, SourcesAreFound) {
 
 TEST(Layering, LibrariesIncludeOnlyDownward) {
   for (const auto &[library, rank] : ranks())
-    checkTree(library, rank, {}, library == "frontend");
+    checkTree(library, rank, {}, library == "frontend" || library == "standin");
 }
 
 TEST(Layering, TestsFuzzTargetsAndBenchmarksStayWithinTheirSubsystem) {
   for (const std::string &kind : {"tests", "fuzz", "bench"})
     for (const auto &[library, rank] : ranks())
-      checkTree(kind + "/" + library, rank, {kind, "tools"}, rank >= ranks().at("standin"));
-  // Helpers shared by every test program use the engine and framework only.
-  checkTree("tests/support", ranks().at("gui"), {"tests"}, false);
+      checkTree(kind + "/" + library, rank, {kind, "tools", "tests"}, rank >= ranks().at("world"));
+  // Test doubles: those of the framework use nothing above it.
+  checkTree("tests/support", ranks().at("world"), {"tests"}, false);
+  checkTree("tests/support/gui", ranks().at("gui"), {"tests"}, false);
+}
+
+TEST(Layering, NoLibraryBelowTheCompositionRootNamesAStandIn) {
+  const fs::path root = sourceDir();
+  for (const char *library :
+       {"engine", "gui", "world", "services", "entities", "catalogue", "screens"}) {
+    if (!fs::is_directory(root / library))
+      continue;
+    for (const auto &entry : fs::recursive_directory_iterator(root / library)) {
+      if (!entry.is_regular_file())
+        continue;
+      std::ifstream in(entry.path());
+      std::string text;
+      int number = 0;
+      while (std::getline(in, text)) {
+        ++number;
+        EXPECT_EQ(text.find("StandIn"), std::string::npos)
+            << fs::relative(entry.path(), root).generic_string() << ":" << number << ": " << text;
+      }
+    }
+  }
 }
 
 TEST(Layering, ToolsUseTheGameButNotItsTests) {

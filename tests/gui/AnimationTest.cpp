@@ -8,7 +8,7 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/widgets/Listener.h"
 #include "gui/manager/Manager.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "gui/sprite/Sprite.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "gui/view/ViewTransform.h"
@@ -422,7 +422,7 @@ class AnimationDefsXml : public ::testing::Test {
 protected:
   void SetUp() override {
     Manager::resetBootProgress();
-    OptionsStandIn::reset();
+    fakehost::reset();
     ImageMaps::destroy();
     ASSERT_TRUE(testsupport::writeFile(dir.file("imagemaps.xml"), R"(<imagemaps>
       <imagemap name="walk">
@@ -439,7 +439,7 @@ protected:
     AnimationDefs::destroy();
     ImageMaps::destroy();
     Manager::resetBootProgress();
-    OptionsStandIn::reset();
+    fakehost::reset();
   }
   std::unique_ptr<AnimationDefs> parse(const std::string &defs) {
     XmlDocument doc;

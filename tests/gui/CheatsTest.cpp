@@ -1,11 +1,10 @@
 // Typed cheat codes, the developer keys and the flags they drive.
 #include "gui/cheats/CheatScriptFunctions.h"
 #include "gui/cheats/Cheats.h"
-#include "gui/standin/CheatsServicesStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/input/Input.h"
-#include "gui/standin/OptionsStandIn.h"
 #include "engine/src/generic/KEvent.h"
 #include "engine/sdl/KInput.h"
 #include "tests/gui/UserFolderSandbox.h"
@@ -22,9 +21,9 @@ namespace {
 class CheatsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    CheatsServicesStandIn::reset();
-    OptionsStandIn::reset();
-    OptionsStandIn::setJoystickOnNew(false);
+    fakehost::frontEnd() = fakehost::FrontEnd();
+    fakehost::reset();
+    fakehost::settings().joystickOnNew = false;
     cheats = Cheats::getInstance();
     // Headless: the console it opens and closes is the Manager's.
     Manager::getInstance();
@@ -34,8 +33,8 @@ protected:
     Cheats::destroy();
     Manager::destroyInstance();
     HGUI::Input::destroy();
-    CheatsServicesStandIn::reset();
-    OptionsStandIn::reset();
+    fakehost::frontEnd() = fakehost::FrontEnd();
+    fakehost::reset();
   }
 
   void type(const std::string &text) {
@@ -93,15 +92,15 @@ TEST_F(CheatsTest, TypedCodesInTheLastEightCharacters) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.typed);
     Cheats::destroy();
-    CheatsServicesStandIn::reset();
+    fakehost::frontEnd() = fakehost::FrontEnd();
     cheats = Cheats::getInstance();
     type(c.typed);
     EXPECT_EQ(cheats->isDeveloperMode(), c.developer);
     EXPECT_EQ(cheats->areLevelsUnlocked(), c.unlocked);
     EXPECT_EQ(cheats->getTypedBuffer(), c.buffer);
     int refreshes = c.unlocked ? 1 : 0;
-    EXPECT_EQ(CheatsServicesStandIn::levelSelectRefreshes(), refreshes);
-    EXPECT_EQ(CheatsServicesStandIn::modeSelectRefreshes(), refreshes);
+    EXPECT_EQ(fakehost::frontEnd().levelSelectRefreshes, refreshes);
+    EXPECT_EQ(fakehost::frontEnd().modeSelectRefreshes, refreshes);
   }
 }
 
@@ -218,8 +217,8 @@ TEST_F(CheatsTest, ScriptFunctionUnlocksEveryLevel) {
   lua_close(L);
   EXPECT_TRUE(cheats->areLevelsUnlocked());
   EXPECT_FALSE(cheats->isDeveloperMode());
-  EXPECT_EQ(CheatsServicesStandIn::levelSelectRefreshes(), 2);
-  EXPECT_EQ(CheatsServicesStandIn::modeSelectRefreshes(), 2);
+  EXPECT_EQ(fakehost::frontEnd().levelSelectRefreshes, 2);
+  EXPECT_EQ(fakehost::frontEnd().modeSelectRefreshes, 2);
   EXPECT_TRUE(cheats->noDebugFlagsSet());
 }
 

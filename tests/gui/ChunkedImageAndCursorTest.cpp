@@ -221,14 +221,14 @@ TEST_F(CursorTest, NothingDrawnWhenHiddenSwitchedOffOrMissing) {
   expectScreen("cursor_hidden.png", nothing);
 
   cursors->show();
-  OptionsStandIn::setCustomCursor(false);
+  fakehost::settings().customCursor = false;
   for (int i = 0; i < 3; ++i) {
     cursors->setCursor(i);
     cursors->draw();
   }
   expectScreen("cursor_setting_off.png", nothing);
 
-  OptionsStandIn::setCustomCursor(true);
+  fakehost::settings().customCursor = true;
   cursors->setCursor(MouseCursors::kHand);
   cursors->draw();
   expectScreen("cursor_setting_on.png", {{90, 55, kGreen}});

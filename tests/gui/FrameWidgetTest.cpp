@@ -78,9 +78,9 @@ TEST_F(FancyWindowFrameTest, TitleKeepsConstructorCaseAndEmptyTitleHides) {
   EXPECT_FALSE(ink(s, 30, 27, 170, 70, kFillPx).any());
 }
 
-// Which parts of the large frame show for sizes around the screen's (the
-// manager's screen is 100 x 80 here; the engine window is larger so every
-// frame stays readable).
+// Which parts of the large frame show for sizes around the configured
+// screen's (100 x 80 here; the engine window is larger so every frame stays
+// readable).
 TEST_F(FancyWindowFrameTest, LargeFrameSpanningTheScreen) {
   struct Case {
     const char *name;
@@ -97,7 +97,7 @@ TEST_F(FancyWindowFrameTest, LargeFrameSpanningTheScreen) {
       {"inset 13 higher", 80, 93, true, false, true, true, true},
       {"ignoring the screen", 100, 80, false, true, true, true, true},
   };
-  manager->setScreenSize(100, 80);
+  fakehost::settings().setDisplay(100, 80, -1, true, true);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     clear(kBackdrop.r, kBackdrop.g, kBackdrop.b);
@@ -115,6 +115,7 @@ TEST_F(FancyWindowFrameTest, LargeFrameSpanningTheScreen) {
     EXPECT_EQ(c.corner, near(s.at(20, 20), kMarker));
     EXPECT_PRED2(near, s.at(20 + c.w / 2, 20 + c.h / 2), kFillPx);
   }
+  fakehost::reset();
 }
 
 TEST_F(FancyWindowFrameTest, HalfAlphaAndNoFill) {

@@ -1,7 +1,7 @@
 #include "tests/engine/EngineTestWindow.h"
 #include "gui/app/DebugFile.h"
 #include "gui/input/Input.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KEvent.h"
 #include "engine/sdl/KInput.h"
@@ -36,7 +36,7 @@ public:
 class InputTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    OptionsStandIn::reset();
+    fakehost::reset();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     window = KEngine::createWindow();
     ASSERT_NE(window, nullptr);
@@ -47,7 +47,7 @@ protected:
     Input::destroy();
     delete window;
     KMain::shutDownSdl();
-    OptionsStandIn::reset();
+    fakehost::reset();
   }
 
 
@@ -398,8 +398,8 @@ TEST_F(InputTest, CreationReadsTheSettings) {
     SCOPED_TRACE(c.runs);
     DebugFile::close(); // each creation starts with an empty log
     DebugFile::getInstance();
-    OptionsStandIn::setNumRuns(c.runs);
-    OptionsStandIn::setJoystickOnNew(c.joystickOnNew);
+    fakehost::settings().numRuns = c.runs;
+    fakehost::settings().joystickOnNew = c.joystickOnNew;
     Input *input = Input::getInstance();
     EXPECT_EQ(input->isFirstRun(), c.firstRun);
     EXPECT_EQ(Input::getInstance(), input); // one instance

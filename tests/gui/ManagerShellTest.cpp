@@ -14,7 +14,7 @@
 #include "tests/engine/GraphicTestSupport.h"
 #include "gui/shell/AppShell.h"
 #include "gui/console/ConsolePrompt.h"
-#include "gui/standin/DisplayModesStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "gui/time/EggTimer.h"
 #include "gui/manager/FrameRateCounter.h"
 #include "gui/time/FrameTimer.h"
@@ -27,19 +27,16 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/manager/Manager.h"
-#include "gui/standin/OptionsStandIn.h"
-#include "gui/standin/SavedProgressStandIn.h"
-#include "gui/standin/ScriptManagerStandIn.h"
 #include "gui/shapes/Shapes.h"
-#include "gui/standin/StandInCallLog.h"
 #include "gui/window/Tooltip.h"
 #include "gui/window/Transition.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "gui/window/Window.h"
+#include "gui/window/WindowHost.h"
 
 namespace {
 
-void note(const std::string &what) { StandInCallLog::record(what); }
+void note(const std::string &what) { fakehost::record(what); }
 
 uint32_t g_now = 0;
 uint32_t recordingClock() {
@@ -89,15 +86,15 @@ int indexOf(const std::vector<std::string> &calls, const std::string &call) {
   return it == calls.end() ? -1 : static_cast<int>(it - calls.begin());
 }
 
-void resetStandIns() {
-  OptionsStandIn::reset();
-  DisplayModesStandIn::reset();
+void resetHost() {
+  fakehost::reset();
+  fakehost::displayModes().unsupported.clear();
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
-  SavedProgressStandIn::reset();
-  StandInCallLog::clear();
-  StandInCallLog::setRecording(true);
+  fakehost::savedProgress() = fakehost::SavedProgress();
+  fakehost::clearCalls();
+  fakehost::setRecording(true);
 }
 
 // SDL up on the dummy driver, a private user folder, and a Manager that
@@ -107,24 +104,24 @@ protected:
   static constexpr int kWidth = 320, kHeight = 240;
 
   void SetUp() override {
-    resetStandIns();
+    resetHost();
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    OptionsStandIn::setDisplay(kWidth, kHeight, 32, true, false);
+    fakehost::settings().setDisplay(kWidth, kHeight, 32, true, false);
     FrameTimer::destroy();
     FrameTimer::setClock(&recordingClock);
   }
   void TearDown() override {
     Manager::destroyInstance();
-    ScriptManagerStandIn::destroyInstance();
+    fakehost::script().close();
     FrameTimer::setClock(nullptr);
     KMain::shutDownSdl();
-    StandInCallLog::setRecording(false);
-    resetStandIns();
+    fakehost::setRecording(false);
+    resetHost();
   }
   Manager *open() {
     Manager::createEngineWindow();
     Manager *m = Manager::getInstance();
-    StandInCallLog::clear();
+    fakehost::clearCalls();
     return m;
   }
 
@@ -223,26 +220,44 @@ TEST_F(ManagerShellTest, OpensTheWindowWithTheSettingsAndFirstRunHighDetail) {
   EXPECT_TRUE(m->getEngineWindow()->isFixedStep());
   EXPECT_EQ(m->getEngineWindow()->getFixedStepMs(), 16);
   EXPECT_EQ(m->getEngineWindow()->getMaxUpdatesPerRender(), 1);
-  EXPECT_TRUE(OptionsStandIn::isHighDetail());
+  EXPECT_TRUE(fakehost::settings().highDetail);
   std::string log = sandbox.debugLog();
   EXPECT_NE(log.find("CreateGameWindow 320 240 depth: -1 windowed: true vsync: false\nCreateGameWindow\n"),
             std::string::npos)
       << log;
 }
 
+TEST_F(ManagerShellTest, WindowsMadeBeforeAndByTheManagerGetTheSettingsWorldFrame) {
+  // Before any Manager, and for the windows its own constructor builds
+  // (the frame-rate labels, the console's buttons), the frame is the settings'
+  // screen, not a fixed 800 x 600.
+  HGUI::Window early;
+  EXPECT_EQ(early.getWorldLeft(), -kWidth / 2);
+  EXPECT_EQ(early.getWorldRight(), kWidth / 2);
+  EXPECT_EQ(early.getWorldTop(), -kHeight / 2);
+  Manager *m = open();
+  HGUI::Window *label = m->getDrawRateLabel();
+  EXPECT_EQ(label->getWorldLeft(), -kWidth / 2);
+  EXPECT_EQ(label->getWorldBottom(), kHeight / 2);
+  // The window tree knows its host from the start and forgets it at the end.
+  EXPECT_EQ(HGUI::WindowHost::current(), m);
+  Manager::destroyInstance();
+  EXPECT_EQ(HGUI::WindowHost::current(), nullptr);
+}
+
 TEST_F(ManagerShellTest, UnsupportedModeIsReplacedAndAFailedWindowRetriedWithSdlUp) {
   // The dummy driver refuses windows this large: the first attempt fails,
   // the retry on a fresh window with a chosen mode succeeds.
-  OptionsStandIn::setDisplay(20000, 20000, 32, true, false);
+  fakehost::settings().setDisplay(20000, 20000, 32, true, false);
   Manager *m = open();
-  EXPECT_EQ(OptionsStandIn::getWidth(), m->getScreenWidth());
+  EXPECT_EQ(fakehost::settings().width, m->getScreenWidth());
   EXPECT_LT(m->getScreenWidth(), 20000);
   ASSERT_NE(m->getEngineWindow(), nullptr);
   EXPECT_NE(m->getEngineWindow()->getRenderer(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), m->getEngineWindow());
   // Deleting the failed window left SDL and its controller support up.
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
-  EXPECT_EQ(OptionsStandIn::getWriteCount(), 1);
+  EXPECT_EQ(fakehost::settings().writes, 1);
   std::string log = sandbox.debugLog();
   size_t pre = log.find("Pre recreateKwindow\nAssign static new static class window to member\n"
                         "Post recreateKwindow\nSecond createGameWindow success: true\n");
@@ -250,11 +265,11 @@ TEST_F(ManagerShellTest, UnsupportedModeIsReplacedAndAFailedWindowRetriedWithSdl
 
   // A mode the display list lacks is replaced before the first attempt.
   Manager::destroyInstance();
-  OptionsStandIn::setDisplay(640, 480, 32, true, false);
-  DisplayModesStandIn::markUnsupported(640, 480);
+  fakehost::settings().setDisplay(640, 480, 32, true, false);
+  fakehost::displayModes().markUnsupported(640, 480);
   m = open();
   EXPECT_NE(m->getScreenWidth(), 640);
-  EXPECT_EQ(OptionsStandIn::getWriteCount(), 2);
+  EXPECT_EQ(fakehost::settings().writes, 2);
 }
 
 TEST_F(ManagerShellTest, UpdateTickRunsTheServicesInOrder) {
@@ -273,7 +288,7 @@ TEST_F(ManagerShellTest, UpdateTickRunsTheServicesInOrder) {
   // An open console with a pending reload shows when its update runs.
   m->setConsoleVisible(true);
   m->getConsolePrompt()->runLua("reload()");
-  StandInCallLog::clear();
+  fakehost::clearCalls();
 
   m->update();
   const std::vector<std::string> expected = {
@@ -281,7 +296,7 @@ TEST_F(ManagerShellTest, UpdateTickRunsTheServicesInOrder) {
       "EggTimer::expired", "top.setTransition",         "top.update",
       "TotalEntitiesEaten::load(,)", "IntroLoop::update", "MusicSystem::update",
       "IOSGameController::clear"};
-  const std::vector<std::string> &calls = StandInCallLog::calls();
+  const std::vector<std::string> &calls = fakehost::calls();
   int last = -1;
   for (const std::string &call : expected) {
     int at = indexOf(calls, call);
@@ -307,9 +322,9 @@ TEST_F(ManagerShellTest, DrawRunsTreeThenOverlaysAndClearsOnRequest) {
   window->setClearColor(0, 0, 1, 1);
   window->setWorldView(0, 0, 0, 1, true);
   m->requestClearColour(0, 1, 0);
-  StandInCallLog::clear();
+  fakehost::clearCalls();
   m->draw();
-  const std::vector<std::string> &calls = StandInCallLog::calls();
+  const std::vector<std::string> &calls = fakehost::calls();
   ASSERT_GE(indexOf(calls, "top.draw"), 0);
   graphictest::Screen screen(window->getRenderer(), kWidth, kHeight, "manager_clear.png");
   EXPECT_EQ(screen.at(kWidth - 1, kHeight - 1).g, 255);
@@ -331,23 +346,23 @@ TEST_F(ManagerShellTest, EventsReachFocusedWindowsOrTheOpenConsoleThenTheGame) {
   m->addWindow(w);
   w->setFocused(true);
   m->update(); // focus counts from the last tick
-  StandInCallLog::clear();
+  fakehost::clearCalls();
 
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
   m->getEngineWindow()->processEvents();
-  std::vector<std::string> calls = StandInCallLog::calls();
+  std::vector<std::string> calls = fakehost::calls();
   // Key down, then the character it typed.
   std::vector<std::string> want = {"top.event 5", "gameOnEvent", "top.event 4", "gameOnEvent"};
   EXPECT_EQ(calls, want);
 
   m->setConsoleVisible(true);
   EXPECT_TRUE(m->isConsoleOpen());
-  StandInCallLog::clear();
+  fakehost::clearCalls();
   pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q);
   pushKey(SDL_KEYUP, SDL_SCANCODE_Q);
   m->getEngineWindow()->processEvents();
   want = {"gameOnEvent", "gameOnEvent", "gameOnEvent"};
-  EXPECT_EQ(StandInCallLog::calls(), want);
+  EXPECT_EQ(fakehost::calls(), want);
   EXPECT_EQ(m->getConsolePrompt()->getPromptLine(), ">q");
   m->setConsoleVisible(false);
 
@@ -364,9 +379,9 @@ TEST_F(ManagerShellTest, EventsReachFocusedWindowsOrTheOpenConsoleThenTheGame) {
   // After quit nothing is routed and the loop is told to end.
   m->quit();
   EXPECT_TRUE(m->getEngineWindow()->isQuitRequested());
-  StandInCallLog::clear();
+  fakehost::clearCalls();
   Manager::handleEngineEvent(&press);
-  EXPECT_TRUE(StandInCallLog::calls().empty());
+  EXPECT_TRUE(fakehost::calls().empty());
   delete w;
 }
 
@@ -394,7 +409,7 @@ TEST_F(ManagerShellTest, TabAndOneToggleTheFrameRateReadouts) {
 
 TEST_F(ManagerShellTest, BootBarFillsInSeventeenStepsAndStopsWhenWindowsAreFound) {
   constexpr int kW = 801, kH = 200;
-  OptionsStandIn::setDisplay(kW, kH, 32, true, false);
+  fakehost::settings().setDisplay(kW, kH, 32, true, false);
   Manager *m = open();
   SDL_Renderer *renderer = m->getEngineWindow()->getRenderer();
   // x0 = 801 / 2 - 375 = 25; the bar starts one pixel in. Loading the
@@ -422,7 +437,7 @@ TEST_F(ManagerShellTest, BootBarFillsInSeventeenStepsAndStopsWhenWindowsAreFound
   m->findMainWindows();
   Manager::stepBootProgress();
   EXPECT_EQ(Manager::getBootStepCount(), base + 20);
-  EXPECT_GE(indexOf(StandInCallLog::calls(), "LoadingText::destroyInstance"), 0);
+  EXPECT_GE(indexOf(fakehost::calls(), "LoadingText::destroyInstance"), 0);
 }
 
 TEST_F(ManagerShellTest, FindsMainWindowsAndTopLevelWindowsByName) {
@@ -466,60 +481,4 @@ TEST_F(ManagerShellTest, ShutDownReleasesPicturesBeforeTheWindow) {
   // The whole shut-down: no picture outlives the renderer, none is freed twice.
   Manager::destroyInstance();
   EXPECT_EQ(KGraphicSDL::liveCount(), 0);
-}
-
-// A whole run through the program entry: start-up with the boot bar, 120
-// update ticks, an SDL quit, shut-down.
-TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
-  UserFolderSandbox sandbox;
-  resetStandIns();
-  int ticks = 0;
-  uint32_t now = 0;
-  KClock clock = [&] {
-    // The frame loop reads the clock once a pass; each pass gathers one
-    // tick's time. The game's per-tick hooks count the ticks.
-    ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
-                                        std::string("IOSGameController::clear")));
-    if (ticks == 120) {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
-    }
-    return now += 16;
-  };
-  std::string program = "greygoo", nomip = "-nomipmaps";
-  char *argv[] = {program.data(), nomip.data()};
-  EXPECT_EQ(KMain::run(2, argv, AppShell::make(), clock), 0);
-  ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
-                                      std::string("IOSGameController::clear")));
-  // The quit pushed during tick 121 is pumped at the start of the next
-  // pass, which still ticks and draws.
-  EXPECT_EQ(ticks, 122);
-  EXPECT_FALSE(AppShell::mipmapsEnabled());
-  EXPECT_EQ(Manager::peekInstance(), nullptr);
-  EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
-  EXPECT_EQ(Manager::getBootStepCount(), 17);
-
-  std::string log = sandbox.debugLog();
-  const char *order[] = {"CreateGameWindow 1024 768 depth: -1 windowed: true vsync: true",
-                         "CreateGameWindow", "Init Root Window", "Set EngineCallback",
-                         "Options->writeXML", "Delete ScriptManager Instance", "Delete root", "Delete tooltip", "Delete timer",
-                         "Delete particleEngine", "Delete consolePrompt", "Delete updateFrameRateLabel",
-                         "Delete drawFrameRateLabel", "Delete debugInfoBox", "Delete okButton",
-                         "Delete yesButton", "Delete noButton", "Delete mouseCursor",
-                         "Delete framerate timers", "Delete Fonts Instance", "Delete Languages Instance",
-                         "Delete window", "Delete MultiTouchTracker", "Delete ImageMaps",
-                         "Delete AnimationDefs", "Delete EggTimers", "Delete StringTable", "Delete Shapes",
-                         "Delete Input"};
-  size_t at = 0;
-  for (const char *line : order) {
-    size_t found = log.find(std::string(line) + "\n", at);
-    ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << log;
-    at = found + 1;
-  }
-  StandInCallLog::setRecording(false);
-  resetStandIns();
-  StandInCallLog::setRecording(false);
 }

@@ -7,7 +7,7 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/shell/AppShell.h"
 #include "gui/manager/Manager.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "tests/gui/UserFolderSandbox.h"
 
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace picturetest {
 inline void resetPictureServices() {
   AppShell::resetSwitches();
   Manager::resetBootProgress();
-  OptionsStandIn::reset();
+  fakehost::reset();
 }
 
 using graphictest::Picture;

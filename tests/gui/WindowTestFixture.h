@@ -12,7 +12,7 @@
 #include "gui/window/GuiEvent.h"
 #include "gui/manager/Manager.h"
 #include "gui/util/NumberUtils.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/window/Tooltip.h"
 #include "gui/window/Transition.h"
@@ -101,7 +101,7 @@ protected:
     clockNow() = 100000;
     FrameTimer::getInstance();
     Manager::destroyInstance();
-    OptionsStandIn::setDisplay(800, 600, -1, true, true);
+    fakehost::settings().setDisplay(800, 600, -1, true, true);
     manager = Manager::getInstance();
     root = manager->getRootWindow();
     // The Manager's own hidden widgets (frame-rate labels, debug box, dialog
@@ -120,7 +120,7 @@ protected:
     Shapes::destroy();
     FrameTimer::destroy();
     FrameTimer::setClock(nullptr);
-    OptionsStandIn::reset();
+    fakehost::reset();
   }
 
   // One update tick of the window part, in the manager's order: frame

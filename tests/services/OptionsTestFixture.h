@@ -5,7 +5,7 @@
 #include "services/display/DisplayModes.h"
 #include "services/options/Options.h"
 #include "tests/gui/UserFolderSandbox.h"
-#include "tests/support/FakeDisplaySource.h"
+#include "tests/services/FakeDisplaySource.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "gui/time/FrameTimer.h"
 #include "world/camera/GameCamera.h"
 #include "gui/view/ViewTransform.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

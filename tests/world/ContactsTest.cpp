@@ -6,7 +6,7 @@
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>

@@ -8,7 +8,7 @@
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/records/LevelRecordContext.h"
 #include "gui/manager/Manager.h"
-#include "gui/standin/OptionsStandIn.h"
+#include "tests/support/gui/FakeGameHost.h"
 #include "gui/sprite/Sprite.h"
 #include "tests/support/TestSupport.h"
 #include "tests/gui/UserFolderSandbox.h"
@@ -33,7 +33,7 @@ class ElementDecorationRecords : public ::testing::Test {
 protected:
   void SetUp() override {
     Manager::resetBootProgress();
-    OptionsStandIn::reset();
+    fakehost::reset();
     ImageMaps::destroy();
     AnimationDefs::destroy();
     ASSERT_TRUE(testsupport::writeFile(dir.file("imagemaps.xml"), R"(<imagemaps>
@@ -53,7 +53,7 @@ protected:
     AnimationDefs::destroy();
     ImageMaps::destroy();
     Manager::resetBootProgress();
-    OptionsStandIn::reset();
+    fakehost::reset();
   }
 
   // The file's cell table: "missing" names no cell.

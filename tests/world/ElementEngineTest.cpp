@@ -11,8 +11,9 @@
 #include "tests/gui/UserFolderSandbox.h"
 #include "gui/time/FrameTimer.h"
 #include "world/camera/GameCamera.h"
-#include "world/standin/StandInEntity.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "tests/support/world/CountingDebugDraw.h"
+#include "tests/support/world/StandInEntity.h"
+#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -276,10 +277,12 @@ TEST_F(EngineTest, DebugDrawingFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
   upper->addElement(boost::make_shared<Drawn>(&log, "above"));
   entity("A", 0, 0);
   GameCamera camera;
+  CountingDebugDraw overlay;
+  engine.setDebugDraw(&overlay);
 
   engine.drawLayersBelow(camera, 0, 0, 200, 200);
   EXPECT_EQ(std::vector<std::string>{"below"}, log);
-  EXPECT_EQ(0, engine.getDebugDraw().shapeCalls);
+  EXPECT_EQ(0, overlay.shapeCalls);
   EXPECT_EQ(nullptr, engine.getDebugDraw().getView());
 
   Cheats::getInstance()->setDebugDrawing(true);
@@ -287,11 +290,12 @@ TEST_F(EngineTest, DebugDrawingFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
   EXPECT_EQ(b2Draw::e_shapeBit, engine.getDebugDraw().GetFlags());
   engine.drawLayersAbove(camera, 0, 0, 200, 200);
   EXPECT_EQ((std::vector<std::string>{"below", "above"}), log);
-  EXPECT_GT(engine.getDebugDraw().shapeCalls, 0);
+  EXPECT_GT(overlay.shapeCalls, 0);
 
   Cheats::getInstance()->setDebugDrawing(false);
   tick();
   EXPECT_EQ(0u, engine.getDebugDraw().GetFlags());
+  engine.setDebugDraw(nullptr);
 }
 
 TEST_F(EngineTest, QuadtreeOutlinesFollowTheirFlag) {
@@ -304,14 +308,14 @@ TEST_F(EngineTest, QuadtreeOutlinesFollowTheirFlag) {
       EXPECT_EQ(0.3, a);
     }
   } sink;
-  WorldDrawStandIn::setSink(&sink);
+  WorldDraw::setSink(&sink);
   entity("A", 0, 0);
   GameCamera camera;
   engine.drawLayersBelow(camera, 0, 0, 200, 200);
   EXPECT_EQ(0, sink.rects);
   Cheats::getInstance()->setQuadTreeOutlines(true);
   engine.drawLayersBelow(camera, 0, 0, 200, 200);
-  WorldDrawStandIn::setSink(nullptr);
+  WorldDraw::setSink(nullptr);
   // The roots of the three trees and the nodes down to the entity.
   EXPECT_GT(sink.rects, 3);
 }

@@ -9,11 +9,11 @@
 #include "gui/time/FrameTimer.h"
 #include "engine/src/generic/KImage.h"
 #include "world/level/Level.h"
-#include "world/standin/LevelPreviewStandIn.h"
+#include "standin/LevelPreviewStandIn.h"
 #include "world/level/MultiLevel.h"
 #include "world/path/PathList.h"
 #include "tests/gui/PictureTestSupport.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>

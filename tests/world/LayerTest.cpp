@@ -4,7 +4,7 @@
 #include "world/camera/GameCamera.h"
 #include "world/layer/Layer.h"
 #include "world/layer/LayerLevel.h"
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -82,7 +82,7 @@ TEST(Layer, ReadsAttributesAndGooStarts) {
   ElementEngine engine;
   XmlDocument doc;
   XmlElement bare = parsed(doc, "<layer/>");
-  Layer plain(&engine);
+  Layer plain(engine.getWorld());
   plain.readXml(bare, nullptr);
   EXPECT_EQ("Unnamed Layer", plain.getName());
   EXPECT_TRUE(plain.isSortedDraw());
@@ -95,7 +95,7 @@ TEST(Layer, ReadsAttributesAndGooStarts) {
                                  "parx=\"0.5\" pary=\"0.25\"><goostart priority=\"4\"/>"
                                  "<goostartx/><goostart/></layer>");
   LevelDouble level;
-  Layer layer(&engine);
+  Layer layer(engine.getWorld());
   layer.readXml(full, &level);
   EXPECT_EQ("sky", layer.getName());
   EXPECT_FALSE(layer.isSortedDraw());

@@ -1,5 +1,5 @@
 #include "world/levels/LevelDefinitions.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

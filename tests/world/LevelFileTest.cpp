@@ -9,14 +9,14 @@
 #include "world/path/ElementPath.h"
 #include "world/walls/ElementWall.h"
 #include "world/level/Level.h"
-#include "world/standin/LevelEntityStandIn.h"
+#include "standin/LevelEntityStandIn.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "tests/support/TestSupport.h"
 #include "gui/view/ViewCamera.h"
 #include "gui/view/ViewTransform.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <boost/make_shared.hpp>
@@ -60,7 +60,7 @@ protected:
   void TearDown() override {
     EntityDefsStandIn::clear();
     WorldServicesStandIn::reset();
-    WorldDrawStandIn::setSink(nullptr);
+    WorldDraw::setSink(nullptr);
   }
 
   // Writes the part's files (nullopt: no such file) and loads the part.
@@ -649,7 +649,7 @@ TEST_F(LevelFileTest, EngineOperationsReachTheElements) {
 
 TEST_F(LevelFileTest, OutOfBoundsMaskDarkensOnlyWithSafeAreaInsets) {
   RecordingSink sink;
-  WorldDrawStandIn::setSink(&sink);
+  WorldDraw::setSink(&sink);
   WorldServicesStandIn::setViewportSize(800, 600);
   WorldServicesStandIn::setWindowSize(800, 600);
   auto level = load(R"(<p edgeleft="-300" edgetop="-200" edgeright="300" edgebottom="200"/>)", std::nullopt);

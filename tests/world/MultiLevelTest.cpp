@@ -2,7 +2,8 @@
 // casual names, part switching with its timed transition, and converting
 // lengths, areas and positions between parts of different scales.
 #include "gui/time/FrameTimer.h"
-#include "world/standin/InGameScreensStandIn.h"
+#include "standin/StandInHosts.h"
+#include "world/host/WorldHost.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 #include "tests/support/TestSupport.h"
@@ -32,7 +33,8 @@ protected:
   }
   void TearDown() override {
     g_gameStep = savedStep;
-    InGameScreensStandIn::setTables(InGameScreensStandIn::Tables());
+    resetWorldHost();
+    installWorldHost(StandInHosts::worldHost());
   }
   void writeMulti(const std::string &name, const std::string &xml) {
     ASSERT_TRUE(testsupport::writeFile(dir.path() + "/multilevels/" + name + ".xml", xml));
@@ -123,13 +125,16 @@ TEST_F(MultiLevelTest, FileValuesOverrideThePartFilesAndDefaultsHold) {
     <level name="third" meterperpix="0"/>
   </m>)");
   writePart("first", R"(<part edgeleft="-10" edgeright="10" growthrate="0.5"/>)");
-  InGameScreensStandIn::Tables tables;
-  tables.colour = [](const std::string &name) {
-    return name == "first" ? Colour(1.0f, 0.0f, 0.0f, 1.0f) : Colour(0.0f, 0.0f, 1.0f, 1.0f);
-  };
-  tables.inSpecialList = [](const std::string &name) { return name == "second"; };
-  tables.specialSingle = [](const std::string &name) { return name == "third"; };
-  InGameScreensStandIn::setTables(tables);
+  struct Tables : PartTablesHost {
+    Colour levelNameToColour(const std::string &name) const override {
+      return name == "first" ? Colour(1.0f, 0.0f, 0.0f, 1.0f) : Colour(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    bool levelInSpecialList(const std::string &name) const override { return name == "second"; }
+    bool levelIsSpecialSingle(const std::string &name) const override { return name == "third"; }
+  } tables;
+  WorldHost host = StandInHosts::worldHost();
+  host.partTables = &tables;
+  installWorldHost(host);
 
   auto level = loaded("values");
   EXPECT_EQ(90, level->getTimeLimit());

@@ -4,12 +4,12 @@
 #include "gui/data/BinaryFile.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/path/ElementPath.h"
-#include "world/standin/GooSizingStandIn.h"
+#include "standin/GooSizingStandIn.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "gui/view/ViewTransform.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -193,7 +193,7 @@ public:
 TEST(ElementPathTest, DrawnOnlyAsADebuggingAid) {
   WorldServicesStandIn::reset();
   RecordingSink sink;
-  WorldDrawStandIn::setSink(&sink);
+  WorldDraw::setSink(&sink);
   ElementPathPtr path = readPath(levelfile::pathBytes(curvedPath("drawn")));
   ViewTransform view;
   path->draw(view);
@@ -213,7 +213,7 @@ TEST(ElementPathTest, DrawnOnlyAsADebuggingAid) {
   EXPECT_EQ(sink.lastR, 0);
   EXPECT_EQ(sink.lastG, 1);
   EXPECT_DOUBLE_EQ(sink.lastA, 0.35);
-  WorldDrawStandIn::setSink(nullptr);
+  WorldDraw::setSink(nullptr);
   WorldServicesStandIn::reset();
 }
 

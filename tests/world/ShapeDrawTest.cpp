@@ -6,7 +6,7 @@
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
 #include "tests/gui/TestViews.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "standin/WorldServicesStandIn.h"
 
 using namespace picturetest;
 

@@ -3,9 +3,9 @@
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
-#include "world/standin/StandInEntity.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "tests/support/world/StandInEntity.h"
+#include "world/draw/WorldDraw.h"
+#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>
@@ -219,7 +219,7 @@ TEST_F(QueryTest, NothingAheadLeavesPointAndNormalAndDrawsTheRays) {
       EXPECT_EQ(1.0, r);
     }
   } sink;
-  WorldDrawStandIn::setSink(&sink);
+  WorldDraw::setSink(&sink);
   Cheats::getInstance()->setDebugDrawing(true);
   moveRight(*owner, 3.0f);
   ElementPtr hit = owner;
@@ -234,5 +234,5 @@ TEST_F(QueryTest, NothingAheadLeavesPointAndNormalAndDrawsTheRays) {
   EXPECT_EQ(3 + 3 + 1, sink.lines);
   EXPECT_EQ(1, sink.circles);
   WorldServicesStandIn::reset();
-  WorldDrawStandIn::setSink(nullptr);
+  WorldDraw::setSink(nullptr);
 }

@@ -8,11 +8,11 @@
 #include "world/camera/GameCamera.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
-#include "world/standin/StandInEntity.h"
+#include "tests/support/world/StandInEntity.h"
 #include "gui/view/ViewTransform.h"
 #include "world/entity/WorldController.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -233,7 +233,7 @@ struct DrawLog : WorldDrawSink {
 
 TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   DrawLog log;
-  WorldDrawStandIn::setSink(&log);
+  WorldDraw::setSink(&log);
   GameCamera camera;
   ViewTransform view;
   view.setup(camera, 1, 1, 0, 0, 100, 100);
@@ -249,7 +249,7 @@ TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   wall->draw(view);
   Cheats::getInstance()->setDebugDrawing(false);
   WorldServicesStandIn::reset();
-  WorldDrawStandIn::setSink(nullptr);
+  WorldDraw::setSink(nullptr);
   EXPECT_EQ(3, log.fills);
   std::vector<double> expected = {0, 0, 1, 0.3, 40, 0, 1, 0, 0.3, 40, 1, 1, 1, 0.3, 40};
   EXPECT_EQ(expected, log.shapeColours);

@@ -3,7 +3,7 @@
 #include "gui/cheats/Cheats.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/view/ViewTransform.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/host/WorldHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,8 @@ void GameCamera::update(double levelLeft, double levelRight, double levelTop,
   const double step = g_gameStep;
   braking = false;
   zoomSettled = false;
-  int w = WorldServicesStandIn::viewportWidth();
-  int h = WorldServicesStandIn::viewportHeight();
+  int w = viewSettings().viewportWidth();
+  int h = viewSettings().viewportHeight();
   if (Cheats::overlayCounter() >= 1) {
     w = 800;
     h = 600;
@@ -51,9 +51,9 @@ void GameCamera::update(double levelLeft, double levelRight, double levelTop,
 
   // Safe-area insets widen the level box, except on the sides a split view
   // shares with the other view.
-  WorldServicesStandIn::SafeAreaInsets insets = WorldServicesStandIn::safeAreaInsets();
+  SafeAreaInsets insets = safeAreaInsets();
   if (viewCount > 1) {
-    bool sideBySide = WorldServicesStandIn::isSplitScreenVertical();
+    bool sideBySide = viewSettings().isSplitScreenVertical();
     // View 0 is the right (side by side) or top (stacked) half.
     if (sideBySide) {
       if (viewIndex == 0)

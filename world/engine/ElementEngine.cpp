@@ -15,7 +15,7 @@
 #include "gui/view/ViewTransform.h"
 #include "world/entity/WorldController.h"
 #include "world/entity/WorldEntity.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -95,8 +95,15 @@ ElementEngine::ElementEngine(void *owner, int ownerValue)
   world->SetAllowSleeping(true);
   world->SetContactListener(&listener);
   world->SetContactFilter(&filter);
-  debugDraw.SetFlags(0);
-  world->SetDebugDraw(&debugDraw);
+  debugDraw->SetFlags(0);
+  world->SetDebugDraw(debugDraw);
+}
+
+void ElementEngine::setDebugDraw(HGUI::DebugDraw *drawer) {
+  HGUI::DebugDraw *next = drawer ? drawer : &ownDebugDraw;
+  next->SetFlags(debugDraw->GetFlags());
+  debugDraw = next;
+  world->SetDebugDraw(debugDraw);
 }
 
 ElementEngine::~ElementEngine() {
@@ -131,7 +138,7 @@ void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level)
 }
 
 Layer *ElementEngine::addLayer() {
-  layers.emplace_back(new Layer(this));
+  layers.emplace_back(new Layer(world));
   layers.back()->setNoAutoDepth(rawLoad);
   return layers.back().get();
 }
@@ -238,8 +245,8 @@ void ElementEngine::purgeRemoved() {
 
 void ElementEngine::collectInView(const ViewCamera &camera, std::vector<Element *> &list) const {
   ViewTransform view;
-  view.setup(camera, 1.0, 1.0, 0, 0, WorldServicesStandIn::viewportWidth(),
-             WorldServicesStandIn::viewportHeight());
+  view.setup(camera, 1.0, 1.0, 0, 0, viewSettings().viewportWidth(),
+             viewSettings().viewportHeight());
   int left = clampToInt(std::floor(view.getWorldLeft()));
   int top = clampToInt(std::floor(view.getWorldTop()));
   int right = clampToInt(std::ceil(view.getWorldRight()));
@@ -263,8 +270,8 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   bool drawOn = Cheats::debugDrawingOn();
   if (drawOn != debugDrawOn) {
     debugDrawOn = drawOn;
-    debugDraw.SetFlags(drawOn ? b2Draw::e_shapeBit : 0);
-    world->SetDebugDraw(&debugDraw);
+    debugDraw->SetFlags(drawOn ? b2Draw::e_shapeBit : 0);
+    world->SetDebugDraw(debugDraw);
   }
 
   const int everywhere = static_cast<int>(kEverywhere);
@@ -323,9 +330,9 @@ void ElementEngine::drawLayers(bool above, const ViewCamera &camera, int x, int 
   }
   ViewTransform view;
   view.setup(camera, 1.0, 1.0, x, y, width, height);
-  debugDraw.setView(&view);
+  debugDraw->setView(&view);
   world->DebugDraw();
-  debugDraw.setView(nullptr);
+  debugDraw->setView(nullptr);
 }
 
 // Every entity other than the searcher in nodes overlapping the box around
@@ -479,7 +486,7 @@ void ElementEngine::rayCastVisible(const WorldController &controller, double k, 
     MyRayCastCallback callback(owner, controller);
     world->RayCast(&callback, p1, p2);
     if (drawing)
-      WorldDrawStandIn::sink().queueLine(ray.start.x, ray.start.y, ray.end.x, ray.end.y, 1, 1, 1,
+      WorldDraw::sink().queueLine(ray.start.x, ray.start.y, ray.end.x, ray.end.y, 1, 1, 1,
                                          1);
     hits[i] = callback.hit;
   }
@@ -505,7 +512,7 @@ void ElementEngine::rayCastVisible(const WorldController &controller, double k, 
   point = won.point;
   normal = won.normal;
   if (drawing) {
-    WorldDrawSink &out = WorldDrawStandIn::sink();
+    WorldDrawSink &out = WorldDraw::sink();
     out.queueCircle(clampToInt(std::floor(point.x + 0.5)), clampToInt(std::floor(point.y + 0.5)),
                     2, 1, 0, 0, 1);
     out.queueLine(point.x, point.y, point.x + 20 * normal.x, point.y + 20 * normal.y, 1, 1, 1, 1);

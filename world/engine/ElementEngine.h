@@ -8,7 +8,8 @@
 #include "world/layer/Layer.h"
 #include "gui/util/Point.h"
 #include "gui/sprite/Sprite.h"
-#include "world/standin/WorldDrawStandIn.h"
+#include "gui/shapes/DebugDraw.h"
+#include "world/draw/WorldDraw.h"
 
 #include <box2d/box2d.h>
 
@@ -98,7 +99,10 @@ public:
   void *getOwner() const { return owner; }
   int getOwnerValue() const { return ownerValue; }
   ElementContactListener &getContactListener() { return listener; }
-  DebugDrawStandIn &getDebugDraw() { return debugDraw; }
+  HGUI::DebugDraw &getDebugDraw() { return *debugDraw; }
+  // Draws the physics overlay through another drawer (not owned); null
+  // restores the engine's own.
+  void setDebugDraw(HGUI::DebugDraw *drawer);
   const std::map<std::string, std::unique_ptr<Sprite>> &getSharedAnimations() const {
     return sharedAnimations;
   }
@@ -119,7 +123,8 @@ private:
   std::vector<std::unique_ptr<Layer>> layers;
   std::map<std::string, std::unique_ptr<Sprite>> sharedAnimations;
   boost::shared_ptr<b2World> world;
-  DebugDrawStandIn debugDraw;
+  HGUI::DebugDraw ownDebugDraw;
+  HGUI::DebugDraw *debugDraw = &ownDebugDraw;
   bool debugDrawOn = false;
   ElementContactListener listener;
   ElementContactFilter filter;

@@ -1,6 +1,6 @@
 #include "world/goostart/ElementGooStart.h"
 
-#include "world/standin/GooSizingStandIn.h"
+#include "world/host/WorldHost.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/data/XmlDocument.h"
 
@@ -23,14 +23,14 @@ double ElementGooStart::getDiagonal() const { return std::sqrt(width * width + h
 double ElementGooStart::getMaxSide() const { return std::max(width, height); }
 
 void ElementGooStart::setWidth(double w) {
-  if (!GooSizingStandIn::hasGooDefinition()) {
+  if (!entityCatalogue().hasGooDefinition()) {
     if (unusable(w))
       KEngine::log("Goo start width %g ignored", w);
     else
       width = w;
     return;
   }
-  double a = GooSizingStandIn::scaleToArea(w);
+  double a = entityCatalogue().gooScaleToArea(w);
   if (unusable(w) || unusable(a)) {
     KEngine::log("Goo start width %g ignored", w);
     return;
@@ -40,14 +40,14 @@ void ElementGooStart::setWidth(double w) {
 }
 
 void ElementGooStart::setArea(double a) {
-  if (!GooSizingStandIn::hasGooDefinition()) {
+  if (!entityCatalogue().hasGooDefinition()) {
     if (unusable(a))
       KEngine::log("Goo start area %g ignored", a);
     else
       area = a;
     return;
   }
-  double w = GooSizingStandIn::areaToScale(a);
+  double w = entityCatalogue().gooAreaToScale(a);
   if (unusable(a) || unusable(w)) {
     KEngine::log("Goo start area %g ignored", a);
     return;

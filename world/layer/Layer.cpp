@@ -2,12 +2,11 @@
 
 #include "gui/data/BinaryFile.h"
 #include "world/decoration/ElementDecoration.h"
-#include "world/engine/ElementEngine.h"
 #include "world/path/ElementPath.h"
 #include "world/walls/ElementWall.h"
 #include "engine/src/generic/KEngine.h"
 #include "world/layer/LayerLevel.h"
-#include "world/standin/LevelEntityStandIn.h"
+#include "world/host/WorldHost.h"
 #include "world/records/LevelRecordContext.h"
 #include "gui/view/ViewTransform.h"
 #include "gui/data/XmlDocument.h"
@@ -37,9 +36,9 @@ int roundToInt(double v) {
 
 } // namespace
 
-Layer::Layer(ElementEngine *engine)
+Layer::Layer(boost::shared_ptr<b2World> world)
     : alwaysUpdated(QuadTree::createRoot()), viewUpdated(QuadTree::createRoot()),
-      neverUpdated(QuadTree::createRoot()), engine(engine) {}
+      neverUpdated(QuadTree::createRoot()), world(std::move(world)) {}
 
 Layer::~Layer() {
   alwaysUpdated.reset();
@@ -136,20 +135,18 @@ ElementPtr Layer::readRecord(int group, BinaryFile &file, int version, LayerLeve
     return path;
   }
   case Entities: {
-    const std::string definitionName = file.readString();
-    const LevelEntityStandIn *definition = EntityDefsStandIn::find(definitionName);
-    if (!definition) {
-      // Read and dropped, so that the next record starts where it should
-      // and the running values still advance.
-      LevelEntityStandIn scratch;
-      scratch.readBinary(file, version, context);
+    EntityCatalogueHost &catalogue = entityCatalogue();
+    if (!catalogue.readsRecords()) {
+      // Nothing knows where the record ends, so nothing after it can be
+      // read either.
+      KEngine::log("Layer: no entity catalogue to read the entity records");
+      file.giveUp();
       return ElementPtr();
     }
-    boost::shared_ptr<LevelEntityStandIn> entity = definition->cloneInto();
-    entity->setLevel(level);
-    entity->readBinary(file, version, context);
-    entity->refreshGooInteractionFlag();
-    return entity;
+    const std::string definitionName = file.readString();
+    // An unknown definition is read and dropped inside, so the next record
+    // starts where it should and the running values still advance.
+    return catalogue.readEntity(definitionName, file, version, level, context);
   }
   default: {
     boost::shared_ptr<ElementDecoration> decoration(new ElementDecoration());
@@ -190,7 +187,7 @@ void Layer::addElement(const ElementPtr &element) {
       prioritySlots[p] = element;
     return;
   }
-  element->setWorld(engine ? engine->getWorld() : boost::shared_ptr<b2World>(), element);
+  element->setWorld(world, element);
   element->createBody();
 }
 

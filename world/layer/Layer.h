@@ -11,7 +11,7 @@
 #include <vector>
 
 class BinaryFile;
-class ElementEngine;
+class b2World;
 class LayerLevel;
 struct LevelRecordContext;
 class ViewCamera;
@@ -19,7 +19,8 @@ class XmlElement;
 
 class Layer {
 public:
-  explicit Layer(ElementEngine *engine);
+  // Elements added to the layer join that physics world (none: no bodies).
+  explicit Layer(boost::shared_ptr<b2World> world);
   // The quadtrees tell each element it was removed.
   ~Layer();
   Layer(const Layer &) = delete;
@@ -107,7 +108,7 @@ private:
   bool drawAbove = false;
   double parallaxX = 1.0;
   double parallaxY = 1.0;
-  ElementEngine *engine;
+  boost::shared_ptr<b2World> world;
   std::vector<ElementPtr> prioritySlots;
   bool loggedSlotCap = false;
 };

@@ -7,8 +7,8 @@
 #include "engine/src/generic/KEngine.h"
 #include "world/path/PathList.h"
 #include "gui/view/ViewTransform.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -142,17 +142,17 @@ void Level::drawOutOfBoundsMask(const ViewCamera &camera, bool onlyIfDrawnBefore
   if (onlyIfDrawnBefore && !maskDrawn)
     return;
   bool drawn = false;
-  WorldServicesStandIn::SafeAreaInsets insets = WorldServicesStandIn::safeAreaInsets();
+  SafeAreaInsets insets = safeAreaInsets();
   if (insets.left > 0 || insets.bottom > 0 || insets.right > 0 || insets.top > 0) {
     ViewTransform view;
-    view.setup(camera, 1.0, 1.0, 0, 0, WorldServicesStandIn::viewportWidth(),
-               WorldServicesStandIn::viewportHeight());
+    view.setup(camera, 1.0, 1.0, 0, 0, viewSettings().viewportWidth(),
+               viewSettings().viewportHeight());
     const double L = view.worldToScreenX(edgeLeft), R = view.worldToScreenX(edgeRight);
     const double T = view.worldToScreenY(edgeTop), B = view.worldToScreenY(edgeBottom);
-    const double W = WorldServicesStandIn::windowWidth();
-    const double H = WorldServicesStandIn::windowHeight();
+    const double W = viewSettings().windowWidth();
+    const double H = viewSettings().windowHeight();
     const double alpha = std::min(1.0, std::max(0.0, (camera.getFade() - 0.6666666666666667) * 3.0));
-    WorldDrawSink &out = WorldDrawStandIn::sink();
+    WorldDrawSink &out = WorldDraw::sink();
     auto fill = [&](double x1, double y1, double x2, double y2) {
       out.fillRect(nullptr, x1, y1, x2, y2, 0.0, 0.0, 0.0, alpha);
       drawn = true;
@@ -171,6 +171,6 @@ void Level::drawOutOfBoundsMask(const ViewCamera &camera, bool onlyIfDrawnBefore
 }
 
 void Level::drawBoundsDebug(const ViewTransform &view) const {
-  WorldDrawStandIn::sink().drawRect(&view, edgeLeft, edgeTop, edgeRight, edgeBottom, 0.5, 0.5,
+  WorldDraw::sink().drawRect(&view, edgeLeft, edgeTop, edgeRight, edgeBottom, 0.5, 0.5,
                                     1.0, 1.0);
 }

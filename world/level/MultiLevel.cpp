@@ -3,7 +3,7 @@
 #include "gui/app/AppFolders.h"
 #include "world/engine/ElementEngine.h"
 #include "gui/time/FrameTimer.h"
-#include "world/standin/InGameScreensStandIn.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -94,9 +94,9 @@ void MultiLevel::readXml(const std::string &path) {
     part->setTriggerArea(triggerArea);
     part->setTriggerSpecial(triggerSpecial);
     part->setGooToStart(gooToStart);
-    part->setBackgroundColour(InGameScreensStandIn::levelNameToColour(partName));
-    part->setSpecialListFlags(InGameScreensStandIn::levelInSpecialList(partName),
-                              InGameScreensStandIn::levelIsSpecialSingle(partName));
+    part->setBackgroundColour(partTables().levelNameToColour(partName));
+    part->setSpecialListFlags(partTables().levelInSpecialList(partName),
+                              partTables().levelIsSpecialSingle(partName));
     parts.push_back(std::move(part));
   }
   root.resetChildIterator();

@@ -1,7 +1,7 @@
 #include "world/levels/LevelDefinitions.h"
 
 #include "gui/util/NumberUtils.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/host/WorldHost.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,7 +265,7 @@ void LevelDefinitions::deleteInstance() {
   instance = nullptr;
 }
 
-LevelDefinitions::LevelDefinitions() : layoutHeight(WorldServicesStandIn::layoutHeight()) {
+LevelDefinitions::LevelDefinitions() : layoutHeight(viewSettings().layoutHeight()) {
   for (const MapRow &row : kMapLevels) {
     LevelDefinition *e = addLevel(mapLevels, row.id, false, row.x, row.y, 1);
     setMedalTimes(e, row.gold, row.silver, row.bronze, row.limit);

@@ -2,8 +2,8 @@
 #include "world/path/ElementPath.h"
 
 #include "gui/data/BinaryFile.h"
-#include "world/standin/WorldDrawStandIn.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/draw/WorldDraw.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -135,7 +135,7 @@ void ElementPath::writeBinary(BinaryFile &file, int) {
 void ElementPath::drawCurve(const ViewTransform &view, double r, double g, double b,
                             double a) const {
   const std::vector<Point> &samples = curve.getSamples();
-  WorldDrawSink &out = WorldDrawStandIn::sink();
+  WorldDrawSink &out = WorldDraw::sink();
   for (size_t i = 1; i < samples.size(); ++i)
     out.drawLine(&view, samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y, r, g, b,
                  a);
@@ -144,7 +144,7 @@ void ElementPath::drawCurve(const ViewTransform &view, double r, double g, doubl
 void ElementPath::draw(const ViewTransform &view) {
   if (!Cheats::debugDrawingOn())
     return;
-  WorldDrawStandIn::sink().fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5,
+  WorldDraw::sink().fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5,
                                     0.5, 0.25);
   drawCurve(view, 1, 1, 1, 1);
 }

@@ -1,7 +1,7 @@
 #include "world/quadtree/QuadTree.h"
 
 #include "engine/src/generic/KEngine.h"
-#include "world/standin/WorldDrawStandIn.h"
+#include "world/draw/WorldDraw.h"
 
 #include <algorithm>
 
@@ -214,7 +214,7 @@ void QuadTree::drawElementsInRect(const ViewTransform &view, double l, double t,
 void QuadTree::drawNodeOutlines(const ViewTransform &view, double l, double t, double r,
                                 double b) const {
   visit(Rect{l, t, r, b}, [&](const QuadTree &node) {
-    WorldDrawStandIn::sink().drawRect(&view, node.left, node.top, node.right, node.bottom, 1.0,
+    WorldDraw::sink().drawRect(&view, node.left, node.top, node.right, node.bottom, 1.0,
                                       0.0, 0.0, 0.3);
   });
 }

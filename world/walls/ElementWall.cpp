@@ -3,9 +3,9 @@
 #include "gui/cheats/Cheats.h"
 #include "gui/data/BinaryFile.h"
 #include "world/element/BodyLink.h"
-#include "world/standin/WorldDrawStandIn.h"
+#include "world/draw/WorldDraw.h"
 #include "world/entity/WorldEntity.h"
-#include "world/standin/WorldServicesStandIn.h"
+#include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
 
 #include <box2d/box2d.h>
@@ -172,7 +172,7 @@ void ElementWall::writeBinary(BinaryFile &file, int) {
 void ElementWall::draw(const ViewTransform &view) {
   if (!Cheats::debugDrawingOn())
     return;
-  WorldDrawSink &out = WorldDrawStandIn::sink();
+  WorldDrawSink &out = WorldDraw::sink();
   out.fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5, 0.5, 0.25);
   double r = 1, g = 1, b = 1;
   if (wallType == GooOnly)

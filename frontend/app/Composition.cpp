@@ -1,0 +1,34 @@
+#include "frontend/app/Composition.h"
+
+#include "frontend/loading/LoadingText.h"
+#include "services/host/ServiceTicks.h"
+#include "services/host/SettingsHosts.h"
+#include "standin/LevelPreviewStandIn.h"
+#include "standin/StandInHosts.h"
+
+namespace Composition {
+
+namespace {
+LoadingText g_loadingText;
+SettingsAdapter g_settings;
+DisplayModesAdapter g_displayModes;
+} // namespace
+
+void install() {
+  HGUI::GameHost game = StandInHosts::gameHost();
+  game.loadingText = &g_loadingText;
+  game.settings = &g_settings;
+  game.displayModes = &g_displayModes;
+  // HTTP requests and splash adverts are ours; the rest still stand in.
+  static ServiceTicks ticks(game.tickServices);
+  game.tickServices = &ticks;
+  HGUI::installGameHost(game);
+
+  WorldHost world = StandInHosts::worldHost();
+  installWorldHost(world);
+
+  // Until the front end's own screens exist, the first screen shows a level.
+  LevelPreviewStandIn::install();
+}
+
+} // namespace Composition

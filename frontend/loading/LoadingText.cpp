@@ -1,0 +1,24 @@
+#include "frontend/loading/LoadingText.h"
+
+#include "gui/data/StringTable.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
+
+LoadingText::~LoadingText() { destroy(); }
+
+void LoadingText::draw(float r, float g, float b) {
+  if (!font)
+    font = Fonts::createLoadingFont();
+  if (!font)
+    return;
+  const int w = HGUI::settings().getWidth();
+  const int h = HGUI::settings().getScreenHeight();
+  font->setColour(r, g, b, 1.0);
+  font->drawCentered(StringTable::getInstance()->getString("startgameloading"), w / 2, w / 2,
+                     h - 84);
+}
+
+void LoadingText::destroy() {
+  delete font;
+  font = nullptr;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// One HTTP GET or POST, carried by a libcurl easy handle inside the
+// request manager's multi handle. Everything runs on the main thread: the
+// manager's pump moves the bytes and calls back into the request, so no
+// other thread ever touches it.
+//
+// Shared between the manager's list and the caller's HttpRequest; freed
+// when the last holder lets go.
+#include "services/http/HttpReply.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+typedef void CURL;
+typedef void CURLM;
+
+// "12 s", for log lines.
+std::string secondsText(double seconds);
+
+namespace HGUI {
+
+class WinHttpHelper {
+public:
+  enum State { kNew = 0, kFailed = 1, kSent = 2, kAwaitingResponse = 3, kReading = 4, kComplete = 5 };
+
+  // A POST when body is not empty, else a GET. Nothing is sent before
+  // start().
+  WinHttpHelper(const std::string &url, const std::string &body, bool binary, size_t maxBytes);
+  ~WinHttpHelper();
+  WinHttpHelper(const WinHttpHelper &) = delete;
+  WinHttpHelper &operator=(const WinHttpHelper &) = delete;
+
+  // Hands the request to the multi handle: state 2, or 1 when the address
+  // cannot be requested (no http or https address, or libcurl refuses it).
+  void start(CURLM *multi);
+
+  int getState() const { return state_; }
+  bool isFinal() const { return state_ == kFailed || state_ == kComplete; }
+  // True while the transfer is still inside the multi handle.
+  bool isCallbackActive() const { return easy_ != nullptr; }
+
+  // The pump, once per update tick: seconds without any incoming bytes add
+  // up, and past idleLimit a request that is not final fails.
+  void update(double seconds, double idleLimit);
+
+  // libcurl reports the transfer finished (code is a CURLcode).
+  void onTransferDone(int code);
+  // Gives up: state 1 (unless final) and the transfer is taken out of the
+  // multi handle.
+  void fail(const std::string &why);
+
+  // The text received so far (empty in binary mode).
+  std::string getText() const { return reply_.getText(); }
+  // The binary body once complete; empty afterwards and in text mode.
+  std::vector<unsigned char> takeBytes();
+
+  const std::string &getUrl() const { return url_; }
+
+private:
+  static size_t onHeader(char *data, size_t size, size_t count, void *self);
+  static size_t onBody(char *data, size_t size, size_t count, void *self);
+  void finish(int state);
+  void detach();
+
+  std::string url_;
+  std::string body_;
+  HttpReply reply_;
+  int state_ = kNew;
+  double idle_ = 0.0;
+  CURLM *multi_ = nullptr;
+  CURL *easy_ = nullptr;
+  std::string stopReason_; // set when a callback stops the transfer
+};
+
+} // namespace HGUI

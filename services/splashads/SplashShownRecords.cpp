@@ -1,0 +1,81 @@
+#include "services/splashads/SplashShownRecords.h"
+
+#include "gui/data/XmlDocument.h"
+
+#include <algorithm>
+#include <climits>
+
+void SplashShownRecords::load(const std::string &path) {
+  records_.clear();
+  XmlDocument doc;
+  if (!doc.loadFile(path))
+    return;
+  XmlElement root = doc.getRootElement();
+  if (!root.isValid())
+    return;
+  for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid(); e = root.nextChildNamed("splashshown")) {
+    SplashShownRecord r;
+    e.getStringAttribute("name", &r.name);
+    e.getIntAttribute("timesshown", &r.timesshown);
+    e.getIntAttribute("runssincelastshown", &r.runssincelastshown);
+    records_.push_back(r);
+  }
+  trim();
+}
+
+bool SplashShownRecords::save(const std::string &path) const {
+  XmlDocument doc;
+  XmlElement root("splashesshown");
+  for (const SplashShownRecord &r : records_) {
+    XmlElement e("splashshown");
+    e.setStringAttribute("name", r.name);
+    e.setIntAttribute("timesshown", r.timesshown);
+    e.setIntAttribute("runssincelastshown", r.runssincelastshown);
+    root.addChild(e);
+  }
+  doc.setRootElement(root);
+  return doc.saveFile(path);
+}
+
+const SplashShownRecord *SplashShownRecords::find(const std::string &name) const {
+  for (const SplashShownRecord &r : records_)
+    if (r.name == name)
+      return &r;
+  return nullptr;
+}
+
+SplashShownRecord *SplashShownRecords::findMutable(const std::string &name) {
+  return const_cast<SplashShownRecord *>(find(name));
+}
+
+// Counts from a damaged file may sit at the ends of the int range.
+static int plusOne(int n) { return n < INT_MAX ? n + 1 : n; }
+
+void SplashShownRecords::markShown(const std::string &name) {
+  if (SplashShownRecord *r = findMutable(name)) {
+    r->timesshown = plusOne(r->timesshown);
+    r->runssincelastshown = 1;
+  } else {
+    records_.push_back({name, 1, 1});
+  }
+  trim();
+}
+
+void SplashShownRecords::noteNotChosen(const std::vector<std::string> &names) {
+  std::vector<std::string> seen;
+  for (const std::string &name : names) {
+    if (std::find(seen.begin(), seen.end(), name) != seen.end())
+      continue;
+    seen.push_back(name);
+    if (SplashShownRecord *r = findMutable(name))
+      r->runssincelastshown = plusOne(r->runssincelastshown);
+    else
+      records_.push_back({name, 0, 10000});
+  }
+  trim();
+}
+
+void SplashShownRecords::trim() {
+  if (records_.size() > kMaxRecords)
+    records_.erase(records_.begin(), records_.end() - kMaxRecords);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The stand-ins behind the framework's and the world's host interfaces,
+// until the real services, entities and screens implement them. Each
+// adapter forwards to its stand-in's functions.
+#include "gui/host/GameHost.h"
+#include "world/host/WorldHost.h"
+
+namespace StandInHosts {
+
+// Every interface the stand-ins serve (the loading text, the settings and
+// the display modes are the real ones and not among them).
+HGUI::GameHost gameHost();
+WorldHost worldHost();
+
+} // namespace StandInHosts

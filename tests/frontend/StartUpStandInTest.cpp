@@ -1,0 +1,212 @@
+// The start-up stand-in behind the composition root: the first screen an
+// installed factory makes (its loading stepping the boot bar) or a blank
+// one, a whole headless run with its shut-down log, and the stand-in
+// script host.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/shell/AppShell.h"
+#include "standin/FrontEndStandIn.h"
+#include "engine/sdl/KMain.h"
+#include "engine/platform/KRandom.h"
+#include "gui/manager/Manager.h"
+#include "services/display/DisplayModes.h"
+#include "services/options/Options.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/support/TestSupport.h"
+#include "gui/window/Window.h"
+#include "gui/host/GameHost.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "standin/SavedProgressStandIn.h"
+#include "standin/ScriptManagerStandIn.h"
+#include "standin/StandInCallLog.h"
+
+namespace {
+
+int g_firstScreensAlive = 0;
+
+class FirstScreen : public HGUI::Window {
+public:
+  FirstScreen() {
+    setName("firstscreen");
+    ++g_firstScreensAlive;
+    // Its own loading takes boot steps of the seventeen.
+    for (int i = 0; i < 3; ++i)
+      Manager::stepBootProgress();
+  }
+  ~FirstScreen() override { --g_firstScreensAlive; }
+};
+
+HGUI::Window *makeFirstScreen() { return new FirstScreen(); }
+HGUI::Window *makeNothing() { return nullptr; }
+
+// The settings and the display list are the real ones; each test builds
+// them anew from its own user folder and screen.
+void resetSettings() {
+  Options::destroyInstance();
+  DisplayModes::destroyInstance();
+}
+
+void resetStandIns() {
+  resetSettings();
+  AppShell::resetSwitches();
+  Manager::resetBootProgress();
+  Manager::setSafeAreaInsets(0, 0, 0, 0);
+  SavedProgressStandIn::reset();
+  StandInCallLog::clear();
+  StandInCallLog::setRecording(true);
+}
+
+class FrontEndFirstScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    FrontEndStandIn::setFirstScreenFactory(nullptr);
+    KMain::shutDownSdl();
+    reset();
+  }
+  static void reset() {
+    resetSettings();
+    AppShell::resetSwitches();
+    Manager::resetBootProgress();
+  }
+  UserFolderSandbox sandbox;
+};
+
+TEST_F(FrontEndFirstScreenTest, InstalledFactoryMakesTheFirstScreenDeletedAtShutDown) {
+  FrontEndStandIn::setFirstScreenFactory(&makeFirstScreen);
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  Manager *m = Manager::getInstance();
+  EXPECT_NE(m->findWindow("firstscreen"), nullptr);
+  EXPECT_EQ(m->findWindow("logoscreens"), nullptr);
+  EXPECT_EQ(g_firstScreensAlive, 1);
+  // The bar ends full whatever the screen's own loading took.
+  EXPECT_EQ(Manager::getBootStepCount(), FrontEndStandIn::kBootSteps);
+  AppShell::shutDown();
+  EXPECT_EQ(g_firstScreensAlive, 0);
+}
+
+TEST_F(FrontEndFirstScreenTest, WithoutAScreenFromTheFactoryTheScreenIsBlank) {
+  for (auto factory : {static_cast<FrontEndStandIn::FirstScreenFactory>(nullptr), &makeNothing}) {
+    FrontEndStandIn::setFirstScreenFactory(factory);
+    Manager::resetBootProgress();
+    ASSERT_NE(AppShell::startUp(""), nullptr);
+    EXPECT_NE(Manager::getInstance()->findWindow("logoscreens"), nullptr);
+    AppShell::shutDown();
+    EXPECT_EQ(Manager::peekInstance(), nullptr);
+  }
+}
+
+TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
+  // Without a new seed, the draws after start-up would continue the fixed
+  // sequence somewhere in its first few thousand values.
+  KRandom::seed(1);
+  std::vector<int> fixed;
+  for (int i = 0; i < 20000; ++i)
+    fixed.push_back(KRandom::next());
+  KRandom::seed(1);
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  std::vector<int> after;
+  for (int i = 0; i < 8; ++i)
+    after.push_back(KRandom::next());
+  AppShell::shutDown();
+  EXPECT_EQ(std::search(fixed.begin(), fixed.end(), after.begin(), after.end()), fixed.end());
+}
+
+// A whole run through the program entry: start-up with the boot bar, 120
+// update ticks, an SDL quit, shut-down.
+TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
+  UserFolderSandbox sandbox;
+  resetStandIns();
+  int ticks = 0;
+  uint32_t now = 0;
+  KClock clock = [&] {
+    // The frame loop reads the clock once a pass; each pass gathers one
+    // tick's time. The game's per-tick hooks count the ticks.
+    ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
+                                        std::string("IOSGameController::clear")));
+    if (ticks == 120) {
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return now += 16;
+  };
+  std::string program = "greygoo", nomip = "-nomipmaps";
+  char *argv[] = {program.data(), nomip.data()};
+  EXPECT_EQ(KMain::run(2, argv, AppShell::make(), clock), 0);
+  ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
+                                      std::string("IOSGameController::clear")));
+  // The quit pushed during tick 121 is pumped at the start of the next
+  // pass, which still ticks and draws.
+  EXPECT_EQ(ticks, 122);
+  EXPECT_FALSE(AppShell::mipmapsEnabled());
+  EXPECT_EQ(Manager::peekInstance(), nullptr);
+  EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_EQ(Manager::getBootStepCount(), 17);
+
+  std::string log = sandbox.debugLog();
+  // A first run takes the full-screen mode the headless screen offers.
+  const char *order[] = {"CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false",
+                         "CreateGameWindow", "Init Root Window", "Set EngineCallback",
+                         "Options->writeXML", "Delete ScriptManager Instance", "Delete root", "Delete tooltip", "Delete timer",
+                         "Delete particleEngine", "Delete consolePrompt", "Delete updateFrameRateLabel",
+                         "Delete drawFrameRateLabel", "Delete debugInfoBox", "Delete okButton",
+                         "Delete yesButton", "Delete noButton", "Delete mouseCursor",
+                         "Delete framerate timers", "Delete Fonts Instance", "Delete Languages Instance",
+                         "Delete window", "Delete MultiTouchTracker", "Delete ImageMaps",
+                         "Delete AnimationDefs", "Delete EggTimers", "Delete StringTable", "Delete Shapes",
+                         "Delete Input"};
+  size_t at = 0;
+  for (const char *line : order) {
+    size_t found = log.find(std::string(line) + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << log;
+    at = found + 1;
+  }
+  // The settings of the run were written, at start-up and again at exit.
+  std::string options = testsupport::readFile(sandbox.userFolder() + "options.xml");
+  EXPECT_NE(options.find("<display width=\"1024\" height=\"768\" depth=\"32\""), std::string::npos) << options;
+  EXPECT_NE(options.find("numruns=\"1\""), std::string::npos) << options;
+  StandInCallLog::setRecording(false);
+  resetStandIns();
+  StandInCallLog::setRecording(false);
+}
+
+TEST(StandInScriptHost, OpensNoLibraryThatReachesFilesOrTheSystem) {
+  lua_State *L = HGUI::scriptHost().newThread();
+  ASSERT_NE(L, nullptr);
+  ASSERT_EQ(luaL_loadstring(L, "return type(io) .. type(os) .. type(dofile) .. type(loadfile) .. "
+                               "type(require) .. type(string) .. type(getString)"),
+            LUA_OK);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), LUA_OK);
+  EXPECT_STREQ(lua_tostring(L, -1), "nilnilnilnilniltablefunction");
+  ScriptManagerStandIn::destroyInstance();
+}
+
+TEST(StandInScriptHost, ProtectedCallLosesTheErrorValue) {
+  // What the console avoids by passing its own message handler.
+  lua_State *L = HGUI::scriptHost().newThread();
+  ASSERT_NE(L, nullptr);
+  ASSERT_EQ(luaL_loadstring(L, "error('boom')"), LUA_OK);
+  EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_ERRRUN);
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_settop(L, 0);
+  ASSERT_EQ(luaL_loadstring(L, "return 1 + 1"), LUA_OK);
+  EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_OK);
+  EXPECT_EQ(lua_tointeger(L, -1), 2);
+  EXPECT_EQ(lua_gettop(L), 1);
+  ScriptManagerStandIn::destroyInstance();
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "gui/time/FrameTimer.h"
+#include "services/host/ServiceTicks.h"
+#include "services/http/HttpRequest.h"
+#include "services/http/WinHttpHelperManager.h"
+#include "services/splashads/SplashAds.h"
+#include "tests/services/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+class CountingTicks : public HGUI::TickServicesHost {
+public:
+  void updateSplashAds() override { calls += "ads "; }
+  void updateHttpRequests() override { calls += "http "; }
+  void updateIntroLoop(double step) override { calls += "intro " + std::to_string(step) + " "; }
+  void updateMusic(double step) override { calls += "music " + std::to_string(step) + " "; }
+  void clearControllerBackRequests() override { calls += "controller "; }
+  std::string calls;
+};
+
+TEST(ServiceTicksTest, OwnHooksNeedNoServiceAndTheRestGoOn) {
+  CountingTicks others;
+  ServiceTicks ticks(&others);
+  ticks.updateSplashAds();
+  ticks.updateHttpRequests();
+  // Ticking creates nothing: no curl, no advert download.
+  EXPECT_EQ(WinHttpHelperManager::peekInstance(), nullptr);
+  EXPECT_EQ(SplashAds::getInstance(), nullptr);
+  ticks.updateIntroLoop(0.5);
+  ticks.updateMusic(0.25);
+  ticks.clearControllerBackRequests();
+  EXPECT_EQ(others.calls, "intro 0.500000 music 0.250000 controller ");
+  ServiceTicks alone;
+  alone.updateMusic(1.0); // nothing to forward to
+}
+
+TEST(ServiceTicksTest, TheHttpTickCarriesRequests) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.ok());
+  ServiceTicks ticks;
+  HttpRequest request;
+  request.get(server.url("text"), 0);
+  for (int i = 0; i < 5000 && request.getStatus() == HttpRequest::kBusy; ++i) {
+    ticks.updateHttpRequests();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(request.getStatus(), HttpRequest::kDone);
+  EXPECT_EQ(request.getText(), "hello from the loopback server");
+  WinHttpHelperManager::destroyInstance();
+}
+
+} // namespace

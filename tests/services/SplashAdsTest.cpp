@@ -1,0 +1,211 @@
+#include "engine/sdl/KGraphicSDL.h"
+#include "services/http/OnlineSettings.h"
+#include "services/http/WinHttpHelperManager.h"
+#include "services/splashads/SplashAds.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/EngineTestWindow.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/services/LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace {
+
+void putLe(std::string &s, size_t at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i)
+    s[at + size_t(i)] = char((v >> (8 * i)) & 0xff);
+}
+
+// A 24-bit BMP of w x h grey pixels padded to `total` bytes with a gap
+// before the pixels (still a valid file).
+std::string bmp(int w, int h, size_t total) {
+  const size_t row = (size_t(w) * 3 + 3) & ~size_t(3);
+  const size_t pixels = row * size_t(h);
+  const size_t offset = std::max<size_t>(54, total - pixels);
+  std::string s(offset + pixels, char(0x80));
+  std::fill(s.begin(), s.begin() + long(offset), '\0');
+  s[0] = 'B';
+  s[1] = 'M';
+  putLe(s, 2, uint32_t(s.size()), 4);
+  putLe(s, 10, uint32_t(offset), 4);
+  putLe(s, 14, 40, 4);
+  putLe(s, 18, uint32_t(w), 4);
+  putLe(s, 22, uint32_t(h), 4);
+  putLe(s, 26, 1, 2);
+  putLe(s, 28, 24, 2);
+  return s;
+}
+
+const char kList[] =
+    "<splashes>"
+    "<splash splashname=\"elsewhere\" url=\"x.bmp\"><showonlywhen><os>mac</os></showonlywhen></splash>"
+    "<splash splashname=\"spring\" url=\"spring.bmp\" showtimes=\"1\">"
+    "<buttons><button x1=\"0\" y1=\"0\" x2=\"8\" y2=\"8\" action=\"url\" url=\"https://example.org/spring\"/>"
+    "<button x1=\"8\" y1=\"8\" x2=\"16\" y2=\"16\" action=\"close\"/></buttons></splash>"
+    "<splash splashname=\"later\" url=\"later.bmp\"/>"
+    "</splashes>";
+
+class SplashAdsTest : public EngineWindowTest {
+protected:
+  void SetUp() override {
+    EngineWindowTest::SetUp();
+    ASSERT_TRUE(server.ok()) << "the loopback server did not start";
+    setenv(OnlineSettings::kAdvertServerVariable, server.url("files").c_str(), 1);
+    testsupport::writeFile(files.file("splash_release.xml"), kList);
+    testsupport::writeFile(files.file("spring.bmp"), bmp(16, 12, 5000));
+  }
+  void TearDown() override {
+    SplashAds::destroyInstance();
+    WinHttpHelperManager::destroyInstance();
+    unsetenv(OnlineSettings::kAdvertServerVariable);
+    EngineWindowTest::TearDown();
+  }
+  // Update ticks until the downloads are over.
+  int settle(SplashAds *ads) {
+    for (int tick = 0; tick < 5000; ++tick) {
+      if (ads->getState() != SplashAds::kListRequested && ads->getState() != SplashAds::kPictureRequested)
+        return ads->getState();
+      ads->update();
+      WinHttpHelperManager::getInstance()->pump(0.016);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return ads->getState();
+  }
+  std::string stateFile() const {
+    return testsupport::readFile(AppFolders::getInstance()->getUserFolder() + "splashads.xml");
+  }
+
+  UserFolderSandbox sandbox;
+  testsupport::TempDir files;
+  LoopbackServer server{files.path()};
+};
+
+TEST_F(SplashAdsTest, FirstRunAsksForNothing) {
+  SplashAds *ads = SplashAds::createInstance(1);
+  for (int i = 0; i < 5; ++i) {
+    ads->update();
+    WinHttpHelperManager::getInstance()->pump(0.016);
+  }
+  EXPECT_EQ(ads->getState(), SplashAds::kIdle);
+  EXPECT_FALSE(ads->isReady());
+  EXPECT_EQ(ads->getImage(), nullptr);
+  EXPECT_EQ(server.requestLog(), "");
+}
+
+TEST_F(SplashAdsTest, SecondRunShowsTheAdvertAndLaterRunsRememberIt) {
+  SplashAds *ads = SplashAds::createInstance(2);
+  EXPECT_EQ(ads->getState(), SplashAds::kListRequested);
+  ASSERT_EQ(settle(ads), SplashAds::kReady);
+  EXPECT_TRUE(ads->isReady());
+  EXPECT_FALSE(ads->isSuppressed());
+  EXPECT_EQ(ads->getChosenName(), "spring");
+  ASSERT_NE(ads->getImage(), nullptr);
+  EXPECT_EQ(ads->getImage()->getWidth(), 16.0f);
+  EXPECT_EQ(ads->getImage()->getHeight(), 12.0f);
+  ASSERT_EQ(ads->getButtonCount(), 2);
+  EXPECT_FALSE(ads->getButton(0)->closes);
+  EXPECT_EQ(ads->getButton(0)->url, "https://example.org/spring");
+  EXPECT_TRUE(ads->getButton(1)->closes);
+  EXPECT_EQ(ads->getButton(-1), nullptr);
+  EXPECT_EQ(ads->getButton(2), nullptr);
+  EXPECT_NE(sandbox.debugLog().find("spring.bmp\n"), std::string::npos);
+  const std::string requests = server.requestLog();
+  EXPECT_NE(requests.find("GET /files/splash_release.xml"), std::string::npos);
+  EXPECT_NE(requests.find("GET /files/spring.bmp"), std::string::npos);
+  EXPECT_EQ(requests.find("x.bmp"), std::string::npos);
+  // The one after the chosen advert was passed over.
+  EXPECT_NE(stateFile().find("name=\"later\" timesshown=\"0\" runssincelastshown=\"10000\""), std::string::npos);
+  EXPECT_EQ(stateFile().find("elsewhere"), std::string::npos);
+
+  ads->markShown();
+  EXPECT_EQ(ads->getState(), SplashAds::kShown);
+  EXPECT_NE(stateFile().find("name=\"spring\" timesshown=\"1\" runssincelastshown=\"1\""), std::string::npos);
+  ads->dismiss();
+  EXPECT_EQ(ads->getState(), SplashAds::kFinished);
+  EXPECT_EQ(ads->getImage(), nullptr);
+
+  // Next run: spring was shown its one time, so "later" comes.
+  SplashAds::destroyInstance();
+  testsupport::writeFile(files.file("later.bmp"), bmp(10, 10, 4096));
+  ads = SplashAds::createInstance(3);
+  ASSERT_EQ(settle(ads), SplashAds::kReady);
+  EXPECT_EQ(ads->getChosenName(), "later");
+  EXPECT_EQ(ads->getButtonCount(), 0);
+  EXPECT_NE(stateFile().find("name=\"spring\" timesshown=\"1\" runssincelastshown=\"2\""), std::string::npos);
+}
+
+TEST_F(SplashAdsTest, PictureRules) {
+  struct Case {
+    const char *what;
+    std::string bytes; // empty: no such file (404)
+    int state;
+  };
+  const Case cases[] = {
+      {"4095 bytes", bmp(16, 16, 4095), SplashAds::kFailed},
+      {"4096 bytes", bmp(16, 16, 4096), SplashAds::kReady},
+      {"wider than 4096", bmp(4097, 1, 13000), SplashAds::kFailed},
+      {"4096 wide", bmp(4096, 1, 13000), SplashAds::kReady},
+      {"not a picture", std::string(5000, 'j'), SplashAds::kFailed},
+      {"missing", std::string(), SplashAds::kFailed},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(files.file("spring.bmp").c_str());
+    if (!c.bytes.empty())
+      testsupport::writeFile(files.file("spring.bmp"), c.bytes);
+    LogCapture log;
+    SplashAds *ads = SplashAds::createInstance(2);
+    EXPECT_EQ(settle(ads), c.state);
+    EXPECT_EQ(ads->getImage() != nullptr, c.state == SplashAds::kReady);
+    if (c.state == SplashAds::kFailed)
+      EXPECT_FALSE(log.lines.empty());
+    SplashAds::destroyInstance();
+  }
+}
+
+TEST_F(SplashAdsTest, ListFailures) {
+  struct Case {
+    const char *what;
+    std::string list; // empty: no list file
+    bool serverSet;
+    int state;
+  };
+  const Case cases[] = {
+      {"no list", std::string(), true, SplashAds::kFailed},
+      {"list over 64 KiB", std::string(kList) + "<!--" + std::string(65536, '-') + "-->", true, SplashAds::kFailed},
+      {"list with nothing for this game",
+       "<splashes><splash splashname=\"m\"><showonlywhen><os>mac</os></showonlywhen></splash>"
+       "<splash splashname=\"n\" url=\"n.bmp\"/></splashes>",
+       true, SplashAds::kFinished},
+      {"not a list", "<html>oops</html>", true, SplashAds::kFinished},
+      {"no advert server set", kList, false, SplashAds::kFailed},
+  };
+  // "n" was already shown its one time.
+  testsupport::writeFile(AppFolders::getInstance()->getUserFolder() + "splashads.xml",
+                         "<splashesshown><splashshown name=\"n\" timesshown=\"1\" runssincelastshown=\"7\"/>"
+                         "</splashesshown>");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(files.file("splash_release.xml").c_str());
+    if (!c.list.empty())
+      testsupport::writeFile(files.file("splash_release.xml"), c.list);
+    if (!c.serverSet)
+      unsetenv(OnlineSettings::kAdvertServerVariable);
+    LogCapture log;
+    SplashAds *ads = SplashAds::createInstance(2);
+    EXPECT_EQ(settle(ads), c.state);
+    EXPECT_EQ(ads->getImage(), nullptr);
+    if (c.state == SplashAds::kFailed)
+      EXPECT_EQ(log.lines.size(), c.serverSet ? 2u : 1u); // the request's line and ours
+    SplashAds::destroyInstance();
+  }
+  // "n" was passed over in its run.
+  EXPECT_NE(stateFile().find("name=\"n\" timesshown=\"1\" runssincelastshown=\"8\""), std::string::npos);
+  EXPECT_EQ(stateFile().find("name=\"m\""), std::string::npos);
+}
+
+} // namespace

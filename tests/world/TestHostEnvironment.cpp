@@ -1,0 +1,21 @@
+// Every test of the world runs with the framework's host doubles and the
+// stand-in view settings and entity catalogue in place.
+#include <gtest/gtest.h>
+
+#include "standin/StandInHosts.h"
+#include "tests/support/gui/FakeGameHost.h"
+
+namespace {
+
+class WorldHostEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    fakehost::install();
+    installWorldHost(StandInHosts::worldHost());
+  }
+};
+
+::testing::Environment *const g_environment =
+    ::testing::AddGlobalTestEnvironment(new WorldHostEnvironment);
+
+} // namespace
