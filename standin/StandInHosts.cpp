@@ -5,7 +5,6 @@
 #include "standin/GameServicesStandIn.h"
 #include "standin/GooSizingStandIn.h"
 #include "standin/LevelEntityStandIn.h"
-#include "standin/SavedProgressStandIn.h"
 #include "standin/ScriptManagerStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
@@ -17,21 +16,6 @@ public:
   lua_State *newThread() override { return ScriptManagerStandIn::getInstance()->newThread(); }
   int callProtected(lua_State *L, int nargs, int nresults) override {
     return ScriptManagerStandIn::callLuaProtected(L, nargs, nresults);
-  }
-};
-
-class SavedProgress : public HGUI::SavedProgressHost {
-public:
-  static SavedProgressStandIn::Store of(Store store) {
-    return static_cast<SavedProgressStandIn::Store>(store);
-  }
-  bool isLoaded(Store store) const override { return SavedProgressStandIn::isLoaded(of(store)); }
-  void saveAndUnload(Store store) override { SavedProgressStandIn::saveAndUnload(of(store)); }
-  void load(Store store, const std::string &profileName, const std::string &stem) override {
-    SavedProgressStandIn::load(of(store), profileName, stem);
-  }
-  std::string getActiveProfileName() const override {
-    return SavedProgressStandIn::getActiveProfileName();
   }
 };
 
@@ -79,7 +63,6 @@ public:
 };
 
 Script g_script;
-SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
 ViewSettings g_viewSettings;
@@ -92,7 +75,6 @@ namespace StandInHosts {
 HGUI::GameHost gameHost() {
   HGUI::GameHost host;
   host.script = &g_script;
-  host.savedProgress = &g_savedProgress;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;
   return host;

@@ -7,8 +7,8 @@
 
 namespace StandInHosts {
 
-// Every interface the stand-ins serve (the loading text, the settings and
-// the display modes are the real ones and not among them).
+// Every interface the stand-ins serve (the loading text, the settings, the
+// display modes and the saved progress are the real ones and not among them).
 HGUI::GameHost gameHost();
 WorldHost worldHost();
 

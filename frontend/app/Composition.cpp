@@ -1,6 +1,7 @@
 #include "frontend/app/Composition.h"
 
 #include "frontend/loading/LoadingText.h"
+#include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/SettingsHosts.h"
 #include "standin/LevelPreviewStandIn.h"
@@ -12,6 +13,7 @@ namespace {
 LoadingText g_loadingText;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
+SavedProgressAdapter g_savedProgress;
 } // namespace
 
 void install() {
@@ -19,6 +21,7 @@ void install() {
   game.loadingText = &g_loadingText;
   game.settings = &g_settings;
   game.displayModes = &g_displayModes;
+  game.savedProgress = &g_savedProgress;
   // HTTP requests and splash adverts are ours; the rest still stand in.
   static ServiceTicks ticks(game.tickServices);
   game.tickServices = &ticks;

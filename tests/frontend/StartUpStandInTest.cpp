@@ -23,7 +23,6 @@
 #include "gui/window/Window.h"
 #include "gui/host/GameHost.h"
 #include "engine/sdl/KWindowSDL.h"
-#include "standin/SavedProgressStandIn.h"
 #include "standin/ScriptManagerStandIn.h"
 #include "standin/StandInCallLog.h"
 
@@ -58,7 +57,6 @@ void resetStandIns() {
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
-  SavedProgressStandIn::reset();
   StandInCallLog::clear();
   StandInCallLog::setRecording(true);
 }
