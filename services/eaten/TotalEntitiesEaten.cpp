@@ -1,7 +1,6 @@
 #include "services/eaten/TotalEntitiesEaten.h"
 
 #include "engine/src/generic/KEngine.h"
-#include "gui/app/AppFolders.h"
 #include "gui/data/XmlDocument.h"
 #include "services/eaten/EatenCatalogue.h"
 #include "services/profiles/Profiles.h"
@@ -15,10 +14,6 @@ TotalEntitiesEaten *g_instance = nullptr;
 const EatenCatalogue *g_catalogue = nullptr;
 
 const char *kWhat = "eaten totals";
-
-std::string userFile(const std::string &base) {
-  return AppFolders::getInstance()->getUserFolder() + base + ".xml";
-}
 
 } // namespace
 
@@ -55,9 +50,9 @@ void TotalEntitiesEaten::load(const std::string &profileName, const std::string 
   loaded_ = true;
   std::string path;
   if (!profileName.empty())
-    path = userFile(Profiles::getInstance()->getEatenFileBase(profileName));
+    path = SaveFile::userPath(Profiles::getInstance()->getEatenFileBase(profileName));
   else if (!alternateBase.empty())
-    path = userFile(alternateBase + "ea");
+    path = SaveFile::userPath(alternateBase + "ea");
   else
     return;
   // Read whenever the file exists, whatever the partner files do.
@@ -76,7 +71,7 @@ bool TotalEntitiesEaten::writeFile(const std::string &base) {
   }
   XmlDocument document;
   fillDocument(document, *live_, g_catalogue);
-  return SaveFile::write(userFile(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
 }
 
 bool TotalEntitiesEaten::save() {

@@ -1,7 +1,6 @@
 #include "services/profiles/Profiles.h"
 
 #include "engine/src/generic/KEngine.h"
-#include "gui/app/AppFolders.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/util/FileUtils.h"
@@ -18,10 +17,6 @@ namespace {
 Profiles *g_instance = nullptr;
 
 const char *kWhat = "profile list";
-
-std::string userFile(const std::string &base) {
-  return AppFolders::getInstance()->getUserFolder() + base + ".xml";
-}
 
 } // namespace
 
@@ -52,7 +47,7 @@ Profiles::Profiles() {
 std::string Profiles::installKey() { return Options::getInstance()->getInstallKey(); }
 
 std::string Profiles::getProfileListPath() const {
-  return AppFolders::getInstance()->getUserFolder() + installKey() + "p123.xml";
+  return SaveFile::userPath(installKey() + "p123");
 }
 
 bool Profiles::readDocument(const XmlDocument &document, std::vector<std::string> *names,
@@ -128,22 +123,33 @@ void Profiles::selectDefaultProfile() {
 
 // --- operations on a profile and its files ---------------------------------------
 
+void Profiles::saveAndUnloadStores(bool eatenFirst) {
+  TotalEntitiesEaten *eaten = TotalEntitiesEaten::getInstance();
+  MidLevelProgress *checkpoints = MidLevelProgress::getInstance();
+  LevelProgress *progress = LevelProgress::getInstance();
+  auto unload = [](auto *store) {
+    if (store->isLoaded())
+      store->saveAndUnload();
+  };
+  if (eatenFirst) {
+    unload(eaten);
+    unload(checkpoints);
+    unload(progress);
+  } else {
+    unload(progress);
+    unload(checkpoints);
+    unload(eaten);
+  }
+}
+
 void Profiles::selectProfile(const std::string &name) {
   if (name == activeName_)
     return;
-  LevelProgress *progress = LevelProgress::getInstance();
-  MidLevelProgress *checkpoints = MidLevelProgress::getInstance();
-  TotalEntitiesEaten *eaten = TotalEntitiesEaten::getInstance();
-  if (progress->isLoaded())
-    progress->saveAndUnload();
-  if (checkpoints->isLoaded())
-    checkpoints->saveAndUnload();
-  if (eaten->isLoaded())
-    eaten->saveAndUnload();
+  saveAndUnloadStores(false);
   activeName_ = name;
-  progress->load(name);
-  checkpoints->load(name);
-  eaten->load(name, std::string());
+  LevelProgress::getInstance()->load(name);
+  MidLevelProgress::getInstance()->load(name);
+  TotalEntitiesEaten::getInstance()->load(name, std::string());
 }
 
 void Profiles::renameProfile(const std::string &oldName, const std::string &newName) {
@@ -154,12 +160,7 @@ void Profiles::renameProfile(const std::string &oldName, const std::string &newN
   TotalEntitiesEaten *eaten = TotalEntitiesEaten::getInstance();
   const bool wasActive = oldName == activeName_;
   if (!wasActive) {
-    if (eaten->isLoaded())
-      eaten->saveAndUnload();
-    if (checkpoints->isLoaded())
-      checkpoints->saveAndUnload();
-    if (progress->isLoaded())
-      progress->saveAndUnload();
+    saveAndUnloadStores(true);
     eaten->load(oldName, std::string());
     checkpoints->load(oldName);
     progress->load(oldName);
@@ -173,11 +174,11 @@ void Profiles::renameProfile(const std::string &oldName, const std::string &newN
   writeXML();
   // An old file goes only once its data is safely under the new name.
   if (eatenMoved)
-    SaveFile::remove(userFile(getEatenFileBase(oldName)));
+    SaveFile::remove(SaveFile::userPath(getEatenFileBase(oldName)));
   if (checkpointsMoved)
-    SaveFile::remove(userFile(getCheckpointFileBase(oldName)));
+    SaveFile::remove(SaveFile::userPath(getCheckpointFileBase(oldName)));
   if (progressMoved)
-    SaveFile::remove(userFile(getProgressFileBase(oldName)));
+    SaveFile::remove(SaveFile::userPath(getProgressFileBase(oldName)));
   if (!eatenMoved || !checkpointsMoved || !progressMoved)
     KEngine::log("Profile \"%s\" renamed to \"%s\"; files not written under the new name were kept",
                  oldName.c_str(), newName.c_str());
@@ -185,22 +186,14 @@ void Profiles::renameProfile(const std::string &oldName, const std::string &newN
 
 void Profiles::deleteProfile(const std::string &name) {
   if (name == activeName_) {
-    LevelProgress *progress = LevelProgress::getInstance();
-    MidLevelProgress *checkpoints = MidLevelProgress::getInstance();
-    TotalEntitiesEaten *eaten = TotalEntitiesEaten::getInstance();
-    if (progress->isLoaded())
-      progress->saveAndUnload();
-    if (checkpoints->isLoaded())
-      checkpoints->saveAndUnload();
-    if (eaten->isLoaded())
-      eaten->saveAndUnload();
+    saveAndUnloadStores(false);
     activeName_.clear();
   }
   names_.erase(std::remove(names_.begin(), names_.end(), name), names_.end());
   writeXML();
-  SaveFile::remove(userFile(getEatenFileBase(name)));
-  SaveFile::remove(userFile(getProgressFileBase(name)));
-  SaveFile::remove(userFile(getCheckpointFileBase(name)));
+  SaveFile::remove(SaveFile::userPath(getEatenFileBase(name)));
+  SaveFile::remove(SaveFile::userPath(getProgressFileBase(name)));
+  SaveFile::remove(SaveFile::userPath(getCheckpointFileBase(name)));
 }
 
 bool Profiles::hasSaveFiles(const std::string &name) const {

@@ -79,6 +79,9 @@ private:
   Profiles &operator=(const Profiles &) = delete;
 
   static std::string installKey();
+  // Writes the active profile's loaded data and forgets it: progress,
+  // checkpoints, eaten totals, or the other way round.
+  static void saveAndUnloadStores(bool eatenFirst);
 
   bool firstRun_ = false;
   std::string defaultName_ = "Player 1";

@@ -1,9 +1,9 @@
 #include "services/progress/LevelProgress.h"
 
-#include "gui/app/AppFolders.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/XmlDocument.h"
 #include "services/profiles/Profiles.h"
+#include "services/progress/LevelTypeNames.h"
 #include "services/savefile/SaveFile.h"
 #include "world/levels/LevelDefinitions.h"
 
@@ -16,16 +16,6 @@ namespace {
 LevelProgress *g_instance = nullptr;
 
 const char *kWhat = "level progress";
-
-std::string levelTypeName(int type) {
-  return type == 0 ? "untimed" : type == 1 ? "timed" : std::string();
-}
-
-int levelTypeFromName(const std::string &name) { return name == "timed" ? 1 : 0; }
-
-std::string userFile(const std::string &base) {
-  return AppFolders::getInstance()->getUserFolder() + base + ".xml";
-}
 
 // The later of two entries of one level wins, so merging both takes each
 // group's own U and T.
@@ -227,7 +217,7 @@ void LevelProgress::load(const std::string &profileName) {
   // file would let a missing partner wipe the results at the next save.
   if (profileName.empty())
     return;
-  const std::string path = userFile(Profiles::getInstance()->getProgressFileBase(profileName));
+  const std::string path = SaveFile::userPath(Profiles::getInstance()->getProgressFileBase(profileName));
   SaveFile::read(path, kWhat,
                  [this](const XmlDocument &document) { return readDocument(document, data_.get()); });
   mergeResults(data_.get());
@@ -239,7 +229,7 @@ bool LevelProgress::writeFile(const std::string &base) {
   mergeResults(data_.get());
   XmlDocument document;
   fillDocument(document, *data_);
-  return SaveFile::write(userFile(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
 }
 
 bool LevelProgress::save() {

@@ -1,10 +1,10 @@
 #include "services/progress/MidLevelProgress.h"
 
 #include "engine/src/generic/KEngine.h"
-#include "gui/app/AppFolders.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/time/FrameTimer.h"
 #include "services/profiles/Profiles.h"
+#include "services/progress/LevelTypeNames.h"
 #include "services/savefile/SaveFile.h"
 
 #include <cmath>
@@ -18,10 +18,6 @@ const char *kWhat = "checkpoint";
 // Parts in the middle of a sequence that must be played through.
 const char *const kExcludedParts[] = {"dinoegg1c", "dino7",     "egypt1g",   "rome1c",   "future1za",
                                       "future1zb", "future1zm", "future1zn", "future1zo"};
-
-std::string userFile(const std::string &base) {
-  return AppFolders::getInstance()->getUserFolder() + base + ".xml";
-}
 
 bool matches(const MidLevelCheckpoint &c, const std::string &name, int levelType, int numPlayers,
              bool deadly) {
@@ -162,7 +158,7 @@ bool MidLevelProgress::readDocument(const XmlDocument &document,
     // Present but not a finite number counts as unusable, not as 0.
     const bool hasTime = !e.getStringAttribute("leveltime", nullptr);
     const bool timeMissing = e.getDoubleAttribute("leveltime", &c.levelTime);
-    c.levelType = type == "timed" ? 1 : 0;
+    c.levelType = levelTypeFromName(type);
     if ((hasTime && timeMissing) || !isUsableTime(c.levelTime)) {
       KEngine::log("Checkpoint of %s with an unusable level time dropped", c.multiLevelName.c_str());
       continue;
@@ -179,7 +175,7 @@ void MidLevelProgress::fillDocument(XmlDocument &document,
   for (const MidLevelCheckpoint &c : list) {
     XmlElement e("midlevel");
     e.setStringAttribute("multilevelname", c.multiLevelName);
-    e.setStringAttribute("leveltype", c.levelType == 0 ? "untimed" : c.levelType == 1 ? "timed" : "");
+    e.setStringAttribute("leveltype", levelTypeName(c.levelType));
     e.setIntAttribute("numplayers", c.numPlayers);
     e.setBoolAttribute("deadly", c.deadly);
     e.setStringAttribute("levelname", c.levelName);
@@ -193,7 +189,7 @@ void MidLevelProgress::load(const std::string &profileName) {
   checkpoints_.clear();
   savePending_ = false;
   if (!profileName.empty()) {
-    const std::string path = userFile(Profiles::getInstance()->getCheckpointFileBase(profileName));
+    const std::string path = SaveFile::userPath(Profiles::getInstance()->getCheckpointFileBase(profileName));
     SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
       return readDocument(document, &checkpoints_);
     });
@@ -212,5 +208,5 @@ void MidLevelProgress::saveAndUnload() {
 bool MidLevelProgress::saveAs(const std::string &base) {
   XmlDocument document;
   fillDocument(document, checkpoints_);
-  return SaveFile::write(userFile(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
 }

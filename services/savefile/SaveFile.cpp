@@ -2,6 +2,7 @@
 
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
+#include "gui/app/AppFolders.h"
 #include "gui/data/XmlDocument.h"
 #include "services/savefile/UserFolderLock.h"
 
@@ -72,6 +73,10 @@ void keepBackup(const std::string &path, const char *what) {
 }
 
 } // namespace
+
+std::string userPath(const std::string &base) {
+  return AppFolders::getInstance()->getUserFolder() + base + ".xml";
+}
 
 std::string backupPath(const std::string &path) { return path + ".bak"; }
 std::string damagedPath(const std::string &path) { return path + ".bad"; }

@@ -34,6 +34,8 @@ bool write(const std::string &path, const char *what, const XmlDocument &documen
 // Removes the file and its backup. A missing file is no error.
 void remove(const std::string &path);
 
+// user folder + base + ".xml": where a save file named by its base lies.
+std::string userPath(const std::string &base);
 std::string backupPath(const std::string &path);
 std::string damagedPath(const std::string &path);
 
