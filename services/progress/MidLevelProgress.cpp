@@ -72,9 +72,9 @@ void MidLevelProgress::recordCheckpoint(const std::string &multiLevelName,
                                         int numPlayers, bool deadly, double levelTime) {
   if (isExcludedPart(partName))
     return;
+  // As at an excluded part, an earlier checkpoint of the level stays.
   if (!isUsableTime(levelTime)) {
     KEngine::log("Checkpoint of %s at level time %g not kept", multiLevelName.c_str(), levelTime);
-    removeCheckpoint(multiLevelName, levelType, numPlayers, deadly);
     return;
   }
   int index = find(multiLevelName, levelType, numPlayers, deadly);

@@ -33,7 +33,7 @@ public:
   static void destroyInstance();
 
   // The game window entered a part of a level. Parts at which a level
-  // cannot be continued are not recorded.
+  // cannot be continued, and unusable times, are not recorded.
   void recordCheckpoint(const std::string &multiLevelName, const std::string &partName,
                         int levelType, int numPlayers, bool deadly, double levelTime);
   bool hasCheckpoint(const std::string &multiLevelName, int levelType, int numPlayers,

@@ -105,7 +105,7 @@ TEST_F(MidLevelProgressTest, UnloadingWritesAPendingChangeAndLoadingReadsItBack)
 }
 
 // A level time outside 0 .. two hours would start the level with a broken
-// clock: such checkpoints are dropped, when read and when recorded.
+// clock: such checkpoints are dropped when read and not recorded.
 TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
   struct Case {
     const char *attribute; // the whole leveltime attribute, or none
@@ -131,11 +131,14 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
       EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
   }
 
+  // Recording one keeps the level's earlier checkpoint.
   checkpoints->recordCheckpoint("dinofull", "dino3", 1, 1, false, 10);
   checkpoints->recordCheckpoint("dinofull", "dino4", 1, 1, false, std::nan(""));
-  EXPECT_FALSE(checkpoints->hasCheckpoint("dinofull", 1, 1, false));
   checkpoints->recordCheckpoint("dinofull", "dino4", 1, 1, false, 7200.01);
-  EXPECT_FALSE(checkpoints->hasCheckpoint("dinofull", 1, 1, false));
+  checkpoints->recordCheckpoint("dinofull", "dino4", 1, 1, false, -1);
+  EXPECT_EQ(partOf("dinofull"), "dino3");
+  checkpoints->recordCheckpoint("romefull", "rome2", 1, 1, false, INFINITY);
+  EXPECT_FALSE(checkpoints->hasCheckpoint("romefull", 1, 1, false));
 }
 
 TEST_F(MidLevelProgressTest, NothingIsWrittenWithoutAnActiveProfile) {
