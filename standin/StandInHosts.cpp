@@ -5,26 +5,14 @@
 #include "standin/GameServicesStandIn.h"
 #include "standin/GooSizingStandIn.h"
 #include "standin/LevelEntityStandIn.h"
-#include "standin/ScriptManagerStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
-
-class Script : public HGUI::ScriptHost {
-public:
-  lua_State *getState() override { return ScriptManagerStandIn::getInstance()->getState(); }
-  lua_State *newThread() override { return ScriptManagerStandIn::getInstance()->newThread(); }
-  int callProtected(lua_State *L, int nargs, int nresults) override {
-    return ScriptManagerStandIn::callLuaProtected(L, nargs, nresults);
-  }
-};
 
 class TickServices : public HGUI::TickServicesHost {
 public:
   void updateSplashAds() override { GameServicesStandIn::updateSplashAds(); }
   void updateHttpRequests() override { GameServicesStandIn::updateHttpRequests(); }
-  void updateIntroLoop(double step) override { GameServicesStandIn::updateIntroLoop(step); }
-  void updateMusic(double step) override { GameServicesStandIn::updateMusic(step); }
   void clearControllerBackRequests() override {
     GameServicesStandIn::clearControllerBackRequests();
   }
@@ -62,7 +50,6 @@ public:
   double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
 };
 
-Script g_script;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
 ViewSettings g_viewSettings;
@@ -74,7 +61,6 @@ namespace StandInHosts {
 
 HGUI::GameHost gameHost() {
   HGUI::GameHost host;
-  host.script = &g_script;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;
   return host;

@@ -3,7 +3,9 @@
 #include "frontend/loading/LoadingText.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
+#include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
+#include "standin/FrontEndStandIn.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -22,10 +24,13 @@ void install() {
   game.settings = &g_settings;
   game.displayModes = &g_displayModes;
   game.savedProgress = &g_savedProgress;
-  // HTTP requests and splash adverts are ours; the rest still stand in.
+  game.script = ServicesHosts::scriptHost();
+  // HTTP requests, splash adverts, the intro loop and the music are ours;
+  // the rest still stand in.
   static ServiceTicks ticks(game.tickServices);
   game.tickServices = &ticks;
   HGUI::installGameHost(game);
+  FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
 
   WorldHost world = StandInHosts::worldHost();
   installWorldHost(world);

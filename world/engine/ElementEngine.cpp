@@ -267,7 +267,7 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
     purgeRemoved();
   }
 
-  bool drawOn = Cheats::debugDrawingOn();
+  bool drawOn = Cheats::physicsShapesOn();
   if (drawOn != debugDrawOn) {
     debugDrawOn = drawOn;
     debugDraw->SetFlags(drawOn ? b2Draw::e_shapeBit : 0);

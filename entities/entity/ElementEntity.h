@@ -1,0 +1,295 @@
+#pragma once
+// The eatable and eating object of a level, and the type of every
+// definition in the definition store: a definition is a prototype entity
+// that never joins a level, and a level entity is a copy of one.
+//
+// A copy takes over the plain values of its source, gets its own copy of
+// the sprite, shares the physics shape set, and starts without body, world,
+// level, quadtree node, eater, victims or loop channels.
+#include "entities/entity/EntityRecord.h"
+#include "world/entity/WorldEntity.h"
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Level;
+class Sprite;
+
+class ElementEntity;
+using ElementEntityPtr = boost::shared_ptr<ElementEntity>;
+
+class ElementEntity : public WorldEntity {
+public:
+  // An empty definition with every default.
+  ElementEntity();
+  ElementEntity(const ElementEntity &source);
+  ElementEntity &operator=(const ElementEntity &) = delete;
+  // Frees the body's user-data record before the body, and stops the loops.
+  ~ElementEntity() override;
+
+  // --- identity --------------------------------------------------------
+  // With newType the name is appended to the type-name table and its index
+  // becomes the type id; otherwise the id stays (level variants keep their
+  // base's).
+  void setName(const std::string &newName, bool newType);
+  std::string getName() const { return identity.name; }
+  int getTypeId() const { return identity.typeId; }
+  // The string-table text of the key.
+  void setDisplayName(const std::string &key);
+  std::string getDisplayName() const { return identity.displayName; }
+  void setIsPlayer(bool flag) { identity.isPlayer = flag; }
+  bool isPlayer() const override { return identity.isPlayer; }
+  void setIsLevelVariant(bool flag) { identity.isLevelVariant = flag; }
+  bool isLevelVariant() const { return identity.isLevelVariant; }
+  void setEatenIndex(int index) { identity.eatenIndex = index; }
+  int getEatenIndex() const { return identity.eatenIndex; }
+  void setRandomCatName(bool flag) { identity.randomCatName = flag; }
+  // The hook at the end of each catalogue block.
+  void finalise() {}
+
+  // --- Element ---------------------------------------------------------
+  std::string getDebugName() const override { return "Entity " + identity.name; }
+  void setNeededSounds() override;
+  Point getPosition() const override { return position; }
+  // Re-files the entity in its quadtree when it left its node.
+  void setPosition(const Point &p) override;
+  double getAngle() const override { return look.angle; }
+  void setAngle(double degrees) override { look.angle = degrees; }
+  double getWidth() const override { return sizing.width; }
+  double getHeight() const override { return sizing.height; }
+  // Width times the factor; nothing else (the caller refreshes).
+  void scaleBy(double factor) override;
+  // height, drawScale and diagonal from the width.
+  void refresh() override;
+  // The square around the bounding circle.
+  double getLeft() const override { return position.x - getRadius(); }
+  double getRight() const override { return position.x + getRadius(); }
+  double getTop() const override { return position.y - getRadius(); }
+  double getBottom() const override { return position.y + getRadius(); }
+  double getX() const override { return position.x; }
+  double getY() const override { return position.y; }
+  // The bounding diameter.
+  double getSize() const override { return sizing.diagonal; }
+  double getBoundingSize() const { return getSize(); }
+  double getDiagonal() const override { return sizing.diagonal; }
+  double getRadius() const override { return sizing.diagonal * 0.5; }
+  double getHalfDiagonal() const { return getRadius(); }
+  double getMaxSide() const override;
+  bool isRemoved() const override { return life.removed; }
+  // Purged from its quadtree: the body goes at once, not with the entity.
+  void onRemoved() override { destroyBody(); }
+  void setRemoved(bool flag) { life.removed = flag; }
+  // Keeps the world and the weak self-reference the body gets as user data.
+  void setWorld(boost::shared_ptr<b2World> physicsWorld, boost::weak_ptr<Element> self) override;
+  void setPhysicsWorld(boost::shared_ptr<b2World> physicsWorld, boost::weak_ptr<Element> self) {
+    setWorld(physicsWorld, self);
+  }
+  // A body from the shape set at the present width; none for an entity
+  // without a world or shapes.
+  void createBody() override;
+  void setQuadNode(QuadTree *node) override { quadNode = node; }
+  QuadTree *getQuadNode() const { return quadNode; }
+  // Static entities are updated only while a camera sees them.
+  int getUpdateGroup() const override;
+  // Drops what links this entity to others when its layer discards it.
+  virtual void releaseLinks();
+  void update() override;
+  void draw(const ViewTransform &view) override {}
+  ElementPtr clone() const override { return cloneInto(); }
+  ElementEntityPtr cloneInto() const;
+
+  void setLevel(Level *newLevel) { level = newLevel; }
+  Level *getLevel() const { return level; }
+
+  // --- WorldEntity -----------------------------------------------------
+  int getInteractionResult(const WorldEntity &other) const override;
+  void eat(const WorldEntityPtr &victim, const WorldEntityPtr &eater) override;
+  void bite(WorldEntity &victim) override { victim.takeBite(*this); }
+  void takeBite(WorldEntity &biter) override;
+  void explode() override;
+  double getArea() const override { return sizing.area; }
+  bool isDead() const override { return life.dead; }
+  bool hasEmitter() const override { return false; }
+  // Spawned less than 3 s ago.
+  bool isFreshSpawn() const override;
+  bool isBeingSwallowed() const { return life.beingSwallowed; }
+  bool isBeingEaten() const override { return isBeingSwallowed(); }
+  double getOutsideTime() const { return life.outsideTime; }
+  double getTimeOutsideLevel() const override { return getOutsideTime(); }
+  bool facesMotion() const override { return motion.steerByHeading; }
+  bool getFlipY() const override { return look.flipY; }
+  b2Body *getBody() const override { return body; }
+  const ShapeDefs *getShapes() const override { return shapes.get(); }
+  const boost::shared_ptr<ShapeDefs> &getShapeSet() const { return shapes; }
+  bool passesEdgeWalls() const override { return motion.passesEdgeWalls; }
+  void setPassesEdgeWalls(bool flag) { motion.passesEdgeWalls = flag; }
+
+  // --- size ------------------------------------------------------------
+  // sqrt(area / coverage / aspectRatio).
+  double areaToWidth(double value) const;
+  // width x width x aspectRatio x coverage.
+  double widthToArea(double value) const;
+  // The same conversions under the names the goo start points use.
+  double areaToScale(double value) const { return areaToWidth(value); }
+  double scaleToArea(double value) const { return widthToArea(value); }
+  // The first area set also becomes the initial area (and, for a player,
+  // the game window's shared size). The display area and width stay.
+  void setArea(double value);
+  // Ignored within 0.01 of the present display area; otherwise the width
+  // follows and the entity refreshes.
+  void setDisplayArea(double value);
+  void setInitialArea(double value);
+  // Width only; the caller refreshes.
+  void setWidth(double value);
+  // After the width was set directly: area, display area and initial area
+  // from it, so a sized copy is never held at its source's larger floor.
+  void setAreaFromWidth();
+  void setNaturalWidth() { setWidth(sizing.natWidth); }
+  // The display area's per-tick approach to the area (or to the held
+  // area while a growth hold runs).
+  void followArea(double step);
+  void endGrowthHold();
+  double getDisplayArea() const { return sizing.displayArea; }
+  double getInitialArea() const { return sizing.initialArea; }
+  double getHeldArea() const { return sizing.heldArea; }
+  // Ignored once the coverage is fixed.
+  void setCoverage(double value);
+  void setCoverageFixed(double value);
+  double getCoverage() const { return sizing.coverage; }
+  void setAspectRatio(double value) { sizing.aspectRatio = value; }
+  double getAspectRatio() const { return sizing.aspectRatio; }
+  void setNatWidth(int value) { sizing.natWidth = value; }
+  void setNatHeight(int value) { sizing.natHeight = value; }
+  int getNatWidth() const { return sizing.natWidth; }
+  int getNatHeight() const { return sizing.natHeight; }
+  void setNatDiameter(double value) { sizing.natDiameter = value; }
+  double getNatDiameter() const { return sizing.natDiameter; }
+  double getDrawScale() const { return sizing.drawScale; }
+  void setSizeRatio(double value) { sizing.sizeRatio = value; }
+  double getSizeRatio() const { return sizing.sizeRatio; }
+  void setBiteStrength(float value) { sizing.biteStrength = value; }
+
+  // --- look ------------------------------------------------------------
+  void setFlipY(bool flag) { look.flipY = flag; }
+  void setColour(const Colour &c) { look.colour = c; }
+  Colour getColour() const { return look.colour; }
+  void setBaseColour(const Colour &c) { look.baseColour = c; }
+  Colour getBaseColour() const { return look.baseColour; }
+  void setShadowType(int type) { look.shadowType = type; }
+  int getShadowType() const { return look.shadowType; }
+  void setShadowShape(const CellRef *cell) { look.shadowShape = cell; }
+  const CellRef *getShadowShape() const { return look.shadowShape; }
+  void setShadowSourceOffset(const Point &p) { look.shadowSourceOffset = p; }
+  Point getShadowSourceOffset() const { return look.shadowSourceOffset; }
+  void setShadowOffset(const Point &p) { look.shadowOffset = p; }
+  Point getShadowOffset() const { return look.shadowOffset; }
+  void setShadowWidth(double v) { look.shadowWidth = v; }
+  double getShadowWidth() const { return look.shadowWidth; }
+  void setShadowHeight(double v) { look.shadowHeight = v; }
+  double getShadowHeight() const { return look.shadowHeight; }
+  void setShadowOpacity(double v) { look.shadowOpacity = v; }
+  double getShadowOpacity() const { return look.shadowOpacity; }
+  void setFullDetail(bool flag) { look.fullDetail = flag; }
+  void setRollRadius(double v) { look.rollRadius = v; }
+  Sprite *getSprite() const { return sprite.get(); }
+
+  // --- movement --------------------------------------------------------
+  void setStatic(bool flag) { motion.isStatic = flag; }
+  bool isStatic() const { return motion.isStatic; }
+  void setLinearDamping(double v) { motion.linearDamping = v; }
+  void setAngularDamping(double v) { motion.angularDamping = v; }
+  void setInitialVelocityX(double v) { motion.initialVelocity.x = v; }
+  double getInitialVelocityX() const { return motion.initialVelocity.x; }
+  void setInitialVelocityY(double v) { motion.initialVelocity.y = v; }
+  double getInitialVelocityY() const { return motion.initialVelocity.y; }
+  void setInitialAngularVelocity(double v) { motion.initialAngularVelocity = v; }
+  double getInitialAngularVelocity() const { return motion.initialAngularVelocity; }
+  void setWaddle(bool flag) { motion.waddle = flag; }
+  bool getWaddle() const { return motion.waddle; }
+  void setSwimmer(bool flag) { motion.swimmer = flag; }
+  bool isSwimmer() const { return motion.swimmer; }
+  void setSteerByHeading(bool flag) { motion.steerByHeading = flag; }
+  void setTurnLikeVehicle(bool flag) { motion.turnLikeVehicle = flag; }
+  void setTurningRadius(double v) { motion.turningRadius = v; }
+  double getTurningRadius() const { return motion.turningRadius; }
+  void setMaxTurnSpeed(double v) { motion.maxTurnSpeed = v; }
+  double getMaxTurnSpeed() const { return motion.maxTurnSpeed; }
+  void setTurnAcceleration(double v) { motion.turnAcceleration = v; }
+  double getTurnAcceleration() const { return motion.turnAcceleration; }
+  void setSmoothTurning(bool flag) { motion.smoothTurning = flag; }
+  bool isSmoothTurning() const { return motion.smoothTurning; }
+  void setFlipTurn(bool flag) { motion.flipTurn = flag; }
+  void setTurnsAround(bool flag) { motion.turnsAround = flag; }
+  void addWaterForce(const WaterForce &force) { waterForces.push_back(force); }
+
+  // --- behaviour and life ----------------------------------------------
+  void setTransitionLevels(int n) { behaviour.transitionLevels = n; }
+  int getTransitionLevels() const { return behaviour.transitionLevels; }
+  void setSpecial(int n) { behaviour.special = n; }
+  int getSpecial() const { return behaviour.special; }
+  void setGrowsByEating(bool flag) { behaviour.growsByEating = flag; }
+  void setAlwaysDeadly(bool flag) { behaviour.alwaysDeadly = flag; }
+  void setLifetime(double seconds);
+  double getAge() const { return life.age; }
+  void setFieryExplosion(bool flag) { life.fieryExplosion = flag; }
+  void setSpawned(bool flag) { life.spawned = flag; }
+  void setCarriedFromPreviousPart(bool flag) { carriedFromPreviousPart = flag; }
+  bool isCarriedFromPreviousPart() const { return carriedFromPreviousPart; }
+  const std::vector<ElementEntityPtr> &getSwallowed() const { return swallowed; }
+
+  // --- sounds ----------------------------------------------------------
+  // Each looks the name up in the sound system; an unknown name leaves none.
+  void setEatenSound(const std::string &soundName);
+  void setExplodeSound(const std::string &soundName);
+  void setShootSound(const std::string &soundName);
+  void setBittenSound(const std::string &soundName);
+  void setLoopSound(const std::string &soundName);
+  void setLoopSoundFirst(const std::string &soundName);
+  EntitySoundEffect *getShootSound() const { return sounds.shootSound; }
+  // The sound system took the channel of that loop away. Only the channel
+  // held for that very loop is dropped: a copy or another loop that
+  // happens to hold the same number keeps its own.
+  void forgetLoopChannel(const EntityLoopSound *loop, int channel);
+  void stopLoopChannel();
+  void stopFirstLoopChannel();
+  void stopLoopChannels();
+  int getLoopChannel() const { return loopChannel; }
+  int getLoopChannelFirst() const { return loopChannelFirst; }
+
+protected:
+  // Frees the body's user-data record, then the body.
+  void destroyBody();
+  // A size value the size model can use: finite and above 0. Anything else
+  // is logged once per definition and refused.
+  bool acceptSize(double value, const char *what) const;
+
+  EntityIdentity identity;
+  Point position;
+  EntityLook look;
+  std::unique_ptr<Sprite> sprite;
+  EntitySize sizing;
+  EntityMotion motion;
+  std::vector<WaterForce> waterForces;
+  EntityBehaviour behaviour;
+  EntityLife life;
+  EntitySoundRefs sounds;
+
+  // Shared by every copy.
+  boost::shared_ptr<ShapeDefs> shapes;
+
+  // Never copied.
+  b2Body *body = nullptr;
+  boost::shared_ptr<b2World> world;
+  boost::weak_ptr<Element> self;
+  Level *level = nullptr;
+  QuadTree *quadNode = nullptr;
+  boost::weak_ptr<ElementEntity> eater;
+  std::vector<ElementEntityPtr> swallowed;
+  bool carriedFromPreviousPart = false;
+  int loopChannel = -1;
+  int loopChannelFirst = -1;
+};
