@@ -212,7 +212,9 @@ bool Profiles::hasSaveFiles(const std::string &name) const {
 
 // --- file names ------------------------------------------------------------------
 
-std::string Profiles::getFileKey(const std::string &name) { return djb2FileKey(name, kFileKeyDigits); }
+std::string Profiles::getFileKey(const std::string &name) {
+  return djb2FileKey(name, kFileKeyDigits);
+}
 
 std::string Profiles::getProgressFileBase(const std::string &name) const {
   return installKey() + getFileKey(name) + "pr";

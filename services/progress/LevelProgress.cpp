@@ -101,8 +101,8 @@ bool LevelProgress::isBonusUnlocked(int levelType, int numPlayers) const {
   return entry && entry->completed;
 }
 
-LevelProgressEntry *LevelProgress::findEntry(int levelType, const std::string &name,
-                                             int numPlayers, bool deadly) const {
+LevelProgressEntry *LevelProgress::findEntry(int levelType, const std::string &name, int numPlayers,
+                                             bool deadly) const {
   if (!data_)
     return nullptr;
   for (const auto &entry : data_->entries)
@@ -217,9 +217,11 @@ void LevelProgress::load(const std::string &profileName) {
   // file would let a missing partner wipe the results at the next save.
   if (profileName.empty())
     return;
-  const std::string path = SaveFile::userPath(Profiles::getInstance()->getProgressFileBase(profileName));
-  SaveFile::read(path, kWhat,
-                 [this](const XmlDocument &document) { return readDocument(document, data_.get()); });
+  const std::string path =
+      SaveFile::userPath(Profiles::getInstance()->getProgressFileBase(profileName));
+  SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
+    return readDocument(document, data_.get());
+  });
   mergeResults(data_.get());
 }
 

@@ -16,8 +16,9 @@ MidLevelProgress *g_instance = nullptr;
 const char *kWhat = "checkpoint";
 
 // Parts in the middle of a sequence that must be played through.
-const char *const kExcludedParts[] = {"dinoegg1c", "dino7",     "egypt1g",   "rome1c",   "future1za",
-                                      "future1zb", "future1zm", "future1zn", "future1zo"};
+const char *const kExcludedParts[] = {"dinoegg1c", "dino7",     "egypt1g",
+                                      "rome1c",    "future1za", "future1zb",
+                                      "future1zm", "future1zn", "future1zo"};
 
 bool matches(const MidLevelCheckpoint &c, const std::string &name, int levelType, int numPlayers,
              bool deadly) {
@@ -68,8 +69,8 @@ void MidLevelProgress::scheduleWrite() {
 }
 
 void MidLevelProgress::recordCheckpoint(const std::string &multiLevelName,
-                                        const std::string &partName, int levelType,
-                                        int numPlayers, bool deadly, double levelTime) {
+                                        const std::string &partName, int levelType, int numPlayers,
+                                        bool deadly, double levelTime) {
   if (isExcludedPart(partName))
     return;
   // As at an excluded part, an earlier checkpoint of the level stays.
@@ -147,7 +148,8 @@ bool MidLevelProgress::readDocument(const XmlDocument &document,
   if (!root.isValid())
     return false;
   std::vector<MidLevelCheckpoint> read;
-  for (XmlElement e = root.nextChildNamed("midlevel"); e.isValid(); e = root.nextChildNamed("midlevel")) {
+  for (XmlElement e = root.nextChildNamed("midlevel"); e.isValid();
+       e = root.nextChildNamed("midlevel")) {
     MidLevelCheckpoint c;
     std::string type;
     e.getStringAttribute("multilevelname", &c.multiLevelName);
@@ -160,7 +162,8 @@ bool MidLevelProgress::readDocument(const XmlDocument &document,
     const bool timeMissing = e.getDoubleAttribute("leveltime", &c.levelTime);
     c.levelType = levelTypeFromName(type);
     if ((hasTime && timeMissing) || !isUsableTime(c.levelTime)) {
-      KEngine::log("Checkpoint of %s with an unusable level time dropped", c.multiLevelName.c_str());
+      KEngine::log("Checkpoint of %s with an unusable level time dropped",
+                   c.multiLevelName.c_str());
       continue;
     }
     read.push_back(std::move(c));
@@ -189,7 +192,8 @@ void MidLevelProgress::load(const std::string &profileName) {
   checkpoints_.clear();
   savePending_ = false;
   if (!profileName.empty()) {
-    const std::string path = SaveFile::userPath(Profiles::getInstance()->getCheckpointFileBase(profileName));
+    const std::string path =
+        SaveFile::userPath(Profiles::getInstance()->getCheckpointFileBase(profileName));
     SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
       return readDocument(document, &checkpoints_);
     });

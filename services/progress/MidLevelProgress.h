@@ -39,8 +39,8 @@ public:
   bool hasCheckpoint(const std::string &multiLevelName, int levelType, int numPlayers,
                      bool deadly) const;
   // Outputs unchanged when there is no checkpoint.
-  void getCheckpoint(const std::string &multiLevelName, int levelType, int numPlayers,
-                     bool deadly, std::string *levelName, double *levelTime) const;
+  void getCheckpoint(const std::string &multiLevelName, int levelType, int numPlayers, bool deadly,
+                     std::string *levelName, double *levelTime) const;
   void removeCheckpoint(const std::string &multiLevelName, int levelType, int numPlayers,
                         bool deadly);
 

@@ -25,8 +25,8 @@ bool operator==(const Row &a, const Row &b) {
 }
 void PrintTo(const Row &r, std::ostream *os) {
   *os << "{" << r.name << " type " << r.type << " players " << r.players
-      << (r.deadly ? " deadly" : "") << (r.completed ? " completed " : " open ") << r.timeMs
-      << " v" << r.version << "}";
+      << (r.deadly ? " deadly" : "") << (r.completed ? " completed " : " open ") << r.timeMs << " v"
+      << r.version << "}";
 }
 
 class LevelProgressTest : public SavedProgressTest {
@@ -126,12 +126,12 @@ TEST_F(LevelProgressTest, MedalsCountTimedResultsByPlayerGroup) {
   ASSERT_EQ(LevelDefinitions::getInstance()->find("lab2", 0, false), nullptr);
   const int gold = lab2->goldTime * 1000, silver = lab2->silverTime * 1000;
   readText(fileWith({
-      {"lab2", 1, 1, false, false, gold, 15},    // open but fast: gold, not completed
-      {"lab2", 1, 1, true, true, silver, 15},    // no such level: compared with 0 ms, none
-      {"lab3", 0, 1, false, true, 1000, 15},     // untimed: only its timed copy counts (gold)
-      {"lab2", 1, 0, false, true, silver, 15},   // numplayers 0: two-player counters, none
-      {"nosuch", 1, 2, false, true, 0, 15},      // no such level, 0 ms: gold
-      {"nosuch", 1, 2, true, true, 10, 15},      // no such level, a hundredth: none
+      {"lab2", 1, 1, false, false, gold, 15},  // open but fast: gold, not completed
+      {"lab2", 1, 1, true, true, silver, 15},  // no such level: compared with 0 ms, none
+      {"lab3", 0, 1, false, true, 1000, 15},   // untimed: only its timed copy counts (gold)
+      {"lab2", 1, 0, false, true, silver, 15}, // numplayers 0: two-player counters, none
+      {"nosuch", 1, 2, false, true, 0, 15},    // no such level, 0 ms: gold
+      {"nosuch", 1, 2, true, true, 10, 15},    // no such level, a hundredth: none
   }));
   progress->countMedals();
   EXPECT_EQ(progress->getTimedCompletedCount(), 2);
@@ -151,10 +151,8 @@ TEST_F(LevelProgressTest, MedalBoundariesEarnTheBetterMedal) {
     int timeMs;
     int medals, silverOrBetter, gold;
   } cases[] = {
-      {def->goldTime * 1000, 1, 1, 1},
-      {def->goldTime * 1000 + 10, 1, 1, 0},
-      {def->silverTime * 1000, 1, 1, 0},
-      {def->bronzeTime * 1000, 1, 0, 0},
+      {def->goldTime * 1000, 1, 1, 1},        {def->goldTime * 1000 + 10, 1, 1, 0},
+      {def->silverTime * 1000, 1, 1, 0},      {def->bronzeTime * 1000, 1, 0, 0},
       {def->bronzeTime * 1000 + 10, 0, 0, 0},
   };
   for (const Case &c : cases) {

@@ -112,11 +112,11 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
     bool kept;
     double time;
   } cases[] = {
-      {"leveltime=\"0.000000\"", true, 0},       {"leveltime=\"7200.000000\"", true, 7200},
-      {"leveltime=\"12.5\"", true, 12.5},        {"", true, 0}, // missing: the default
-      {"leveltime=\"7200.5\"", false, 0},        {"leveltime=\"-0.5\"", false, 0},
-      {"leveltime=\"nan\"", false, 0},           {"leveltime=\"inf\"", false, 0},
-      {"leveltime=\"1e400\"", false, 0},         {"leveltime=\"abc\"", false, 0},
+      {"leveltime=\"0.000000\"", true, 0}, {"leveltime=\"7200.000000\"", true, 7200},
+      {"leveltime=\"12.5\"", true, 12.5},  {"", true, 0}, // missing: the default
+      {"leveltime=\"7200.5\"", false, 0},  {"leveltime=\"-0.5\"", false, 0},
+      {"leveltime=\"nan\"", false, 0},     {"leveltime=\"inf\"", false, 0},
+      {"leveltime=\"1e400\"", false, 0},   {"leveltime=\"abc\"", false, 0},
       {"leveltime=\"\"", false, 0},
   };
   for (const Case &c : cases) {

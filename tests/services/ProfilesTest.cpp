@@ -44,15 +44,20 @@ TEST_F(ProfilesTest, ReadsTheListFile) {
     Names names;
     std::string active;
   } cases[] = {
-      {"active listed", "<profiles active=\"b\"><profile name=\"a\"/><profile name=\"b\"/></profiles>",
-       {"a", "b"}, "b"},
-      {"active not listed", "<profiles active=\"z\"><profile name=\"a\"/><profile name=\"b\"/></profiles>",
-       {"a", "b"}, "a"},
+      {"active listed",
+       "<profiles active=\"b\"><profile name=\"a\"/><profile name=\"b\"/></profiles>",
+       {"a", "b"},
+       "b"},
+      {"active not listed",
+       "<profiles active=\"z\"><profile name=\"a\"/><profile name=\"b\"/></profiles>",
+       {"a", "b"},
+       "a"},
       {"any root and child names", "<x><p name=\"a\"/><q/></x>", {"a", ""}, "a"},
       {"more than seven",
        "<profiles active=\"h\"><p name=\"a\"/><p name=\"b\"/><p name=\"c\"/><p name=\"d\"/>"
        "<p name=\"e\"/><p name=\"f\"/><p name=\"g\"/><p name=\"h\"/></profiles>",
-       {"a", "b", "c", "d", "e", "f", "g"}, "a"},
+       {"a", "b", "c", "d", "e", "f", "g"},
+       "a"},
       {"empty list", "<profiles active=\"a\"/>", {}, ""},
   };
   for (const Case &c : cases) {

@@ -63,7 +63,8 @@ protected:
         {"eaten", "ea",
          [](int v) {
            EatenList list;
-           for (int n = TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; n < v; ++n)
+           for (int n = TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; n < v;
+                ++n)
              list.add(3);
            TotalEntitiesEaten::getInstance()->addEatenCounts(list);
            ASSERT_TRUE(TotalEntitiesEaten::getInstance()->save());

@@ -18,8 +18,8 @@ protected:
 TEST_F(SavedProgressAdapterTest, ReloadsTheActiveProfileAndLoadsEatenCountsByStem) {
   startWith({"ann"}, "ann");
   EXPECT_EQ(host.getActiveProfileName(), "ann");
-  writeUserFile(fileOf("ann", "pr"),
-                "<levelprogress><level name=\"lab2\" leveltype=\"untimed\" completed=\"true\"/></levelprogress>");
+  writeUserFile(fileOf("ann", "pr"), "<levelprogress><level name=\"lab2\" leveltype=\"untimed\" "
+                                     "completed=\"true\"/></levelprogress>");
   for (Store store : {Store::TotalEntitiesEaten, Store::MidLevelProgress, Store::LevelProgress}) {
     EXPECT_FALSE(host.isLoaded(store));
     host.load(store, "ann", "");

@@ -71,7 +71,8 @@ protected:
   }
   // The profile's progress ("pr"), checkpoint ("ml") or eaten ("ea") file.
   std::string fileOf(const std::string &profile, const std::string &suffix) const {
-    return Options::getInstance()->getInstallKey() + Profiles::getFileKey(profile) + suffix + ".xml";
+    return Options::getInstance()->getInstallKey() + Profiles::getFileKey(profile) + suffix +
+           ".xml";
   }
   // Every file in the user folder but the settings, sorted.
   std::vector<std::string> savedFiles() const {

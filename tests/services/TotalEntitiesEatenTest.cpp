@@ -19,7 +19,8 @@ protected:
   void readText(const std::string &text) {
     XmlDocument doc;
     doc.parse(text);
-    ASSERT_TRUE(TotalEntitiesEaten::readDocument(doc, const_cast<EatenCounts *>(eaten->getCounts())));
+    ASSERT_TRUE(
+        TotalEntitiesEaten::readDocument(doc, const_cast<EatenCounts *>(eaten->getCounts())));
   }
 
   TotalEntitiesEaten *eaten = TotalEntitiesEaten::getInstance();
@@ -57,11 +58,11 @@ TEST_F(TotalEntitiesEatenTest, AttemptsAddUpAndSurviveAReload) {
   EXPECT_EQ(count("bee"), 2);
   EXPECT_EQ(count("dog"), 0);
   EXPECT_EQ(readUserFile(fileOf("ann", "ea")), "<eatenentities>\n"
-                                                "    <eatenentity name=\"apple\" num=\"2\" />\n"
-                                                "    <eatenentity name=\"bee\" num=\"2\" />\n"
-                                                "    <eatenentity name=\"cat\" num=\"10\" />\n"
-                                                "    <eatenentity name=\"dog\" num=\"0\" />\n"
-                                                "</eatenentities>\n");
+                                               "    <eatenentity name=\"apple\" num=\"2\" />\n"
+                                               "    <eatenentity name=\"bee\" num=\"2\" />\n"
+                                               "    <eatenentity name=\"cat\" num=\"10\" />\n"
+                                               "    <eatenentity name=\"dog\" num=\"0\" />\n"
+                                               "</eatenentities>\n");
 }
 
 TEST_F(TotalEntitiesEatenTest, ReadingTakesKnownNamesAndNeverGoesBelowZero) {
