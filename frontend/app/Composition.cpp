@@ -1,6 +1,8 @@
 #include "frontend/app/Composition.h"
 
+#include "entities/eaten/EatenCatalogueAdapter.h"
 #include "frontend/loading/LoadingText.h"
+#include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
@@ -16,6 +18,7 @@ LoadingText g_loadingText;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
 SavedProgressAdapter g_savedProgress;
+EatenCatalogueAdapter g_eatenCatalogue;
 } // namespace
 
 void install() {
@@ -30,6 +33,7 @@ void install() {
   static ServiceTicks ticks(game.tickServices);
   game.tickServices = &ticks;
   HGUI::installGameHost(game);
+  TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
   FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
 
   WorldHost world = StandInHosts::worldHost();

@@ -65,7 +65,8 @@ void TotalEntitiesEaten::load(const std::string &profileName, const std::string 
 bool TotalEntitiesEaten::writeFile(const std::string &base) {
   if (!live_)
     return false;
-  if (!g_catalogue) {
+  // Counts kept for no kinds at all would empty the file.
+  if (!g_catalogue || g_catalogue->size() <= 0) {
     KEngine::log("No catalogue of eatable things: the eaten totals are not written");
     return false;
   }

@@ -16,8 +16,8 @@ class XmlDocument;
 class TotalEntitiesEaten {
 public:
   // The catalogue the counts are kept for (not owned). Installed at
-  // start-up before the first load; without one nothing is written, so the
-  // file keeps its counts.
+  // start-up before the first load; without one, or while it is still
+  // empty, nothing is written, so the file keeps its counts.
   static void setCatalogue(const EatenCatalogue *catalogue);
   static const EatenCatalogue *getCatalogue();
 

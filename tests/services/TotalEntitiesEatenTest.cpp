@@ -119,13 +119,19 @@ TEST_F(TotalEntitiesEatenTest, TheConsoleLoadsAFileByItsBaseName) {
   EXPECT_EQ(eaten->getGalleryView().find("dog")->count, 3);
 }
 
-// Without the catalogue every count would be dropped: keep the file.
+// Without the catalogue, or before it is built, every count would be
+// dropped: keep the file.
 TEST_F(TotalEntitiesEatenTest, NothingIsWrittenWithoutACatalogue) {
-  writeUserFile(fileOf("ann", "ea"), "<e><eatenentity name=\"dog\" num=\"3\"/></e>");
-  TotalEntitiesEaten::setCatalogue(nullptr);
-  eaten->load("ann", "");
-  EXPECT_FALSE(eaten->save());
-  EXPECT_EQ(readUserFile(fileOf("ann", "ea")), "<e><eatenentity name=\"dog\" num=\"3\"/></e>");
+  const std::string text = "<e><eatenentity name=\"dog\" num=\"3\"/></e>";
+  writeUserFile(fileOf("ann", "ea"), text);
+  static const FakeEatenCatalogue empty({});
+  for (const EatenCatalogue *missing : {static_cast<const EatenCatalogue *>(nullptr),
+                                        static_cast<const EatenCatalogue *>(&empty)}) {
+    TotalEntitiesEaten::setCatalogue(missing);
+    eaten->load("ann", "");
+    EXPECT_FALSE(eaten->save());
+    EXPECT_EQ(readUserFile(fileOf("ann", "ea")), text);
+  }
 }
 
 } // namespace
