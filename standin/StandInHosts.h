@@ -8,8 +8,9 @@
 namespace StandInHosts {
 
 // Every interface the stand-ins serve (the loading text, the settings, the
-// display modes and the script host are the real ones and not among them;
-// the tick hooks leave the intro loop and the music to the services).
+// display modes, the script host and the saved progress are the real ones
+// and not among them; the tick hooks leave the intro loop and the music to
+// the services).
 HGUI::GameHost gameHost();
 WorldHost worldHost();
 

@@ -23,7 +23,6 @@
 #include "gui/window/Window.h"
 #include "gui/host/GameHost.h"
 #include "engine/sdl/KWindowSDL.h"
-#include "standin/SavedProgressStandIn.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
 #include "services/options/Options.h"
@@ -61,7 +60,6 @@ void resetStandIns() {
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
-  SavedProgressStandIn::reset();
   StandInCallLog::clear();
   StandInCallLog::setRecording(true);
 }
