@@ -11,13 +11,32 @@ namespace {
 
 const double kTwoPi = 6.283185307179586;
 
-double waveAt(Wave wave, double phase) {
-  const double p = phase - std::floor(phase); // 0..1
+// The step of a saw or square wave, smoothed over one sample on either
+// side of the jump (polyBLEP), so high notes do not alias into whistles.
+double stepCorrection(double p, double dt) {
+  if (p < dt) {
+    const double x = p / dt;
+    return x + x - x * x - 1;
+  }
+  if (p > 1 - dt) {
+    const double x = (p - 1) / dt;
+    return x * x + x + x + 1;
+  }
+  return 0;
+}
+
+// One period of a wave at phase 0..1; dt is the phase step per sample.
+double waveAt(Wave wave, double phase, double dt) {
+  const double p = phase - std::floor(phase);
   switch (wave) {
   case Wave::Sine: return std::sin(kTwoPi * p);
   case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-  case Wave::Square: return p < 0.5 ? 0.7 : -0.7; // as loud to the ear as the others
-  case Wave::Saw: return 2 * p - 1;
+  case Wave::Saw: return 2 * p - 1 - stepCorrection(p, dt);
+  case Wave::Square: {
+    const double half = p + 0.5 - std::floor(p + 0.5);
+    const double v = (p < 0.5 ? 1.0 : -1.0) + stepCorrection(p, dt) - stepCorrection(half, dt);
+    return 0.7 * v; // as loud to the ear as the others
+  }
   default: return 0;
   }
 }
@@ -52,8 +71,9 @@ void addLayer(const Layer &layer, double level, double start, const RenderSettin
       // A low cut-off leaves little of the noise: bring it back up.
       v = layer.wave == Wave::Noise ? lowPass * std::sqrt((2 - a) / a) * 0.6 : (x - lowPass) * 0.7;
     } else {
-      v = waveAt(layer.wave, phase);
-      phase += freq / rate;
+      const double dt = std::min(0.5, freq / rate);
+      v = waveAt(layer.wave, phase, dt);
+      phase += dt;
     }
     double envelope = attack > 0 ? std::min(1.0, t / attack) : 1.0;
     if (layer.decay > 0 && t > attack)
