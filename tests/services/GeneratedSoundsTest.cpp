@@ -37,21 +37,26 @@ const std::string kSounds = std::string(GAME_ASSETS_DIR) + "sounds/";
 // The effects the game window marks needed, in its order: the goo players'
 // sets, the victory window's click, the clock, buzzer and puff, the big
 // footsteps and the ballista's hit.
-const char *const kGameWindowEffects[] = {"goohurt1", "goohurt2",    "goodie1",     "goodie2", "gooyumyum1",
-                                          "gooyumyum2", "goovictory1", "goovictory2", "click",   "clock",
-                                          "buzz",     "puff",        "bigstepa",    "ballistahit"};
+const char *const kGameWindowEffects[] = {
+    "goohurt1",    "goohurt2", "goodie1", "goodie2", "gooyumyum1", "gooyumyum2", "goovictory1",
+    "goovictory2", "click",    "clock",   "buzz",    "puff",       "bigstepa",   "ballistahit"};
 
 // Every effect the entity catalogue names: eaten, explosion and shot
 // sounds of the creatures and vehicles, then the props' eaten sounds.
 const char *const kCatalogueEffects[] = {
-    "bambiraptor", "brain",     "cat",     "cow",       "crunch",     "death",        "dinobigcarna",
-    "dinobigherba", "dinosmallcarna", "dinosmallherba", "dog", "electric", "frog",      "glass",
-    "goodie1",     "hippo",     "horse",   "ladydeath", "lion",       "metalcrunch",  "microscope",
-    "mouse",       "plasticlarge", "rip",  "sizzle",    "smallsquish", "snake",       "stonea",
-    "tinysquish",  "woodlarge", "explosion", "ballistahit", "boltshoot", "laser",     "bigstepa",
-    "bone",        "bread",     "caliper", "chalk",     "clay",       "drip",         "goblet",
-    "hotplate",    "oyster",    "paper",   "plastic",   "salt",       "stonesmalla",  "sword",
-    "tree",        "woodsmall"};
+    "bambiraptor",    "brain",          "cat",          "cow",
+    "crunch",         "death",          "dinobigcarna", "dinobigherba",
+    "dinosmallcarna", "dinosmallherba", "dog",          "electric",
+    "frog",           "glass",          "goodie1",      "hippo",
+    "horse",          "ladydeath",      "lion",         "metalcrunch",
+    "microscope",     "mouse",          "plasticlarge", "rip",
+    "sizzle",         "smallsquish",    "snake",        "stonea",
+    "tinysquish",     "woodlarge",      "explosion",    "ballistahit",
+    "boltshoot",      "laser",          "bigstepa",     "bone",
+    "bread",          "caliper",        "chalk",        "clay",
+    "drip",           "goblet",         "hotplate",     "oyster",
+    "paper",          "plastic",        "salt",         "stonesmalla",
+    "sword",          "tree",           "woodsmall"};
 
 const char *const kCatalogueLoops[] = {"hovercar", "tanktreads", "ufo", "vacuum"};
 

@@ -33,8 +33,8 @@ public:
     vorbis_info_init(&info_);
     if (vorbis_encode_init_vbr(&info_, 1, sampleRate, quality) != 0) {
       vorbis_info_clear(&info_);
-      throw ContentError("the Vorbis encoder refuses " + std::to_string(sampleRate) + " Hz at quality " +
-                         std::to_string(quality));
+      throw ContentError("the Vorbis encoder refuses " + std::to_string(sampleRate) +
+                         " Hz at quality " + std::to_string(quality));
     }
     vorbis_comment_init(&comment_);
     vorbis_analysis_init(&dsp_, &info_);
@@ -64,7 +64,8 @@ public:
       const size_t n = std::min(chunk, samples.size() - at);
       float **buffer = vorbis_analysis_buffer(&dsp_, int(n));
       for (size_t i = 0; i < n; ++i)
-        buffer[0][i] = std::isfinite(samples[at + i]) ? std::clamp(samples[at + i], -1.0f, 1.0f) : 0.0f;
+        buffer[0][i] =
+            std::isfinite(samples[at + i]) ? std::clamp(samples[at + i], -1.0f, 1.0f) : 0.0f;
       vorbis_analysis_wrote(&dsp_, int(n));
       drainBlocks();
     }

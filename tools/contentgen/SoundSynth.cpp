@@ -29,22 +29,27 @@ double stepCorrection(double p, double dt) {
 double waveAt(Wave wave, double phase, double dt) {
   const double p = phase - std::floor(phase);
   switch (wave) {
-  case Wave::Sine: return std::sin(kTwoPi * p);
-  case Wave::Triangle: return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
-  case Wave::Saw: return 2 * p - 1 - stepCorrection(p, dt);
+  case Wave::Sine:
+    return std::sin(kTwoPi * p);
+  case Wave::Triangle:
+    return p < 0.5 ? 4 * p - 1 : 3 - 4 * p;
+  case Wave::Saw:
+    return 2 * p - 1 - stepCorrection(p, dt);
   case Wave::Square: {
     const double half = p + 0.5 - std::floor(p + 0.5);
     const double v = (p < 0.5 ? 1.0 : -1.0) + stepCorrection(p, dt) - stepCorrection(half, dt);
     return 0.7 * v; // as loud to the ear as the others
   }
-  default: return 0;
+  default:
+    return 0;
   }
 }
 
 double whiteNoise() { return KRandom::next() / double(KRandom::kMax) * 2.0 - 1.0; }
 
 // One sounding of a layer, added into out from sample `first` on.
-void addLayer(const Layer &layer, double level, double start, const RenderSettings &s, std::vector<double> &out) {
+void addLayer(const Layer &layer, double level, double start, const RenderSettings &s,
+              std::vector<double> &out) {
   const double rate = s.sampleRate;
   const long first = std::lround(start * rate);
   const long count = std::lround(layer.length * rate);
@@ -92,45 +97,6 @@ void addLayer(const Layer &layer, double level, double start, const RenderSettin
 }
 
 } // namespace
-
-Layer Layer::at(double seconds) const {
-  Layer l = *this;
-  l.start = seconds;
-  return l;
-}
-
-Layer Layer::gain(double value) const {
-  Layer l = *this;
-  l.level = value;
-  return l;
-}
-
-Layer Layer::rise(double seconds) const {
-  Layer l = *this;
-  l.attack = seconds;
-  return l;
-}
-
-Layer Layer::vibrato(double hz, double depth) const {
-  Layer l = *this;
-  l.vibratoHz = hz;
-  l.vibratoDepth = depth;
-  return l;
-}
-
-Layer Layer::tremolo(double hz) const {
-  Layer l = *this;
-  l.tremoloHz = hz;
-  return l;
-}
-
-Layer Layer::repeat(int times, double seconds, double level) const {
-  Layer l = *this;
-  l.repeats = times;
-  l.every = seconds;
-  l.repeatLevel = level;
-  return l;
-}
 
 Layer tone(Wave wave, double from, double to, double length, double decay) {
   Layer l;

@@ -32,12 +32,39 @@ struct Layer {
   int repeats = 1;                        // sounds again every `every` seconds,
   double every = 0, repeatLevel = 0.8;    // each time at repeatLevel of the last
 
-  Layer at(double seconds) const;
-  Layer gain(double value) const;
-  Layer rise(double seconds) const;
-  Layer vibrato(double hz, double depth) const;
-  Layer tremolo(double hz) const;
-  Layer repeat(int times, double seconds, double level = 0.8) const;
+  // Copies with one setting changed, so a recipe reads as one expression.
+  Layer at(double seconds) const {
+    return with([&](Layer &l) { l.start = seconds; });
+  }
+  Layer gain(double value) const {
+    return with([&](Layer &l) { l.level = value; });
+  }
+  Layer rise(double seconds) const {
+    return with([&](Layer &l) { l.attack = seconds; });
+  }
+  Layer vibrato(double hz, double depth) const {
+    return with([&](Layer &l) {
+      l.vibratoHz = hz;
+      l.vibratoDepth = depth;
+    });
+  }
+  Layer tremolo(double hz) const {
+    return with([&](Layer &l) { l.tremoloHz = hz; });
+  }
+  Layer repeat(int times, double seconds, double level = 0.8) const {
+    return with([&](Layer &l) {
+      l.repeats = times;
+      l.every = seconds;
+      l.repeatLevel = level;
+    });
+  }
+
+private:
+  template <class Change> Layer with(Change change) const {
+    Layer l = *this;
+    change(l);
+    return l;
+  }
 };
 
 // A tone or noise layer of the given length; decay 0 holds the level.
