@@ -9,12 +9,19 @@
 // level being played.
 #include <string>
 
+class ElementEntity;
+
 // One named one-shot effect of the sound-effect system.
 class EntitySoundEffect {
 public:
   virtual ~EntitySoundEffect() = default;
   // Keeps the effect loaded for the next level.
   virtual void setNeeded() = 0;
+  // One sample at that volume (0..1) and pan (-1 left .. 1 right).
+  virtual void play(float volume, float pan) {}
+  virtual bool isPlaying() const { return false; }
+  // Halts every sample of the effect.
+  virtual void stop() {}
 };
 
 // One named loop sound, whose channels entities borrow.
@@ -43,6 +50,25 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+
+  // --- eating and biting (neutral: no level, no goos) ---
+  // Adds to the goos' shared size value.
+  virtual void addSharedSize(double amount) {}
+  // Takes what the biter's bite takes of the shared size value from it.
+  virtual void consumeSharedSize(const ElementEntity &biter) {}
+  // Bites take five times as much, and flagged bites become eating.
+  virtual bool isDeadly() { return false; }
+  // The growth rate of the level part, and the rate for a goo of that
+  // area, which balances several goos.
+  virtual double getLevelGrowthRate() { return 0.0; }
+  virtual double growthRateForSize(double area) { return 0.0; }
+  virtual int getNumGoos() { return 0; }
+  // Null when there is no goo of that index.
+  virtual ElementEntity *getGoo(int index) { return nullptr; }
+  // The player index of the goo, -1 when the entity is no goo.
+  virtual int getGooIndex(const ElementEntity &entity) { return -1; }
+  // Books the victim as eaten by that goo player.
+  virtual void onEntityEaten(int gooIndex, ElementEntity &victim) {}
 };
 
 struct EntityHost {

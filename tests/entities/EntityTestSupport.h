@@ -35,12 +35,31 @@ public:
   using ElementEntity::swallowed;
   using ElementEntity::waterForces;
   using ElementEntity::world;
+  using ElementEntity::rules;
+  using ElementEntity::controllers;
+  using ElementEntity::activeController;
+  using ElementEntity::rebuildBody;
 };
 
+// Plays until stopped; notes every play.
 class FakeEffect : public EntitySoundEffect {
 public:
   void setNeeded() override { ++neededCalls; }
+  void play(float volume, float pan) override {
+    plays.push_back(volume);
+    pans.push_back(pan);
+    playing = true;
+  }
+  bool isPlaying() const override { return playing; }
+  void stop() override {
+    playing = false;
+    ++stops;
+  }
   int neededCalls = 0;
+  std::vector<float> plays;
+  std::vector<float> pans;
+  bool playing = false;
+  int stops = 0;
 };
 
 // A loop sound that tells the entity holding a channel when it stops it,

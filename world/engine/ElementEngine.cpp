@@ -258,6 +258,9 @@ void ElementEngine::collectInView(const ViewCamera &camera, std::vector<Element 
 void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   DebugFile::getInstance()->write("");
   world->Step(g_gameStepFloat, 8, 3);
+  // An entity may switch the continuous pass off for one step (a body
+  // rebuilt while wedged against a static one); it is back for the next.
+  world->SetContinuousPhysics(true);
   // Every eat, bite and explosion of the step happens here, outside Box2D.
   listener.processContacts();
 

@@ -1,0 +1,34 @@
+// Where eating, biting and exploding reach the entity's look and its
+// positional sound. Until the entity's particles and positional sound are
+// in place, effects play at full volume in the centre and make no
+// particles.
+#include "entities/entity/ElementEntity.h"
+
+#include "entities/host/EntityHost.h"
+
+void ElementEntity::effectLevel(float &volume, float &pan) const {
+  volume = 1.0f;
+  pan = 0.0f;
+}
+
+static void playAt(const ElementEntity &owner, EntitySoundEffect *effect) {
+  if (!effect)
+    return;
+  float volume = 0.0f, pan = 0.0f;
+  owner.effectLevel(volume, pan);
+  effect->play(volume, pan);
+}
+
+void ElementEntity::playOwnEatenSound() { playAt(*this, sounds.eatenSound); }
+
+void ElementEntity::playOwnBittenSound() { playAt(*this, sounds.bittenSound); }
+
+// The explode sound, then the explosion's particles (plain or fiery).
+void ElementEntity::explosionEffects() { playAt(*this, sounds.explodeSound); }
+
+// The particles a bite knocks out of this entity toward the biter.
+void ElementEntity::biteEffects(const ElementEntity &, double) {}
+
+// A victim 30 % into its swallow: a few particles for a player eater, the
+// victim's burst otherwise.
+void ElementEntity::swallowEffects(bool) {}
