@@ -1,6 +1,8 @@
 #include "frontend/app/Composition.h"
 
+#include "catalogue/Catalogue.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
+#include "entities/store/ElementEntityDefs.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "services/eaten/TotalEntitiesEaten.h"
@@ -34,6 +36,8 @@ void install() {
   game.frontEnd = &g_startUp;
   HGUI::installGameHost(game);
   TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
+  // The store runs these when start-up first asks for it.
+  ElementEntityDefs::setBuilders(Catalogue::builders());
 
   WorldHost world = StandInHosts::worldHost();
   installWorldHost(world);
