@@ -24,7 +24,7 @@ ElementEntity::ElementEntity(const ElementEntity &source)
       look(source.look), sprite(source.sprite ? new Sprite(*source.sprite) : nullptr),
       sizing(source.sizing), motion(source.motion), waterForces(source.waterForces),
       behaviour(source.behaviour), life(source.life), sounds(source.sounds),
-      shapes(source.shapes) {}
+      visualReps(source.visualReps), shapes(source.shapes) {}
 
 ElementEntity::~ElementEntity() {
   sprite.reset();
@@ -108,7 +108,14 @@ int ElementEntity::getUpdateGroup() const {
 
 void ElementEntity::releaseLinks() { swallowed.clear(); }
 
-void ElementEntity::update() { followArea(g_gameStep); }
+void ElementEntity::update() {
+  followArea(g_gameStep);
+  stepVisualRep();
+  if (!life.dead && sounds.loopSound)
+    updateLoopSounds();
+  stepSprite();
+  life.justAdded = false;
+}
 
 // --- WorldEntity ---------------------------------------------------------
 

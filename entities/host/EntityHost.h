@@ -7,7 +7,13 @@
 // installed, or after resetEntityHost, every interface answers with the
 // neutral implementation described at its operations: no sounds, and no
 // level being played.
+#include "gui/util/Point.h"
+
 #include <string>
+
+class ElementEntity;
+class LevelPartConversion;
+class ParticleEngine;
 
 // One named one-shot effect of the sound-effect system.
 class EntitySoundEffect {
@@ -15,6 +21,8 @@ public:
   virtual ~EntitySoundEffect() = default;
   // Keeps the effect loaded for the next level.
   virtual void setNeeded() = 0;
+  // One sample at that volume (0..1) and pan (-1 left .. 1 right).
+  virtual void play(float volume, float pan) {}
 };
 
 // One named loop sound, whose channels entities borrow.
@@ -25,6 +33,10 @@ public:
   // Halts the channel. The system tells the entity holding it through
   // ElementEntity::forgetLoopChannel.
   virtual void stopChannel(int channel) = 0;
+  // Keeps or starts the owner's loop on the channel (-1 none) at that
+  // volume and pan; answers the channel it plays on, -1 when it stopped
+  // it (too quiet) or found none.
+  virtual int play(float volume, float pan, int channel, ElementEntity &owner) { return -1; }
 };
 
 // The sound-effect system's tables of effects and loops by name.
@@ -43,6 +55,16 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+  // The position of the living goo nearest to p, else the nearest camera
+  // centre (neutral: none, false).
+  virtual bool nearestGooPosition(const Point &p, Point &out) { return false; }
+  // The game screen's particles (neutral: none).
+  virtual ParticleEngine *getParticles() { return nullptr; }
+  // From the previous part's frame into the current one, while a
+  // multi-part level plays (neutral: none).
+  virtual const LevelPartConversion *getPartConversion() { return nullptr; }
+  // Where the helper arrow of that goo points (neutral: no arrow, false).
+  virtual bool getHelperArrowTarget(const ElementEntity &goo, Point &target) { return false; }
 };
 
 struct EntityHost {
