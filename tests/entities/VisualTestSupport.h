@@ -9,6 +9,7 @@
 #include "entities/host/EntityHost.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/image/ImageMaps.h"
+#include "gui/particles/LevelPartConversion.h"
 #include "gui/particles/ParticleEngine.h"
 #include "gui/time/FrameTimer.h"
 #include "tests/engine/GraphicTestSupport.h"
@@ -156,6 +157,7 @@ public:
     return true;
   }
   ParticleEngine *getParticles() override { return particles.get(); }
+  const LevelPartConversion *getPartConversion() override { return conversion; }
   bool getHelperArrowTarget(const ElementEntity &, Point &target) override {
     if (!hasArrow)
       return false;
@@ -171,6 +173,7 @@ public:
   bool hasArrow = false;
   Point arrowTarget;
   std::unique_ptr<ParticleEngine> particles;
+  const LevelPartConversion *conversion = nullptr;
 
 private:
   std::map<std::string, std::unique_ptr<RecordingEffect>> effects;
