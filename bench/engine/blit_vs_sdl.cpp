@@ -1,6 +1,7 @@
 // Draws the same sprites through KGraphicSDL and through bare
 // SDL_RenderCopyEx on the software renderer, and prints how much slower the
 // engine's blits are (goal: within 1.2).
+#include "bench/BenchRatios.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -69,18 +70,6 @@ void bareSdl(benchmark::State &state) {
 
 BENCHMARK(engineBlits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Decode time of a large PNG and JPEG through the engine's image handlers
 // against libpng and libjpeg called bare; prints engine / bare ratios.
+#include "bench/BenchRatios.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
 #include "engine/src/generic/KImageHandlerPng.h"
@@ -135,18 +136,6 @@ BENCHMARK(BM_EnginePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond);
-
-// Keeps each benchmark's mean real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // same textured quads sent with bare SDL calls; prints the ratio.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise.
+#include "bench/BenchRatios.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KMain.h"
@@ -132,18 +133,6 @@ void BM_BareSdlQuads(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.quads.size()));
 }
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
-
 } // namespace
 
 BENCHMARK(BM_TrueTextScreen)->Unit(benchmark::kMicrosecond);
@@ -155,8 +144,8 @@ int main(int argc, char **argv) {
   std::printf("%d glyphs on screen, %zu quads\n", scene().glyphs, scene().quads.size());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double text = reporter.perIteration["BM_TrueTextScreen"];
-  double bare = reporter.perIteration["BM_BareSdlQuads"];
+  double text = reporter.times["BM_TrueTextScreen"];
+  double bare = reporter.times["BM_BareSdlQuads"];
   if (text > 0 && bare > 0)
     std::printf("KTrueText / bare SDL: %.2f\n", text / bare);
   tearDown();

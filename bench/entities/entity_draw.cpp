@@ -1,6 +1,7 @@
 // Draws N animated entities of 20 parts each through their representations
 // and, in the same run, the same cells as bare engine blits, and prints how
 // much slower the entity drawing is (goal: within 1.3).
+#include "bench/BenchRatios.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -144,17 +145,6 @@ void bareBlits(benchmark::State &state) {
 BENCHMARK(entityDraw)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareBlits)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -193,10 +183,9 @@ int main(int argc, char **argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char *n : {"200", "1000"}) {
-    const double drawn = reporter.times[std::string("entityDraw/") + n];
-    const double bare = reporter.times[std::string("bareBlits/") + n];
-    if (drawn > 0 && bare > 0)
-      std::printf("N = %s: entity drawing / bare blits = %.3f\n", n, drawn / bare);
+    const double r = reporter.ratio(std::string("entityDraw/") + n, std::string("bareBlits/") + n);
+    if (r > 0)
+      std::printf("N = %s: entity drawing / bare blits = %.3f\n", n, r);
   }
   AnimationDefs::destroy();
   ImageMaps::destroy();
