@@ -41,14 +41,7 @@ int windowWidth() { return values().windowWidth; }
 int windowHeight() { return values().windowHeight; }
 
 // The Manager's process-wide store, set at start-up before it exists.
-SafeAreaInsets safeAreaInsets() {
-  SafeAreaInsets insets;
-  insets.left = Manager::getLeftInset();
-  insets.bottom = Manager::getBottomInset();
-  insets.right = Manager::getRightInset();
-  insets.top = Manager::getTopInset();
-  return insets;
-}
+SafeAreaInsets safeAreaInsets() { return ::safeAreaInsets(); }
 void setSafeAreaInsets(const SafeAreaInsets &insets) {
   Manager::setSafeAreaInsets(insets.left, insets.bottom, insets.right, insets.top);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "world/host/WorldHost.h"
+
 // Stand-in for the services the level world reads but which do not exist yet:
 // the settings' view sizes and the screen's safe-area insets. Each is a plain
 // value with the default the running game starts with; the real services
@@ -19,12 +21,7 @@ void setWindowSize(int width, int height);
 int windowWidth();
 int windowHeight();
 
-struct SafeAreaInsets {
-  int left = 0;
-  int bottom = 0;
-  int right = 0;
-  int top = 0;
-};
+using SafeAreaInsets = ::SafeAreaInsets;
 // Read from and written to the Manager's process-wide store.
 SafeAreaInsets safeAreaInsets();
 void setSafeAreaInsets(const SafeAreaInsets &insets);

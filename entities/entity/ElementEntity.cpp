@@ -20,11 +20,10 @@
 ElementEntity::ElementEntity() : shapes(new ShapeDefs()) {}
 
 ElementEntity::ElementEntity(const ElementEntity &source)
-    : WorldEntity(source), identity(source.identity), position(source.position),
-      look(source.look), sprite(source.sprite ? new Sprite(*source.sprite) : nullptr),
-      sizing(source.sizing), motion(source.motion), waterForces(source.waterForces),
-      behaviour(source.behaviour), life(source.life), sounds(source.sounds),
-      visualReps(source.visualReps), shapes(source.shapes) {}
+    : WorldEntity(source), identity(source.identity), position(source.position), look(source.look),
+      sprite(source.sprite ? new Sprite(*source.sprite) : nullptr), sizing(source.sizing),
+      motion(source.motion), waterForces(source.waterForces), behaviour(source.behaviour),
+      life(source.life), sounds(source.sounds), visualReps(source.visualReps), shapes(source.shapes) {}
 
 ElementEntity::~ElementEntity() {
   sprite.reset();
@@ -214,8 +213,8 @@ void ElementEntity::followArea(double step) {
     setDisplayArea(next);
   }
   if (sizing.displayArea > target) {
-    double next =
-        sizing.displayArea - (2.0 * (sizing.displayArea - target) + 2.0 * sizing.displayArea) * step;
+    double next = sizing.displayArea -
+                  (2.0 * (sizing.displayArea - target) + 2.0 * sizing.displayArea) * step;
     next = std::min(std::max(next, target), DBL_MAX);
     setDisplayArea(next);
   }

@@ -36,7 +36,7 @@ struct EntityLook {
   // The thing's own colour: with the tint it colours particles and eaters.
   Colour baseColour;
   double shadowMinWidth = 25.0;
-  int shadowType = 0; // 0 none, 1 shape, 2 self
+  int shadowType = 0;                   // 0 none, 1 shape, 2 self
   const CellRef *shadowShape = nullptr; // not owned
   Point shadowSourceOffset;
   Point shadowOffset;

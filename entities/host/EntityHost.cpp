@@ -15,6 +15,4 @@ void installEntityHost(const EntityHost &host) { installed = host; }
 void resetEntityHost() { installed = EntityHost(); }
 
 EntitySoundsHost &entitySounds() { return either(installed.sounds, neutralSounds); }
-EntityGameWindowHost &entityGameWindow() {
-  return either(installed.gameWindow, neutralGameWindow);
-}
+EntityGameWindowHost &entityGameWindow() { return either(installed.gameWindow, neutralGameWindow); }

@@ -45,7 +45,9 @@ struct Field {
 };
 
 #define FIELD(group, rule, expr)                                                                   \
-  Field { group, #expr, rule, [](const EntityProbe &e) { return text(e.expr); } }
+  Field {                                                                                          \
+    group, #expr, rule, [](const EntityProbe &e) { return text(e.expr); }                          \
+  }
 
 // Every field of the record with what a copy does with it: "copied" takes
 // the source's value, "fresh" starts at the default whatever the source had.

@@ -119,9 +119,9 @@ TEST(EntityLifecycle, LoopChannelIsForgottenOnlyForItsOwnLoopAndNumber) {
     int channel;
     int loopChannel, loopChannelFirst; // after
   } cases[] = {
-      {hum, 2, -1, 2},      // both hold number 2, of different loops
+      {hum, 2, -1, 2}, // both hold number 2, of different loops
       {buzz, 2, 2, -1},
-      {hum, 3, 2, 2},       // a number the entity does not hold
+      {hum, 3, 2, 2}, // a number the entity does not hold
       {nullptr, 2, 2, 2},
   };
   for (const auto &c : cases) {
