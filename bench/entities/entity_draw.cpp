@@ -63,13 +63,16 @@ bool writeArt(const std::string &folder) {
   if (!stbi_write_png((folder + "parts.png").c_str(), width, kCell, 4, pixels.data(), width * 4))
     return false;
   std::ofstream maps(folder + "imagemaps.xml");
-  maps << "<imagemaps><imagemap name=\"parts\" width=\"" << width << "\" height=\"" << kCell << "\">"
+  maps << "<imagemaps><imagemap name=\"parts\" width=\"" << width << "\" height=\"" << kCell
+       << "\">"
        << "<cellgrid width=\"" << kCell << "\" height=\"" << kCell << "\"/></imagemap></imagemaps>";
   std::ofstream anims(folder + "animationdefs.xml");
   anims << "<animationdefs>";
   for (int i = 0; i < kParts; ++i)
-    anims << "<animationdef name=\"part" << i << "\" imagemap=\"parts\" looping=\"true\" time=\"0.8\" priority=\""
-          << i << "\"><frame cell=\"" << 2 * i << "\"/><frame cell=\"" << 2 * i + 1 << "\"/></animationdef>";
+    anims << "<animationdef name=\"part" << i
+          << "\" imagemap=\"parts\" looping=\"true\" time=\"0.8\" priority=\"" << i
+          << "\"><frame cell=\"" << 2 * i << "\"/><frame cell=\"" << 2 * i + 1
+          << "\"/></animationdef>";
   anims << "</animationdefs>";
   return maps.good() && anims.good();
 }
@@ -128,15 +131,16 @@ void bareBlits(benchmark::State &state) {
     const float zoom = float(e->getDrawScale());
     for (int p = 0; p < kParts; ++p)
       blits.push_back({float(2 * p * kCell), float(view.worldToScreenX(at.x) - kCell * zoom / 2),
-                       float(view.worldToScreenY(at.y) - kCell * zoom / 2), float(e->getAngle()), zoom});
+                       float(view.worldToScreenY(at.y) - kCell * zoom / 2), float(e->getAngle()),
+                       zoom});
   }
   KGraphicSDL *texture = ImageMaps::getInstance()->getImageMap("parts")->getTexture();
   SDL_Renderer *renderer = g_window->getRenderer();
   const float half = kCell / 2.0f;
   for (auto _ : state) {
     for (const Blit &b : blits)
-      texture->blitAlphaRectFxF(b.sx, 0, b.sx + kCell, kCell, b.x, b.y, b.angle, b.zoom, 1.0f, false, false, half,
-                                half);
+      texture->blitAlphaRectFxF(b.sx, 0, b.sx + kCell, kCell, b.x, b.y, b.angle, b.zoom, 1.0f,
+                                false, false, half, half);
     finishFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * kParts);

@@ -91,16 +91,19 @@ void ElementEntity::explosionBurst() {
     return;
   }
   for (int i = 0; i < 5; ++i) {
-    const ParticleLook smoke{3, Colour(0.25f, 0.25f, 0.25f, 1.0f), d, randomBetween(1.0, 2.0), false};
+    const ParticleLook smoke{3, Colour(0.25f, 0.25f, 0.25f, 1.0f), d, randomBetween(1.0, 2.0),
+                             false};
     if (!spawn(*this, position, randomBetween(0.2 * d / 2.0, d / 2.0), randomDirection(), smoke))
       return;
   }
   for (int i = 0; i < 40; ++i) {
     const double speed = randomBetween(0.1 * 2.0 * d, 2.0 * d);
     const double direction = randomDirection();
-    const Colour fire(static_cast<float>(randomBetween(0.75, 1.0)), static_cast<float>(randomBetween(0.0, 0.5)),
+    const Colour fire(static_cast<float>(randomBetween(0.75, 1.0)),
+                      static_cast<float>(randomBetween(0.0, 0.5)),
                       static_cast<float>(randomBetween(0.0, 0.25)), 1.0f);
-    const ParticleLook flame{1, fire, randomBetween(0.08 * d, 0.2 * d), randomBetween(0.3, 0.7), true};
+    const ParticleLook flame{1, fire, randomBetween(0.08 * d, 0.2 * d), randomBetween(0.3, 0.7),
+                             true};
     if (!spawn(*this, position, speed, direction, flame))
       return;
   }
@@ -112,7 +115,9 @@ double ElementEntity::effectVolume() const {
   return 0.3 + 0.7 * clamp((std::sqrt(sizing.area) - 20.0) / 50.0, 0.0, 1.0);
 }
 
-double ElementEntity::loopVolume() const { return clamp((std::sqrt(sizing.area) - 70.0) / 80.0, 0.0, 1.0); }
+double ElementEntity::loopVolume() const {
+  return clamp((std::sqrt(sizing.area) - 70.0) / 80.0, 0.0, 1.0);
+}
 
 void ElementEntity::volumePanAt(double base, float &volume, float &pan) const {
   Point listener = position;

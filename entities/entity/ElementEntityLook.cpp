@@ -92,7 +92,8 @@ std::string ElementEntity::getSpriteImageName() const {
   if (!sprite)
     return std::string();
   const GraphicSource source = sprite->getImageName();
-  return source.getKind() == GraphicSource::kAnimation ? source.getAnimationName() : source.getCellName();
+  return source.getKind() == GraphicSource::kAnimation ? source.getAnimationName()
+                                                       : source.getCellName();
 }
 
 std::string ElementEntity::getGalleryImageName() const {
@@ -173,8 +174,8 @@ int ElementEntity::shadowTypeFromName(const std::string &text) {
 }
 
 // The sprite as the entity shows it, at its position moved by offset.
-static void placeSprite(Sprite &sprite, const Point &at, double angle, bool flipY, const EntityLook &look,
-                        double scale) {
+static void placeSprite(Sprite &sprite, const Point &at, double angle, bool flipY,
+                        const EntityLook &look, double scale) {
   sprite.setPosition(at);
   sprite.angle = flipY ? -angle : angle;
   const bool clipped = look.clipLeft || look.clipTop || look.clipRight || look.clipBottom;
@@ -204,8 +205,8 @@ void ElementEntity::drawShadowPass(const ViewTransform &view) {
   if (look.shadowType == 2) {
     const Point offset(look.shadowOffset.x * sizing.width, look.shadowOffset.y * sizing.width);
     if (sprite) {
-      placeSprite(*sprite, Point(position.x + offset.x, position.y + offset.y), look.angle, look.flipY, look,
-                  sizing.drawScale);
+      placeSprite(*sprite, Point(position.x + offset.x, position.y + offset.y), look.angle,
+                  look.flipY, look, sizing.drawScale);
       sprite->drawTinted(view, shade);
     }
     if (VisualRep *rep = visualReps.current())
@@ -227,8 +228,9 @@ void ElementEntity::drawShadowPass(const ViewTransform &view) {
     map->setAlphaBlend();
     map->setColour(1.0f, 1.0f, 1.0f, shade.a);
     map->drawCellCentredXY(static_cast<float>(view.worldToScreenX(centre.x)),
-                           static_cast<float>(view.worldToScreenY(centre.y)), static_cast<float>(look.angle),
-                           static_cast<float>(zoomX), static_cast<float>(zoomY), 1.0f, false, false);
+                           static_cast<float>(view.worldToScreenY(centre.y)),
+                           static_cast<float>(look.angle), static_cast<float>(zoomX),
+                           static_cast<float>(zoomY), 1.0f, false, false);
     map->resetColour();
   }
 }
@@ -335,7 +337,8 @@ void ElementEntity::stepVisualRep() {
   if (!life.dead && body) {
     const Point v = getVelocity();
     const double degreesPerSecond = -body->GetAngularVelocity() * kRadiansToDegrees;
-    const double roll = std::fabs(degreesPerSecond / 360.0 * sizing.width * look.rollRadius * 3.14159265359);
+    const double roll =
+        std::fabs(degreesPerSecond / 360.0 * sizing.width * look.rollRadius * 3.14159265359);
     speed = std::max(roll, std::hypot(v.x, v.y)) / sizing.width;
   }
   updateVisualRep(speed);
@@ -351,7 +354,7 @@ void ElementEntity::updateVisualRep(double speed) {
     checkTurnAround();
     const VisualRep *now = visualReps.current();
     const bool stays = now && (now->getTrigger() == VisualRep::BySpeed ? now->isInSpeedRange(speed)
-                                                                      : !now->isFinished());
+                                                                       : !now->isFinished());
     if (!stays)
       for (int i = 0; i < visualReps.count(); ++i)
         if (visualReps.get(i)->isInSpeedRange(speed)) {

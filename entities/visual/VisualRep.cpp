@@ -22,7 +22,9 @@ void VisualRep::setSpeedMapping(bool enabled, double divisor, double minRate, do
   rateMax = maxRate;
 }
 
-bool VisualRep::isInSpeedRange(double speed) const { return speedMin <= speed && speed <= speedMax; }
+bool VisualRep::isInSpeedRange(double speed) const {
+  return speedMin <= speed && speed <= speedMax;
+}
 
 void VisualRep::applySpeed(double speed) {
   if (!speedMappingEnabled)

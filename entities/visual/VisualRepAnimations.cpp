@@ -46,7 +46,8 @@ void VisualRepAnimations::addColouredPart(const std::string &animationName, cons
     parts.push_back(std::move(sprite));
 }
 
-void VisualRepAnimations::addFixedColourPart(const std::string &animationName, const Colour &colour) {
+void VisualRepAnimations::addFixedColourPart(const std::string &animationName,
+                                             const Colour &colour) {
   if (std::unique_ptr<Sprite> sprite = spritePlaying(animationName, &colour, true))
     parts.push_back(std::move(sprite));
 }
@@ -87,7 +88,9 @@ int VisualRepAnimations::extent(int (AnimationDef::*of)() const, bool largest) c
 int VisualRepAnimations::getLeftExtent() const { return extent(&AnimationDef::getExtentX1, false); }
 int VisualRepAnimations::getRightExtent() const { return extent(&AnimationDef::getExtentX2, true); }
 int VisualRepAnimations::getTopExtent() const { return extent(&AnimationDef::getExtentY1, false); }
-int VisualRepAnimations::getBottomExtent() const { return extent(&AnimationDef::getExtentY2, true); }
+int VisualRepAnimations::getBottomExtent() const {
+  return extent(&AnimationDef::getExtentY2, true);
+}
 
 bool VisualRepAnimations::isFinished() const {
   for (const auto &part : parts)
@@ -131,7 +134,7 @@ void VisualRepAnimations::playStepSounds(ElementEntity &owner) {
   // The clock is the low-detail sprite's while it is drawn, else the first
   // part's. Without either (its animations were missing) there is no cycle
   // to step to: no sound, and the clock stays.
-  const Sprite *clockSprite = usingLowDetail ? lowDetailSprite.get()
+  const Sprite *clockSprite = usingLowDetail  ? lowDetailSprite.get()
                               : parts.empty() ? nullptr
                                               : parts.front().get();
   const Animation *clock = clockSprite ? clockSprite->getAnimation() : nullptr;
@@ -141,8 +144,8 @@ void VisualRepAnimations::playStepSounds(ElementEntity &owner) {
   const double cur = clock->getTime();
   lastClock = cur;
   for (const StepSound &step : stepSounds) {
-    const bool passed =
-        prev <= cur ? (prev <= step.time && step.time < cur) : (step.time >= prev || step.time < cur);
+    const bool passed = prev <= cur ? (prev <= step.time && step.time < cur)
+                                    : (step.time >= prev || step.time < cur);
     if (!passed || !step.effect)
       continue;
     float volume = 1.0f, pan = 0.0f;

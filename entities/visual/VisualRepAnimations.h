@@ -59,8 +59,8 @@ protected:
 private:
   VisualRepAnimations(const VisualRepAnimations &other);
   // Null when no animation has the name.
-  static std::unique_ptr<Sprite> spritePlaying(const std::string &animationName, const Colour *colour,
-                                               bool locked);
+  static std::unique_ptr<Sprite> spritePlaying(const std::string &animationName,
+                                               const Colour *colour, bool locked);
   // The definitions' extent, over the parts that have an animation.
   int extent(int (AnimationDef::*of)() const, bool largest) const;
 

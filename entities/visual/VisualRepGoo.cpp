@@ -15,16 +15,16 @@
 
 namespace {
 
-const double kBodySpin = 5.0;           // degrees per second
-const double kHeadingThreshold = 5.0;   // level units per second
+const double kBodySpin = 5.0;         // degrees per second
+const double kHeadingThreshold = 5.0; // level units per second
 const size_t kHeadingHistory = 10;
 const int kTurnSubsteps = 10;
-const double kBraking = 2000.0;         // degrees per second squared
-const double kHeadTurnLimit = 500.0;    // degrees per second
+const double kBraking = 2000.0;      // degrees per second squared
+const double kHeadTurnLimit = 500.0; // degrees per second
 const double kHeadDrawAngle = 60.0;
-const double kPupilRadius = 0.06;       // widths
+const double kPupilRadius = 0.06; // widths
 const double kPupilLimit = 90.0;
-const double kPupilSpeed = 600.0;       // degrees per second
+const double kPupilSpeed = 600.0; // degrees per second
 const double kPupilDrawAngle = 45.0;
 const double kEyelidDrawAngle = 90.0;
 
@@ -112,8 +112,9 @@ template <typename Visit> void VisualRepGoo::eachSprite(Visit visit, bool drawnO
 }
 
 Sprite *VisualRepGoo::getSprite(int index) const {
-  Sprite *all[] = {body.get(),        head.get(),         eyes[0].eye.get(),    eyes[1].eye.get(),
-                   eyes[0].pupil.get(), eyes[1].pupil.get(), eyes[0].eyelid.get(), eyes[1].eyelid.get()};
+  Sprite *all[] = {body.get(),           head.get(),          eyes[0].eye.get(),
+                   eyes[1].eye.get(),    eyes[0].pupil.get(), eyes[1].pupil.get(),
+                   eyes[0].eyelid.get(), eyes[1].eyelid.get()};
   return index >= 0 && index < 8 ? all[index] : nullptr;
 }
 
@@ -332,7 +333,8 @@ void VisualRepGoo::draw(const ViewTransform &view) {
   eachSprite([&view](Sprite &s) { s.draw(view); }, true);
 }
 
-void VisualRepGoo::drawTinted(const ViewTransform &view, const Colour &colour, const Point &offset) {
+void VisualRepGoo::drawTinted(const ViewTransform &view, const Colour &colour,
+                              const Point &offset) {
   for (Sprite *s : {body.get(), head.get(), eyes[0].eyelid.get(), eyes[1].eyelid.get()}) {
     const Point home = s->getPosition();
     s->setPosition(plus(home, offset));

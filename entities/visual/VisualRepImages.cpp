@@ -45,10 +45,12 @@ std::string VisualRepImages::getImageMapName() const {
 }
 
 // Half the cell size, rounded up, over the parts.
-static int halfExtent(const std::vector<std::unique_ptr<Sprite>> &parts, bool height, bool largest) {
+static int halfExtent(const std::vector<std::unique_ptr<Sprite>> &parts, bool height,
+                      bool largest) {
   int result = largest ? -10000 : 10000;
   for (const auto &part : parts) {
-    const int half = static_cast<int>(std::ceil((height ? part->getHeight() : part->getWidth()) / 2.0));
+    const int half =
+        static_cast<int>(std::ceil((height ? part->getHeight() : part->getWidth()) / 2.0));
     result = largest ? std::max(result, half) : std::min(result, -half);
   }
   return result;

@@ -101,7 +101,8 @@ void VisualRepStack::draw(const ViewTransform &view) {
     part->draw(view);
 }
 
-void VisualRepStack::drawTinted(const ViewTransform &view, const Colour &colour, const Point &offset) {
+void VisualRepStack::drawTinted(const ViewTransform &view, const Colour &colour,
+                                const Point &offset) {
   auto tinted = [&](Sprite &s) {
     const Point home = s.getPosition();
     s.setPosition(Point(home.x + offset.x, home.y + offset.y));

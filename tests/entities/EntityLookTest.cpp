@@ -76,14 +76,15 @@ TEST_F(EntityDrawing, GooAndEatablesAppearWhereTheyAreAndNowhereElse) {
   // out; the eyes stay within 13 units of the centre. Flask 24 and box 20 across.
   const Rgba kHead{255, 255, 255, 255};
   expectScreen("entities_goo_and_eatables.png",
-               {{40, 40, kHead},      {40, 56, kBlue},      {24, 40, kBlue},      {56, 40, kBlue},
-                {40, 24, kBlue},      {40, 63, kBlue},      {58, 58, kBlack},     {110, 40, kRed},      {118, 32, kRed},      {102, 48, kRed},
-                {100, 105, kGreen},   {107, 98, kGreen},    {93, 112, kGreen},    {75, 40, kBlack},
-                {110, 55, kBlack},    {100, 118, kBlack},   {150, 130, kBlack},   {10, 130, kBlack},
-                {80, 90, kBlack},     {140, 10, kBlack}});
+               {{40, 40, kHead},    {40, 56, kBlue},   {24, 40, kBlue},    {56, 40, kBlue},
+                {40, 24, kBlue},    {40, 63, kBlue},   {58, 58, kBlack},   {110, 40, kRed},
+                {118, 32, kRed},    {102, 48, kRed},   {100, 105, kGreen}, {107, 98, kGreen},
+                {93, 112, kGreen},  {75, 40, kBlack},  {110, 55, kBlack},  {100, 118, kBlack},
+                {150, 130, kBlack}, {10, 130, kBlack}, {80, 90, kBlack},   {140, 10, kBlack}});
 
   // Nothing drawn outside the three places.
-  graphictest::Screen screen(window->getRenderer(), kWidth, kHeight, "entities_goo_and_eatables_again.png");
+  graphictest::Screen screen(window->getRenderer(), kWidth, kHeight,
+                             "entities_goo_and_eatables_again.png");
   int stray = 0;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
@@ -106,8 +107,10 @@ TEST_F(EntityDrawing, ShadowOnlyAboveWidthTwentyFiveUnlessHighDetail) {
     int type;
     bool highDetail;
     bool shadow;
-  } cases[] = {{"w25", 25, 2, false, false},         {"w26", 26, 2, false, true},
-               {"w25_highdetail", 25, 2, true, true}, {"shape_without_picture", 30, 1, true, false}};
+  } cases[] = {{"w25", 25, 2, false, false},
+               {"w26", 26, 2, false, true},
+               {"w25_highdetail", 25, 2, true, true},
+               {"shape_without_picture", 30, 1, true, false}};
   const Rgba kGreyBack{128, 128, 128, 255}, kShade{90, 90, 90, 255};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +125,9 @@ TEST_F(EntityDrawing, ShadowOnlyAboveWidthTwentyFiveUnlessHighDetail) {
     box.draw(view);
     const int d = static_cast<int>(c.width * 0.8);
     expectScreen(std::string("entities_shadow_") + c.name + ".png",
-                 {{80, 70, kGreen}, {80 + d, 70 + d, c.shadow ? kShade : kGreyBack}, {80 - d, 70 - d, kGreyBack}},
+                 {{80, 70, kGreen},
+                  {80 + d, 70 + d, c.shadow ? kShade : kGreyBack},
+                  {80 - d, 70 - d, kGreyBack}},
                  6);
     // The two passes apart give the same picture.
     clearTo(128 / 255.0f);
@@ -290,7 +295,8 @@ TEST_F(EntityParticles, BurstsUseTheDrawColourAndStopWhenThePoolIsEmpty) {
   ASSERT_EQ(active().size(), 20u);
   for (size_t i = 10; i < 20; ++i) {
     EXPECT_NEAR(active()[i]->position.x, 10 + 0.4 * 20, 1e-9);
-    EXPECT_LE(std::fabs(angleDifference(atan2Degrees(-active()[i]->velocity.y, active()[i]->velocity.x), 0)),
+    EXPECT_LE(std::fabs(angleDifference(
+                  atan2Degrees(-active()[i]->velocity.y, active()[i]->velocity.x), 0)),
               45.0 + 1e-6);
   }
   e.setFieryExplosion(true);

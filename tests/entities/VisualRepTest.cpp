@@ -42,7 +42,8 @@ TEST_F(VisualRepTest, SpeedRangeHoldsBothBoundsAndNeverNaN) {
   struct Case {
     double speed;
     bool inRange;
-  } cases[] = {{0.0, true}, {0.03, true}, {0.015, true}, {0.0300001, false}, {-0.0001, false}, {kNaN, false}};
+  } cases[] = {{0.0, true},        {0.03, true},     {0.015, true},
+               {0.0300001, false}, {-0.0001, false}, {kNaN, false}};
   for (const Case &c : cases)
     EXPECT_EQ(rep.isInSpeedRange(c.speed), c.inRange) << c.speed;
 }
@@ -52,7 +53,8 @@ TEST_F(VisualRepTest, SpeedMappingSetsThePartsRateWithinItsRange) {
     bool enabled;
     double speed;
     double rate;
-  } cases[] = {{true, 0.003, 0.1}, {true, 0.3, 1.0}, {true, 3.0, 5.0}, {true, kNaN, 0.1}, {false, 3.0, 1.0}};
+  } cases[] = {
+      {true, 0.003, 0.1}, {true, 0.3, 1.0}, {true, 3.0, 5.0}, {true, kNaN, 0.1}, {false, 3.0, 1.0}};
   for (const Case &c : cases) {
     VisualRepAnimations rep;
     rep.addPart("walk_body");
@@ -141,8 +143,8 @@ TEST_F(RepresentationChoice, TurnAroundPastHundredAndTenDegrees) {
     bool flipY;
     double angle;
     bool turns;
-  } cases[] = {{true, 60.0, true}, {true, 100.0, false}, {false, 120.0, true}, {false, 250.0, false}, {false, 249.0, true},
-               {false, 109.0, false}};
+  } cases[] = {{true, 60.0, true},    {true, 100.0, false}, {false, 120.0, true},
+               {false, 250.0, false}, {false, 249.0, true}, {false, 109.0, false}};
   for (const Case &c : cases) {
     EntityProbe e(entity);
     e.setTurnsAround(true);
@@ -275,7 +277,8 @@ protected:
   }
   // The effects played when the first part's clock reads t.
   std::vector<std::string> playsAt(VisualRepAnimations &rep, double t) {
-    const size_t steps = world.effect("bigstepa").plays.size(), chomps = world.effect("chomp").plays.size();
+    const size_t steps = world.effect("bigstepa").plays.size(),
+                 chomps = world.effect("chomp").plays.size();
     rep.getPart(0)->getAnimation()->setTime(t);
     rep.playStepSounds(owner);
     std::vector<std::string> played;
@@ -353,7 +356,7 @@ TEST_F(VisualRepTest, ImagesSkipUnknownCellsAndMeasureTheirParts) {
   rep.addFixedColourImage("nosuch", Colour(1, 0, 0, 1));
   EXPECT_EQ(rep.getPartCount(), 0);
   EXPECT_FALSE(rep.isFinished());
-  rep.addImage("box");                                      // 10 x 10
+  rep.addImage("box");                                     // 10 x 10
   rep.addFixedColourImage("flask", Colour(1, 0, 0, 0.5f)); // 16 x 16
   ASSERT_EQ(rep.getPartCount(), 2);
   EXPECT_EQ(rep.getWidth(), 16);
@@ -377,7 +380,7 @@ TEST_F(VisualRepTest, LowDetailChoice) {
     bool lowDetail;
   } steps[] = {
       {"nosuch", 20, false, false}, // threshold set, but no sprite yet
-      {"box", 36, false, false},    {nullptr, 35, false, true}, {nullptr, 20, false, true},
+      {"box", 36, false, false},    {nullptr, 35, false, true},    {nullptr, 20, false, true},
       {nullptr, 100, true, true},   {"nosuch", 100, false, false}, // the earlier sprite stays
       {nullptr, 10, false, true},
   };

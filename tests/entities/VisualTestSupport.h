@@ -32,10 +32,14 @@ struct SheetCell {
 // Cells 0..7 along the top row of a 128 x 32 sheet.
 inline const std::vector<SheetCell> &sheetCells() {
   static const std::vector<SheetCell> cells = {
-      {"goobody", 0, 0, 20, 20, {0, 0, 255, 255}},     {"goohead", 20, 0, 26, 6, {255, 255, 255, 255}},
-      {"gooeyes", 30, 0, 34, 4, {255, 255, 0, 255}},   {"goopupils", 40, 0, 42, 2, {255, 0, 255, 255}},
-      {"flask", 50, 0, 66, 16, {255, 0, 0, 255}},      {"box", 70, 0, 80, 10, {0, 255, 0, 255}},
-      {"lid", 80, 0, 84, 4, {0, 255, 255, 255}},       {"limb", 90, 0, 100, 10, {128, 128, 128, 255}},
+      {"goobody", 0, 0, 20, 20, {0, 0, 255, 255}},
+      {"goohead", 20, 0, 26, 6, {255, 255, 255, 255}},
+      {"gooeyes", 30, 0, 34, 4, {255, 255, 0, 255}},
+      {"goopupils", 40, 0, 42, 2, {255, 0, 255, 255}},
+      {"flask", 50, 0, 66, 16, {255, 0, 0, 255}},
+      {"box", 70, 0, 80, 10, {0, 255, 0, 255}},
+      {"lid", 80, 0, 84, 4, {0, 255, 255, 255}},
+      {"limb", 90, 0, 100, 10, {128, 128, 128, 255}},
   };
   return cells;
 }
@@ -57,15 +61,19 @@ inline std::string imageMapsXml(bool withGooCells) {
 inline std::string animationDefsXml(bool withGooAnimations) {
   std::string xml = "<animationdefs>";
   if (withGooAnimations) {
-    xml += "<animationdef name=\"goo\" looping=\"true\" time=\"2\"><frame cellname=\"goobody\"/></animationdef>";
+    xml += "<animationdef name=\"goo\" looping=\"true\" time=\"2\"><frame "
+           "cellname=\"goobody\"/></animationdef>";
     xml += "<animationdef name=\"eyelid\" time=\"0.2\"><frame cellname=\"lid\"/></animationdef>";
   }
   // Priority 5 in the first half of the cycle, 1 in the second.
   xml += "<animationdef name=\"walk_arm\" looping=\"true\" time=\"1\" priority=\"3\">"
-         "<frame cellname=\"limb\" priority=\"5\"/><frame cellname=\"limb\" priority=\"1\"/></animationdef>";
-  xml += "<animationdef name=\"walk_body\" looping=\"true\" time=\"1\" priority=\"3\" extentx1=\"-7\" "
-         "extentx2=\"9\" extenty1=\"-4\" extenty2=\"6\"><frame cellname=\"box\"/></animationdef>";
-  xml += "<animationdef name=\"walk_head\" looping=\"true\" time=\"1\" priority=\"3\" extentx1=\"-12\" "
+         "<frame cellname=\"limb\" priority=\"5\"/><frame cellname=\"limb\" "
+         "priority=\"1\"/></animationdef>";
+  xml +=
+      "<animationdef name=\"walk_body\" looping=\"true\" time=\"1\" priority=\"3\" extentx1=\"-7\" "
+      "extentx2=\"9\" extenty1=\"-4\" extenty2=\"6\"><frame cellname=\"box\"/></animationdef>";
+  xml += "<animationdef name=\"walk_head\" looping=\"true\" time=\"1\" priority=\"3\" "
+         "extentx1=\"-12\" "
          "extentx2=\"2\" extenty1=\"-9\" extenty2=\"1\"><frame cellname=\"flask\"/></animationdef>";
   xml += "<animationdef name=\"fire_body\" time=\"0.1\"><frame cellname=\"box\"/></animationdef>";
   return xml + "</animationdefs>";
