@@ -1,13 +1,12 @@
 #include "standin/FrontEndStandIn.h"
 
-#include "gui/cheats/Cheats.h"
 #include "gui/app/DebugFile.h"
+#include "gui/cheats/Cheats.h"
 #include "gui/text/Fonts.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
 #include "gui/host/GameHost.h"
 #include "gui/app/Random.h"
-#include "standin/ScriptManagerStandIn.h"
 #include "standin/StandInCallLog.h"
 #include "gui/data/StringTable.h"
 #include "gui/window/Window.h"
@@ -27,6 +26,8 @@ public:
 
 HGUI::Window *g_firstScreen = nullptr;
 FrontEndStandIn::FirstScreenFactory g_firstScreenFactory = nullptr;
+FrontEndStandIn::ServicesStep g_servicesStartUp = nullptr;
+FrontEndStandIn::ServicesStep g_servicesShutDown = nullptr;
 
 } // namespace
 
@@ -34,11 +35,18 @@ namespace FrontEndStandIn {
 
 void setFirstScreenFactory(FirstScreenFactory factory) { g_firstScreenFactory = factory; }
 
+void setServicesSteps(ServicesStep startUp, ServicesStep shutDown) {
+  g_servicesStartUp = startUp;
+  g_servicesShutDown = shutDown;
+}
+
 void gameStartUp() {
   Manager::setSafeAreaInsets(0, 0, 0, 0);
   Manager::createEngineWindow();
   Cheats::getInstance();
   Manager *manager = Manager::getInstance();
+  if (g_servicesStartUp)
+    g_servicesStartUp();
 
   // What loads already; the bar fills up with the steps of the services
   // that come later.
@@ -62,8 +70,8 @@ void gameShutDown() {
   delete g_firstScreen;
   g_firstScreen = nullptr;
   // The console keeps its thread of the script state but runs nothing more.
-  DebugFile::getInstance()->write("Delete ScriptManager Instance");
-  ScriptManagerStandIn::destroyInstance();
+  if (g_servicesShutDown)
+    g_servicesShutDown();
   Cheats::destroy();
   Random::destroy();
   Manager::destroyInstance();

@@ -1,14 +1,12 @@
 #pragma once
 // Stand-ins for the per-tick hooks of the game services the Manager calls
-// (advertisements, HTTP requests, menu music, level music, the controller
-// back-request record), until those services exist. The hooks only note
+// (advertisements, HTTP requests, the controller back-request record),
+// until those services exist. The hooks only note
 // that they were called (StandInCallLog).
 namespace GameServicesStandIn {
 
 void updateSplashAds();
 void updateHttpRequests();
-void updateIntroLoop(double step);
-void updateMusic(double step);
 void clearControllerBackRequests();
 
 } // namespace GameServicesStandIn

@@ -6,19 +6,9 @@
 #include "standin/GooSizingStandIn.h"
 #include "standin/LevelEntityStandIn.h"
 #include "standin/SavedProgressStandIn.h"
-#include "standin/ScriptManagerStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
-
-class Script : public HGUI::ScriptHost {
-public:
-  lua_State *getState() override { return ScriptManagerStandIn::getInstance()->getState(); }
-  lua_State *newThread() override { return ScriptManagerStandIn::getInstance()->newThread(); }
-  int callProtected(lua_State *L, int nargs, int nresults) override {
-    return ScriptManagerStandIn::callLuaProtected(L, nargs, nresults);
-  }
-};
 
 class SavedProgress : public HGUI::SavedProgressHost {
 public:
@@ -39,8 +29,6 @@ class TickServices : public HGUI::TickServicesHost {
 public:
   void updateSplashAds() override { GameServicesStandIn::updateSplashAds(); }
   void updateHttpRequests() override { GameServicesStandIn::updateHttpRequests(); }
-  void updateIntroLoop(double step) override { GameServicesStandIn::updateIntroLoop(step); }
-  void updateMusic(double step) override { GameServicesStandIn::updateMusic(step); }
   void clearControllerBackRequests() override {
     GameServicesStandIn::clearControllerBackRequests();
   }
@@ -78,7 +66,6 @@ public:
   double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
 };
 
-Script g_script;
 SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
@@ -91,7 +78,6 @@ namespace StandInHosts {
 
 HGUI::GameHost gameHost() {
   HGUI::GameHost host;
-  host.script = &g_script;
   host.savedProgress = &g_savedProgress;
   host.tickServices = &g_tickServices;
   host.frontEnd = &g_frontEnd;

@@ -7,8 +7,9 @@
 
 namespace StandInHosts {
 
-// Every interface the stand-ins serve (the loading text, the settings and
-// the display modes are the real ones and not among them).
+// Every interface the stand-ins serve (the loading text, the settings, the
+// display modes and the script host are the real ones and not among them;
+// the tick hooks leave the intro loop and the music to the services).
 HGUI::GameHost gameHost();
 WorldHost worldHost();
 

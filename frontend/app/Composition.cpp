@@ -2,7 +2,9 @@
 
 #include "frontend/loading/LoadingText.h"
 #include "services/host/ServiceTicks.h"
+#include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
+#include "standin/FrontEndStandIn.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -19,10 +21,13 @@ void install() {
   game.loadingText = &g_loadingText;
   game.settings = &g_settings;
   game.displayModes = &g_displayModes;
-  // HTTP requests and splash adverts are ours; the rest still stand in.
+  game.script = ServicesHosts::scriptHost();
+  // HTTP requests, splash adverts, the intro loop and the music are ours;
+  // the rest still stand in.
   static ServiceTicks ticks(game.tickServices);
   game.tickServices = &ticks;
   HGUI::installGameHost(game);
+  FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
 
   WorldHost world = StandInHosts::worldHost();
   installWorldHost(world);

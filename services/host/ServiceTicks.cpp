@@ -1,5 +1,7 @@
 #include "services/host/ServiceTicks.h"
 
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
 #include "services/http/WinHttpHelperManager.h"
 #include "services/splashads/SplashAds.h"
 
@@ -14,14 +16,11 @@ void ServiceTicks::updateHttpRequests() {
 }
 
 void ServiceTicks::updateIntroLoop(double step) {
-  if (others_)
-    others_->updateIntroLoop(step);
+  if (IntroLoop *loop = IntroLoop::peekInstance())
+    loop->update(step);
 }
 
-void ServiceTicks::updateMusic(double step) {
-  if (others_)
-    others_->updateMusic(step);
-}
+void ServiceTicks::updateMusic(double step) { MusicSystem::getInstance()->update(step); }
 
 void ServiceTicks::clearControllerBackRequests() {
   if (others_)

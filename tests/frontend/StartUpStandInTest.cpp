@@ -1,7 +1,7 @@
 // The start-up stand-in behind the composition root: the first screen an
 // installed factory makes (its loading stepping the boot bar) or a blank
-// one, a whole headless run with its shut-down log, and the stand-in
-// script host.
+// one, a whole headless run with its start-up and shut-down log, and the
+// script host the root installs.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -24,7 +24,10 @@
 #include "gui/host/GameHost.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "standin/SavedProgressStandIn.h"
-#include "standin/ScriptManagerStandIn.h"
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
+#include "services/options/Options.h"
+#include "services/script/ScriptManager.h"
 #include "standin/StandInCallLog.h"
 
 namespace {
@@ -129,11 +132,14 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   resetStandIns();
   int ticks = 0;
   uint32_t now = 0;
+  bool audioDuringRun = false;
   KClock clock = [&] {
     // The frame loop reads the clock once a pass; each pass gathers one
     // tick's time. The game's per-tick hooks count the ticks.
     ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
                                         std::string("IOSGameController::clear")));
+    if (ticks == 60)
+      audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
     if (ticks == 120) {
       SDL_Event quit;
       SDL_zero(quit);
@@ -152,6 +158,9 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   EXPECT_EQ(ticks, 122);
   EXPECT_FALSE(AppShell::mipmapsEnabled());
   EXPECT_EQ(Manager::peekInstance(), nullptr);
+  EXPECT_TRUE(audioDuringRun);
+  EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
+  EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
   EXPECT_EQ(Manager::getBootStepCount(), 17);
@@ -159,8 +168,9 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   std::string log = sandbox.debugLog();
   // A first run takes the full-screen mode the headless screen offers.
   const char *order[] = {"CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false",
-                         "CreateGameWindow", "Init Root Window", "Set EngineCallback",
-                         "Options->writeXML", "Delete ScriptManager Instance", "Delete root", "Delete tooltip", "Delete timer",
+                         "CreateGameWindow", "Init Root Window", "Set EngineCallback", "Play IntroLoop",
+                         "Options->writeXML", "Delete ScriptManager Instance", "Delete MusicSystem Instance",
+                         "Delete IntroLoop Instance", "Delete SoundEffectSystem Instance", "Delete root", "Delete tooltip", "Delete timer",
                          "Delete particleEngine", "Delete consolePrompt", "Delete updateFrameRateLabel",
                          "Delete drawFrameRateLabel", "Delete debugInfoBox", "Delete okButton",
                          "Delete yesButton", "Delete noButton", "Delete mouseCursor",
@@ -183,22 +193,37 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   StandInCallLog::setRecording(false);
 }
 
-TEST(StandInScriptHost, OpensNoLibraryThatReachesFilesOrTheSystem) {
+// The console and the game reach the real script host through the root.
+class InstalledScriptHost : public ::testing::Test {
+protected:
+  void TearDown() override {
+    ScriptManager::destroyInstance();
+    Options::destroyInstance();
+  }
+  UserFolderSandbox sandbox;
+};
+
+TEST_F(InstalledScriptHost, IsTheGamesScriptManagerWithoutFilesOrSystemLibraries) {
   lua_State *L = HGUI::scriptHost().newThread();
   ASSERT_NE(L, nullptr);
-  ASSERT_EQ(luaL_loadstring(L, "return type(io) .. type(os) .. type(dofile) .. type(loadfile) .. "
-                               "type(require) .. type(string) .. type(getString)"),
-            LUA_OK);
-  ASSERT_EQ(lua_pcall(L, 0, 1, 0), LUA_OK);
-  EXPECT_STREQ(lua_tostring(L, -1), "nilnilnilnilniltablefunction");
-  ScriptManagerStandIn::destroyInstance();
+  EXPECT_EQ(HGUI::scriptHost().getState(), ScriptManager::getInstance()->getState());
+  for (const char *name : {"io", "os", "dofile", "loadfile", "require", "string", "print"}) {
+    lua_getglobal(L, name);
+    EXPECT_TRUE(lua_isnil(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  for (const char *name : {"getString", "getGooArea", "getMusicVolume", "cout", "math"}) {
+    lua_getglobal(L, name);
+    EXPECT_FALSE(lua_isnil(L, -1)) << name;
+    lua_pop(L, 1);
+  }
 }
 
-TEST(StandInScriptHost, ProtectedCallLosesTheErrorValue) {
+TEST_F(InstalledScriptHost, ProtectedCallLosesTheErrorValue) {
   // What the console avoids by passing its own message handler.
   lua_State *L = HGUI::scriptHost().newThread();
   ASSERT_NE(L, nullptr);
-  ASSERT_EQ(luaL_loadstring(L, "error('boom')"), LUA_OK);
+  ASSERT_EQ(luaL_loadstring(L, "nosuch()"), LUA_OK);
   EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_ERRRUN);
   EXPECT_TRUE(lua_isnil(L, -1));
   lua_settop(L, 0);
@@ -206,7 +231,6 @@ TEST(StandInScriptHost, ProtectedCallLosesTheErrorValue) {
   EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_OK);
   EXPECT_EQ(lua_tointeger(L, -1), 2);
   EXPECT_EQ(lua_gettop(L), 1);
-  ScriptManagerStandIn::destroyInstance();
 }
 
 } // namespace

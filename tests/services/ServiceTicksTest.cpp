@@ -1,4 +1,6 @@
 #include "gui/time/FrameTimer.h"
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
 #include "services/host/ServiceTicks.h"
 #include "services/http/HttpRequest.h"
 #include "services/http/WinHttpHelperManager.h"
@@ -31,12 +33,17 @@ TEST(ServiceTicksTest, OwnHooksNeedNoServiceAndTheRestGoOn) {
   // Ticking creates nothing: no curl, no advert download.
   EXPECT_EQ(WinHttpHelperManager::peekInstance(), nullptr);
   EXPECT_EQ(SplashAds::getInstance(), nullptr);
+  // The intro loop waits for the start-up step that makes it; the music
+  // system comes with the first tick.
   ticks.updateIntroLoop(0.5);
+  EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
   ticks.updateMusic(0.25);
+  EXPECT_NE(MusicSystem::peekInstance(), nullptr);
+  MusicSystem::destroyInstance();
   ticks.clearControllerBackRequests();
-  EXPECT_EQ(others.calls, "intro 0.500000 music 0.250000 controller ");
+  EXPECT_EQ(others.calls, "controller ");
   ServiceTicks alone;
-  alone.updateMusic(1.0); // nothing to forward to
+  alone.clearControllerBackRequests(); // nothing to forward to
 }
 
 TEST(ServiceTicksTest, TheHttpTickCarriesRequests) {

@@ -1,0 +1,103 @@
+#pragma once
+// The game's Lua host: one Lua 5.3 state with only the math library, the
+// game's registered functions as globals and the three start-up scripts
+// ("tips.lua", "comics.lua", "levelmusic.lua"). Created on first use,
+// closed at shut-down; main thread only.
+//
+// Libraries above services add their script functions without the host
+// knowing them: addRegistration(fn) keeps fn and calls it on the state,
+// now when the state exists, else when it is created. Bound functions (a
+// global that calls an operation of one object) go through registerBound.
+#include <string>
+
+#include <lua.hpp>
+
+class ScriptManager {
+public:
+  using Registration = void (*)(lua_State *L);
+
+  // Created on first use: opens the state, registers every function and
+  // runs the start-up scripts from the scripts folder.
+  static ScriptManager *getInstance();
+  // The host, or null when there is none.
+  static ScriptManager *peekInstance();
+  // Collects the garbage, closes the state (and every thread of it) and
+  // deletes the host; nothing when there is none.
+  static void destroyInstance();
+
+  // Adds a registration function; runs it at once when the state exists.
+  // Kept for every later state too. Adding the same function twice keeps
+  // one entry.
+  static void addRegistration(Registration fn);
+  // Forgets every added registration (tests).
+  static void clearRegistrations();
+
+  // Null only when Lua could not allocate the state.
+  lua_State *getState() const { return state_; }
+  // A new thread of the state, kept alive on the state's own stack; null
+  // when there is no room left.
+  lua_State *newThread();
+
+  // Calls the function below the nargs arguments on top of L's stack with
+  // the message handler "HarrowAlert", which reports nothing and returns
+  // nothing, so after a run-time error the error value is nil. Answers the
+  // call status (0 on success, the results left on the stack).
+  static int callLuaProtected(lua_State *L, int nargs, int nresults);
+
+  // Loads a script file as text (never precompiled) and runs it. A missing
+  // or empty path does nothing; a load or run error is logged with the
+  // file and line and abandons the script there. True when it ran through.
+  static bool runScriptFile(lua_State *L, const std::string &path);
+  // Runs "tips.lua", "comics.lua" and "levelmusic.lua" from folder, in
+  // this order; one failing script does not stop the next.
+  void runStartupScripts(const std::string &folder);
+
+  // Registers a global that calls (object->*operation)(L) and returns what
+  // it returns. The object must outlive every call through the state.
+  template <class T>
+  static void registerBound(lua_State *L, const char *name, T *object,
+                            int (T::*operation)(lua_State *));
+
+  // The host's own functions (bound to the host).
+  int alert(lua_State *L);
+  int bigger(lua_State *L);
+  int mult(lua_State *L);
+  int getGooArea(lua_State *L);
+  int addSpecialEaten(lua_State *L);
+
+private:
+  ScriptManager();
+  ~ScriptManager();
+  ScriptManager(const ScriptManager &) = delete;
+  ScriptManager &operator=(const ScriptManager &) = delete;
+
+  void registerOwnFunctions();
+  // Sets the cheat flag and multiplies the area of goo n, or of every goo,
+  // by factor.
+  void scaleGoos(double factor, bool all, int n);
+
+  template <class T> struct Binding {
+    T *object;
+    int (T::*operation)(lua_State *);
+  };
+  template <class T> static int callBound(lua_State *L);
+
+  lua_State *state_ = nullptr;
+};
+
+template <class T> int ScriptManager::callBound(lua_State *L) {
+  auto *binding = static_cast<Binding<T> *>(lua_touserdata(L, lua_upvalueindex(1)));
+  return (binding->object->*binding->operation)(L);
+}
+
+template <class T>
+void ScriptManager::registerBound(lua_State *L, const char *name, T *object,
+                                  int (T::*operation)(lua_State *)) {
+  if (!L || !lua_checkstack(L, 2))
+    return;
+  auto *binding = static_cast<Binding<T> *>(lua_newuserdata(L, sizeof(Binding<T>)));
+  binding->object = object;
+  binding->operation = operation;
+  lua_pushcclosure(L, &ScriptManager::callBound<T>, 1);
+  lua_setglobal(L, name);
+}

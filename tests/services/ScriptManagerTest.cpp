@@ -1,0 +1,361 @@
+// The script host: the sandbox (only the math library), the argument
+// conventions of registered functions as one table of snippets, protected
+// calls with "HarrowAlert", script files (text only, errors logged with the
+// file and line, one failing script not stopping the next) and
+// registrations from libraries above the host.
+#include "services/options/Options.h"
+#include "services/script/ScriptGameWindow.h"
+#include "services/script/ScriptManager.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/gui/WindowTestFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game window as the developer functions see it: two goos of areas
+// 100 and 200.
+class FakeGameWindow : public HGUI::Window, public ScriptGameWindow {
+public:
+  FakeGameWindow() { setName("gamewindow"); }
+  int getNumGoos() const override { return static_cast<int>(areas.size()); }
+  bool getGooArea(int index, double *area) const override {
+    if (index < 0 || index >= getNumGoos() || !present[static_cast<size_t>(index)])
+      return false;
+    *area = areas[static_cast<size_t>(index)];
+    return true;
+  }
+  void setGooArea(int index, double area) override { areas[static_cast<size_t>(index)] = area; }
+  void setCheatUsed() override { cheatUsed = true; }
+  void addSpecialEaten() override { ++specials; }
+
+  std::vector<double> areas{100, 200};
+  std::vector<bool> present{true, true};
+  bool cheatUsed = false;
+  int specials = 0;
+};
+
+// Every value on the stack above top as text, joined by blanks: numbers in
+// Lua's form, "nil", "true", "false", strings as they are.
+std::string resultsAbove(lua_State *L, int top) {
+  std::string out;
+  for (int i = top + 1; i <= lua_gettop(L); ++i) {
+    if (!out.empty())
+      out += " ";
+    if (lua_isnil(L, i))
+      out += "nil";
+    else if (lua_isboolean(L, i))
+      out += lua_toboolean(L, i) ? "true" : "false";
+    else if (const char *s = lua_tostring(L, i))
+      out += s;
+    else
+      out += luaL_typename(L, i);
+  }
+  return out;
+}
+
+class ScriptManagerTest : public windowtest::WindowTreeTest {
+protected:
+  void SetUp() override {
+    windowtest::WindowTreeTest::SetUp();
+    ScriptManager::destroyInstance();
+    ScriptManager::clearRegistrations();
+    host = ScriptManager::getInstance();
+    L = host->getState();
+    ASSERT_NE(L, nullptr);
+  }
+  void TearDown() override {
+    game.reset();
+    ScriptManager::destroyInstance();
+    ScriptManager::clearRegistrations();
+    Options::destroyInstance();
+    windowtest::WindowTreeTest::TearDown();
+  }
+  FakeGameWindow *addGameWindow() {
+    game = std::make_unique<FakeGameWindow>();
+    manager->addWindow(game.get());
+    return game.get();
+  }
+  // Runs a chunk through the protected call and returns its results as
+  // text, or "error" when it failed.
+  std::string run(const std::string &code) {
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, code.c_str()) != LUA_OK) {
+      lua_settop(L, top);
+      return "syntax";
+    }
+    int status = ScriptManager::callLuaProtected(L, 0, LUA_MULTRET);
+    std::string out = status == LUA_OK ? resultsAbove(L, top) : "error";
+    lua_settop(L, top);
+    return out;
+  }
+  bool isGlobal(const char *name) {
+    lua_getglobal(L, name);
+    bool present = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return present;
+  }
+  std::string script(const std::string &name, const std::string &text) {
+    std::string path = scripts.file(name);
+    EXPECT_TRUE(testsupport::writeFile(path, text));
+    return path;
+  }
+
+  UserFolderSandbox sandbox;
+  testsupport::TempDir scripts;
+  ScriptManager *host = nullptr;
+  lua_State *L = nullptr;
+  std::unique_ptr<FakeGameWindow> game;
+};
+
+TEST_F(ScriptManagerTest, ScriptsGetTheMathLibraryAndNothingThatReachesFilesTheSystemOrLoading) {
+  EXPECT_EQ(run("return math.floor(2.5), math.max(1, 4)"), "2 4");
+  // ("load" is the console's own function.)
+  for (const char *name : {"print",      "type",   "pairs",          "error",        "tostring",
+                           "loadstring", "dofile", "loadfile",       "require",      "package",
+                           "io",         "os",     "string",         "table",        "coroutine",
+                           "utf8",       "debug",  "collectgarbage", "setmetatable", "rawset"})
+    EXPECT_FALSE(isGlobal(name)) << name;
+  EXPECT_EQ(run("return io.open('/etc/passwd')"), "error");
+}
+
+TEST_F(ScriptManagerTest, TheStateStartsWithTheMathTableAndTheRegisteredFunctionsOnly) {
+  // The 45 functions of the host's creation and the math table; the level,
+  // comic and level-select functions come from the libraries above,
+  // through registrations.
+  // clang-format off
+  const std::set<std::string> expected = {
+      "HarrowAlert", "DASSERT", "DEBUG_OUTPUT", "bigger", "mult", "getGooArea", "addSpecialEaten",
+      "randomInt", "randomDouble", "distanceBetweenPoints", "intToFrancs", "intToCommaString",
+      "getDeltaT", "getSpeed", "setSpeed", "getString", "isSteamDeck", "isJapanese", "isInternational",
+      "gromph", "fps", "cout", "reload", "load", "getWidth", "getHeight", "setMusicVolume",
+      "getMusicVolume", "getEffectiveControlMethod", "getControlMethod", "setControlMethod",
+      "isDownloadable", "isIOS", "isIPad", "isIPhone", "is0_5DeviceByWindowSize",
+      "isThreeFingerTapPauseOnlyMode", "isFrench", "printWebsite", "validProfileName", "createProfile",
+      "changeProfileName", "getLevelRank", "getLevelScores", "submitScores", "math"};
+  // clang-format on
+  ASSERT_EQ(expected.size(), 46u);
+  std::set<std::string> globals;
+  lua_pushglobaltable(L);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    globals.insert(lua_tostring(L, -1));
+  }
+  lua_pop(L, 1);
+  EXPECT_EQ(globals, expected);
+}
+
+TEST_F(ScriptManagerTest, ArgumentsFollowTheConventionsOfEveryRegisteredFunction) {
+  struct Case {
+    const char *code;
+    const char *result;
+  };
+  const Case cases[] = {
+      // Optional index: used only when it is a number; rounded as
+      // floor(x + 0.5); NaN reads 0, huge values saturate.
+      {"return getGooArea()", "100.0"},
+      {"return getGooArea(1)", "200.0"},
+      {"return getGooArea(0.6)", "200.0"},
+      {"return getGooArea(-0.5)", "100.0"},
+      {"return getGooArea(1.5)", "0.0"},
+      {"return getGooArea('1')", "200.0"},
+      {"return getGooArea('one')", "100.0"},
+      {"return getGooArea(true)", "100.0"},
+      {"return getGooArea(0/0)", "100.0"},
+      {"return getGooArea(math.huge)", "0.0"},
+      {"return getGooArea(-math.huge)", "0.0"},
+      {"return getGooArea(-1)", "0.0"},
+      {"return getGooArea(5)", "0.0"},
+      // Developer functions change the goos and set the cheat flag.
+      {"bigger(1) return getGooArea(0), getGooArea(1)", "100.0 600.0"},
+      {"bigger() return getGooArea(0), getGooArea(1)", "300.0 600.0"},
+      {"bigger(-3) return getGooArea(0), getGooArea(1)", "100.0 200.0"},
+      {"bigger(0/0) return getGooArea(0), getGooArea(1)", "300.0 200.0"},
+      {"mult(0.5, 0) return getGooArea(0), getGooArea(1)", "50.0 200.0"},
+      {"mult('2') return getGooArea(0), getGooArea(1)", "200.0 400.0"},
+      {"mult(2.5, 1.4) return getGooArea(1)", "500.0"},
+      // A factor that would leave a goo without a sane size is refused.
+      {"mult(0/0) return getGooArea(0), getGooArea(1)", "100.0 200.0"},
+      {"mult(-1) return getGooArea(0)", "100.0"},
+      {"mult() return getGooArea(0)", "100.0"},
+      {"mult(math.huge) return getGooArea(0)", "100.0"},
+      {"mult(1e308, 0) return getGooArea(0)", "100.0"},
+      // Counts round as floor(x + 0.5).
+      {"addSpecialEaten(2.6) return getGooArea()", "100.0"},
+      // Plain functions from the framework, and the no-ops.
+      {"return randomInt(3, 3)", "3.0"},
+      {"return randomInt(3.4, 3.6)", "3.0"},
+      {"return intToCommaString(12.5)", "13"},
+      {"return intToCommaString(0/0)", "0"},
+      {"return distanceBetweenPoints(0, 0, '3', 4)", "5.0"},
+      {"DASSERT(false) DEBUG_OUTPUT('x')", ""},
+      // Results of several calls keep their order.
+      {"return getGooArea(1), randomInt(1, 2), getGooArea(0)", "200.0 1.0 100.0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.code);
+    FakeGameWindow *window = addGameWindow();
+    EXPECT_EQ(run(c.code), c.result);
+    bool cheats = std::string(c.code).find("bigger") != std::string::npos ||
+                  std::string(c.code).find("mult") != std::string::npos;
+    EXPECT_EQ(window->cheatUsed, cheats);
+  }
+}
+
+TEST_F(ScriptManagerTest, SpecialEatenCountsRoundAndIgnoreAnythingBelowOne) {
+  struct Case {
+    const char *code;
+    int counted;
+  };
+  for (const Case &c : {Case{"addSpecialEaten(0.4)", 0}, Case{"addSpecialEaten(2.6)", 3},
+                        Case{"addSpecialEaten('2')", 2}, Case{"addSpecialEaten(0/0)", 0},
+                        Case{"addSpecialEaten(-5)", 0}, Case{"addSpecialEaten()", 0},
+                        Case{"addSpecialEaten(0.5)", 1}}) {
+    SCOPED_TRACE(c.code);
+    FakeGameWindow *window = addGameWindow();
+    EXPECT_EQ(run(c.code), "");
+    EXPECT_EQ(window->specials, c.counted);
+  }
+}
+
+TEST_F(ScriptManagerTest, DeveloperFunctionsDoNothingWithoutAGameWindowOrAGoo) {
+  EXPECT_EQ(run("bigger() mult(2) addSpecialEaten(3) return getGooArea(0)"), "0.0");
+  FakeGameWindow *window = addGameWindow();
+  window->present = {false, true};
+  EXPECT_EQ(run("bigger() return getGooArea(0), getGooArea(1)"), "0.0 600.0");
+  EXPECT_TRUE(window->cheatUsed);
+}
+
+TEST_F(ScriptManagerTest, AFailedProtectedCallReturnsItsStatusWithNilAsTheErrorValue) {
+  const int top = lua_gettop(L);
+  lua_pushinteger(L, 99); // something of the caller's below the call
+  ASSERT_EQ(luaL_loadstring(L, "local a = ... ; nosuch(a)"), LUA_OK);
+  lua_pushinteger(L, 1);
+  EXPECT_EQ(ScriptManager::callLuaProtected(L, 1, 1), LUA_ERRRUN);
+  EXPECT_EQ(lua_gettop(L), top + 2);
+  EXPECT_TRUE(lua_isnil(L, -1));
+  EXPECT_EQ(lua_tointeger(L, -2), 99);
+  lua_settop(L, top);
+
+  lua_getglobal(L, "getGooArea");
+  EXPECT_EQ(ScriptManager::callLuaProtected(L, 0, 1), LUA_OK);
+  EXPECT_EQ(lua_tonumber(L, -1), 0.0);
+  lua_settop(L, top);
+  // A thread of the state runs the same way and keeps the state's globals.
+  lua_State *thread = host->newThread();
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(luaL_loadstring(thread, "return getGooArea(0)"), LUA_OK);
+  EXPECT_EQ(ScriptManager::callLuaProtected(thread, 0, 1), LUA_OK);
+  EXPECT_EQ(lua_tonumber(thread, -1), 0.0);
+}
+
+TEST_F(ScriptManagerTest, StartupScriptsRunInOrderAndOneFailureDoesNotStopTheNext) {
+  // A precompiled chunk, as luac would write it.
+  ASSERT_EQ(luaL_loadstring(L, "binaryRan = true"), LUA_OK);
+  std::string bytecode;
+  lua_dump(
+      L,
+      [](lua_State *, const void *p, size_t n, void *out) {
+        static_cast<std::string *>(out)->append(static_cast<const char *>(p), n);
+        return 0;
+      },
+      &bytecode, 0);
+  lua_pop(L, 1);
+  ASSERT_EQ(bytecode.compare(0, 4, LUA_SIGNATURE), 0);
+  script("tips.lua", bytecode);
+  script("comics.lua", "order = 'comics'\nfunction comicStart() return 1 end\n"
+                       "createComic('intro')\nfunction afterError() end\n");
+  script("levelmusic.lua", "order = order .. ' levelmusic'\n\nlocal x = nil + 1\n");
+
+  LogCapture log;
+  host->runStartupScripts(scripts.path() + "/");
+  EXPECT_FALSE(isGlobal("binaryRan"));
+  EXPECT_EQ(run("return order"), "comics levelmusic");
+  // A script stops at its failing call; what it defined before stays.
+  EXPECT_TRUE(isGlobal("comicStart"));
+  EXPECT_FALSE(isGlobal("afterError"));
+
+  ASSERT_EQ(log.lines.size(), 3u);
+  EXPECT_NE(log.lines[0].find("tips.lua"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("binary"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("comics.lua:3:"), std::string::npos) << log.lines[1];
+  EXPECT_NE(log.lines[1].find("createComic"), std::string::npos) << log.lines[1];
+  EXPECT_NE(log.lines[2].find("levelmusic.lua:3:"), std::string::npos) << log.lines[2];
+}
+
+TEST_F(ScriptManagerTest, MissingScriptsAreSkippedSilentlyAndSyntaxErrorsAreLogged) {
+  LogCapture log;
+  host->runStartupScripts(scripts.path() + "/");
+  EXPECT_FALSE(ScriptManager::runScriptFile(L, ""));
+  EXPECT_FALSE(ScriptManager::runScriptFile(L, scripts.file("none.lua")));
+  EXPECT_FALSE(ScriptManager::runScriptFile(nullptr, scripts.file("none.lua")));
+  EXPECT_TRUE(log.lines.empty());
+
+  EXPECT_FALSE(ScriptManager::runScriptFile(L, script("broken.lua", "x = 1\nfunction (\n")));
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("broken.lua:2:"), std::string::npos) << log.lines[0];
+  EXPECT_FALSE(isGlobal("x"));
+  EXPECT_TRUE(ScriptManager::runScriptFile(L, script("good.lua", "x = 1")));
+  EXPECT_EQ(run("return x"), "1");
+}
+
+int g_registeredCalls = 0;
+void registerGreeting(lua_State *L) {
+  ++g_registeredCalls;
+  lua_pushstring(L, "hello");
+  lua_setglobal(L, "greeting");
+}
+void registerOther(lua_State *L) {
+  lua_pushstring(L, "other");
+  lua_setglobal(L, "greeting2");
+}
+
+struct Counter {
+  int value = 0;
+  int bump(lua_State *L) {
+    value += static_cast<int>(lua_tonumber(L, 1));
+    lua_pushinteger(L, value);
+    return 1;
+  }
+  int twice(lua_State *L) {
+    lua_pushinteger(L, value * 2);
+    return 1;
+  }
+};
+
+TEST_F(ScriptManagerTest, RegistrationsFromAboveReachEveryStateWhenEverTheyAreAdded) {
+  g_registeredCalls = 0;
+  // After the state exists: at once.
+  ScriptManager::addRegistration(registerGreeting);
+  ScriptManager::addRegistration(registerGreeting);
+  EXPECT_EQ(g_registeredCalls, 1);
+  EXPECT_EQ(run("return greeting"), "hello");
+  // Before: when it is created, before the start-up scripts run.
+  ScriptManager::destroyInstance();
+  ScriptManager::addRegistration(registerOther);
+  EXPECT_EQ(ScriptManager::peekInstance(), nullptr);
+  host = ScriptManager::getInstance();
+  L = host->getState();
+  EXPECT_EQ(run("return greeting, greeting2"), "hello other");
+  EXPECT_EQ(g_registeredCalls, 2);
+}
+
+TEST_F(ScriptManagerTest, BoundFunctionsCallTheirObjectAndALaterRegistrationReplaces) {
+  Counter counter;
+  ScriptManager::registerBound(L, "bump", &counter, &Counter::bump);
+  EXPECT_EQ(run("bump(2) return bump(3)"), "5");
+  EXPECT_EQ(counter.value, 5);
+  ScriptManager::registerBound(L, "bump", &counter, &Counter::twice);
+  EXPECT_EQ(run("return bump(100)"), "10");
+}
+
+} // namespace
