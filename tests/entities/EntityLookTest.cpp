@@ -71,30 +71,48 @@ TEST_F(EntityDrawing, GooAndEatablesAppearWhereTheyAreAndNowhereElse) {
     e->draw(view);
   }
 
-  // Goo: the head over the centre, the spinning body (turned by 36
-  // degrees: past its side at 23 units, short of its corner) 16 units
-  // out; the eyes stay within 13 units of the centre. Flask 24 and box 20 across.
+  // Goo: the head over the centre, the spinning body 16 units out (the
+  // eyes stay within 13 units of the centre); turned by 36 degrees, the
+  // body leaves the corner of its unturned square empty. Flask 24 and box
+  // 20 across.
   const Rgba kHead{255, 255, 255, 255};
-  expectScreen("entities_goo_and_eatables.png",
-               {{40, 40, kHead},    {40, 56, kBlue},   {24, 40, kBlue},    {56, 40, kBlue},
-                {40, 24, kBlue},    {40, 63, kBlue},   {58, 58, kBlack},   {110, 40, kRed},
-                {118, 32, kRed},    {102, 48, kRed},   {100, 105, kGreen}, {107, 98, kGreen},
-                {93, 112, kGreen},  {75, 40, kBlack},  {110, 55, kBlack},  {100, 118, kBlack},
-                {150, 130, kBlack}, {10, 130, kBlack}, {80, 90, kBlack},   {140, 10, kBlack}});
+  expectScreen("entities_goo_and_eatables.png", {{40, 40, kHead},
+                                                 {40, 56, kBlue},
+                                                 {24, 40, kBlue},
+                                                 {56, 40, kBlue},
+                                                 {40, 24, kBlue},
+                                                 {58, 58, kBlack},
+                                                 {110, 40, kRed},
+                                                 {118, 32, kRed},
+                                                 {102, 48, kRed},
+                                                 {100, 105, kGreen},
+                                                 {107, 98, kGreen},
+                                                 {93, 112, kGreen},
+                                                 {75, 40, kBlack},
+                                                 {110, 55, kBlack},
+                                                 {100, 118, kBlack},
+                                                 {150, 130, kBlack},
+                                                 {10, 130, kBlack},
+                                                 {80, 90, kBlack},
+                                                 {140, 10, kBlack}});
 
   // Nothing drawn outside the three places.
   graphictest::Screen screen(window->getRenderer(), kWidth, kHeight,
                              "entities_goo_and_eatables_again.png");
-  int stray = 0;
+  int stray = 0, bodyOutsideUnturnedSquare = 0;
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool inGoo = std::hypot(x - 40, y - 40) <= 30;
+      if (inGoo && std::max(std::abs(x - 40), std::abs(y - 40)) > 22 &&
+          near(screen.at(x, y), kBlue, 8))
+        ++bodyOutsideUnturnedSquare;
       const bool inFlask = std::abs(x - 110) <= 13 && std::abs(y - 40) <= 13;
       const bool inBox = std::abs(x - 100) <= 11 && std::abs(y - 105) <= 11;
       if (!inGoo && !inFlask && !inBox && !near(screen.at(x, y), kBlack, 8))
         ++stray;
     }
   EXPECT_EQ(stray, 0);
+  EXPECT_GT(bodyOutsideUnturnedSquare, 20);
 }
 
 // A self shadow half a width down and right, black at 0.3 on grey: only
