@@ -2,6 +2,7 @@
 // and, in the same run, the same cells as bare engine blits, and prints how
 // much slower the entity drawing is (goal: within 1.3).
 #include "bench/BenchRatios.h"
+#include "bench/BenchWindow.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -12,6 +13,7 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/sprite/Sprite.h"
 #include "gui/view/ViewTransform.h"
+#include "world/camera/GameCamera.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -33,18 +35,6 @@ constexpr int kCell = 16;
 constexpr int kScreenW = 640, kScreenH = 480;
 
 KWindowSDL *g_window = nullptr;
-
-class StillCamera : public ViewCamera {
-public:
-  Point getPosition() const override { return Point(kScreenW / 2.0, kScreenH / 2.0); }
-  double getZoom() const override { return 1.0; }
-  double getFade() const override { return 1.0; }
-  bool getViewFlag() const override { return false; }
-  const ViewAttachments &getAttachments() const override { return attachments; }
-
-private:
-  ViewAttachments attachments;
-};
 
 // One sheet of 20 cells in a row, each part's two frames, and one looping
 // animation per part with rising priorities, as an animal's body parts.
@@ -96,22 +86,24 @@ std::vector<std::unique_ptr<ElementEntity>> makeEntities(int count) {
   return out;
 }
 
-void finishFrame(SDL_Renderer *renderer) {
-  SDL_RenderFlush(renderer);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderFlush(renderer);
+// World units are screen pixels.
+ViewTransform screenView() {
+  GameCamera camera;
+  camera.setPosition(Point(kScreenW / 2.0, kScreenH / 2.0));
+  camera.setZoom(1.0);
+  ViewTransform view;
+  view.setup(camera, 1, 1, 0, 0, kScreenW, kScreenH);
+  return view;
 }
 
 void entityDraw(benchmark::State &state) {
   auto entities = makeEntities(int(state.range(0)));
-  ViewTransform view;
-  view.setup(StillCamera(), 1, 1, 0, 0, kScreenW, kScreenH);
+  const ViewTransform view = screenView();
   SDL_Renderer *renderer = g_window->getRenderer();
   for (auto _ : state) {
     for (auto &e : entities)
       e->draw(view);
-    finishFrame(renderer);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * kParts);
 }
@@ -124,8 +116,7 @@ void bareBlits(benchmark::State &state) {
   };
   std::vector<Blit> blits;
   auto entities = makeEntities(int(state.range(0)));
-  ViewTransform view;
-  view.setup(StillCamera(), 1, 1, 0, 0, kScreenW, kScreenH);
+  const ViewTransform view = screenView();
   for (auto &e : entities) {
     const Point at = e->getPosition();
     const float zoom = float(e->getDrawScale());
@@ -141,7 +132,7 @@ void bareBlits(benchmark::State &state) {
     for (const Blit &b : blits)
       texture->blitAlphaRectFxF(b.sx, 0, b.sx + kCell, kCell, b.x, b.y, b.angle, b.zoom, 1.0f,
                                 false, false, half, half);
-    finishFrame(renderer);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * kParts);
 }
@@ -152,17 +143,9 @@ BENCHMARK(bareBlits)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+  g_window = openBenchWindow(kScreenW, kScreenH);
+  if (!g_window)
     return 1;
-  }
-  g_window = KEngine::createWindow();
-  if (!g_window->createGameWindow(kScreenW, kScreenH, 32, true, "bench")) {
-    std::fprintf(stderr, "no window\n");
-    return 1;
-  }
   char folderTemplate[] = "/tmp/entity_draw_XXXXXX";
   if (!mkdtemp(folderTemplate)) {
     std::fprintf(stderr, "no scratch folder\n");

@@ -10,6 +10,7 @@
 #include "gui/view/ViewTransform.h"
 #include "engine/src/generic/KEngine.h"
 #include "services/options/Options.h"
+#include "world/camera/GameCamera.h"
 
 #include <box2d/box2d.h>
 
@@ -19,22 +20,6 @@
 namespace {
 
 const double kPhysicsScale = 0.03;
-
-// A camera for drawing outside the world: the world point (0, 0) at the
-// centre of the screen.
-class ScreenCamera : public ViewCamera {
-public:
-  explicit ScreenCamera(double zoom) : zoom(zoom) {}
-  Point getPosition() const override { return Point(); }
-  double getZoom() const override { return 1.0 / zoom; }
-  double getFade() const override { return 1.0; }
-  bool getViewFlag() const override { return false; }
-  const ViewAttachments &getAttachments() const override { return attachments; }
-
-private:
-  double zoom;
-  ViewAttachments attachments;
-};
 
 Colour withViewAlpha(const Colour &c, const ViewTransform &view) {
   return Colour(c.r, c.g, c.b, static_cast<float>(c.a * view.getFade()));
@@ -249,12 +234,19 @@ void ElementEntity::drawOnScreen(double x, double y, double angle, double width,
   // Straight into the field: the entity must not move in its quadtree.
   position = Point(x - screenWidth / 2.0, y - screenHeight / 2.0);
   reset();
-  ViewTransform view;
-  view.setup(ScreenCamera(zoom), 1.0, 1.0, 0, 0, screenWidth, screenHeight);
-  if (shadowOnly)
-    drawShadowPass(view);
-  else
-    drawRepresentation(view);
+  // The world point (0, 0) at the centre of the screen, zoom screen pixels
+  // to a unit.
+  if (zoom > 0.0 && std::isfinite(zoom)) {
+    GameCamera camera;
+    camera.setPosition(Point());
+    camera.setZoom(1.0 / zoom);
+    ViewTransform view;
+    view.setup(camera, 1.0, 1.0, 0, 0, screenWidth, screenHeight);
+    if (shadowOnly)
+      drawShadowPass(view);
+    else
+      drawRepresentation(view);
+  }
   look.fullDetail = keptDetail;
   position = keptPosition;
   look.angle = keptAngle;
