@@ -232,8 +232,8 @@ TEST_F(EntitySounds, OneShotsPlayAtThePositionalVolume) {
   e.playBittenSound();
   e.playExplodeSound();
   for (const char *name : {"chomp", "ouch", "boom"}) {
-    ASSERT_EQ(world.effect(name).plays.size(), 1u) << name;
-    EXPECT_NEAR(world.effect(name).plays[0].volume, 0.5f, 1e-6);
+    ASSERT_EQ(world.effect(name)->plays.size(), 1u) << name;
+    EXPECT_NEAR(world.effect(name)->plays[0].volume, 0.5f, 1e-6);
   }
   EntityProbe silent; // no sounds set: nothing to play
   silent.playEatenSound();
@@ -252,13 +252,13 @@ TEST_F(EntitySounds, LoopChannelsFollowTheActiveController) {
   e.updateLoopSounds();
   EXPECT_EQ(e.getLoopChannelFirst(), 7);
   EXPECT_EQ(e.getLoopChannel(), -1);
-  EXPECT_EQ(world.loop("hum").stopped, std::vector<int>{7});
+  EXPECT_EQ(world.loop("hum")->stopped, std::vector<int>{7});
 
   e.behaviour.activeIsFirst = false;
   e.updateLoopSounds();
   EXPECT_EQ(e.getLoopChannel(), 7);
   EXPECT_EQ(e.getLoopChannelFirst(), -1);
-  EXPECT_EQ(world.loop("humfirst").stopped, std::vector<int>{7});
+  EXPECT_EQ(world.loop("humfirst")->stopped, std::vector<int>{7});
 
   // A small thing's loop is asked at volume 0 and so stops.
   EntityProbe small;
@@ -266,7 +266,7 @@ TEST_F(EntitySounds, LoopChannelsFollowTheActiveController) {
   small.sizing.area = 100;
   small.updateLoopSounds();
   EXPECT_EQ(small.getLoopChannel(), -1);
-  EXPECT_EQ(world.loop("hum").plays.back().volume, 0.0f);
+  EXPECT_EQ(world.loop("hum")->plays.back().volume, 0.0f);
 }
 
 // --- particles --------------------------------------------------------------

@@ -37,10 +37,16 @@ public:
   using ElementEntity::world;
 };
 
+struct FakePlay {
+  float volume, pan;
+};
+
 class FakeEffect : public EntitySoundEffect {
 public:
   void setNeeded() override { ++neededCalls; }
+  void play(float volume, float pan) override { plays.push_back({volume, pan}); }
   int neededCalls = 0;
+  std::vector<FakePlay> plays;
 };
 
 // A loop sound that tells the entity holding a channel when it stops it,
@@ -57,9 +63,18 @@ public:
     holders.erase(held);
     holder->forgetLoopChannel(this, channel);
   }
+  // Every play gets channel 7 while the volume is 0.1 or more.
+  int play(float volume, float pan, int channel, ElementEntity &owner) override {
+    plays.push_back({volume, pan});
+    if (volume < 0.1f)
+      return -1;
+    holders[7] = &owner;
+    return 7;
+  }
   int neededCalls = 0;
   std::vector<int> stopped;
   std::map<int, ElementEntity *> holders;
+  std::vector<FakePlay> plays;
 };
 
 // Installed for its lifetime; knows the names it was given.

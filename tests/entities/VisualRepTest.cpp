@@ -277,14 +277,14 @@ protected:
   }
   // The effects played when the first part's clock reads t.
   std::vector<std::string> playsAt(VisualRepAnimations &rep, double t) {
-    const size_t steps = world.effect("bigstepa").plays.size(),
-                 chomps = world.effect("chomp").plays.size();
+    const size_t steps = world.effect("bigstepa")->plays.size(),
+                 chomps = world.effect("chomp")->plays.size();
     rep.getPart(0)->getAnimation()->setTime(t);
     rep.playStepSounds(owner);
     std::vector<std::string> played;
-    if (world.effect("bigstepa").plays.size() > steps)
+    if (world.effect("bigstepa")->plays.size() > steps)
       played.push_back("bigstepa");
-    if (world.effect("chomp").plays.size() > chomps)
+    if (world.effect("chomp")->plays.size() > chomps)
       played.push_back("chomp");
     return played;
   }
@@ -303,9 +303,9 @@ TEST_F(StepSounds, PlayWhenTheClockPassesTheirTimeAcrossTheWrap) {
   EXPECT_EQ(playsAt(rep, 0.02), Names{});
   EXPECT_EQ(playsAt(rep, 0.07), Names{"chomp"});
   EXPECT_EQ(playsAt(rep, 0.07), Names{}); // a clock that stands still
-  ASSERT_EQ(world.effect("bigstepa").plays.size(), 1u);
-  EXPECT_FLOAT_EQ(world.effect("bigstepa").plays[0].volume, 1.0f);
-  EXPECT_FLOAT_EQ(world.effect("bigstepa").plays[0].pan, 0.0f);
+  ASSERT_EQ(world.effect("bigstepa")->plays.size(), 1u);
+  EXPECT_FLOAT_EQ(world.effect("bigstepa")->plays[0].volume, 1.0f);
+  EXPECT_FLOAT_EQ(world.effect("bigstepa")->plays[0].pan, 0.0f);
 }
 
 TEST_F(StepSounds, TheLowDetailSpriteKeepsTheClockWhileShown) {
@@ -318,7 +318,7 @@ TEST_F(StepSounds, TheLowDetailSpriteKeepsTheClockWhileShown) {
   rep.getLowDetailSprite()->getAnimation()->setTime(0.4);
   rep.getPart(0)->getAnimation()->setTime(0.1);
   rep.playStepSounds(owner);
-  EXPECT_EQ(world.effect("bigstepa").plays.size(), 1u);
+  EXPECT_EQ(world.effect("bigstepa")->plays.size(), 1u);
   EXPECT_DOUBLE_EQ(rep.getLastClock(), 0.4);
 }
 
@@ -336,7 +336,7 @@ TEST_F(StepSounds, WithoutPartsNothingPlaysAndTheClockStays) {
     rep.update(owner);
   rep.chooseDetail(5, false);
   rep.update(owner);
-  EXPECT_TRUE(world.effect("bigstepa").plays.empty());
+  EXPECT_TRUE(world.effect("bigstepa")->plays.empty());
   EXPECT_DOUBLE_EQ(rep.getLastClock(), 0.5);
   ViewTransform view;
   rep.draw(view);

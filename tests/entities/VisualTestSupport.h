@@ -12,6 +12,7 @@
 #include "gui/particles/LevelPartConversion.h"
 #include "gui/particles/ParticleEngine.h"
 #include "gui/time/FrameTimer.h"
+#include "tests/entities/EntityTestSupport.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -110,54 +111,16 @@ private:
   testsupport::TempDir dir;
 };
 
-struct Play {
-  float volume, pan;
-};
-
-class RecordingEffect : public EntitySoundEffect {
-public:
-  void setNeeded() override {}
-  void play(float volume, float pan) override { plays.push_back({volume, pan}); }
-  std::vector<Play> plays;
-};
-
-// Hands out channel 7 while the volume is 0.1 or more, as the sound system
-// does.
-class RecordingLoop : public EntityLoopSound {
-public:
-  void setNeeded() override {}
-  void stopChannel(int channel) override { stopped.push_back(channel); }
-  int play(float volume, float pan, int channel, ElementEntity &) override {
-    plays.push_back({volume, pan});
-    return volume < 0.1f ? -1 : 7;
-  }
-  std::vector<Play> plays;
-  std::vector<int> stopped;
-};
-
 // Sounds and a game window, installed for the fixture's lifetime.
-class World : public EntitySoundsHost, public EntityGameWindowHost {
+class World : public FakeSounds, public EntityGameWindowHost {
 public:
-  World() {
-    for (const char *name : {"bigstepa", "chomp", "boom", "ouch"})
-      effects[name].reset(new RecordingEffect());
-    for (const char *name : {"hum", "humfirst"})
-      loops[name].reset(new RecordingLoop());
+  World() : FakeSounds({"bigstepa", "chomp", "boom", "ouch"}, {"hum", "humfirst"}) {
     EntityHost host;
     host.sounds = this;
     host.gameWindow = this;
     installEntityHost(host);
   }
-  ~World() override { resetEntityHost(); }
 
-  EntitySoundEffect *findEffect(const std::string &name) override {
-    auto it = effects.find(name);
-    return it == effects.end() ? nullptr : it->second.get();
-  }
-  EntityLoopSound *findLoop(const std::string &name) override {
-    auto it = loops.find(name);
-    return it == loops.end() ? nullptr : it->second.get();
-  }
   bool nearestGooPosition(const Point &, Point &out) override {
     if (!hasGoo)
       return false;
@@ -173,19 +136,12 @@ public:
     return true;
   }
 
-  RecordingEffect &effect(const std::string &name) { return *effects.at(name); }
-  RecordingLoop &loop(const std::string &name) { return *loops.at(name); }
-
   bool hasGoo = false;
   Point goo;
   bool hasArrow = false;
   Point arrowTarget;
   std::unique_ptr<ParticleEngine> particles;
   const LevelPartConversion *conversion = nullptr;
-
-private:
-  std::map<std::string, std::unique_ptr<RecordingEffect>> effects;
-  std::map<std::string, std::unique_ptr<RecordingLoop>> loops;
 };
 
 // The game step for one test, back to its old value afterwards.
