@@ -2,6 +2,9 @@
 // Every file the game writes goes through here: the bytes go to a temporary
 // file in the same folder, are flushed and synced, then renamed over the
 // target, so a crash or a full disk never leaves a half-written file behind.
+// Each save has a temporary name of its own ("<name>.tmp.XXXXXX"), so two
+// saves of the same file at once leave the last complete one, and each save
+// removes the temporary files of that target left by saves that died.
 #include <cstddef>
 #include <string>
 

@@ -1,6 +1,14 @@
 #include "entities/entity/ElementEntity.h"
 
 #include "engine/src/generic/KEngine.h"
+#include "entities/components/EntityColourModifier.h"
+#include "entities/components/EntityOnGround.h"
+#include "entities/components/GooSoundSet.h"
+#include "entities/components/PushBooster.h"
+#include "entities/components/SqueezeTracker.h"
+#include "entities/components/StomachMeter.h"
+#include "entities/controllers/EntityController.h"
+#include "entities/controllers/ImpactTracker.h"
 #include "entities/host/EntityHost.h"
 #include "entities/types/EntityAICategories.h"
 #include "gui/data/StringTable.h"
@@ -23,7 +31,10 @@ ElementEntity::ElementEntity(const ElementEntity &source)
     : WorldEntity(source), identity(source.identity), position(source.position), look(source.look),
       sprite(source.sprite ? new Sprite(*source.sprite) : nullptr), sizing(source.sizing),
       motion(source.motion), waterForces(source.waterForces), behaviour(source.behaviour),
-      life(source.life), sounds(source.sounds), visualReps(source.visualReps), shapes(source.shapes) {}
+      life(source.life), sounds(source.sounds), visualReps(source.visualReps),
+      shapes(source.shapes) {
+  copyRulesAndParts(source);
+}
 
 ElementEntity::~ElementEntity() {
   sprite.reset();
@@ -68,6 +79,7 @@ void ElementEntity::refresh() {
   sizing.height = sizing.width * sizing.aspectRatio;
   sizing.drawScale = sizing.width / sizing.natWidth;
   sizing.diagonal = sizing.drawScale * sizing.natDiameter;
+  rebuildBody();
 }
 
 double ElementEntity::getMaxSide() const { return std::max(sizing.width, sizing.height); }
@@ -85,9 +97,17 @@ void ElementEntity::createBody() {
     KEngine::log("%s: no body made while the physics world steps", getDebugName().c_str());
     return;
   }
+  if (shapes->shapes.empty())
+    return;
+  // A squeezing goo is built narrower than it is drawn.
+  const double width = squeezeTracker && squeezeTracker->isSqueezing()
+                           ? areaToWidth(squeezeTracker->getSqueezeArea())
+                           : sizing.width;
   body = shapes->createFixtures(*world, position.x, position.y, look.angle, look.flipY,
-                                motion.linearDamping, motion.angularDamping, self, sizing.width,
+                                motion.linearDamping, motion.angularDamping, self, width,
                                 sizing.diagonal < 40.0, false, motion.isStatic);
+  if (body && pushBooster)
+    pushBooster->onBodyCreated(*this);
 }
 
 void ElementEntity::destroyBody() {
@@ -105,10 +125,22 @@ int ElementEntity::getUpdateGroup() const {
   return motion.isStatic ? UpdateWhenInView : UpdateAlways;
 }
 
-void ElementEntity::releaseLinks() { swallowed.clear(); }
+void ElementEntity::releaseLinks() {
+  swallowed.clear();
+  controllers.clear();
+  activeController.reset();
+}
 
 void ElementEntity::update() {
+  stepBody();
+  stepTint();
+  updateSwallowed();
+  chooseController();
+  life.sinceBite += g_gameStep;
   followArea(g_gameStep);
+  if (life.beingSwallowed)
+    stepSwallow();
+  stepWater();
   stepVisualRep();
   if (!life.dead && sounds.loopSound)
     updateLoopSounds();
@@ -117,14 +149,6 @@ void ElementEntity::update() {
 }
 
 // --- WorldEntity ---------------------------------------------------------
-
-int ElementEntity::getInteractionResult(const WorldEntity &) const { return Solid; }
-
-void ElementEntity::eat(const WorldEntityPtr &, const WorldEntityPtr &) {}
-
-void ElementEntity::takeBite(WorldEntity &) {}
-
-void ElementEntity::explode() {}
 
 bool ElementEntity::isFreshSpawn() const { return life.spawned && life.age < 3.0; }
 

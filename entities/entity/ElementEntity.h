@@ -7,6 +7,7 @@
 // the sprite, shares the physics shape set, and starts without body, world,
 // level, quadtree node, eater, victims or loop channels.
 #include "entities/entity/EntityRecord.h"
+#include "entities/rules/InteractionRules.h"
 #include "entities/visual/VisualRepList.h"
 #include "world/entity/WorldEntity.h"
 
@@ -17,13 +18,24 @@
 #include <string>
 #include <vector>
 
+class EntityColourModifier;
+class EntityController;
+class EntityOnGround;
+class GooSoundSet;
 class GraphicSource;
+class ImpactTracker;
 class Level;
+class PushBooster;
 class Sprite;
+class SqueezeTracker;
+class StomachMeter;
 class VisualRepGoo;
+struct b2Vec2;
 
 class ElementEntity;
 using ElementEntityPtr = boost::shared_ptr<ElementEntity>;
+
+class RuleTypeNames;
 
 class ElementEntity : public WorldEntity {
 public:
@@ -53,6 +65,11 @@ public:
   void setRandomCatName(bool flag) { identity.randomCatName = flag; }
   // The hook at the end of each catalogue block.
   void finalise() {}
+  // Called by the definition store once the catalogue is complete: turns
+  // the type names of the interaction rules and of the controllers' affect
+  // rules into ids. Neither rules nor controllers exist yet, so there is
+  // nothing to resolve.
+  virtual void resolveRuleTypes(RuleTypeNames &types) {}
 
   // --- Element ---------------------------------------------------------
   std::string getDebugName() const override { return "Entity " + identity.name; }
@@ -106,7 +123,8 @@ public:
   ElementPtr clone() const override { return cloneInto(); }
   ElementEntityPtr cloneInto() const;
 
-  void setLevel(Level *newLevel) { level = newLevel; }
+  // Also the level of every controller.
+  void setLevel(Level *newLevel);
   Level *getLevel() const { return level; }
 
   // --- WorldEntity -----------------------------------------------------
@@ -271,9 +289,6 @@ public:
   void volumePanAt(double base, float &volume, float &pan) const;
   void effectVolumePan(float &volume, float &pan) const;
   void loopVolumePan(float &volume, float &pan) const;
-  void playBittenSound();
-  void playEatenSound();
-  void playExplodeSound();
   // The loop sounds of one tick.
   void updateLoopSounds();
 
@@ -340,7 +355,107 @@ public:
   int getLoopChannel() const { return loopChannel; }
   int getLoopChannelFirst() const { return loopChannelFirst; }
 
+  // --- rules and eating (ElementEntityEating.cpp) ----------------------
+  void addInteractionRule(const std::string &typeName, int condition, int result,
+                          bool deadlyEat = false);
+  void addInteractionRuleAll(int condition, int result);
+  const InteractionRules &getInteractionRules() const { return rules; }
+  // This entity's answer about the other.
+  int interactionResult(const ElementEntity &other) const;
+  // Stores whether the rules never let this entity eat a goo.
+  void refreshGooInteractionFlag(int gooTypeId);
+  bool getNeverEatsGoo() const { return behaviour.neverEatsGoo; }
+  // Whether it threatens a goo player.
+  bool isDeadly() const;
+  // Type names of the interaction rules and of the controllers' rules
+  // into type ids.
+  void resolveRuleTypeIds(const TypeIdLookup &lookup);
+  // Called on a victim by its eater.
+  void onSwallowed(ElementEntity &eaterEntity);
+  // The share of a victim of that area one bite takes.
+  double biteFraction(double victimArea) const;
+  // What the biter's bite takes of that area.
+  static double biteAmount(const ElementEntity &biter, double area);
+  // Both points of the bite curve.
+  void setBiteFraction(double fraction);
+  void setBiteCurvePoint1(double fraction, double ratio);
+  void setBiteCurvePoint2(double fraction, double ratio);
+  // The colour modifier's tint into the instance colour.
+  void stepTint();
+  // The victims' updates; those fully swallowed are dropped.
+  void updateSwallowed();
+  // A victim's shrink toward its eater.
+  void stepSwallow();
+
+  // --- controllers (ElementEntityControllers.cpp) ---------------------
+  // A controller marked first becomes the active one and starts the
+  // entity's first phase.
+  void addController(const boost::shared_ptr<EntityController> &controller);
+  boost::shared_ptr<EntityController> getController(int index) const;
+  int getControllerCount() const { return static_cast<int>(controllers.size()); }
+  const boost::shared_ptr<EntityController> &getActiveController() const {
+    return activeController;
+  }
+  bool isInFirstPhase() const { return behaviour.activeIsFirst; }
+  // Whether the active controller targets that entity.
+  bool activeControllerIs(const ElementEntity *entity) const;
+  // Every controller thinks; the most urgent (the earliest on a tie) steers.
+  void chooseController();
+
+  // --- body and contacts (ElementEntityBody.cpp) -----------------------
+  // Degrees per second, screen sense; 0 without a body.
+  double getAngularVelocity() const;
+  // Level units; the position without a body.
+  Point getCentreOfMass() const;
+  // Touching contacts with a static body on the other side.
+  int countStaticContacts() const;
+  bool isTouching(const ElementEntity &other) const;
+  // Applies a force (physics units) at a world point (physics units) and
+  // notes it, so that a rebuilt body gets it again.
+  void applyBodyForce(const b2Vec2 &force, const b2Vec2 &point);
+  // The body's motion into the entity, then the contact components.
+  void stepBody();
+  // The water rules of side-scrolling levels.
+  void stepWater();
+  void addWaterForceAt(bool atCentreOfMass, const Point &offset, double forceAbove,
+                       double forceBelow);
+
+  // --- components -------------------------------------------------------
+  void createSqueezeTracker();
+  SqueezeTracker *getSqueezeTracker() const { return squeezeTracker.get(); }
+  void createOnGround();
+  EntityOnGround *getOnGround() const { return onGround.get(); }
+  void createImpactTracker();
+  ImpactTracker *getImpactTracker() const { return impactTracker.get(); }
+  void createStomach();
+  StomachMeter *getStomach() const { return stomach.get(); }
+  void createSoundSet();
+  GooSoundSet *getSoundSet() const { return soundSet.get(); }
+  void createColourModifier();
+  EntityColourModifier *getColourModifier() const { return colourModifier.get(); }
+  void createPushBooster();
+  PushBooster *getPushBooster() const { return pushBooster.get(); }
+
+  // --- call points into the entity's look and sound ---------------------
+  // (ElementEntityCallPoints.cpp) The positional level of its effects.
+  void effectLevel(float &volume, float &pan) const;
+
 protected:
+  // Rules, controllers and components as a copy gets them.
+  void copyRulesAndParts(const ElementEntity &source);
+  // The body again at the present size, with its motion and this tick's
+  // force; a player's body wedged against a static one skips the next
+  // continuous-collision pass.
+  void rebuildBody();
+  // Being eaten and bitten: the sound set's sound for a goo, else its own.
+  void soundOfBeingEaten();
+  void soundOfBeingBitten();
+  void playOwnEatenSound();
+  void playOwnBittenSound();
+  void explosionEffects();
+  void biteEffects(const ElementEntity &biter, double amount);
+  void swallowEffects(bool eaterIsPlayer);
+
   // Frees the body's user-data record, then the body.
   void destroyBody();
   // A size value the size model can use: finite and above 0. Anything else
@@ -373,4 +488,18 @@ protected:
   bool carriedFromPreviousPart = false;
   int loopChannel = -1;
   int loopChannelFirst = -1;
+
+  // Copied rule by rule; controllers cloned; components start empty.
+  InteractionRules rules;
+  std::vector<boost::shared_ptr<EntityController>> controllers;
+  boost::shared_ptr<EntityController> activeController;
+  std::unique_ptr<SqueezeTracker> squeezeTracker;
+  std::unique_ptr<EntityOnGround> onGround;
+  std::unique_ptr<ImpactTracker> impactTracker;
+  std::unique_ptr<StomachMeter> stomach;
+  std::unique_ptr<GooSoundSet> soundSet;
+  std::unique_ptr<EntityColourModifier> colourModifier;
+  std::unique_ptr<PushBooster> pushBooster;
+  // The force and torque applied to the body this tick (physics units).
+  float appliedForceX = 0.0f, appliedForceY = 0.0f, appliedTorque = 0.0f;
 };

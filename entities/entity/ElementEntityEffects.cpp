@@ -140,18 +140,6 @@ void ElementEntity::loopVolumePan(float &volume, float &pan) const {
   volumePanAt(identity.isPlayer ? 1.0 : loopVolume(), volume, pan);
 }
 
-static void playAtOwner(const ElementEntity &owner, EntitySoundEffect *effect) {
-  if (!effect)
-    return;
-  float volume = 0.0f, pan = 0.0f;
-  owner.effectVolumePan(volume, pan);
-  effect->play(volume, pan);
-}
-
-void ElementEntity::playBittenSound() { playAtOwner(*this, sounds.bittenSound); }
-void ElementEntity::playEatenSound() { playAtOwner(*this, sounds.eatenSound); }
-void ElementEntity::playExplodeSound() { playAtOwner(*this, sounds.explodeSound); }
-
 void ElementEntity::updateLoopSounds() {
   if (!sounds.loopSound)
     return;

@@ -11,6 +11,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "services/options/Options.h"
 #include "world/camera/GameCamera.h"
+#include "world/shapes/ShapeDefs.h"
 
 #include <box2d/box2d.h>
 
@@ -18,8 +19,6 @@
 #include <cmath>
 
 namespace {
-
-const double kPhysicsScale = 0.03;
 
 Colour withViewAlpha(const Colour &c, const ViewTransform &view) {
   return Colour(c.r, c.g, c.b, static_cast<float>(c.a * view.getFade()));
@@ -260,7 +259,7 @@ Point ElementEntity::getVelocity() const {
   if (!body)
     return Point();
   const b2Vec2 v = body->GetLinearVelocity();
-  return Point(v.x / kPhysicsScale, v.y / kPhysicsScale);
+  return Point(v.x / ShapeDefs::kPhysicsScale, v.y / ShapeDefs::kPhysicsScale);
 }
 
 // Position, angle, clip, flips, scale and detail of the entity as it is.
@@ -328,9 +327,8 @@ void ElementEntity::stepVisualRep() {
   double speed = 0.0;
   if (!life.dead && body) {
     const Point v = getVelocity();
-    const double degreesPerSecond = -body->GetAngularVelocity() * kRadiansToDegrees;
     const double roll =
-        std::fabs(degreesPerSecond / 360.0 * sizing.width * look.rollRadius * 3.14159265359);
+        std::fabs(getAngularVelocity() / 360.0 * sizing.width * look.rollRadius * 3.14159265359);
     speed = std::max(roll, std::hypot(v.x, v.y)) / sizing.width;
   }
   updateVisualRep(speed);

@@ -23,6 +23,9 @@ public:
   virtual void setNeeded() = 0;
   // One sample at that volume (0..1) and pan (-1 left .. 1 right).
   virtual void play(float volume, float pan) {}
+  virtual bool isPlaying() const { return false; }
+  // Halts every sample of the effect.
+  virtual void stop() {}
 };
 
 // One named loop sound, whose channels entities borrow.
@@ -65,6 +68,25 @@ public:
   virtual const LevelPartConversion *getPartConversion() { return nullptr; }
   // Where the helper arrow of that goo points (neutral: no arrow, false).
   virtual bool getHelperArrowTarget(const ElementEntity &goo, Point &target) { return false; }
+
+  // --- eating and biting (neutral: no level, no goos) ---
+  // Adds to the goos' shared size value.
+  virtual void addSharedSize(double amount) {}
+  // Takes what the biter's bite takes of the shared size value from it.
+  virtual void consumeSharedSize(const ElementEntity &biter) {}
+  // Bites take five times as much, and flagged bites become eating.
+  virtual bool isDeadly() { return false; }
+  // The growth rate of the level part, and the rate for a goo of that
+  // area, which balances several goos.
+  virtual double getLevelGrowthRate() { return 0.0; }
+  virtual double growthRateForSize(double area) { return 0.0; }
+  virtual int getNumGoos() { return 0; }
+  // Null when there is no goo of that index.
+  virtual ElementEntity *getGoo(int index) { return nullptr; }
+  // The player index of the goo, -1 when the entity is no goo.
+  virtual int getGooIndex(const ElementEntity &entity) { return -1; }
+  // Books the victim as eaten by that goo player.
+  virtual void onEntityEaten(int gooIndex, ElementEntity &victim) {}
 };
 
 struct EntityHost {

@@ -13,8 +13,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace worldfuzz {
 
@@ -115,5 +120,26 @@ inline void settle(Level &level, bool raw) {
   if (!raw)
     level.getElementEngine()->update(nullptr, 0);
 }
+
+// A private folder for the files a target loads from, removed at exit.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/worldfuzz.XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+      std::abort();
+    path_ = pattern + "/";
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  // Ends in '/'.
+  const std::string &path() const { return path_; }
+  void write(const std::string &name, const std::string &bytes) const {
+    std::ofstream(path_ + name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  void remove(const std::string &name) const { std::remove((path_ + name).c_str()); }
+
+private:
+  std::string path_;
+};
 
 } // namespace worldfuzz

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/anim/AnimationDefs.h"
 #include "gui/app/BootProgress.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/Colour.h"
@@ -296,6 +297,7 @@ Manager::~Manager() {
   debugLog("Delete ImageMaps");
   ImageMaps::destroy();
   debugLog("Delete AnimationDefs");
+  AnimationDefs::destroy();
   debugLog("Delete EggTimers");
   HGUI::EggTimers::destroy();
   debugLog("Delete StringTable");

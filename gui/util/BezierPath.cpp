@@ -3,6 +3,8 @@
 #include "gui/data/BinaryFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/shapes/Shapes.h"
+#include "gui/view/ViewTransform.h"
 
 #include <cfloat>
 #include <cmath>
@@ -322,4 +324,40 @@ double BezierPath::findNearestFraction(double x, double y, bool closed) const {
     fraction = fraction < 0.0 ? 0.0 : (fraction > 1.0 ? 1.0 : fraction);
   }
   return fraction;
+}
+
+void BezierPath::draw(const ViewTransform &view, double r, double g, double b, double a) {
+  if (samples_.empty())
+    rebuild();
+  Shapes *shapes = Shapes::getInstance();
+  auto screen = [&view](const Point &p) {
+    return Point(view.worldToScreenX(p.x), view.worldToScreenY(p.y));
+  };
+  auto square = [shapes](const Point &s, double red, double green, double blue) {
+    shapes->fillRect(nullptr, s.x - 5, s.y - 5, s.x + 5, s.y + 5, red, green, blue, 1);
+  };
+  for (const BezierPoint &point : points_) {
+    if (!finite(point))
+      continue;
+    const Point at = screen(point.position);
+    const Point in = screen(offset(point.position, point.inTangent));
+    const Point out = screen(offset(point.position, point.outTangent));
+    square(at, 1, 0, 0);
+    shapes->drawLine(nullptr, at.x, at.y, in.x, in.y, 0.5, 0.5, 0.5, 1);
+    shapes->drawLine(nullptr, at.x, at.y, out.x, out.y, 0.5, 0.5, 0.5, 1);
+    square(in, 0, 0, 1);
+    square(out, 0, 0, 1);
+  }
+  if (samples_.size() < 2 || !(length_ > 0.0))
+    return;
+  const double step = 5.0 / length_;
+  Point previous = getPositionAt(0.0);
+  for (size_t i = 1;; ++i) {
+    const double fraction = static_cast<double>(i) * step;
+    if (!(fraction < 1.0))
+      break;
+    const Point next = getPositionAt(fraction);
+    shapes->drawLine(&view, previous.x, previous.y, next.x, next.y, r, g, b, a);
+    previous = next;
+  }
 }

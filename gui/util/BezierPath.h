@@ -10,6 +10,7 @@
 #include <vector>
 
 class BinaryFile;
+class ViewTransform;
 class XmlElement;
 
 struct BezierPoint {
@@ -61,6 +62,12 @@ public:
   double findNearestFraction(double x, double y, bool closed) const;
 
   const std::vector<Point> &getSamples() const { return samples_; }
+
+  // Debugging aid: red squares at the control points, grey lines to their
+  // handles and blue squares at the handle ends (all in screen pixels through
+  // the view), then the curve in the given colour in steps of 5 level units.
+  // Rebuilds first when there are no samples.
+  void draw(const ViewTransform &view, double r, double g, double b, double a);
 
 private:
   // Index of the sample at or before fraction, and how far towards the next.

@@ -1,6 +1,6 @@
 #include "gui/util/FileUtils.h"
 
-#include "engine/src/generic/KEngine.h"
+#include "gui/app/DebugFile.h"
 
 #include <climits>
 #include <cstdint>
@@ -10,10 +10,8 @@ bool fileExists(const std::string &path) {
   std::FILE *f = std::fopen(path.c_str(), "rb");
   if (!f)
     return false;
-  if (std::fclose(f) != 0) {
-    // HOOK: goes to the debug log once that exists; the engine log until then.
-    KEngine::log("***Error Closing file: %s ***", path.c_str());
-  }
+  if (std::fclose(f) != 0)
+    DebugFile::getInstance()->write("***Error Closing file: " + path + " ***");
   return true;
 }
 

@@ -27,3 +27,12 @@ public:
   virtual bool getViewFlag() const = 0;
   virtual const ViewAttachments &getAttachments() const = 0;
 };
+
+// What a view transform reads from a layer of the play field: how far the
+// layer moves with the camera (1 moves with it, 0 stays put).
+class ViewLayer {
+public:
+  virtual ~ViewLayer() = default;
+  virtual double getParallaxX() const = 0;
+  virtual double getParallaxY() const = 0;
+};

@@ -29,3 +29,8 @@ void ViewTransform::setup(const ViewCamera &camera, double parallaxX, double par
   offsetX = worldLeft * scaleX - sx;
   offsetY = worldTop * scaleY - sy;
 }
+
+void ViewTransform::setupForLayer(const ViewCamera &camera, const ViewLayer &layer, int sx, int sy,
+                                  int sw, int sh) {
+  setup(camera, layer.getParallaxX(), layer.getParallaxY(), sx, sy, sw, sh);
+}

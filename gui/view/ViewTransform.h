@@ -12,6 +12,9 @@ public:
   // screen rectangle (sx, sy, sw, sh).
   void setup(const ViewCamera &camera, double parallaxX, double parallaxY, int screenX,
              int screenY, int screenWidth, int screenHeight);
+  // The same with the layer's parallax factors.
+  void setupForLayer(const ViewCamera &camera, const ViewLayer &layer, int screenX, int screenY,
+                     int screenWidth, int screenHeight);
 
   double worldToScreenX(double x) const { return (x - worldLeft) * scaleX + screenX; }
   double worldToScreenY(double y) const { return (y - worldTop) * scaleY + screenY; }

@@ -1,12 +1,65 @@
 #include "engine/platform/KAtomicFile.h"
+#include "engine/platform/KRandom.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <set>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::TempDir;
+
+namespace {
+
+// Every name in the folder.
+std::set<std::string> folderEntries(const TempDir &dir) {
+  std::set<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path()))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Temporary files of target in the folder.
+int tempCount(const TempDir &dir, const std::string &target) {
+  int n = 0;
+  for (const std::string &name : folderEntries(dir))
+    n += name.compare(0, target.size() + 5, target + ".tmp.") == 0;
+  return n;
+}
+
+// Version i of a file large enough that a save takes a while: its number,
+// then filler, then an end mark.
+std::string version(int i) {
+  std::string text = "v" + std::to_string(i) + ":";
+  text.append(size_t(64 * 1024 + (i % 7) * 1000), char('a' + i % 26));
+  return text + ":end";
+}
+
+bool isWholeVersion(const std::string &text) {
+  if (text.size() < 6 || text[0] != 'v' || text.compare(text.size() - 4, 4, ":end") != 0)
+    return false;
+  return text == version(std::atoi(text.c_str() + 1));
+}
+
+// A child process that saves versions of path until it is killed (or, should
+// the test die first, for five seconds).
+pid_t startSaver(const std::string &path, int first) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(5);
+    for (int i = first;; ++i)
+      KAtomicFile::write(path, version(i));
+  }
+  return pid;
+}
+
+} // namespace
 
 TEST(KAtomicFile, WritesAndReplacesWholeFilesWithoutLeavingTemporaries) {
   TempDir dir;
@@ -14,10 +67,11 @@ TEST(KAtomicFile, WritesAndReplacesWholeFilesWithoutLeavingTemporaries) {
   ASSERT_TRUE(KAtomicFile::write(path, std::string("first version, rather long")));
   ASSERT_TRUE(KAtomicFile::write(path, std::string("second")));
   EXPECT_EQ("second", readFile(path));
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
-
   ASSERT_TRUE(KAtomicFile::write(dir.file("empty"), std::string()));
   EXPECT_TRUE(std::filesystem::exists(dir.file("empty")));
+  EXPECT_EQ(folderEntries(dir), (std::set<std::string>{"options.xml", "empty"}));
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0644));
 }
 
 TEST(KAtomicFile, FailureIsReportedAndKeepsTheOldFile) {
@@ -29,7 +83,96 @@ TEST(KAtomicFile, FailureIsReportedAndKeepsTheOldFile) {
   // A target that is a folder cannot be replaced by a file.
   std::filesystem::create_directory(dir.file("folder"));
   EXPECT_FALSE(KAtomicFile::write(dir.file("folder"), std::string("x")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("folder.tmp")));
   EXPECT_FALSE(KAtomicFile::write("", std::string("x")));
+  EXPECT_FALSE(KAtomicFile::write(dir.file(""), std::string("x")));
   EXPECT_EQ("saved", readFile(path));
+  EXPECT_EQ(folderEntries(dir), (std::set<std::string>{"profile.xml", "folder"}));
+}
+
+// A save removes the temporary files of its own target that no live save
+// holds, and nothing else.
+TEST(KAtomicFile, RemovesOnlyItsOwnStaleTemporaries) {
+  TempDir dir;
+  const std::set<std::string> kept = {
+      "options.xml.tmp.live01", // held by a save in progress
+      "options.xml.tmp.ab12",   // not the temporary pattern
+      "options.xml.tmp.ab12!x", "options.xml.tmp.ab12345", "options.xml.tmp",
+      "other.xml.tmp.dead01",   // another target's
+      "xoptions.xml.tmp.dead01"};
+  for (const std::string &name : kept)
+    ASSERT_TRUE(testsupport::writeFile(dir.file(name), "x"));
+  ASSERT_TRUE(testsupport::writeFile(dir.file("options.xml.tmp.dead01"), "half"));
+  ASSERT_TRUE(testsupport::writeFile(dir.file("options.xml.tmp.Dead02"), "half"));
+  int live = open(dir.file("options.xml.tmp.live01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+  ASSERT_TRUE(KAtomicFile::write(dir.file("options.xml"), std::string("saved")));
+  std::set<std::string> expected = kept;
+  expected.insert("options.xml");
+  EXPECT_EQ(folderEntries(dir), expected);
+  close(live);
+}
+
+// Savers killed at random moments never leave a damaged file, and the
+// temporaries they leave are removed by the next save.
+TEST(KAtomicFile, SavesKilledMidWriteLoseNothingAndLeaveNoTemporaries) {
+  TempDir dir;
+  const std::string path = dir.file("progress.xml");
+  KRandom::seed(22);
+  int leftBehind = 0;
+  for (int kill = 0; kill < 40; ++kill) {
+    pid_t pid = startSaver(path, kill * 1000);
+    ASSERT_GT(pid, 0);
+    usleep(useconds_t(500 + KRandom::next() % 4000));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    if (std::filesystem::exists(path))
+      ASSERT_TRUE(isWholeVersion(readFile(path))) << "after kill " << kill;
+    leftBehind += tempCount(dir, "progress.xml") > 0;
+  }
+  // The kills did land inside saves.
+  EXPECT_GT(leftBehind, 0);
+  ASSERT_TRUE(KAtomicFile::write(path, version(7)));
+  EXPECT_EQ(folderEntries(dir), std::set<std::string>{"progress.xml"});
+}
+
+// Two processes saving the same file: a reader always sees one whole
+// version, and the last complete save is what stays.
+TEST(KAtomicFile, TwoProcessesSavingTheSameFileNeverMixTheirVersions) {
+  TempDir dir;
+  const std::string path = dir.file("options.xml");
+  pid_t savers[2];
+  for (int s = 0; s < 2; ++s) {
+    savers[s] = fork();
+    ASSERT_GE(savers[s], 0);
+    if (savers[s] == 0) {
+      bool ok = true;
+      for (int i = 0; i < 150; ++i)
+        ok = KAtomicFile::write(path, version(s * 100000 + i)) && ok;
+      _exit(ok ? 0 : 1);
+    }
+  }
+  int reads = 0, running = 2;
+  while (running > 0) {
+    // Once there, the file never goes away.
+    const bool existed = std::filesystem::exists(path);
+    std::string text = readFile(path);
+    if (existed) {
+      ++reads;
+      ASSERT_TRUE(isWholeVersion(text)) << "read " << reads << " of size " << text.size();
+    }
+    for (pid_t &pid : savers) {
+      int status = 0;
+      if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+        pid = 0;
+        --running;
+      }
+    }
+  }
+  std::string last = readFile(path);
+  EXPECT_TRUE(last == version(149) || last == version(100149));
+  EXPECT_EQ(folderEntries(dir), std::set<std::string>{"options.xml"});
 }

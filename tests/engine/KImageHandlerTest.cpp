@@ -356,6 +356,24 @@ TEST(KImageBmp, Rle8OddAbsoluteRunIsPaddedAndDeltaMovesDown) {
       EXPECT_EQ(palette[size_t(expected[y][x])], pixelAt(image, x, y)) << x << "," << y;
 }
 
+// Width 5: rows are padded to 8 bytes, so up to 3 pixels past a row's end
+// may be padding that an end-of-line code then drops.
+TEST(KImageBmp, Rle8RunsCrossingTheRowEndContinueOnTheNextRow) {
+  const std::string rle = raw({
+      0x0A, 0x04,             // ten of index 4: stored rows 0 and 1
+      0x07, 0x06,             // seven of index 6: stored row 2 and two padding pixels
+      0x00, 0x00,             // end of line: the padding is dropped
+      0x03, 0x07, 0x00, 0x00, // stored row 3 starts with three of index 7
+      0x00, 0x01});
+  const auto palette = rampPalette(256);
+  KImage image;
+  ASSERT_TRUE(decode(image, KImage::FormatBmp, bmp(5, 4, 8, 1, palette, rle)));
+  const int expected[4][5] = {{7, 7, 7, 0, 0}, {6, 6, 6, 6, 6}, {4, 4, 4, 4, 4}, {4, 4, 4, 4, 4}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(palette[size_t(expected[y][x])], pixelAt(image, x, y)) << x << "," << y;
+}
+
 TEST(KImageBmp, UnsupportedCombinationsFailWithTheirMessage) {
   const struct {
     int bpp, compression;

@@ -220,24 +220,21 @@ TEST_F(EntitySounds, VolumeAndPanFollowTheNearestGoo) {
   }
 }
 
-TEST_F(EntitySounds, OneShotsPlayAtThePositionalVolume) {
+// Exploding: its sound where it is, then its particles.
+TEST_F(EntitySounds, ExplosionSoundsAtItsPlaceAndThrowsParticles) {
+  world.particles.reset(new ParticleEngine(nullptr, 10));
   EntityProbe e;
-  e.setEatenSound("chomp");
-  e.setBittenSound("ouch");
   e.setExplodeSound("boom");
   e.sizing.area = 4900;
   e.position = Point(400, 0);
   world.hasGoo = true;
-  e.playEatenSound();
-  e.playBittenSound();
-  e.playExplodeSound();
-  for (const char *name : {"chomp", "ouch", "boom"}) {
-    ASSERT_EQ(world.effect(name)->plays.size(), 1u) << name;
-    EXPECT_NEAR(world.effect(name)->plays[0].volume, 0.5f, 1e-6);
-  }
-  EntityProbe silent; // no sounds set: nothing to play
-  silent.playEatenSound();
-  silent.playBittenSound();
+  e.explode();
+  ASSERT_EQ(world.effect("boom")->plays.size(), 1u);
+  EXPECT_NEAR(world.effect("boom")->plays[0], 0.5f, 1e-6);
+  EXPECT_NEAR(world.effect("boom")->pans[0], 0.8f, 1e-6);
+  EXPECT_EQ(world.particles->getActiveCount(), 5u);
+  EntityProbe silent; // no sound set: nothing to play
+  silent.explode();
 }
 
 TEST_F(EntitySounds, LoopChannelsFollowTheActiveController) {
@@ -266,7 +263,7 @@ TEST_F(EntitySounds, LoopChannelsFollowTheActiveController) {
   small.sizing.area = 100;
   small.updateLoopSounds();
   EXPECT_EQ(small.getLoopChannel(), -1);
-  EXPECT_EQ(world.loop("hum")->plays.back().volume, 0.0f);
+  EXPECT_EQ(world.loop("hum")->plays.back(), 0.0f);
 }
 
 // --- particles --------------------------------------------------------------

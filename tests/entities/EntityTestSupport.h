@@ -16,9 +16,11 @@ public:
   EntityProbe() = default;
   EntityProbe(const EntityProbe &source) = default;
 
+  using ElementEntity::activeController;
   using ElementEntity::behaviour;
   using ElementEntity::body;
   using ElementEntity::carriedFromPreviousPart;
+  using ElementEntity::controllers;
   using ElementEntity::eater;
   using ElementEntity::identity;
   using ElementEntity::level;
@@ -28,6 +30,8 @@ public:
   using ElementEntity::loopChannelFirst;
   using ElementEntity::motion;
   using ElementEntity::position;
+  using ElementEntity::rebuildBody;
+  using ElementEntity::rules;
   using ElementEntity::self;
   using ElementEntity::sizing;
   using ElementEntity::sounds;
@@ -37,16 +41,25 @@ public:
   using ElementEntity::world;
 };
 
-struct FakePlay {
-  float volume, pan;
-};
-
+// Plays until stopped; notes every play.
 class FakeEffect : public EntitySoundEffect {
 public:
   void setNeeded() override { ++neededCalls; }
-  void play(float volume, float pan) override { plays.push_back({volume, pan}); }
+  void play(float volume, float pan) override {
+    plays.push_back(volume);
+    pans.push_back(pan);
+    playing = true;
+  }
+  bool isPlaying() const override { return playing; }
+  void stop() override {
+    playing = false;
+    ++stops;
+  }
   int neededCalls = 0;
-  std::vector<FakePlay> plays;
+  std::vector<float> plays;
+  std::vector<float> pans;
+  bool playing = false;
+  int stops = 0;
 };
 
 // A loop sound that tells the entity holding a channel when it stops it,
@@ -65,7 +78,8 @@ public:
   }
   // Every play gets channel 7 while the volume is 0.1 or more.
   int play(float volume, float pan, int channel, ElementEntity &owner) override {
-    plays.push_back({volume, pan});
+    plays.push_back(volume);
+    pans.push_back(pan);
     if (volume < 0.1f)
       return -1;
     holders[7] = &owner;
@@ -74,7 +88,8 @@ public:
   int neededCalls = 0;
   std::vector<int> stopped;
   std::map<int, ElementEntity *> holders;
-  std::vector<FakePlay> plays;
+  std::vector<float> plays;
+  std::vector<float> pans;
 };
 
 // Installed for its lifetime; knows the names it was given.

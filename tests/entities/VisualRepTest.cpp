@@ -304,8 +304,8 @@ TEST_F(StepSounds, PlayWhenTheClockPassesTheirTimeAcrossTheWrap) {
   EXPECT_EQ(playsAt(rep, 0.07), Names{"chomp"});
   EXPECT_EQ(playsAt(rep, 0.07), Names{}); // a clock that stands still
   ASSERT_EQ(world.effect("bigstepa")->plays.size(), 1u);
-  EXPECT_FLOAT_EQ(world.effect("bigstepa")->plays[0].volume, 1.0f);
-  EXPECT_FLOAT_EQ(world.effect("bigstepa")->plays[0].pan, 0.0f);
+  EXPECT_FLOAT_EQ(world.effect("bigstepa")->plays[0], 1.0f);
+  EXPECT_FLOAT_EQ(world.effect("bigstepa")->pans[0], 0.0f);
 }
 
 TEST_F(StepSounds, TheLowDetailSpriteKeepsTheClockWhileShown) {

@@ -13,6 +13,7 @@
 #include "tests/engine/EngineTestWindow.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "gui/shell/AppShell.h"
+#include "gui/anim/AnimationDefs.h"
 #include "gui/console/ConsolePrompt.h"
 #include "tests/support/gui/FakeGameHost.h"
 #include "gui/time/EggTimer.h"
@@ -481,4 +482,18 @@ TEST_F(ManagerShellTest, ShutDownReleasesPicturesBeforeTheWindow) {
   // The whole shut-down: no picture outlives the renderer, none is freed twice.
   Manager::destroyInstance();
   EXPECT_EQ(KGraphicSDL::liveCount(), 0);
+}
+
+TEST_F(ManagerShellTest, ShutDownDeletesTheAnimationDefinitions) {
+  open();
+  testsupport::TempDir defs, empty;
+  ASSERT_TRUE(testsupport::writeFile(
+      defs.file("animationdefs.xml"),
+      "<animationdefs><animationdef name=\"spin\"><frame/></animationdef></animationdefs>"));
+  AnimationDefs::destroy();
+  ASSERT_EQ(AnimationDefs::createInstance(defs.path() + "/")->size(), 1u);
+  Manager::destroyInstance();
+  // Gone: a new registry reads the (empty) folder it is given.
+  EXPECT_EQ(AnimationDefs::createInstance(empty.path() + "/")->size(), 0u);
+  AnimationDefs::destroy();
 }

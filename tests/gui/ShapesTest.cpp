@@ -3,6 +3,7 @@
 #include "gui/shapes/DelayShape.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "gui/shapes/Shapes.h"
+#include "gui/util/BezierPath.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/gui/TestViews.h"
 
@@ -192,6 +193,62 @@ TEST_F(ShapesDrawing, LinesGoThroughTheViewAndHalfAlphaBlends) {
   EXPECT_EQ(s.at(10, 5).r, 255);
   EXPECT_FALSE(on(s, 50, 12));
   EXPECT_FALSE(on(s, 24, 5));
+}
+
+// Control points (3, 10) and (27, 10) with handles that keep the curve
+// straight: through the doubling view the curve runs along screen row 22
+// from x 10 to 58. Squares and handle lines are in screen pixels.
+TEST_F(ShapesDrawing, BezierPathDrawsHandlesThenTheCurve) {
+  auto point = [](double x, double y, double inX, double inY, double outX, double outY) {
+    BezierPoint p;
+    p.position = Point(x, y);
+    p.inTangent = Point(inX, inY);
+    p.outTangent = Point(outX, outY);
+    return p;
+  };
+  BezierPath path;
+  path.addPoint(point(3, 10, 0, -5, 5, 0));
+  path.addPoint(point(27, 10, -5, 0, 0, 5));
+  ViewTransform view = doublingView();
+  path.draw(view, 1, 1, 1, 1); // not rebuilt before: draw does it
+  Screen s = grab("bezier_path");
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, grey{128, 128, 128, 255},
+      white{255, 255, 255, 255}, black{0, 0, 0, 255};
+  const struct {
+    int x, y;
+    Rgba colour;
+  } expected[] = {
+      {7, 19, red},    // first point (10, 22)
+      {61, 19, red},   // last point (58, 22)
+      {7, 9, blue},    // first point's in-handle end (10, 12)
+      {18, 19, blue},  // its out-handle end (20, 22)
+      {55, 34, blue},  // last point's out-handle end (58, 32)
+      {10, 19, grey},  // handle line over the red square
+      {58, 25, grey},  // handle line over the last point's red square
+      {34, 22, white}, // the curve
+      {12, 22, white}, // the curve over the first point's squares
+      {34, 30, black},
+  };
+  for (const auto &e : expected) {
+    Rgba p = s.at(e.x, e.y);
+    EXPECT_NEAR(p.r, e.colour.r, 2) << e.x << "," << e.y;
+    EXPECT_NEAR(p.g, e.colour.g, 2) << e.x << "," << e.y;
+    EXPECT_NEAR(p.b, e.colour.b, 2) << e.x << "," << e.y;
+  }
+  // The steps stop below fraction 1: here the curve's last line ends near
+  // level x 23 (screen 50), short of the end point.
+  EXPECT_EQ(s.at(52, 22).b, 255); // the last point's in-handle square
+  EXPECT_EQ(s.at(52, 22).g, 0);
+
+  // One control point: its squares, no curve.
+  SDL_SetRenderDrawColor(window->getRenderer(), 0, 0, 0, 255);
+  SDL_RenderClear(window->getRenderer());
+  BezierPath single;
+  single.addPoint(point(3, 10, 0, 0, 0, 0));
+  single.draw(view, 1, 1, 1, 1);
+  Screen one = grab("bezier_single");
+  EXPECT_EQ(one.at(10, 22).b, 255); // the handle squares drawn over the red one
+  EXPECT_FALSE(on(one, 34, 22));
 }
 
 TEST_F(ShapesDrawing, PolygonOutlinesAndFills) {

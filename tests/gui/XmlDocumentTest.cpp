@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <iterator>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -309,7 +313,8 @@ protected:
 TEST_F(XmlSave, ReplacesTheFileWhole) {
   ASSERT_TRUE(doc.saveFile(dir.file("profile.xml")));
   EXPECT_EQ(readFile(dir.file("profile.xml")), "<profile score=\"2\" />\n");
-  EXPECT_EQ(access(dir.file("profile.xml.tmp").c_str(), F_OK), -1);
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(XmlSave, MissingFolderReportsFailure) {
@@ -319,10 +324,19 @@ TEST_F(XmlSave, MissingFolderReportsFailure) {
 }
 
 TEST_F(XmlSave, FailedWriteLeavesTheOldFileWhole) {
-  // The temporary file cannot be created (something else sits in its way).
-  ASSERT_EQ(mkdir(dir.file("profile.xml.tmp").c_str(), 0755), 0);
-  EXPECT_FALSE(doc.saveFile(dir.file("profile.xml")));
+  // A file-size limit stands in for a full disk: the bytes do not fit.
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const bool written = doc.saveFile(dir.file("profile.xml"));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
   EXPECT_EQ(readFile(dir.file("profile.xml")), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST_F(XmlSave, ReadOnlyFolderReportsFailure) {

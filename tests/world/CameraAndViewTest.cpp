@@ -2,6 +2,8 @@
 #include "gui/time/FrameTimer.h"
 #include "world/camera/GameCamera.h"
 #include "gui/view/ViewTransform.h"
+#include "gui/data/XmlDocument.h"
+#include "world/layer/Layer.h"
 #include "standin/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
@@ -71,15 +73,38 @@ TEST(ViewTransform, MapsWorldToScreenAndBack) {
   EXPECT_EQ(1u, view.getAttachments().size());
   EXPECT_EQ(camera.getAttachments()[0], view.getAttachments()[0]);
 
-  // Parallax scales the camera position only.
+  // Parallax scales the camera position only; a layer gives its own.
   view.setup(camera, 0.5, 0.0, 0, 0, 800, 600);
   EXPECT_DOUBLE_EQ(50 - 800, view.getWorldLeft());
   EXPECT_DOUBLE_EQ(-600, view.getWorldTop());
+  Layer layer(nullptr);
+  XmlDocument doc;
+  doc.parse("<layer parx=\"0.25\" pary=\"2\"/>");
+  XmlElement attributes = doc.getRootElement();
+  layer.readXml(attributes, nullptr);
+  view.setupForLayer(camera, layer, 0, 0, 800, 600);
+  EXPECT_DOUBLE_EQ(25 - 800, view.getWorldLeft());
+  EXPECT_DOUBLE_EQ(100 - 600, view.getWorldTop());
 
   ViewTransform fresh;
   EXPECT_DOUBLE_EQ(1.0, fresh.getScaleX());
   EXPECT_DOUBLE_EQ(1.0, fresh.getOffsetY());
   EXPECT_DOUBLE_EQ(1.0, fresh.getFade());
+}
+
+TEST_F(CameraTest, KeepsTheGameWindowsStateUntouched) {
+  GameCamera camera;
+  const GameCamera::WindowState &state = camera.getWindowState();
+  EXPECT_FALSE(state.flag1 || state.flag2);
+  EXPECT_EQ(0.0, state.point.x + state.point.y + state.value1 + state.value3);
+  EXPECT_EQ(10.0, state.value2);
+  camera.getWindowState().point = Point(3, 4);
+  camera.getWindowState().value2 = 0.5;
+  camera.setVelocity(Point(500, 500));
+  camera.setZoomTarget(2.0);
+  tick(camera);
+  EXPECT_EQ(3.0, state.point.x);
+  EXPECT_EQ(0.5, state.value2);
 }
 
 TEST_F(CameraTest, ModesAndZoomAcceleration) {

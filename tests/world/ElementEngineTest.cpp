@@ -258,7 +258,7 @@ TEST_F(EngineTest, AddElementTellsItAndBadLayersAreRefused) {
   EXPECT_EQ(0, wall->resetCalls);
 }
 
-TEST_F(EngineTest, DebugDrawingFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
+TEST_F(EngineTest, PhysicsShapesFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
   std::vector<std::string> log;
   struct Drawn : BoxElement {
     Drawn(std::vector<std::string> *l, const char *n) : BoxElement(0, 0, 10) {
@@ -285,14 +285,19 @@ TEST_F(EngineTest, DebugDrawingFlagSwitchesTheDrawerAndEachPassDrawsItsLayers) {
   EXPECT_EQ(0, overlay.shapeCalls);
   EXPECT_EQ(nullptr, engine.getDebugDraw().getView());
 
+  // The body overlay follows the physics-shapes flag, not debug drawing.
   Cheats::getInstance()->setDebugDrawing(true);
+  tick();
+  EXPECT_EQ(0u, engine.getDebugDraw().GetFlags());
+  Cheats::getInstance()->setDebugDrawing(false);
+  Cheats::getInstance()->setPhysicsShapes(true);
   tick();
   EXPECT_EQ(b2Draw::e_shapeBit, engine.getDebugDraw().GetFlags());
   engine.drawLayersAbove(camera, 0, 0, 200, 200);
   EXPECT_EQ((std::vector<std::string>{"below", "above"}), log);
   EXPECT_GT(overlay.shapeCalls, 0);
 
-  Cheats::getInstance()->setDebugDrawing(false);
+  Cheats::getInstance()->setPhysicsShapes(false);
   tick();
   EXPECT_EQ(0u, engine.getDebugDraw().GetFlags());
   engine.setDebugDraw(nullptr);

@@ -419,6 +419,34 @@ TEST_F(LevelFileTest, UnknownDefinitionIsReadAndDroppedAndTheNextFollowsIt) {
       << "the groups after it are still read";
 }
 
+// The part is 200 units wide: decorations up to 20000 units are kept.
+TEST_F(LevelFileTest, DecorationsFarLargerThanTheirPartAreSkippedAndLogged) {
+  LevelBinWriter w;
+  w.head({}, 1);
+  emptyGroups(w, 3);
+  auto sized = [](int32_t x, int32_t width, int32_t height) {
+    DecorationRecord d;
+    d.source = DecorationRecord::Nothing;
+    d.x = x;
+    d.width = width;
+    d.height = height;
+    return d;
+  };
+  w.decorations({sized(100, 5000, 5000), sized(200, 2000001, 100), sized(300, 100, -2100000),
+                 sized(400, 2000000, 2000000), sized(500, INT32_MAX, INT32_MAX)});
+  LogCapture log;
+  auto level = load("<p edgeleft=\"-100\" edgeright=\"100\" edgetop=\"-50\" edgebottom=\"50\">"
+                    "<elementengine><layer name=\"scenery\"/></elementengine></p>",
+                    w.bytes());
+  auto kept = ofKind<ElementDecoration>(*level, 0, Element::KindDecoration);
+  ASSERT_EQ(2u, kept.size());
+  EXPECT_DOUBLE_EQ(1.0, kept[0]->getX());
+  EXPECT_DOUBLE_EQ(4.0, kept[1]->getX()) << "placed after the skipped ones";
+  EXPECT_DOUBLE_EQ(20000.0, kept[1]->getWidth());
+  EXPECT_EQ(1, log.count("Layer scenery: decoration of size 20000 x 1 skipped (level part size 200)"));
+  EXPECT_EQ(1u, log.lines().size());
+}
+
 TEST_F(LevelFileTest, TheXmlDecidesHowManyLayerSectionsAreRead) {
   LevelBinWriter w;
   w.head({}, 7);

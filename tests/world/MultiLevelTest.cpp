@@ -295,3 +295,30 @@ TEST(LevelPart, SettersGuardTheirValues) {
   part.setNeededSounds();
   part.releaseNeededImages();
 }
+
+// Part names become file paths: only plain names are loaded, every other
+// part is logged and left out.
+TEST_F(MultiLevelTest, OnlyPlainPartNamesAreLoaded) {
+  writePart("plain-Part_2", R"(<p edgeright="700"/>)");
+  ASSERT_TRUE(testsupport::writeFile(dir.file("secret.xml"), R"(<p edgeright="900"/>)"));
+  writeMulti("names", R"(<m>
+    <level name="plain-Part_2"/>
+    <level name="../secret"/>
+    <level name="sub/secret"/>
+    <level name="secret.xml"/>
+    <level name="a b"/>
+    <level name="..\secret"/>
+    <level name="caf&#233;"/>
+    <level name=""/>
+    <level/>
+    <level name="x"/>
+  </m>)");
+  LogCapture log;
+  auto level = loaded("names");
+  ASSERT_EQ(2, level->getNumParts());
+  EXPECT_EQ("plain-Part_2", level->getPart(0)->getName());
+  EXPECT_DOUBLE_EQ(700.0, level->getPart(0)->getEdgeRight());
+  EXPECT_EQ("x", level->getPart(1)->getName());
+  EXPECT_EQ(8, log.count("is not a plain name; part skipped"));
+  EXPECT_EQ(1, log.count("Multi-level: part name \"../secret\" is not a plain name; part skipped"));
+}

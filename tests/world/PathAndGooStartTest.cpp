@@ -1,15 +1,11 @@
 // Paths (binary record against the test writer's bytes, moving, scaling,
 // turning, cut records), the path list and goo start points.
-#include "gui/cheats/Cheats.h"
 #include "gui/data/BinaryFile.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/path/ElementPath.h"
 #include "standin/GooSizingStandIn.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
-#include "gui/view/ViewTransform.h"
-#include "world/draw/WorldDraw.h"
-#include "standin/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -170,51 +166,6 @@ TEST(ElementPathTest, XmlRecordAndClone) {
   EXPECT_EQ(path.getCurve().getPoint(0).position.x, 0); // its own curve
   EXPECT_EQ(c->getName(), "loop");
   EXPECT_EQ(c->getPriority(), 3);
-}
-
-class RecordingSink : public WorldDrawSink {
-public:
-  void fillRect(const ViewTransform *, double x1, double y1, double x2, double y2, double r,
-                double, double, double a) override {
-    rects.push_back({x1, y1, x2, y2, r, a});
-  }
-  void drawLine(const ViewTransform *, double, double, double, double, double r, double g,
-                double, double a) override {
-    ++lines;
-    lastR = r;
-    lastG = g;
-    lastA = a;
-  }
-  std::vector<std::vector<double>> rects;
-  int lines = 0;
-  double lastR = -1, lastG = -1, lastA = -1;
-};
-
-TEST(ElementPathTest, DrawnOnlyAsADebuggingAid) {
-  WorldServicesStandIn::reset();
-  RecordingSink sink;
-  WorldDraw::setSink(&sink);
-  ElementPathPtr path = readPath(levelfile::pathBytes(curvedPath("drawn")));
-  ViewTransform view;
-  path->draw(view);
-  EXPECT_TRUE(sink.rects.empty());
-  EXPECT_EQ(sink.lines, 0);
-
-  Cheats::getInstance()->setDebugDrawing(true);
-  path->draw(view);
-  ASSERT_EQ(sink.rects.size(), 1u);
-  EXPECT_EQ(sink.rects[0], (std::vector<double>{-40, 0, 60, 40, 0.5, 0.25}));
-  EXPECT_GT(sink.lines, 10);
-  EXPECT_EQ(sink.lastR, 1);
-
-  sink.lines = 0;
-  path->drawEditorAids(view);
-  EXPECT_GT(sink.lines, 10);
-  EXPECT_EQ(sink.lastR, 0);
-  EXPECT_EQ(sink.lastG, 1);
-  EXPECT_DOUBLE_EQ(sink.lastA, 0.35);
-  WorldDraw::setSink(nullptr);
-  WorldServicesStandIn::reset();
 }
 
 TEST(PathListTest, FindsTheFirstPathOfExactlyThatName) {

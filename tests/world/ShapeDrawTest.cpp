@@ -2,6 +2,8 @@
 // placement (flip, turn, scale, move), fill, vertex handles, wall boxes.
 #include "gui/cheats/Cheats.h"
 #include "world/walls/ElementWall.h"
+#include "world/path/ElementPath.h"
+#include "world/draw/WorldDraw.h"
 #include "tests/gui/PictureTestSupport.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
@@ -21,6 +23,8 @@ protected:
   }
   void TearDown() override {
     Cheats::getInstance()->setDebugDrawing(false);
+    Cheats::getInstance()->setDebugLines(false);
+    WorldDraw::setSink(nullptr);
     WorldServicesStandIn::reset();
     PictureTest::TearDown();
   }
@@ -87,4 +91,52 @@ TEST_F(ShapeDrawing, WallsShowTheirBoxAndShapesOnlyWhileDebugDrawing) {
   // through the window's world view, here none, so it lands on level units.
   expectScreen("wall_debug.png",
                {{80, 70, {0, 0, 76, 255}}, {80, 90, kBlack}, {40, 35, {32, 32, 32, 255}}});
+}
+
+// A straight curve along level y 30 from x 10 to 60 (screen row 60, x 20 to
+// 120) in a box of 60 x 30 about (35, 30).
+TEST_F(ShapeDrawing, PathsShowBoxAndCurveOnlyWithTheDebugLines) {
+  struct Boxes : WorldDrawSink {
+    std::vector<std::vector<double>> rects;
+    void fillRect(const ViewTransform *, double x1, double y1, double x2, double y2, double r,
+                  double, double, double a) override {
+      rects.push_back({x1, y1, x2, y2, r, a});
+    }
+  } boxes;
+  WorldDraw::setSink(&boxes);
+  boost::shared_ptr<ElementPath> path(new ElementPath());
+  path->setPositionOnly(Point(35, 30));
+  path->setWidth(60);
+  path->setHeight(30);
+  auto point = [](double x, double y, Point in, Point out) {
+    BezierPoint p;
+    p.position = Point(x, y);
+    p.inTangent = in;
+    p.outTangent = out;
+    return p;
+  };
+  path->getCurve().addPoint(point(10, 30, Point(0, -10), Point(10, 0)));
+  path->getCurve().addPoint(point(60, 30, Point(-10, 0), Point(0, 10)));
+  path->getCurve().rebuild();
+
+  // Debug drawing alone is not the flag paths follow.
+  Cheats::getInstance()->setDebugDrawing(true);
+  path->draw(view);
+  EXPECT_TRUE(boxes.rects.empty());
+  expectScreen("path_hidden.png", {{70, 60, kBlack}, {17, 57, kBlack}});
+
+  Cheats::getInstance()->setDebugDrawing(false);
+  Cheats::getInstance()->setDebugLines(true);
+  path->draw(view);
+  ASSERT_EQ(boxes.rects.size(), 1u);
+  EXPECT_EQ(boxes.rects[0], (std::vector<double>{5, 15, 65, 45, 0.5, 0.25}));
+  expectScreen("path_debug_lines.png",
+               {{70, 60, kWhite}, {17, 57, kRed}, {17, 37, kBlue}, {20, 50, kGrey}, {70, 70, kBlack}});
+
+  // The editor's aid draws the curve in green at 0.35 whatever the flags.
+  clear();
+  Cheats::getInstance()->setDebugLines(false);
+  path->drawEditorAids(view);
+  expectScreen("path_editor_aids.png", {{70, 60, {0, 89, 0, 255}}, {17, 57, kRed}});
+  EXPECT_EQ(boxes.rects.size(), 1u);
 }

@@ -49,6 +49,19 @@ public:
   const ViewAttachments &getAttachments() const override { return attachments; }
   ViewAttachments &getAttachments() { return attachments; }
 
+  // Values the game window keeps with each camera for its own use; no
+  // operation of the camera reads or changes them.
+  struct WindowState {
+    bool flag1 = false;
+    Point point;
+    double value1 = 0.0;
+    double value2 = 10.0;
+    bool flag2 = false;
+    double value3 = 0.0;
+  };
+  WindowState &getWindowState() { return windowState; }
+  const WindowState &getWindowState() const { return windowState; }
+
   // One tick: slows the camera near the level edges, eases the zoom, keeps
   // the box (when asked) and then the view inside the level.
   void update(double levelLeft, double levelRight, double levelTop, double levelBottom,
@@ -71,6 +84,7 @@ private:
   bool braking = false;
   int mode = 0;
   double fade = 1.0;
+  WindowState windowState;
   bool viewFlag = false;
   ViewAttachments attachments;
   bool zoomSettled = false;

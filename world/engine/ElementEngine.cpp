@@ -258,6 +258,9 @@ void ElementEngine::collectInView(const ViewCamera &camera, std::vector<Element 
 void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   DebugFile::getInstance()->write("");
   world->Step(g_gameStepFloat, 8, 3);
+  // An entity may switch the continuous pass off for one step (a body
+  // rebuilt while wedged against a static one); it is back for the next.
+  world->SetContinuousPhysics(true);
   // Every eat, bite and explosion of the step happens here, outside Box2D.
   listener.processContacts();
 
@@ -267,7 +270,7 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
     purgeRemoved();
   }
 
-  bool drawOn = Cheats::debugDrawingOn();
+  bool drawOn = Cheats::physicsShapesOn();
   if (drawOn != debugDrawOn) {
     debugDrawOn = drawOn;
     debugDraw->SetFlags(drawOn ? b2Draw::e_shapeBit : 0);

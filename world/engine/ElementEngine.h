@@ -125,7 +125,7 @@ private:
   boost::shared_ptr<b2World> world;
   HGUI::DebugDraw ownDebugDraw;
   HGUI::DebugDraw *debugDraw = &ownDebugDraw;
-  bool debugDrawOn = false;
+  bool debugDrawOn = false; // the physics-shapes flag as update last saw it
   ElementContactListener listener;
   ElementContactFilter filter;
   // Reused every tick.

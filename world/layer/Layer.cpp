@@ -34,6 +34,18 @@ int roundToInt(double v) {
   return static_cast<int>(r);
 }
 
+// A decoration of no real size, or far larger than its level part, would
+// only cost a frame or the memory of the renderer's scaled blits.
+bool decorationSizeSane(const Element &decoration, const LayerLevel *level) {
+  const double w = decoration.getWidth(), h = decoration.getHeight();
+  if (!std::isfinite(w) || !std::isfinite(h))
+    return false;
+  const double limit = level ? 100.0 * level->getPartSize() : 0.0;
+  if (!(limit > 0.0))
+    return true;
+  return std::fabs(w) <= limit && std::fabs(h) <= limit;
+}
+
 } // namespace
 
 Layer::Layer(boost::shared_ptr<b2World> world)
@@ -102,12 +114,20 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
     context.running.reset();
     const int stored = file.readInt();
     const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
+    int oversized = 0;
     for (int i = 0; i < count; ++i) {
       ElementPtr element = readRecord(group, file, version, level, context);
       if (file.failed())
         return false;
       if (!element)
         continue;
+      if (group == Decorations && !decorationSizeSane(*element, level)) {
+        if (oversized++ == 0)
+          KEngine::log("Layer %s: decoration of size %g x %g skipped (level part size %g)",
+                       name.c_str(), element->getWidth(), element->getHeight(),
+                       level ? level->getPartSize() : 0.0);
+        continue;
+      }
       raisePriority(*element);
       addElement(element);
       if (group == Paths && level)
@@ -193,7 +213,7 @@ void Layer::addElement(const ElementPtr &element) {
 
 void Layer::draw(const ViewCamera &camera, int x, int y, int width, int height) {
   ViewTransform view;
-  view.setup(camera, parallaxX, parallaxY, x, y, width, height);
+  view.setupForLayer(camera, *this, x, y, width, height);
   int left = roundToInt(view.getWorldLeft());
   int top = roundToInt(view.getWorldTop());
   int right = roundToInt(view.getWorldRight());
@@ -224,7 +244,7 @@ void Layer::draw(const ViewCamera &camera, int x, int y, int width, int height) 
 
 void Layer::drawNodeOutlines(const ViewCamera &camera, int x, int y, int width, int height) {
   ViewTransform view;
-  view.setup(camera, parallaxX, parallaxY, x, y, width, height);
+  view.setupForLayer(camera, *this, x, y, width, height);
   double left = roundToInt(view.getWorldLeft()), top = roundToInt(view.getWorldTop());
   double right = roundToInt(view.getWorldRight()), bottom = roundToInt(view.getWorldBottom());
   forEachTree([&](const QuadTree &tree) { tree.drawNodeOutlines(view, left, top, right, bottom); });

@@ -3,6 +3,7 @@
 // drawing options. Elements are kept in three quadtrees, one per update
 // group, so that the engine updates the always-updated ones everywhere, the
 // view-updated ones only inside camera views and the rest not at all.
+#include "gui/view/ViewCamera.h"
 #include "world/element/Element.h"
 #include "world/quadtree/QuadTree.h"
 
@@ -14,15 +15,14 @@ class BinaryFile;
 class b2World;
 class LayerLevel;
 struct LevelRecordContext;
-class ViewCamera;
 class XmlElement;
 
-class Layer {
+class Layer : public ViewLayer {
 public:
   // Elements added to the layer join that physics world (none: no bodies).
   explicit Layer(boost::shared_ptr<b2World> world);
   // The quadtrees tell each element it was removed.
-  ~Layer();
+  ~Layer() override;
   Layer(const Layer &) = delete;
   Layer &operator=(const Layer &) = delete;
 
@@ -45,8 +45,8 @@ public:
   const std::string &getName() const { return name; }
   bool isSortedDraw() const { return sortedDraw; }
   bool isDrawAbove() const { return drawAbove; }
-  double getParallaxX() const { return parallaxX; }
-  double getParallaxY() const { return parallaxY; }
+  double getParallaxX() const override { return parallaxX; }
+  double getParallaxY() const override { return parallaxY; }
   void setNoAutoDepth(bool on) { noAutoDepth = on; }
   bool isNoAutoDepth() const { return noAutoDepth; }
   // Raw loading only: slot p holds the first element added with priority p

@@ -1,7 +1,8 @@
 #pragma once
 // What a layer asks of the level part it belongs to while reading the
 // part's files: goo start points are made by the level and listed there,
-// and paths are listed in the level's path list.
+// and paths are listed in the level's path list; decorations are measured
+// against the part's size.
 #include "world/element/Element.h"
 
 class LayerLevel {
@@ -12,4 +13,7 @@ public:
   virtual void addGooStart(const ElementPtr &start) = 0;
   // Every path the binary file adds to a layer, in reading order.
   virtual void addPath(const ElementPtr &path) {}
+  // The larger side of the part's playable rectangle; a decoration more
+  // than 100 times that is refused. 0 when not known.
+  virtual double getPartSize() const { return 0.0; }
 };

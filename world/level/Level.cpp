@@ -79,6 +79,10 @@ void Level::readBinary(BinaryFile &file) {
 
 ElementPtr Level::newGooStart() { return ElementPtr(new ElementGooStart()); }
 
+double Level::getPartSize() const {
+  return std::max(edgeRight - edgeLeft, edgeBottom - edgeTop);
+}
+
 void Level::addGooStart(const ElementPtr &start) {
   boost::shared_ptr<ElementGooStart> gooStart =
       boost::dynamic_pointer_cast<ElementGooStart>(start);

@@ -58,6 +58,7 @@ public:
   // Only goo start points are listed.
   void addGooStart(const ElementPtr &start) override;
   void addPath(const ElementPtr &path) override;
+  double getPartSize() const override;
 
   void setName(const std::string &text) { name = text; }
   const std::string &getName() const { return name; }

@@ -1,6 +1,7 @@
 #include "world/level/MultiLevel.h"
 
 #include "gui/app/AppFolders.h"
+#include "engine/src/generic/KEngine.h"
 #include "world/engine/ElementEngine.h"
 #include "gui/time/FrameTimer.h"
 #include "world/host/WorldHost.h"
@@ -50,8 +51,27 @@ void MultiLevel::readXml(const std::string &path) {
   if (!doc.loadFile(path))
     return;
   XmlElement root = doc.getRootElement();
-  if (!root.isValid())
-    return;
+  if (root.isValid())
+    readXml(root);
+}
+
+bool MultiLevel::isPlainPartName(const std::string &partName) {
+  if (partName.empty())
+    return false;
+  for (char c : partName) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '_' || c == '-';
+    if (!plain)
+      return false;
+  }
+  return true;
+}
+
+void MultiLevel::readXml(XmlElement &root) {
+  parts.clear();
+  currentPart = -1;
+  transitioning = false;
+  transitionTime = 0.0;
   root.getIntAttribute("timelimit", &timeLimit);
   root.getIntAttribute("victorytype", &victoryType);
   root.getIntAttribute("numspecialentities", &numSpecialEntities);
@@ -81,6 +101,11 @@ void MultiLevel::readXml(const std::string &path) {
     child.getIntAttribute("triggerarea", &triggerArea);
     child.getIntAttribute("triggerspecial", &triggerSpecial);
     child.getBoolAttribute("gootostart", &gooToStart);
+    if (!isPlainPartName(partName)) {
+      KEngine::log("Multi-level: part name \"%s\" is not a plain name; part skipped",
+                   partName.c_str());
+      continue;
+    }
 
     std::unique_ptr<Level> part(new Level());
     std::unique_ptr<ElementEngine> engine(new ElementEngine(owner));

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class XmlElement;
+
 class MultiLevel {
 public:
   // The owner (the game window) is handed to every part's element engine.
@@ -31,6 +33,11 @@ public:
   std::string getFilePath(const std::string &name) const;
   // A missing or broken file leaves the level without parts.
   void readXml(const std::string &path);
+  // The root element of a multi-level file. A part whose name is not plain
+  // (letters, digits, underscores and hyphens) is logged and skipped: the
+  // name becomes a file path.
+  void readXml(XmlElement &root);
+  static bool isPlainPartName(const std::string &name);
 
   // Where the part files and "multilevels/" are looked for; empty (the
   // default) means the game's levels folder.

@@ -132,24 +132,15 @@ void ElementPath::writeBinary(BinaryFile &file, int) {
   file.writeInt(priority);
 }
 
-void ElementPath::drawCurve(const ViewTransform &view, double r, double g, double b,
-                            double a) const {
-  const std::vector<Point> &samples = curve.getSamples();
-  WorldDrawSink &out = WorldDraw::sink();
-  for (size_t i = 1; i < samples.size(); ++i)
-    out.drawLine(&view, samples[i - 1].x, samples[i - 1].y, samples[i].x, samples[i].y, r, g, b,
-                 a);
-}
-
 void ElementPath::draw(const ViewTransform &view) {
-  if (!Cheats::debugDrawingOn())
+  if (!Cheats::debugLinesOn())
     return;
   WorldDraw::sink().fillRect(&view, getLeft(), getTop(), getRight(), getBottom(), 0.5, 0.5,
                                     0.5, 0.25);
-  drawCurve(view, 1, 1, 1, 1);
+  curve.draw(view, 1, 1, 1, 1);
 }
 
-void ElementPath::drawEditorAids(const ViewTransform &view) { drawCurve(view, 0, 1, 0, 0.35); }
+void ElementPath::drawEditorAids(const ViewTransform &view) { curve.draw(view, 0, 1, 0, 0.35); }
 
 ElementPtr ElementPath::clone() const {
   boost::shared_ptr<ElementPath> copy(new ElementPath());

@@ -43,7 +43,7 @@ public:
   // priority. Stops at the first failed read.
   void readBinary(BinaryFile &file, int version) override;
   void writeBinary(BinaryFile &file, int version) override;
-  // The box and the curve, only while debug drawing is on.
+  // The box and the curve, only while the developer's debug lines are on.
   void draw(const ViewTransform &view) override;
   void drawEditorAids(const ViewTransform &view) override;
   ElementPtr clone() const override;
@@ -59,8 +59,6 @@ public:
   BezierPath &getCurve() { return curve; }
 
 private:
-  void drawCurve(const ViewTransform &view, double r, double g, double b, double a) const;
-
   Point position;
   double width = 50.0;
   double height = 50.0;

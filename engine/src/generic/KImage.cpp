@@ -7,7 +7,9 @@
 #include "engine/src/generic/KImageHandlerPng.h"
 #include "engine/src/generic/KImageHandlerTga.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -70,4 +72,15 @@ bool KImage::sizeAllowed(const char *codec, int64_t width, int64_t height) {
 
 uint32_t *KImage::allocatePixels(int width, int height) {
   return new (std::nothrow) uint32_t[static_cast<size_t>(width) * static_cast<size_t>(height)];
+}
+
+void KImage::fillPixels(uint32_t *pixels, size_t count, uint32_t value) {
+  size_t filled = std::min<size_t>(count, 1024);
+  for (size_t i = 0; i < filled; ++i)
+    pixels[i] = value;
+  while (filled < count) {
+    const size_t n = std::min(filled, count - filled);
+    std::memcpy(pixels + filled, pixels, n * sizeof(uint32_t));
+    filled += n;
+  }
 }

@@ -45,6 +45,9 @@ public:
   static bool sizeAllowed(const char *codec, int64_t width, int64_t height);
   // width * height pixels, or null when memory is short.
   static uint32_t *allocatePixels(int width, int height);
+  // Sets count pixels to value in bulk copies, so that a picture far larger
+  // than the data that describes it costs little to clear.
+  static void fillPixels(uint32_t *pixels, size_t count, uint32_t value);
   // A pixel with the given bytes in memory order.
   static uint32_t rgba(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     const uint8_t bytes[4] = {r, g, b, a};

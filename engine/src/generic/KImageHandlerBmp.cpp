@@ -18,21 +18,57 @@ uint32_t pixel565(unsigned v) {
   return KImage::rgba(uint8_t(((v >> 11) & 31) << 3), uint8_t(((v >> 5) & 63) << 2), uint8_t((v & 31) << 3), 255);
 }
 
-// Run-length data: writes palette indices at a cursor; indices past a row's
-// end are dropped. Encoders commonly run on over the row's padding bytes
-// before the end-of-line code (ImageMagick does), so carrying them over to
-// the next row would shear the picture.
+// Run-length data: writes palette indices at a cursor. A run reaching the
+// end of a row continues on the next row. Some encoders (ImageMagick among
+// them) run on over the row's 4-byte padding and then end the line; so the
+// first pixels past the end, as many as the padding holds, wait: an
+// end-of-line or end-of-bitmap code drops them as padding, anything else
+// puts them at the start of the next row.
 struct RleCursor {
   uint32_t *pixels;
   const uint32_t *palette;
   int64_t width, height;
   bool topDown;
+  int64_t padding; // pixels of a row's padding, at most 7
   int64_t x = 0, y = 0;
+  unsigned held[8] = {};
+  int64_t heldCount = 0;
 
+  void set(int64_t px, int64_t py, unsigned index) {
+    if (px < width && py < height)
+      pixels[(topDown ? py : height - 1 - py) * width + px] = palette[index];
+  }
   void put(unsigned index) {
-    if (x < width && y < height)
-      pixels[(topDown ? y : height - 1 - y) * width + x] = palette[index];
+    if (x >= width) {
+      if (x - width == heldCount && heldCount < padding) {
+        held[heldCount++] = index;
+        ++x;
+        return;
+      }
+      wrap();
+    }
+    set(x, y, index);
     ++x;
+  }
+  // Carries the cursor (past the row's end) and the held pixels over.
+  void wrap() {
+    for (int64_t i = 0; i < heldCount; ++i)
+      set((width + i) % width, y + (width + i) / width, held[i]);
+    heldCount = 0;
+    if (x >= width) {
+      y += x / width;
+      x %= width;
+    }
+  }
+  void endLine() {
+    heldCount = 0;
+    x = 0;
+    ++y;
+  }
+  void move(unsigned dx, unsigned dy) {
+    wrap();
+    x += dx;
+    y += dy;
   }
 };
 
@@ -46,15 +82,13 @@ bool decodeRle(const unsigned char *d, size_t size, size_t pos, bool rle4, RleCu
       for (unsigned i = 0; i < count; ++i)
         c.put(rle4 ? ((i & 1) ? code & 15 : code >> 4) : code);
     } else if (code == 0) {
-      c.x = 0;
-      ++c.y;
+      c.endLine();
     } else if (code == 1) {
       return true;
     } else if (code == 2) {
       if (size - pos < 2)
         return tooShort();
-      c.x += d[pos];
-      c.y += d[pos + 1];
+      c.move(d[pos], d[pos + 1]);
       pos += 2;
     } else {
       size_t bytes = rle4 ? (code + 1) / 2 : code;
@@ -172,8 +206,10 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
   bool alpha = false;
 
   if (compression == 1 || compression == 2) {
-    std::fill(pixels.get(), pixels.get() + count, palette[0]);
-    RleCursor cursor{pixels.get(), palette, width, height, topDown};
+    KImage::fillPixels(pixels.get(), count, palette[0]);
+    const int64_t bitsPerPixel = compression == 2 ? 4 : 8;
+    const int64_t rowPixels = (width * bitsPerPixel + 31) / 32 * 32 / bitsPerPixel;
+    RleCursor cursor{pixels.get(), palette, width, height, topDown, rowPixels - width};
     if (!decodeRle(d, size, offset, compression == 2, cursor))
       return false;
   } else {

@@ -141,7 +141,7 @@ bool KImageHandlerGif::decode(const unsigned char *d, size_t size, KImage *image
       std::unique_ptr<uint32_t[]> pixels(KImage::allocatePixels(int(outWidth), int(outHeight)));
       if (!pixels)
         return failed("out of memory");
-      std::fill(pixels.get(), pixels.get() + size_t(outWidth) * size_t(outHeight), palette[background]);
+      KImage::fillPixels(pixels.get(), size_t(outWidth) * size_t(outHeight), palette[background]);
       decodeFrame(d, size, pos, pixels.get(), int(outWidth), left, top, width, height, (frameFlags & 0x40) != 0,
                   palette);
       image->setPicture(int(outWidth), int(outHeight), false, pixels.release());
