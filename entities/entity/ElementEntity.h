@@ -248,8 +248,6 @@ public:
   bool showsShadow() const;
   void drawShadowPass(const ViewTransform &view);
   void drawRepresentation(const ViewTransform &view);
-  // "none" 0, "shape" 1, "self" 2, anything else 0.
-  static int shadowTypeFromName(const std::string &text);
   // Outside the world (the victory window), restored afterwards.
   void drawOnScreen(double x, double y, double angle, double width, double zoom, bool shadowOnly);
   void drawAsIcon(double x, double y, double angle, double width, double zoom, bool alternative) {

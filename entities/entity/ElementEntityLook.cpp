@@ -149,14 +149,6 @@ void ElementEntity::drawBody(const ViewTransform &view) {
     drawRepresentation(view);
 }
 
-int ElementEntity::shadowTypeFromName(const std::string &text) {
-  if (text == "shape")
-    return 1;
-  if (text == "self")
-    return 2;
-  return 0;
-}
-
 // The sprite as the entity shows it, at its position moved by offset.
 static void placeSprite(Sprite &sprite, const Point &at, double angle, bool flipY,
                         const EntityLook &look, double scale) {

@@ -375,10 +375,6 @@ TEST(EntityPictures, GalleryNameClipAndColours) {
   EXPECT_EQ(c.r, 0.5f);
   EXPECT_EQ(c.g, 0.5f);
   EXPECT_EQ(c.a, 0.5f);
-  EXPECT_EQ(ElementEntity::shadowTypeFromName("shape"), 1);
-  EXPECT_EQ(ElementEntity::shadowTypeFromName("self"), 2);
-  EXPECT_EQ(ElementEntity::shadowTypeFromName("Self"), 0);
-  EXPECT_EQ(ElementEntity::shadowTypeFromName("none"), 0);
 }
 
 } // namespace
