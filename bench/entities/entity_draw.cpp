@@ -1,8 +1,8 @@
 // Draws N animated entities of 20 parts each through their representations
 // and, in the same run, the same cells as bare engine blits, and prints how
 // much slower the entity drawing is (goal: within 1.3).
-#include "bench/BenchRatios.h"
-#include "bench/BenchWindow.h"
+#include "bench/support/BenchReport.h"
+#include "bench/support/BenchWindow.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -167,12 +167,13 @@ int main(int argc, char **argv) {
   }
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char *n : {"200", "1000"}) {
-    const double r = reporter.ratio(std::string("entityDraw/") + n, std::string("bareBlits/") + n);
-    if (r > 0)
-      std::printf("N = %s: entity drawing / bare blits = %.3f\n", n, r);
+    const double drawn = reporter.timeOf(std::string("entityDraw/") + n);
+    const double bare = reporter.timeOf(std::string("bareBlits/") + n);
+    if (drawn > 0 && bare > 0)
+      std::printf("N = %s: entity drawing / bare blits = %.3f\n", n, drawn / bare);
   }
   AnimationDefs::destroy();
   ImageMaps::destroy();
