@@ -26,7 +26,7 @@ constexpr int kSide = 32;
 
 KWindowSDL *g_window = nullptr;
 KGraphicSDL *g_sprite = nullptr;
-std::vector<uint32_t> g_pixels(kSide *kSide);
+std::vector<uint32_t> g_pixels(kSide * kSide);
 
 struct Placement {
   float x, y, angle;
@@ -50,8 +50,7 @@ void engineBlits(benchmark::State &state) {
   SDL_Renderer *renderer = g_window->getRenderer();
   for (auto _ : state) {
     for (const Placement &p : where)
-      g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0,
-                                 0);
+      g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
     finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
@@ -84,8 +83,7 @@ const int *split(const SDL_Vertex v[4]) {
   return (dx * dy > 0) == unturned ? kSecond : kFirst;
 }
 
-void bareDraw(SDL_Renderer *renderer, SDL_Texture *texture, const std::vector<Placement> &where,
-              bool rotated) {
+void bareDraw(SDL_Renderer *renderer, SDL_Texture *texture, const std::vector<Placement> &where, bool rotated) {
   for (const Placement &p : where) {
     if (rotated) {
       SDL_Vertex v[4];
@@ -110,14 +108,14 @@ void bareSdl(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
+
 // Pixels that differ between one engine frame and one bare frame.
 size_t differingPixels(bool rotated) {
   SDL_Renderer *renderer = g_window->getRenderer();
   auto where = placements(rotated);
   finishBenchFrame(renderer);
   for (const Placement &p : where)
-    g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0,
-                               0);
+    g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
   std::vector<uint32_t> engine = benchreport::readPixels(renderer, 640, 480);
   finishBenchFrame(renderer);
   bareDraw(renderer, g_sprite->getTexture(), where, rotated);
@@ -128,6 +126,7 @@ size_t differingPixels(bool rotated) {
 
 BENCHMARK(engineBlits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 
 } // namespace
 
@@ -151,16 +150,14 @@ int main(int argc, char **argv) {
 
   benchmark::Initialize(&argc, argv);
   size_t differ[2] = {differingPixels(false), differingPixels(true)};
-  std::printf("pixels differing between engine and bare: unrotated %zu, rotated %zu\n", differ[0],
-              differ[1]);
+  std::printf("pixels differing between engine and bare: unrotated %zu, rotated %zu\n", differ[0], differ[1]);
   benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char *arg : {"0", "1"}) {
     double engine = reporter.times[std::string("engineBlits/") + arg];
     double bare = reporter.times[std::string("bareSdl/") + arg];
     if (engine > 0 && bare > 0)
-      std::printf("%s: KGraphicSDL / bare SDL = %.3f\n", arg[0] == '0' ? "unrotated" : "rotated",
-                  engine / bare);
+      std::printf("%s: KGraphicSDL / bare SDL = %.3f\n", arg[0] == '0' ? "unrotated" : "rotated", engine / bare);
   }
   delete g_sprite;
   delete g_window;
