@@ -31,7 +31,8 @@ ElementEntity::ElementEntity(const ElementEntity &source)
     : WorldEntity(source), identity(source.identity), position(source.position), look(source.look),
       sprite(source.sprite ? new Sprite(*source.sprite) : nullptr), sizing(source.sizing),
       motion(source.motion), waterForces(source.waterForces), behaviour(source.behaviour),
-      life(source.life), sounds(source.sounds), shapes(source.shapes) {
+      life(source.life), sounds(source.sounds), visualReps(source.visualReps),
+      shapes(source.shapes) {
   copyRulesAndParts(source);
 }
 
@@ -140,6 +141,11 @@ void ElementEntity::update() {
   if (life.beingSwallowed)
     stepSwallow();
   stepWater();
+  stepVisualRep();
+  if (!life.dead && sounds.loopSound)
+    updateLoopSounds();
+  stepSprite();
+  life.justAdded = false;
 }
 
 // --- WorldEntity ---------------------------------------------------------

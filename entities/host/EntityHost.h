@@ -7,9 +7,13 @@
 // installed, or after resetEntityHost, every interface answers with the
 // neutral implementation described at its operations: no sounds, and no
 // level being played.
+#include "gui/util/Point.h"
+
 #include <string>
 
 class ElementEntity;
+class LevelPartConversion;
+class ParticleEngine;
 
 // One named one-shot effect of the sound-effect system.
 class EntitySoundEffect {
@@ -32,6 +36,10 @@ public:
   // Halts the channel. The system tells the entity holding it through
   // ElementEntity::forgetLoopChannel.
   virtual void stopChannel(int channel) = 0;
+  // Keeps or starts the owner's loop on the channel (-1 none) at that
+  // volume and pan; answers the channel it plays on, -1 when it stopped
+  // it (too quiet) or found none.
+  virtual int play(float volume, float pan, int channel, ElementEntity &owner) { return -1; }
 };
 
 // The sound-effect system's tables of effects and loops by name.
@@ -50,6 +58,16 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+  // The position of the living goo nearest to p, else the nearest camera
+  // centre (neutral: none, false).
+  virtual bool nearestGooPosition(const Point &p, Point &out) { return false; }
+  // The game screen's particles (neutral: none).
+  virtual ParticleEngine *getParticles() { return nullptr; }
+  // From the previous part's frame into the current one, while a
+  // multi-part level plays (neutral: none).
+  virtual const LevelPartConversion *getPartConversion() { return nullptr; }
+  // Where the helper arrow of that goo points (neutral: no arrow, false).
+  virtual bool getHelperArrowTarget(const ElementEntity &goo, Point &target) { return false; }
 
   // --- eating and biting (neutral: no level, no goos) ---
   // Adds to the goos' shared size value.
