@@ -21,6 +21,7 @@
 #if __has_include("entities/visual/VisualRepAnimations.h")
 #define CATALOGUE_HAS_VISUALS 1
 #include "entities/visual/VisualRepAnimations.h"
+#include "gui/sprite/Sprite.h"
 #include "entities/visual/VisualRepGoo.h"
 #include "entities/visual/VisualRepImages.h"
 #endif

@@ -10,6 +10,7 @@
 #include "entities/rules/SizeComparison.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/types/EntityAICategories.h"
+#include "entities/visual/VisualRep.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,31 @@ TEST_F(CatalogueTest, DumpHasOneObjectPerDefinitionInBuildOrder) {
   EXPECT_LT(json.find("{\"name\": \"goo\""), json.find("{\"name\": \"ant_dino1\""));
   EXPECT_NE(std::string::npos, json.find("\"imageCell\": \"vaccum\""));
   EXPECT_EQ('[', json.front());
+}
+
+TEST_F(CatalogueTest, RepresentationsAreHandedToTheDefinitions) {
+  // Standing and walking looks, chosen by speed.
+  const ElementEntityPtr ala = store->find("alamosaurus_base");
+  ASSERT_EQ(2, ala->getVisualRepCount());
+  EXPECT_EQ(VisualRep::AnimationsKind, ala->getVisualRep(0)->getKind());
+  EXPECT_TRUE(ala->getVisualRep(0)->isInSpeedRange(0.02));
+  EXPECT_FALSE(ala->getVisualRep(0)->isInSpeedRange(0.04));
+  EXPECT_FALSE(ala->getVisualRep(1)->isInSpeedRange(0.004));
+  EXPECT_TRUE(ala->getVisualRep(1)->isInSpeedRange(0.04));
+  // The ballista fires through a triggered look.
+  const ElementEntityPtr ballista = store->find("ballista_base");
+  ASSERT_EQ(2, ballista->getVisualRepCount());
+  EXPECT_EQ(VisualRep::OnShoot, ballista->getVisualRep(1)->getTrigger());
+  EXPECT_EQ(VisualRep::ImagesKind, store->find("green_grape")->getVisualRep(0)->getKind());
+  // The goo and the enemy goo are drawn as goo.
+  EXPECT_TRUE(store->find("goo")->getGooVisualRep());
+  EXPECT_TRUE(store->find("goo_enemy_base")->getGooVisualRep());
+  // Props and projectiles draw a single picture instead.
+  for (const char *name : {"tree_oak", "ballistabolt_base", "shuriken_base", "earth_base"})
+    EXPECT_EQ(0, store->find(name)->getVisualRepCount()) << name;
+  // Variants are drawn as their base.
+  EXPECT_EQ(store->find("ant_base")->getVisualRepCount(),
+            store->find("ant_dino1")->getVisualRepCount());
 }
 
 // The notation itself, case by case.
