@@ -131,15 +131,25 @@ void ElementEntity::releaseLinks() {
 }
 
 void ElementEntity::update() {
+  stepAge();
   stepBody();
   stepTint();
   updateSwallowed();
   chooseController();
+  checkOutsideLevel();
   life.sinceBite += g_gameStep;
   followArea(g_gameStep);
   if (life.beingSwallowed)
     stepSwallow();
+  if (motion.waddle && body)
+    stepWaddle();
   stepWater();
+  if (!life.dead && motion.steerByHeading)
+    dampSideways();
+  // What is drawn and heard follows here.
+  if (isDeadly())
+    entityGameWindow().addDeadlyWarning(*this);
+  life.justAdded = false;
 }
 
 // --- WorldEntity ---------------------------------------------------------

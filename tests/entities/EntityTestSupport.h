@@ -39,6 +39,7 @@ public:
   using ElementEntity::controllers;
   using ElementEntity::activeController;
   using ElementEntity::rebuildBody;
+  using ElementEntity::dampSideways;
 };
 
 // Plays until stopped; notes every play.
