@@ -32,6 +32,8 @@ struct b2Vec2;
 class ElementEntity;
 using ElementEntityPtr = boost::shared_ptr<ElementEntity>;
 
+class RuleTypeNames;
+
 class ElementEntity : public WorldEntity {
 public:
   // An empty definition with every default.
@@ -60,6 +62,11 @@ public:
   void setRandomCatName(bool flag) { identity.randomCatName = flag; }
   // The hook at the end of each catalogue block.
   void finalise() {}
+  // Called by the definition store once the catalogue is complete: turns
+  // the type names of the interaction rules and of the controllers' affect
+  // rules into ids. Neither rules nor controllers exist yet, so there is
+  // nothing to resolve.
+  virtual void resolveRuleTypes(RuleTypeNames &types) {}
 
   // --- Element ---------------------------------------------------------
   std::string getDebugName() const override { return "Entity " + identity.name; }

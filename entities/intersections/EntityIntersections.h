@@ -1,0 +1,42 @@
+#pragma once
+// Reads "entityintersections.xml": the measurements that belong to an
+// entity's pictures (natural size and diameter, aspect ratio, coverage,
+// shadow settings and physics shapes) and applies them to the stored
+// definitions named in it. The game only reads the file.
+//
+// Each "entitydef" sets every value of its definition: an absent shadow
+// value goes back to its default. The size values are divisors of the size
+// model, so one that is absent or not a positive number keeps what the
+// builder set instead. Shapes that could never become a physics fixture are
+// left out, and a definition takes shapes from the first "entitydef" that
+// gives it any. Problems are logged once per definition.
+#include <set>
+#include <string>
+
+class ElementEntity;
+class ElementEntityDefs;
+class ShapeDefs;
+class XmlDocument;
+class XmlElement;
+
+class EntityIntersections {
+public:
+  explicit EntityIntersections(ElementEntityDefs &store);
+
+  // False, with one log line and nothing changed, when the file is missing,
+  // unreadable or has no root element.
+  bool readFile(const std::string &path);
+  // The same for a document already parsed.
+  bool read(const XmlDocument &doc);
+
+  // "none" 0, "shape" 1, "self" 2; any other text, in any other case, 0.
+  static int shadowTypeFromName(const std::string &text);
+
+private:
+  void apply(XmlElement &entry, ElementEntity &definition);
+  void readShapes(XmlElement &entry, ElementEntity &definition);
+
+  ElementEntityDefs &store;
+  // Shape sets that took their shapes during this read.
+  std::set<const ShapeDefs *> shapedSets;
+};
