@@ -8,12 +8,11 @@
 #include "entities/entity/ElementEntity.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/time/FrameTimer.h"
+#include "tests/support/world/FieldWalls.h"
 #include "tests/support/world/StandInEntity.h"
 #include "world/engine/ElementEngine.h"
 #include "world/level/Level.h"
 #include "world/shapes/ShapeDefCircle.h"
-#include "world/shapes/ShapeDefConPoly.h"
-#include "world/walls/ElementWall.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -45,27 +44,6 @@ public:
   Point target;
 };
 
-void addWalls(Layer &layer) {
-  struct Side {
-    double x, y, w, h;
-  } sides[4] = {{0, -kHalf, 2 * kHalf + 100, 100},
-                {0, kHalf, 2 * kHalf + 100, 100},
-                {-kHalf, 0, 100, 2 * kHalf + 100},
-                {kHalf, 0, 100, 2 * kHalf + 100}};
-  for (const Side &s : sides) {
-    boost::shared_ptr<ElementWall> wall(new ElementWall());
-    wall->setPosition(Point(s.x, s.y));
-    wall->setWidth(s.w);
-    wall->setHeight(s.h);
-    boost::shared_ptr<ShapeDefConPoly> poly(new ShapeDefConPoly());
-    const double hx = 0.5, hy = s.h / s.w / 2;
-    for (Point p : {Point(-hx, -hy), Point(hx, -hy), Point(hx, hy), Point(-hx, hy)})
-      poly->addVertex(p, false);
-    wall->getShapes().shapes.push_back(poly);
-    layer.addElement(wall);
-  }
-}
-
 struct Spot {
   double x, y, width;
 };
@@ -90,7 +68,7 @@ struct EntityField {
     XmlElement root = doc.getRootElement();
     level.readXml(root);
     Layer *layer = engine.addLayer();
-    addWalls(*layer);
+    addFieldWalls(*layer, kHalf);
     boost::shared_ptr<ShapeDefCircle> circle(new ShapeDefCircle());
     circle->setRadius(0.5);
     int i = 0;
@@ -123,7 +101,7 @@ struct StandInField {
 
   explicit StandInField(int n) {
     Layer *layer = engine.addLayer();
-    addWalls(*layer);
+    addFieldWalls(*layer, kHalf);
     for (const Spot &s : spots(n)) {
       boost::shared_ptr<StandInEntity> e(new StandInEntity(s.x, s.y, s.width, s.width * s.width));
       engine.addElement(e, 0);

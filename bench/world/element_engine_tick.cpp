@@ -3,10 +3,10 @@
 // entities, no camera. Both worlds advance side by side in the same run and
 // the ratio of their times is printed per N (goal: within 1.3).
 #include "world/engine/ElementEngine.h"
-#include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
 #include "engine/platform/KRandom.h"
 #include "world/shapes/ShapeDefConPoly.h"
+#include "tests/support/world/FieldWalls.h"
 #include "tests/support/world/StandInEntity.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +77,7 @@ struct Field {
   }
 
   void addWalls(Layer &layer, double half) {
+    addFieldWalls(layer, half);
     struct Side {
       double x, y, w, h;
     } sides[4] = {{0, -half, 2 * half + 100, 100},
@@ -84,18 +85,6 @@ struct Field {
                   {-half, 0, 100, 2 * half + 100},
                   {half, 0, 100, 2 * half + 100}};
     for (const Side &s : sides) {
-      boost::shared_ptr<ElementWall> wall(new ElementWall());
-      wall->setPosition(Point(s.x, s.y));
-      wall->setWidth(s.w);
-      wall->setHeight(s.h);
-      // Shapes are in units of the width.
-      boost::shared_ptr<ShapeDefConPoly> poly(new ShapeDefConPoly());
-      double hx = 0.5, hy = s.h / s.w / 2;
-      for (Point p : {Point(-hx, -hy), Point(hx, -hy), Point(hx, hy), Point(-hx, hy)})
-        poly->addVertex(p, false);
-      wall->getShapes().shapes.push_back(poly);
-      layer.addElement(wall);
-
       b2BodyDef def;
       def.position.Set(static_cast<float>(s.x * kScale), static_cast<float>(s.y * kScale));
       b2Body *body = bare.CreateBody(&def);
