@@ -106,9 +106,8 @@ struct StandInField {
       boost::shared_ptr<StandInEntity> e(new StandInEntity(s.x, s.y, s.width, s.width * s.width));
       engine.addElement(e, 0);
       // Moving like a steered entity at its top speed.
-      e->getBody()->SetLinearVelocity(
-          b2Vec2(static_cast<float>(frand(-2, 2) * s.width * 0.03),
-                 static_cast<float>(frand(-2, 2) * s.width * 0.03)));
+      e->getBody()->SetLinearVelocity(b2Vec2(static_cast<float>(frand(-2, 2) * s.width * 0.03),
+                                             static_cast<float>(frand(-2, 2) * s.width * 0.03)));
       entities.push_back(e);
     }
   }
@@ -144,8 +143,7 @@ void entityTickVsStandIns(benchmark::State &state) {
   updateSeconds = std::chrono::duration<double>(Clock::now() - u0).count();
 
   const double ticks = static_cast<double>(state.iterations());
-  Result r{entitySeconds / ticks * 1e6, standInSeconds / ticks * 1e6,
-           updateSeconds / ticks * 1e6};
+  Result r{entitySeconds / ticks * 1e6, standInSeconds / ticks * 1e6, updateSeconds / ticks * 1e6};
   state.counters["entity_us"] = r.entityUs;
   state.counters["standin_us"] = r.standInUs;
   state.counters["updates_us"] = r.updatesUs;
@@ -163,8 +161,9 @@ int main(int argc, char **argv) {
     const Result &r = entry.second;
     std::printf("N = %d: entity tick %.1f us / stand-in tick %.1f us = %.3f; the entities' own "
                 "updates %.1f us (%.0f %% of the tick)\n",
-                entry.first, r.entityUs, r.standInUs, r.standInUs > 0 ? r.entityUs / r.standInUs : 0,
-                r.updatesUs, r.entityUs > 0 ? 100.0 * r.updatesUs / r.entityUs : 0);
+                entry.first, r.entityUs, r.standInUs,
+                r.standInUs > 0 ? r.entityUs / r.standInUs : 0, r.updatesUs,
+                r.entityUs > 0 ? 100.0 * r.updatesUs / r.entityUs : 0);
   }
   benchmark::Shutdown();
   return 0;

@@ -62,8 +62,7 @@ ControllerGreyGoo::ControllerGreyGoo() {
   // A translation may move the letter keys for another keyboard layout.
   StringTable *strings = StringTable::getInstance();
   int *keys[4] = {&upKey, &leftKey, &downKey, &rightKey};
-  const char *names[4] = {"keyboardleft_w", "keyboardleft_a", "keyboardleft_s",
-                          "keyboardleft_d"};
+  const char *names[4] = {"keyboardleft_w", "keyboardleft_a", "keyboardleft_s", "keyboardleft_d"};
   for (int i = 0; i < 4; ++i)
     if (strings->contains(names[i]))
       *keys[i] = parseKeyName(strings->getString(names[i]));
@@ -462,8 +461,7 @@ void ControllerGreyGoo::steerSideScroll() {
     ground->reset();
     v.y = 0.0;
     setVelocity(body, v);
-    body->ApplyLinearImpulse(b2Vec2(0.0f, -40.0f * body->GetMass()), body->GetWorldCenter(),
-                             true);
+    body->ApplyLinearImpulse(b2Vec2(0.0f, -40.0f * body->GetMass()), body->GetWorldCenter(), true);
   }
   mouseWasDown = mouseDown;
 }

@@ -27,8 +27,8 @@ void ElementEntity::onAddedToWorld() {
     const int title = randomIntBetween(1, 7);
     const int name = randomIntBetween(1, 25);
     StringTable *strings = StringTable::getInstance();
-    identity.displayName = strings->getString("catname" + std::to_string(name),
-                                              strings->getString("cattitle" + std::to_string(title)));
+    identity.displayName = strings->getString(
+        "catname" + std::to_string(name), strings->getString("cattitle" + std::to_string(title)));
   }
   if (body) {
     setSpin(body, motion.initialAngularVelocity);
@@ -92,8 +92,7 @@ void ElementEntity::steerTowards(double x, double y, double speed, double accel,
     const double diff = angleDifference(targetAngle, heading);
     if (motion.turnLikeVehicle) {
       // A vehicle turns on a circle: standing still it cannot turn.
-      const double turnRate =
-          lengthOf(v) * 360.0 / (motion.turningRadius * sizing.height * 6.28);
+      const double turnRate = lengthOf(v) * 360.0 / (motion.turningRadius * sizing.height * 6.28);
       turnTowards(targetAngle, 1000.0, turnRate);
       if (!body)
         return;
@@ -146,8 +145,8 @@ void ElementEntity::turnTowards(double a, double b, double c) {
     const double lower = std::max(-c, omega - b * step);
     const double upper = std::min(c, omega + b * step);
     rate = e < 0.0 ? lower : upper;
-    const bool reverses = (e < 0.0 && lower < 0.0 && omega >= 0.0) ||
-                          (e >= 0.0 && upper > 0.0 && omega <= 0.0);
+    const bool reverses =
+        (e < 0.0 && lower < 0.0 && omega >= 0.0) || (e >= 0.0 && upper > 0.0 && omega <= 0.0);
     const double left = std::fabs(angleDifference(a, heading));
     if (reverses && left < std::fabs(b * step) && left < std::fabs(c * step)) {
       // Close enough: stop rather than swing past.

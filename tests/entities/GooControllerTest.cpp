@@ -116,8 +116,7 @@ void loadStrings(const std::string &rows) {
 }
 
 std::string row(const std::string &key, const std::string &text) {
-  return "<Row><Cell><Data>" + key + "</Data></Cell><Cell><Data>" + text +
-         "</Data></Cell></Row>";
+  return "<Row><Cell><Data>" + key + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>";
 }
 
 TEST(GooControllerKeys, KeyNamesAndTheirBindings) {
@@ -140,12 +139,11 @@ TEST(GooControllerKeys, KeyNamesAndTheirBindings) {
   EXPECT_EQ(plain.getRightKey(), 28);
 
   for (int m : {-1, 0, 1, 2, 3, 4, 5})
-    EXPECT_EQ(ControllerGreyGoo::controlMethodName(m),
-              std::string(m == 1   ? "mouse"
-                          : m == 2 ? "arrows"
-                          : m == 3 ? "asdf"
-                          : m == 4 ? "keyboard"
-                                   : "all"));
+    EXPECT_EQ(ControllerGreyGoo::controlMethodName(m), std::string(m == 1   ? "mouse"
+                                                                   : m == 2 ? "arrows"
+                                                                   : m == 3 ? "asdf"
+                                                                   : m == 4 ? "keyboard"
+                                                                            : "all"));
 }
 
 TEST_F(GooController, KeysRampUpOverOneSecond) {
@@ -278,8 +276,28 @@ TEST_F(GooController, TopDownThrustAndDrag) {
   v = velocityOf(goo->getBody());
   const double thrustAngle = 0 - 0.125 * (0 - 90);
   EXPECT_NEAR(v.x, 80 * std::cos(thrustAngle * kDegreesToRadians), 1e-3);
-  EXPECT_NEAR(v.y, -100 - 80 * std::sin(thrustAngle * kDegreesToRadians) + 100 * 6 * 0.016,
-              1e-3);
+  EXPECT_NEAR(v.y, -100 - 80 * std::sin(thrustAngle * kDegreesToRadians) + 100 * 6 * 0.016, 1e-3);
+}
+
+TEST_F(GooController, AFlickGlidesWithDragRisingFromOneToThree) {
+  SmallWorld world;
+  world.add(goo);
+  devices.motion = Point(60, 0);
+  for (int i = 0; i < 5; ++i)
+    controller->getInputDirection();
+  ASSERT_TRUE(controller->isFlickActive());
+  devices.motion = Point();
+  // No input: the velocity only loses k x step of itself.
+  for (int tick = 0; tick < 120; ++tick) {
+    setVelocity(goo->getBody(), Point(100, 0));
+    controller->steerTopDown();
+    if (!controller->isFlickActive())
+      break;
+    const double k = (100 - velocityOf(goo->getBody()).x) / (100 * 0.016);
+    // The body keeps floats.
+    EXPECT_NEAR(k, 1 + 2 * controller->getFlickTime() / 2.0, 1e-4) << tick;
+  }
+  EXPECT_GT(controller->getFlickTime(), 1.5);
 }
 
 TEST_F(GooController, KeyboardDragLastsOneAndAHalfSecondsAfterTheKeys) {
@@ -301,8 +319,7 @@ TEST_F(GooController, AHalfPressedStickLowersTheTopSpeedGently) {
     double stick;
     int ticks;
     double scale;
-  } cases[] = {{0.5, 1, 0.984}, {0.5, 16, 0.744}, {0.5, 100, 0.5}, {0.2, 100, 0.3},
-               {1.0, 10, 1.0}};
+  } cases[] = {{0.5, 1, 0.984}, {0.5, 16, 0.744}, {0.5, 100, 0.5}, {0.2, 100, 0.3}, {1.0, 10, 1.0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.stick) + " for " + std::to_string(c.ticks));
     controller.reset(new ControllerGreyGoo());

@@ -2,6 +2,7 @@
 // worlds: signs and units, turning, thrust, damping, edges and lifetime.
 #include "tests/entities/PlayTestSupport.h"
 
+#include "entities/components/SqueezeTracker.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/entity/BodyUnits.h"
 #include "gui/data/XmlDocument.h"
@@ -64,8 +65,8 @@ TEST(Steering, TurnsTheShortWayIntoEveryQuadrant) {
   struct Case {
     double from, to;
     double sign; // of the first turn rate, screen sense
-  } cases[] = {{0, 60, 1},    {0, 150, 1},    {0, 210, -1},  {0, 300, -1},
-               {90, 200, 1},  {200, 100, -1}, {270, 10, 1},  {330, 240, -1}};
+  } cases[] = {{0, 60, 1},   {0, 150, 1},    {0, 210, -1}, {0, 300, -1},
+               {90, 200, 1}, {200, 100, -1}, {270, 10, 1}, {330, 240, -1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
     Field f;
@@ -291,6 +292,21 @@ TEST(EntityUpdate, ComingBackInsideResetsTheOutsideTime) {
   EXPECT_FALSE(e->isRemoved());
 }
 
+TEST(EntityUpdate, OnlyAGooThatMovesKeepsASqueezeTrail) {
+  NormalStep step;
+  auto definition = roundProbe(0, 0, 40);
+  definition->createSqueezeTracker();
+  EXPECT_FALSE(definition->getSqueezeTracker()->hasTrail());
+  auto goo = boost::make_shared<EntityProbe>(*definition);
+  ASSERT_NE(goo->getSqueezeTracker(), nullptr);
+  EXPECT_FALSE(goo->getSqueezeTracker()->hasTrail());
+  SmallWorld world;
+  world.add(goo);
+  world.tick();
+  EXPECT_TRUE(goo->getSqueezeTracker()->hasTrail());
+  EXPECT_FALSE(definition->getSqueezeTracker()->hasTrail());
+}
+
 class StartCounter : public EntityController {
 public:
   void start() override { ++starts; }
@@ -328,9 +344,7 @@ public:
   double getCurrentPriority() const override { return current; }
   void chooseTarget(const EntityController *previous) override { previousSeen = previous; }
   int getKind() const override { return Avoid; }
-  EntityControllerPtr clone() const override {
-    return EntityControllerPtr(new ChoiceProbe(*this));
-  }
+  EntityControllerPtr clone() const override { return EntityControllerPtr(new ChoiceProbe(*this)); }
   double current;
   const EntityController *previousSeen = reinterpret_cast<const EntityController *>(1);
 };
