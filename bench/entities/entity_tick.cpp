@@ -3,6 +3,8 @@
 // stand-in entities without entity logic. Both fields advance side by side
 // in the same run; the ratio of their times is printed per N, with the
 // share the entities' own updates take (run alone over the same field).
+// Much of the rest is Box2D's: every steered body is awake and mostly its
+// own island, and the step times each island.
 #include "engine/platform/KRandom.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/entity/ElementEntity.h"
@@ -105,7 +107,9 @@ struct StandInField {
     for (const Spot &s : spots(n)) {
       boost::shared_ptr<StandInEntity> e(new StandInEntity(s.x, s.y, s.width, s.width * s.width));
       engine.addElement(e, 0);
-      // Moving like a steered entity at its top speed.
+      // Kept awake and moving, as steered entities are.
+      e->getBody()->SetSleepingAllowed(false);
+      e->getBody()->SetLinearDamping(0);
       e->getBody()->SetLinearVelocity(b2Vec2(static_cast<float>(frand(-2, 2) * s.width * 0.03),
                                              static_cast<float>(frand(-2, 2) * s.width * 0.03)));
       entities.push_back(e);

@@ -5,12 +5,15 @@
 #include "entities/components/SqueezeTracker.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/entity/BodyUnits.h"
+#include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
 #include "world/level/Level.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <set>
 #include <string>
 
 namespace {
@@ -335,6 +338,37 @@ TEST(EntityUpdate, EnteringTheWorldStartsControllersAndSetsTheInitialMotion) {
   EXPECT_NEAR(e->getAngularVelocity(), 90, 1e-3);
   e->update();
   EXPECT_FALSE(e->isJustAdded());
+}
+
+TEST(EntityUpdate, ACatGetsARandomTitledNameOnEnteringTheWorld) {
+  std::string rows;
+  auto row = [&](const std::string &key, const std::string &text) {
+    rows +=
+        "<Row><Cell><Data>" + key + "</Data></Cell><Cell><Data>" + text + "</Data></Cell></Row>";
+  };
+  for (int n = 1; n <= 6; ++n)
+    row("cattitle" + std::to_string(n), "T" + std::to_string(n));
+  for (int m = 1; m <= 24; ++m)
+    row("catname" + std::to_string(m), "%1% N" + std::to_string(m));
+  XmlDocument doc;
+  doc.parse("<Workbook><Worksheet><Table>" + rows + "</Table></Worksheet></Workbook>");
+  StringTable::getInstance()->load(doc);
+  std::set<std::string> seen;
+  for (int i = 0; i < 400; ++i) {
+    EntityProbe cat;
+    cat.setRandomCatName(true);
+    cat.onAddedToWorld();
+    seen.insert(cat.getDisplayName());
+  }
+  StringTable::destroy();
+  // Titles 1..6 and names 1..24, never 7 or 25.
+  EXPECT_GT(seen.size(), 100u);
+  for (const std::string &name : seen) {
+    int title = 0, number = 0;
+    ASSERT_EQ(std::sscanf(name.c_str(), "T%d N%d", &title, &number), 2) << name;
+    EXPECT_TRUE(title >= 1 && title <= 6) << name;
+    EXPECT_TRUE(number >= 1 && number <= 24) << name;
+  }
 }
 
 // Records the phase and the previously active controller each think gets.
