@@ -78,13 +78,7 @@ struct Field {
 
   void addWalls(Layer &layer, double half) {
     addFieldWalls(layer, half);
-    struct Side {
-      double x, y, w, h;
-    } sides[4] = {{0, -half, 2 * half + 100, 100},
-                  {0, half, 2 * half + 100, 100},
-                  {-half, 0, 100, 2 * half + 100},
-                  {half, 0, 100, 2 * half + 100}};
-    for (const Side &s : sides) {
+    for (const FieldSide &s : fieldSides(half)) {
       b2BodyDef def;
       def.position.Set(static_cast<float>(s.x * kScale), static_cast<float>(s.y * kScale));
       b2Body *body = bare.CreateBody(&def);

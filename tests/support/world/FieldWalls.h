@@ -7,14 +7,21 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <array>
+
+struct FieldSide {
+  double x, y, w, h; // centre and size
+};
+
+inline std::array<FieldSide, 4> fieldSides(double half) {
+  return {{{0, -half, 2 * half + 100, 100},
+           {0, half, 2 * half + 100, 100},
+           {-half, 0, 100, 2 * half + 100},
+           {half, 0, 100, 2 * half + 100}}};
+}
+
 inline void addFieldWalls(Layer &layer, double half) {
-  struct Side {
-    double x, y, w, h;
-  } sides[4] = {{0, -half, 2 * half + 100, 100},
-                {0, half, 2 * half + 100, 100},
-                {-half, 0, 100, 2 * half + 100},
-                {half, 0, 100, 2 * half + 100}};
-  for (const Side &s : sides) {
+  for (const FieldSide &s : fieldSides(half)) {
     boost::shared_ptr<ElementWall> wall(new ElementWall());
     wall->setPosition(Point(s.x, s.y));
     wall->setWidth(s.w);
