@@ -1,16 +1,12 @@
 #pragma once
-// The stand-ins behind the framework's and the world's host interfaces,
-// until the real services, entities and screens implement them. Each
-// adapter forwards to its stand-in's functions.
-#include "gui/host/GameHost.h"
+// The stand-ins behind the world's host interfaces, until the entities and
+// the settings implement them. Each adapter forwards to its stand-in's
+// functions.
 #include "world/host/WorldHost.h"
 
 namespace StandInHosts {
 
-// Every interface the stand-ins serve (the loading text, the settings, the
-// display modes and the script host are the real ones and not among them;
-// the tick hooks leave the intro loop and the music to the services).
-HGUI::GameHost gameHost();
+// The view settings and the entity catalogue.
 WorldHost worldHost();
 
 } // namespace StandInHosts

@@ -1,7 +1,8 @@
-// The start-up stand-in behind the composition root: the first screen an
-// installed factory makes (its loading stepping the boot bar) or a blank
-// one, a whole headless run with its start-up and shut-down log, and the
-// script host the root installs.
+// The game's start-up and shut-down hooks behind the composition root: the
+// first screen an installed factory makes (its loading stepping the boot
+// bar) or a blank one, first and later runs of the profiles, a whole
+// headless run with its start-up and shut-down log, and the script host the
+// root installs.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "gui/shell/AppShell.h"
-#include "standin/FrontEndStandIn.h"
+#include "frontend/app/Composition.h"
+#include "frontend/startup/GameStartUp.h"
+#include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
 #include "engine/platform/KRandom.h"
 #include "gui/manager/Manager.h"
@@ -23,12 +26,10 @@
 #include "gui/window/Window.h"
 #include "gui/host/GameHost.h"
 #include "engine/sdl/KWindowSDL.h"
-#include "standin/SavedProgressStandIn.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
 #include "services/options/Options.h"
 #include "services/script/ScriptManager.h"
-#include "standin/StandInCallLog.h"
 
 namespace {
 
@@ -56,15 +57,28 @@ void resetSettings() {
   DisplayModes::destroyInstance();
 }
 
-void resetStandIns() {
+void resetAll() {
   resetSettings();
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Manager::setSafeAreaInsets(0, 0, 0, 0);
-  SavedProgressStandIn::reset();
-  StandInCallLog::clear();
-  StandInCallLog::setRecording(true);
 }
+
+// Counts the update ticks on their way to the game's services.
+class CountingTicks : public HGUI::TickServicesHost {
+public:
+  explicit CountingTicks(HGUI::TickServicesHost &services) : services(services) {}
+  void updateSplashAds() override { services.updateSplashAds(); }
+  void updateHttpRequests() override { services.updateHttpRequests(); }
+  void updateIntroLoop(double step) override { services.updateIntroLoop(step); }
+  void updateMusic(double step) override { services.updateMusic(step); }
+  void clearControllerBackRequests() override {
+    ++ticks;
+    services.clearControllerBackRequests();
+  }
+  HGUI::TickServicesHost &services;
+  int ticks = 0;
+};
 
 class FrontEndFirstScreenTest : public ::testing::Test {
 protected:
@@ -73,7 +87,7 @@ protected:
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   void TearDown() override {
-    FrontEndStandIn::setFirstScreenFactory(nullptr);
+    Composition::startUp().setFirstScreenFactory(nullptr);
     KMain::shutDownSdl();
     reset();
   }
@@ -86,21 +100,21 @@ protected:
 };
 
 TEST_F(FrontEndFirstScreenTest, InstalledFactoryMakesTheFirstScreenDeletedAtShutDown) {
-  FrontEndStandIn::setFirstScreenFactory(&makeFirstScreen);
+  Composition::startUp().setFirstScreenFactory(&makeFirstScreen);
   ASSERT_NE(AppShell::startUp(""), nullptr);
   Manager *m = Manager::getInstance();
   EXPECT_NE(m->findWindow("firstscreen"), nullptr);
   EXPECT_EQ(m->findWindow("logoscreens"), nullptr);
   EXPECT_EQ(g_firstScreensAlive, 1);
   // The bar ends full whatever the screen's own loading took.
-  EXPECT_EQ(Manager::getBootStepCount(), FrontEndStandIn::kBootSteps);
+  EXPECT_EQ(Manager::getBootStepCount(), GameStartUp::kBootSteps);
   AppShell::shutDown();
   EXPECT_EQ(g_firstScreensAlive, 0);
 }
 
 TEST_F(FrontEndFirstScreenTest, WithoutAScreenFromTheFactoryTheScreenIsBlank) {
-  for (auto factory : {static_cast<FrontEndStandIn::FirstScreenFactory>(nullptr), &makeNothing}) {
-    FrontEndStandIn::setFirstScreenFactory(factory);
+  for (auto factory : {static_cast<GameStartUp::FirstScreenFactory>(nullptr), &makeNothing}) {
+    Composition::startUp().setFirstScreenFactory(factory);
     Manager::resetBootProgress();
     ASSERT_NE(AppShell::startUp(""), nullptr);
     EXPECT_NE(Manager::getInstance()->findWindow("logoscreens"), nullptr);
@@ -125,22 +139,40 @@ TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
   EXPECT_EQ(std::search(fixed.begin(), fixed.end(), after.begin(), after.end()), fixed.end());
 }
 
+TEST_F(FrontEndFirstScreenTest, FirstRunMakesTheDefaultProfileALaterRunKeepsIt) {
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  Profiles *profiles = Profiles::getInstance();
+  EXPECT_TRUE(profiles->isFirstRun());
+  ASSERT_TRUE(profiles->hasActiveProfile());
+  const std::string name = profiles->getActiveName();
+  AppShell::shutDown();
+  EXPECT_EQ(Profiles::peekInstance(), nullptr);
+
+  Manager::resetBootProgress();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  EXPECT_FALSE(Profiles::getInstance()->isFirstRun());
+  EXPECT_EQ(Profiles::getInstance()->getActiveName(), name);
+  AppShell::shutDown();
+}
+
 // A whole run through the program entry: start-up with the boot bar, 120
 // update ticks, an SDL quit, shut-down.
-TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
+TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   UserFolderSandbox sandbox;
-  resetStandIns();
-  int ticks = 0;
+  resetAll();
+  const HGUI::GameHost installed = HGUI::installedGameHost();
+  CountingTicks counting(HGUI::tickServices());
+  HGUI::GameHost host = installed;
+  host.tickServices = &counting;
+  HGUI::installGameHost(host);
   uint32_t now = 0;
   bool audioDuringRun = false;
   KClock clock = [&] {
     // The frame loop reads the clock once a pass; each pass gathers one
-    // tick's time. The game's per-tick hooks count the ticks.
-    ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
-                                        std::string("IOSGameController::clear")));
-    if (ticks == 60)
+    // tick's time.
+    if (counting.ticks == 60)
       audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
-    if (ticks == 120) {
+    if (counting.ticks == 120) {
       SDL_Event quit;
       SDL_zero(quit);
       quit.type = SDL_QUIT;
@@ -151,46 +183,56 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheShutDownOrder) {
   std::string program = "greygoo", nomip = "-nomipmaps";
   char *argv[] = {program.data(), nomip.data()};
   EXPECT_EQ(KMain::run(2, argv, AppShell::make(), clock), 0);
-  ticks = static_cast<int>(std::count(StandInCallLog::calls().begin(), StandInCallLog::calls().end(),
-                                      std::string("IOSGameController::clear")));
+  HGUI::installGameHost(installed);
   // The quit pushed during tick 121 is pumped at the start of the next
   // pass, which still ticks and draws.
-  EXPECT_EQ(ticks, 122);
+  EXPECT_EQ(counting.ticks, 122);
   EXPECT_FALSE(AppShell::mipmapsEnabled());
   EXPECT_EQ(Manager::peekInstance(), nullptr);
   EXPECT_TRUE(audioDuringRun);
   EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
   EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
+  EXPECT_EQ(Options::peekInstance(), nullptr);
+  EXPECT_EQ(Profiles::peekInstance(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
   EXPECT_EQ(Manager::getBootStepCount(), 17);
 
   std::string log = sandbox.debugLog();
   // A first run takes the full-screen mode the headless screen offers.
-  const char *order[] = {"CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false",
-                         "CreateGameWindow", "Init Root Window", "Set EngineCallback", "Play IntroLoop",
-                         "Options->writeXML", "Delete ScriptManager Instance", "Delete MusicSystem Instance",
-                         "Delete IntroLoop Instance", "Delete SoundEffectSystem Instance", "Delete root", "Delete tooltip", "Delete timer",
-                         "Delete particleEngine", "Delete consolePrompt", "Delete updateFrameRateLabel",
-                         "Delete drawFrameRateLabel", "Delete debugInfoBox", "Delete okButton",
-                         "Delete yesButton", "Delete noButton", "Delete mouseCursor",
-                         "Delete framerate timers", "Delete Fonts Instance", "Delete Languages Instance",
-                         "Delete window", "Delete MultiTouchTracker", "Delete ImageMaps",
-                         "Delete AnimationDefs", "Delete EggTimers", "Delete StringTable", "Delete Shapes",
-                         "Delete Input"};
+  const char *order[] = {
+      "Get Options Instance", "Maye init SplashAds",
+      "Create Manager. Width:1024 Height:768 Depth:32 Windowed:0\n",
+      "CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false", "CreateGameWindow",
+      "Init Root Window", "Set EngineCallback", "Play IntroLoop", "Play IntroLoop",
+      "Options->writeXML", "\n\n\n\n\n\n\n\n\n\n\n\n", "Write TotalEntitiesEaten",
+      "Write LevelProgress", "Delete IOSGameController Instance", "Delete Profiles Instance",
+      "Delete Options Instance", "Delete Cheats Instance", "Delete DisplayModes Instance",
+      "Delete ElementEntityDefs Instance", "Delete EatenEntityDefs Instance",
+      "Delete EntityAICategories Instance", "Delete LevelDefinitions Instance",
+      "Delete LevelProgress Instance", "Delete TotalEntitiesEaten Instance",
+      "Delete MidLevelProgress Instance", "Delete CombineEffects Instance",
+      "Delete WinHttpHelperManager Instance", "Delete ScriptManager Instance",
+      "Delete MusicSystem Instance", "Delete IntroLoop Instance",
+      "Delete SoundEffectSystem Instance", "Delete Random", "Delete SplashAds", "Delete Manager",
+      "Delete root", "Delete tooltip", "Delete timer", "Delete particleEngine",
+      "Delete consolePrompt", "Delete updateFrameRateLabel", "Delete drawFrameRateLabel",
+      "Delete debugInfoBox", "Delete okButton", "Delete yesButton", "Delete noButton",
+      "Delete mouseCursor", "Delete framerate timers", "Delete Fonts Instance",
+      "Delete Languages Instance", "Delete window", "Delete MultiTouchTracker",
+      "Delete ImageMaps", "Delete AnimationDefs", "Delete EggTimers", "Delete StringTable",
+      "Delete Shapes", "Delete Input"};
   size_t at = 0;
   for (const char *line : order) {
     size_t found = log.find(std::string(line) + "\n", at);
     ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << log;
     at = found + 1;
   }
-  // The settings of the run were written, at start-up and again at exit.
+  // The settings and the profile list of the run were written.
   std::string options = testsupport::readFile(sandbox.userFolder() + "options.xml");
   EXPECT_NE(options.find("<display width=\"1024\" height=\"768\" depth=\"32\""), std::string::npos) << options;
   EXPECT_NE(options.find("numruns=\"1\""), std::string::npos) << options;
-  StandInCallLog::setRecording(false);
-  resetStandIns();
-  StandInCallLog::setRecording(false);
+  resetAll();
 }
 
 // The console and the game reach the real script host through the root.
