@@ -132,19 +132,28 @@ void ElementEntity::releaseLinks() {
 }
 
 void ElementEntity::update() {
+  stepAge();
   stepBody();
   stepTint();
   updateSwallowed();
   chooseController();
+  checkOutsideLevel();
   life.sinceBite += g_gameStep;
   followArea(g_gameStep);
   if (life.beingSwallowed)
     stepSwallow();
+  if (motion.waddle && body)
+    stepWaddle();
   stepWater();
+  if (!life.dead && motion.steerByHeading)
+    dampSideways();
+  // What is drawn and heard.
   stepVisualRep();
   if (!life.dead && sounds.loopSound)
     updateLoopSounds();
   stepSprite();
+  if (isDeadly())
+    entityGameWindow().addDeadlyWarning(*this);
   life.justAdded = false;
 }
 

@@ -400,6 +400,27 @@ public:
   // Every controller thinks; the most urgent (the earliest on a tie) steers.
   void chooseController();
 
+  // --- update and steering (ElementEntitySteering.cpp) -----------------
+  // Controllers start; a random cat name; the initial velocities.
+  void onAddedToWorld() override;
+  // Turns the wish to reach (x, y) at speed and accel (both per unit of
+  // width) into body velocities by the entity's steering settings.
+  void steerTowards(double x, double y, double speed, double accel, bool turnFirst);
+  // Sets the body's turn rate toward targetAngle (degrees), accelerating
+  // by at most turnAcceleration up to maxTurnSpeed (degrees per second).
+  void turnTowards(double targetAngle, double turnAcceleration, double maxTurnSpeed);
+  // Steering always caps the speed.
+  bool keepsSpeed(double) const { return false; }
+  // Counts the time outside the level's edges; a non-player that stays out
+  // over 5 s is taken out silently.
+  void checkOutsideLevel();
+  bool isInsideLevelEdges() const;
+  // Side-scrolling levels only: below the water line.
+  bool isUnderWater() const;
+  // Positive below the water line.
+  double getDepthBelowWater() const;
+  bool isJustAdded() const { return life.justAdded; }
+
   // --- body and contacts (ElementEntityBody.cpp) -----------------------
   // Degrees per second, screen sense; 0 without a body.
   double getAngularVelocity() const;
@@ -453,6 +474,11 @@ protected:
   void explosionEffects();
   void biteEffects(const ElementEntity &biter, double amount);
   void swallowEffects(bool eaterIsPlayer);
+
+  // The update's own steps (ElementEntitySteering.cpp).
+  void stepAge();
+  void stepWaddle();
+  void dampSideways();
 
   // Frees the body's user-data record, then the body.
   void destroyBody();

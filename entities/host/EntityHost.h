@@ -14,6 +14,7 @@
 class ElementEntity;
 class LevelPartConversion;
 class ParticleEngine;
+class ViewCamera;
 
 // One named one-shot effect of the sound-effect system.
 class EntitySoundEffect {
@@ -87,6 +88,20 @@ public:
   virtual int getGooIndex(const ElementEntity &entity) { return -1; }
   // Books the victim as eaten by that goo player.
   virtual void onEntityEaten(int gooIndex, ElementEntity &victim) {}
+
+  // --- steering and the goos' input (neutral: no views, no part change) ---
+  // Which device steered a goo this tick: mouse, keys, game controller.
+  virtual void noteSteeringInputA() {}
+  virtual void noteSteeringInputB() {}
+  virtual void noteSteeringInputC() {}
+  // 0 to 1 while the level changes from one part to the next; 1 otherwise.
+  virtual double getPartTransitionProgress() { return 1.0; }
+  // The camera of the view that follows the goo; null when none.
+  virtual const ViewCamera *getGooCamera(const ElementEntity &goo) { return nullptr; }
+  // One player's view in window pixels; false when there is none.
+  virtual bool getPlayerViewSize(int &width, int &height) { return false; }
+  // This tick the entity threatens a goo: a warning marker is shown for it.
+  virtual void addDeadlyWarning(const ElementEntity &entity) {}
 };
 
 struct EntityHost {

@@ -39,6 +39,7 @@ public:
   using ElementEntity::swallowed;
   using ElementEntity::waterForces;
   using ElementEntity::world;
+  using ElementEntity::dampSideways;
 };
 
 // Plays until stopped; notes every play.
