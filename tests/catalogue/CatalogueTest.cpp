@@ -6,6 +6,7 @@
 #include "catalogue/blocks/CatalogueJson.h"
 #include "catalogue/blocks/MissingNames.h"
 #include "catalogue/blocks/Notation.h"
+#include "entities/controllers/EntityController.h"
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/rules/SizeComparison.h"
 #include "entities/store/ElementEntityDefs.h"
@@ -368,6 +369,17 @@ TEST_F(CatalogueTest, GooControllerLeavesAloneWhatItsRulesName) {
   EXPECT_EQ(std::vector<std::string>(named.rbegin(), named.rend()), dontAffect);
   EXPECT_EQ(9u, dontAffect.size());
   EXPECT_TRUE(goo.definition->isPlayer());
+  // The controller the goo steers by carries those rules.
+  ASSERT_EQ(1, goo.definition->getControllerCount());
+  const auto controller = goo.definition->getController(0);
+  EXPECT_EQ(EntityController::GreyGoo, controller->getKind());
+  int dontAffectRules = 0, allRules = 0;
+  for (const AffectEntityPtr &rule : controller->getRules()) {
+    dontAffectRules += !rule->affect;
+    allRules += rule->allTypes && rule->affect;
+  }
+  EXPECT_EQ(9, dontAffectRules);
+  EXPECT_EQ(1, allRules);
 }
 
 TEST_F(CatalogueTest, FuturePeopleAreMadeByTheSharedOperation) {
