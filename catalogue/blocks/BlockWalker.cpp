@@ -15,26 +15,11 @@
 #include <functional>
 #include <map>
 
-// The visual representations and the controller kinds arrive with their
-// own entity work; until their headers exist the walker records those
-// calls without carrying them out.
-#if __has_include("entities/visual/VisualRepAnimations.h")
-#define CATALOGUE_HAS_VISUALS 1
+#include "entities/controllers/ControllerGreyGoo.h"
 #include "entities/visual/VisualRepAnimations.h"
-#include "gui/sprite/Sprite.h"
 #include "entities/visual/VisualRepGoo.h"
 #include "entities/visual/VisualRepImages.h"
-#endif
-#if __has_include("entities/controllers/ControllerAttack.h")
-#define CATALOGUE_HAS_CONTROLLERS 1
-#include "entities/controllers/ControllerAttack.h"
-#include "entities/controllers/ControllerAvoid.h"
-#include "entities/controllers/ControllerEvade.h"
-#endif
-#if __has_include("entities/controllers/ControllerGreyGoo.h")
-#define CATALOGUE_HAS_GOO_CONTROLLER 1
-#include "entities/controllers/ControllerGreyGoo.h"
-#endif
+#include "gui/sprite/Sprite.h"
 
 namespace {
 
@@ -222,7 +207,6 @@ void applyRules(ElementEntity &entity, const std::string &cell) {
     readError(error);
 }
 
-#ifdef CATALOGUE_HAS_VISUALS
 void applyRepCall(VisualRep &rep, const NotationCall &call) {
   auto *animations = dynamic_cast<VisualRepAnimations *>(&rep);
   auto *images = dynamic_cast<VisualRepImages *>(&rep);
@@ -249,7 +233,6 @@ void applyRepCall(VisualRep &rep, const NotationCall &call) {
   else
     readError("unknown representation call " + call.op);
 }
-#endif
 
 void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
   std::string error;
@@ -262,11 +245,7 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
       if (g_current)
         g_current->imageCell = name;
       MissingNames::cell(name);
-#ifdef CATALOGUE_HAS_VISUALS
       entity.setImageCell(name);
-#else
-      unapplied("imageCell");
-#endif
       continue;
     }
     if (group.kind != "VisualRepAnimations" && group.kind != "VisualRepImages" &&
@@ -276,7 +255,6 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
     }
     if (g_current)
       g_current->representations.push_back(group);
-#ifdef CATALOGUE_HAS_VISUALS
     std::unique_ptr<VisualRep> rep;
     if (group.kind == "VisualRepAnimations")
       rep.reset(new VisualRepAnimations());
@@ -287,43 +265,19 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
     for (const NotationCall &call : group.calls)
       applyRepCall(*rep, call);
     entity.addVisualRep(std::move(rep));
-#else
-    for (const NotationCall &call : group.calls)
-      if (call.op == "addPart" || call.op == "addColouredPart" || call.op == "addFixedColourPart")
-        MissingNames::animation(text(call, 0));
-      else if (call.op == "addImage" || call.op == "addFixedColourImage")
-        MissingNames::cell(text(call, 0));
-      else if (call.op == "setLowDetailImage")
-        MissingNames::cell(text(call, 1));
-      else if (call.op == "addStepSound")
-        MissingNames::sound(text(call, 0));
-    unapplied(group.kind);
-#endif
   }
   if (g_current)
     g_current->createsSprite = sprite;
   if (sprite) {
-#ifdef CATALOGUE_HAS_VISUALS
     entity.createSprite();
-#else
-    unapplied("createSprite");
-#endif
   }
 }
 
 boost::shared_ptr<EntityController> newController(const std::string &kind) {
-#ifdef CATALOGUE_HAS_CONTROLLERS
-  if (kind == "Evade")
-    return boost::make_shared<ControllerEvade>();
-  if (kind == "Avoid")
-    return boost::make_shared<ControllerAvoid>();
-  if (kind == "Attack")
-    return boost::make_shared<ControllerAttack>();
-#endif
-#ifdef CATALOGUE_HAS_GOO_CONTROLLER
   if (kind == "GreyGoo")
     return boost::make_shared<ControllerGreyGoo>();
-#endif
+  // Evade, Avoid and Attack wait for their controller classes: the block is
+  // recorded, the entity gets no controller.
   unapplied("controller " + kind);
   return {};
 }
@@ -349,26 +303,6 @@ void applyControllerCall(EntityController &controller, const NotationCall &call)
     controller.setFirstAffectDist(number(call, 0));
   else if (call.op == "setActiveAffectDist")
     controller.setActiveAffectDist(flag(call, 0), number(call, 1));
-#ifdef CATALOGUE_HAS_CONTROLLERS
-  else if (auto *attack = dynamic_cast<ControllerAttack *>(&controller)) {
-    if (call.op == "setProjectileName")
-      attack->setProjectileName(text(call, 0));
-    else if (call.op == "setFireInterval")
-      attack->setFireInterval(number(call, 0));
-    else if (call.op == "setFireRange")
-      attack->setFireRange(number(call, 0));
-    else if (call.op == "setLaunchOffset")
-      attack->setLaunchOffset(number(call, 0), number(call, 1));
-    else if (call.op == "setProjectileSpeed")
-      attack->setProjectileSpeed(number(call, 0));
-    else if (call.op == "setProjectileScale")
-      attack->setProjectileScale(number(call, 0));
-    else if (call.op == "setTargetBySize")
-      attack->setTargetBySize(flag(call, 0));
-    else
-      readError("unknown attack call " + call.op);
-  }
-#endif
   else
     readError("unknown controller call " + call.op);
 }

@@ -69,8 +69,8 @@ constexpr CatalogueBlock prop(const char *name, const char *displayKey, const ch
           "-",
           true};
 }
-// makeFuturePerson: skin colour (r, g, b, a) in looks, the hex colour in
-// sounds' place is not used: colour goes in source, the filing in settings.
+// makeFuturePerson: the skin colour as (r, g, b, a) goes in looks, the six
+// hex digits of its colour in source, its gallery filing in settings.
 constexpr CatalogueBlock futurePerson(const char *name, const char *skinColour,
                                       const char *colourHex, const char *filing) {
   return {BlockForm::FuturePerson, name, colourHex, "-", "-", filing, skinColour, "-", "-", true};

@@ -2,6 +2,7 @@
 // assets folder beside the program and prints it as JSON, one object per
 // definition in build order. Names the content lacks are logged (stderr).
 #include "catalogue/Catalogue.h"
+#include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/CatalogueJson.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/EntitySingletons.h"
@@ -27,6 +28,8 @@ int main(int, char **) {
   ElementEntityDefs::setBuilders(Catalogue::builders());
   ElementEntityDefs::getInstance();
   CatalogueJson::write(std::cout);
+  for (const std::string &call : BuildRecord::instance().unapplied)
+    std::fprintf(stderr, "catalogue-dump: not applied yet: %s\n", call.c_str());
 
   EntitySingletons::deleteAll();
   SoundEffectSystem::destroyInstance();
