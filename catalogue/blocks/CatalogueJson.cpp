@@ -48,6 +48,8 @@ std::string value(const NotationValue &v) {
       out += (out.empty() ? "" : " ") + r;
     return quoted("(" + out + ")");
   }
+  case NotationValue::Word:
+    return v.text == "true" || v.text == "false" ? v.text : quoted(v.text);
   default:
     return quoted(v.text);
   }
