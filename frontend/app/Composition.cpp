@@ -3,6 +3,7 @@
 #include "entities/eaten/EatenCatalogueAdapter.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
+#include "gui/window/Window.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
@@ -21,6 +22,15 @@ SavedProgressAdapter g_savedProgress;
 ServiceTicks g_ticks;
 GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
+
+// Until the level select and the game window exist, starting a game from
+// the main menu shows the first level.
+HGUI::Window *makeLevelPreview() {
+  HGUI::Window *preview = LevelPreviewStandIn::makePreview();
+  if (preview)
+    preview->setName("levelselect");
+  return preview;
+}
 } // namespace
 
 void install() {
@@ -38,8 +48,7 @@ void install() {
   WorldHost world = StandInHosts::worldHost();
   installWorldHost(world);
 
-  // Until the front end's own screens exist, the first screen shows a level.
-  g_startUp.setFirstScreenFactory(&LevelPreviewStandIn::makePreview);
+  g_startUp.getWindowTable().replaceFactory("levelselect", &makeLevelPreview);
 }
 
 GameStartUp &startUp() { return g_startUp; }
