@@ -202,6 +202,23 @@ TEST_F(FrontEndScreensTest, MainMenuGreetsTheActivePlayer) {
   EXPECT_GT(button.g, 100) << button;
 }
 
+TEST_F(FrontEndScreensTest, BothStartButtonsSetThePlayersAndFadeOverToTheLevelSelect) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  HGUI::Window *levelSelect = manager->findWindow("levelselect");
+  ASSERT_NE(levelSelect, nullptr);
+  menu->onButtonClicked(menu->getTwoPlayerButton());
+  EXPECT_EQ(Options::getInstance()->getNumPlayers(), 2);
+  EXPECT_GT(tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(levelSelect->isFocusLocked());
+
+  // Back in the menu, the play button starts one player.
+  levelSelect->setVisible(false);
+  menu->setVisible(true);
+  menu->onButtonClicked(menu->getPlayButton());
+  EXPECT_EQ(Options::getInstance()->getNumPlayers(), 1);
+}
+
 TEST_F(FrontEndScreensTest, ConfirmedExitQuitsAndTheShutDownWritesTheSavedState) {
   ASSERT_GT(skipToMainMenu(), 0);
   // A checkpoint of the run is still waiting for its delayed write.
