@@ -1,28 +1,11 @@
 #include "frontend/dialogs/ConfirmExitWindow.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "frontend/dialogs/DialogBackdrop.h"
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/TextButton.h"
-#include "gui/window/Transition.h"
-
-namespace {
-
-HGUI::Transition *makeTransition(int type, int secondary, double seconds) {
-  auto *transition = new HGUI::Transition();
-  transition->setType(type);
-  transition->setSecondaryType(secondary);
-  transition->setDuration(seconds);
-  return transition;
-}
-
-HGUI::Window *mainMenu() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->findWindow("mainmenu") : nullptr;
-}
-
-} // namespace
 
 ConfirmExitWindow::ConfirmExitWindow() : HGUI::FancyWindow(1, false, "") {
   setName("confirmexitwindow");
@@ -79,22 +62,20 @@ void ConfirmExitWindow::answerYes() {
   // A second yes during the fade changes nothing.
   if (quitAfterHide)
     return;
-  if (HGUI::Window *menu = mainMenu()) {
-    menu->setTransition(makeTransition(10, 0, 0.5));
+  if (HGUI::Window *menu = ScreenTransitions::find("mainmenu")) {
+    menu->setTransition(ScreenTransitions::make(10, 0, 0, 0.5));
     menu->setFocusLock(false);
   }
   quitAfterHide = true;
-  setTransition(makeTransition(5, 0, 0.5));
+  setTransition(ScreenTransitions::make(5, 0, 0, 0.5));
   setFocusLock(false);
 }
 
 void ConfirmExitWindow::answerNo() {
   if (quitAfterHide)
     return;
-  HGUI::Transition *out = makeTransition(10, 7, 0.3);
-  out->setAngle(90);
-  setTransition(out);
+  setTransition(ScreenTransitions::make(10, 7, 90, 0.3));
   setFocusLock(false);
-  if (HGUI::Window *menu = mainMenu())
+  if (HGUI::Window *menu = ScreenTransitions::find("mainmenu"))
     menu->setFocusLock(true);
 }

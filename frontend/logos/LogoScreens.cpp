@@ -1,8 +1,8 @@
 #include "frontend/logos/LogoScreens.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "gui/app/AppFolders.h"
 #include "gui/input/Input.h"
-#include "gui/manager/Manager.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/window/Transition.h"
 #include "services/host/ServicesHosts.h"
@@ -102,15 +102,9 @@ void LogoScreens::onHide() { logos[current]->unload(); }
 
 void LogoScreens::handOverToMainMenu() {
   ServicesHosts::playIntroLoop();
-  auto *hide = new HGUI::Transition();
-  hide->setType(2);
-  hide->setDuration(0.0);
-  auto *show = new HGUI::Transition();
-  show->setType(6);
-  show->setDuration(0.5);
-  hide->setNext(show);
-  Manager *manager = Manager::peekInstance();
-  hide->setNextTarget(manager ? manager->findWindow("mainmenu") : nullptr);
+  HGUI::Transition *hide = ScreenTransitions::make(2, 0, 0, 0.0);
+  hide->setNext(ScreenTransitions::make(6, 0, 0, 0.5));
+  hide->setNextTarget(ScreenTransitions::find("mainmenu"));
   setTransition(hide);
   setFocusLock(false);
 }

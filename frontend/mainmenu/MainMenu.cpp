@@ -1,5 +1,6 @@
 #include "frontend/mainmenu/MainMenu.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ChunkedImage.h"
@@ -19,19 +20,8 @@
 
 namespace {
 
-HGUI::Transition *makeTransition(int type, int secondary, double angle, double seconds) {
-  auto *transition = new HGUI::Transition();
-  transition->setType(type);
-  transition->setSecondaryType(secondary);
-  transition->setAngle(angle);
-  transition->setDuration(seconds);
-  return transition;
-}
-
-HGUI::Window *findWindow(const char *name) {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->findWindow(name) : nullptr;
-}
+using ScreenTransitions::find;
+using ScreenTransitions::make;
 
 std::string text(const std::string &key, const std::string &arg = std::string()) {
   return StringTable::getInstance()->getString(key, arg);
@@ -193,7 +183,7 @@ void MainMenu::update() {
   HGUI::Window::update();
 
   SplashAds *ads = SplashAds::getInstance();
-  HGUI::Window *question = findWindow("confirmexitwindow");
+  HGUI::Window *question = find("confirmexitwindow");
   const bool questionBusy = question && (question->isVisible() || question->getTransition());
   if (ads && ads->isReady() && !HGUI::Input::getInstance()->isMouseDown() && isVisible() &&
       !getTransition() && !questionBusy)
@@ -211,29 +201,14 @@ void MainMenu::update() {
 }
 
 void MainMenu::handOverToAdvert() {
-  HGUI::Transition *out = makeTransition(5, 0, 0, 0.25);
-  setTransition(out);
-  setFocusLock(false);
-  HGUI::Window *advert = findWindow("splashad");
-  if (advert)
-    advert->setFocusLock(true);
-  out->setNext(makeTransition(6, 0, 0, 0.25));
-  out->setNextTarget(advert);
+  ScreenTransitions::handOver(*this, make(5, 0, 0, 0.25), make(6, 0, 0, 0.25), find("splashad"));
   // At most once per run.
   SplashAds::getInstance()->markShown();
 }
 
-void MainMenu::fadeOverTo(const char *windowName, bool slideIn) {
-  HGUI::Transition *out = makeTransition(5, 0, 0, 0.25);
-  HGUI::Transition *in = slideIn ? makeTransition(6, 8, 90, 0.25) : makeTransition(6, 0, 0, 0.25);
+void MainMenu::slideOverTo(const char *windowName) {
   Manager::getInstance()->bringWindowToFrontByName("mainmenu");
-  HGUI::Window *target = findWindow(windowName);
-  if (target)
-    target->setFocusLock(true);
-  out->setNext(in);
-  out->setNextTarget(target);
-  setTransition(out);
-  setFocusLock(false);
+  ScreenTransitions::handOver(*this, make(5, 0, 0, 0.25), make(6, 8, 90, 0.25), find(windowName));
 }
 
 void MainMenu::onButtonClicked(HGUI::Window *source) {
@@ -245,30 +220,22 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
       profiles->addDefaultProfile();
       profiles->selectDefaultProfile();
     }
-    fadeOverTo("optionswindow", true);
+    slideOverTo("optionswindow");
   } else if (source == exitButton) {
-    HGUI::Window *question = findWindow("confirmexitwindow");
+    HGUI::Window *question = find("confirmexitwindow");
     setFocusLock(false);
     if (!question)
       return;
     Manager::getInstance()->bringWindowToFront(question);
-    question->setTransition(makeTransition(8, 9, 90, 0.3));
+    question->setTransition(make(8, 9, 90, 0.3));
     question->setFocusLock(true);
   } else if (source == changePlayerButton) {
-    fadeOverTo("changeplayerwindow", true);
+    slideOverTo("changeplayerwindow");
   }
 }
 
 void MainMenu::startPlay(HGUI::Window *source) {
   const int players = source == twoPlayerButton ? 2 : 1;
   Options::getInstance()->setNumPlayers(players);
-  HGUI::Transition *out = makeTransition(5, 0, 90, 0.25);
-  HGUI::Transition *in = makeTransition(6, 0, 0, 0.25);
-  HGUI::Window *levelSelect = findWindow("levelselect");
-  if (levelSelect)
-    levelSelect->setFocusLock(true);
-  out->setNext(in);
-  out->setNextTarget(levelSelect);
-  setTransition(out);
-  setFocusLock(false);
+  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25), find("levelselect"));
 }

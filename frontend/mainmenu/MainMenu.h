@@ -42,8 +42,8 @@ public:
 private:
   void build();
   void handOverToAdvert();
-  // Fades this menu out and the named window in.
-  void fadeOverTo(const char *windowName, bool slideIn);
+  // Fades this menu out and slides the named window in.
+  void slideOverTo(const char *windowName);
 
   HGUI::GraphicButton *playButton = nullptr;
   HGUI::TextButton *twoPlayerButton = nullptr;

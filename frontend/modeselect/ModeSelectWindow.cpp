@@ -1,5 +1,6 @@
 #include "frontend/modeselect/ModeSelectWindow.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ImageMap.h"
@@ -10,7 +11,6 @@
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/TextButton.h"
-#include "gui/window/Transition.h"
 #include "services/progress/LevelProgress.h"
 
 namespace {
@@ -27,14 +27,6 @@ HGUI::TextButton *makeButton(HGUI::Listener *listener, const char *key, int y) {
   button->setAlignment(HGUI::Window::AlignLeft, HGUI::Window::AlignTop);
   button->setListener(listener);
   return button;
-}
-
-HGUI::Transition *makeTransition(int type, double angle, double seconds) {
-  auto *transition = new HGUI::Transition();
-  transition->setType(type);
-  transition->setAngle(angle);
-  transition->setDuration(seconds);
-  return transition;
 }
 
 } // namespace
@@ -183,29 +175,15 @@ void ModeSelectWindow::onButtonClicked(HGUI::Window *source) {
 }
 
 void ModeSelectWindow::goToLevelSelect() {
-  Manager *manager = Manager::getInstance();
-  HGUI::Transition *out = makeTransition(5, 90, 0.25);
-  HGUI::Transition *in = makeTransition(6, 0, 0.25);
-  manager->bringWindowToFrontByName("modeselectwindow");
-  HGUI::Window *levelSelect = manager->findWindow("levelselect");
-  if (levelSelect)
-    levelSelect->setFocusLock(true);
-  out->setNext(in);
-  out->setNextTarget(levelSelect);
-  setTransition(out);
-  setFocusLock(false);
+  Manager::getInstance()->bringWindowToFrontByName("modeselectwindow");
+  ScreenTransitions::handOver(*this, ScreenTransitions::make(5, 0, 90, 0.25),
+                              ScreenTransitions::make(6, 0, 0, 0.25),
+                              ScreenTransitions::find("levelselect"));
 }
 
 void ModeSelectWindow::goToMainMenu() {
-  Manager *manager = Manager::getInstance();
-  HGUI::Transition *out = makeTransition(5, 0, 0.25);
-  HGUI::Transition *in = makeTransition(6, 90, 0.25);
-  HGUI::Window *menu = manager->findWindow("mainmenu");
-  if (menu)
-    menu->setFocusLock(true);
-  manager->bringWindowToFrontByName("mainmenu");
-  out->setNext(in);
-  out->setNextTarget(menu);
-  setTransition(out);
-  setFocusLock(false);
+  Manager::getInstance()->bringWindowToFrontByName("mainmenu");
+  ScreenTransitions::handOver(*this, ScreenTransitions::make(5, 0, 0, 0.25),
+                              ScreenTransitions::make(6, 0, 90, 0.25),
+                              ScreenTransitions::find("mainmenu"));
 }

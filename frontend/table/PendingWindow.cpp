@@ -1,8 +1,8 @@
 #include "frontend/table/PendingWindow.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/GuiEvent.h"
-#include "gui/window/Transition.h"
 
 PendingWindow::PendingWindow(const std::string &name, bool framed)
     : HGUI::FancyWindow(framed ? 1 : -1, false, "") {
@@ -36,20 +36,10 @@ bool PendingWindow::hitTestRelative(double rx, double ry) {
 }
 
 void PendingWindow::backToMainMenu() {
-  Manager *manager = Manager::peekInstance();
-  HGUI::Window *menu = manager ? manager->findWindow("mainmenu") : nullptr;
+  HGUI::Window *menu = ScreenTransitions::find("mainmenu");
   if (!menu || !isVisible() || getTransition())
     return;
-  auto *out = new HGUI::Transition();
-  out->setType(5);
-  out->setDuration(0.25);
-  auto *in = new HGUI::Transition();
-  in->setType(6);
-  in->setDuration(0.25);
-  out->setNext(in);
-  out->setNextTarget(menu);
-  menu->setFocusLock(true);
-  manager->bringWindowToFrontByName("mainmenu");
-  setTransition(out);
-  setFocusLock(false);
+  Manager::getInstance()->bringWindowToFrontByName("mainmenu");
+  ScreenTransitions::handOver(*this, ScreenTransitions::make(5, 0, 0, 0.25),
+                              ScreenTransitions::make(6, 0, 0, 0.25), menu);
 }

@@ -1,5 +1,6 @@
 #include "frontend/table/WindowTable.h"
 
+#include "frontend/common/ScreenTransitions.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
@@ -7,7 +8,7 @@
 #include "frontend/table/PendingWindow.h"
 #include "gui/app/DebugFile.h"
 #include "gui/manager/Manager.h"
-#include "gui/window/Transition.h"
+#include "gui/window/Window.h"
 
 namespace {
 
@@ -111,10 +112,7 @@ void WindowTable::createAll() {
     manager->addWindow(windows[i]);
 
   HGUI::Window *logos = windows[0];
-  auto *show = new HGUI::Transition();
-  show->setType(6);
-  show->setDuration(0.5);
-  logos->setTransition(show);
+  logos->setTransition(ScreenTransitions::make(6, 0, 0, 0.5));
   // The transition is in place before the first frame.
   logos->tick();
 }
