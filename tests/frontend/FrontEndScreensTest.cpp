@@ -18,13 +18,17 @@
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
+#include "frontend/startup/GameStartUp.h"
 #include "frontend/table/WindowTable.h"
+#include "gui/cheats/Cheats.h"
 #include "gui/host/GameHost.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/Label.h"
+#include "gui/widgets/TextBox.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/GuiEvent.h"
 #include "services/display/DisplayModes.h"
@@ -131,6 +135,18 @@ TEST_F(FrontEndScreensTest, TheTwentyTwoWindowsAreRegisteredHiddenInTheirAddingO
   EXPECT_EQ(listed.back()->getName(), "logoscreens");
 }
 
+TEST_F(FrontEndScreensTest, TheWindowsLeaveTheRootBeforeTheyAreDeleted) {
+  HGUI::Window *root = manager->getRootWindow();
+  const size_t before = root->getChildren().size();
+  Composition::startUp().getWindowTable().deleteAll();
+  EXPECT_EQ(root->getChildren().size(), before - 22);
+  for (const auto &entry : WindowTable::entries())
+    EXPECT_EQ(manager->findWindow(entry.registeredName), nullptr) << entry.registeredName;
+  // The root still ticks and draws what it has left.
+  tick();
+  manager->draw();
+}
+
 TEST_F(FrontEndScreensTest, FourLogosOfFourSecondsThenTheMainMenuFadesIn) {
   ASSERT_EQ(logos->getCurrent(), 0);
   ASSERT_TRUE(logos->getLogo(0).hasPicture()) << "the generated logos are missing";
@@ -217,6 +233,28 @@ TEST_F(FrontEndScreensTest, BothStartButtonsSetThePlayersAndFadeOverToTheLevelSe
   menu->setVisible(true);
   menu->onButtonClicked(menu->getPlayButton());
   EXPECT_EQ(Options::getInstance()->getNumPlayers(), 1);
+}
+
+TEST_F(FrontEndScreensTest, ModeSelectBonusLocksFollowTheUnlockCodeButTheirTextsDoNot) {
+  auto *modes = dynamic_cast<ModeSelectWindow *>(manager->findWindow("modeselectwindow"));
+  ASSERT_NE(modes, nullptr);
+  modes->refreshLocks();
+  EXPECT_EQ(modes->getTimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  EXPECT_EQ(modes->getUntimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  // The typed code reaches the window through the game's hooks.
+  Cheats::getInstance()->unlockAllLevels();
+  EXPECT_NE(modes->getTimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  EXPECT_NE(modes->getUntimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+
+  // Shown (which the game never does), a pointer on a bonus button still
+  // reads the locked text: the texts look at the saved progress only.
+  modes->setVisible(true);
+  HGUI::TextButton *bonus = modes->getTimedBonusButton();
+  tick();
+  manager->pollMouse(bonus->getScreenLeft() + 20, bonus->getScreenTop() + 20, false);
+  modes->update();
+  EXPECT_EQ(modes->getDescriptionBox()->getText(),
+            "Win medals in the timed levels to open the bonus levels.");
 }
 
 TEST_F(FrontEndScreensTest, ConfirmedExitQuitsAndTheShutDownWritesTheSavedState) {
