@@ -15,7 +15,8 @@ HGUI::Transition *make(int type, int secondaryType, double angle, double seconds
   return transition;
 }
 
-void handOver(HGUI::Window &window, HGUI::Transition *out, HGUI::Transition *in, HGUI::Window *next) {
+void handOver(HGUI::Window &window, HGUI::Transition *out, HGUI::Transition *in,
+              HGUI::Window *next) {
   if (next)
     next->setFocusLock(true);
   out->setNext(in);

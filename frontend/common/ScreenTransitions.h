@@ -13,7 +13,8 @@ HGUI::Transition *make(int type, int secondaryType, double angle, double seconds
 // Locks the next window's focus (when there is one), chains in after out
 // with the next window as its target, attaches out to the window and
 // unlocks the window's focus.
-void handOver(HGUI::Window &window, HGUI::Transition *out, HGUI::Transition *in, HGUI::Window *next);
+void handOver(HGUI::Window &window, HGUI::Transition *out, HGUI::Transition *in,
+              HGUI::Window *next);
 
 // The top-level window of that name, or null (also without a Manager).
 HGUI::Window *find(const char *name);

@@ -15,7 +15,7 @@ void draw(HGUI::Window &dialog) {
     return;
   Shapes::getInstance()->fillRect(nullptr, 0, 0, manager->getScreenWidth(),
                                   manager->getScreenHeight(), 0, 0, 0,
-                   0.75 * dialog.getEffectiveAlpha());
+                                  0.75 * dialog.getEffectiveAlpha());
 }
 
 HGUI::TextButton *makeButton(HGUI::Listener *listener, const std::string &key, int width,

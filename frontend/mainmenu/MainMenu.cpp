@@ -132,11 +132,10 @@ void MainMenu::build() {
   changePlayerButton->setAlignment(AlignRight, AlignBottom);
   addChild(changePlayerButton);
 
-  for (HGUI::Button *button : {static_cast<HGUI::Button *>(playButton),
-                               static_cast<HGUI::Button *>(twoPlayerButton),
-                               static_cast<HGUI::Button *>(optionsButton),
-                               static_cast<HGUI::Button *>(exitButton),
-                               static_cast<HGUI::Button *>(changePlayerButton)})
+  for (HGUI::Button *button :
+       {static_cast<HGUI::Button *>(playButton), static_cast<HGUI::Button *>(twoPlayerButton),
+        static_cast<HGUI::Button *>(optionsButton), static_cast<HGUI::Button *>(exitButton),
+        static_cast<HGUI::Button *>(changePlayerButton)})
     button->setListener(this);
 
   backgroundPicture = std::make_unique<ChunkedImage>();
@@ -237,5 +236,6 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
 void MainMenu::startPlay(HGUI::Window *source) {
   const int players = source == twoPlayerButton ? 2 : 1;
   Options::getInstance()->setNumPlayers(players);
-  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25), find("levelselect"));
+  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25),
+                              find("levelselect"));
 }

@@ -65,13 +65,11 @@ ModeSelectWindow::ModeSelectWindow() : HGUI::FancyWindow(1, true, "") {
   descriptionBox->setMargins(35, 75);
   descriptionBox->setAlignment(AlignRight, AlignTop);
 
-  for (HGUI::Window *child : {static_cast<HGUI::Window *>(timedButton),
-                              static_cast<HGUI::Window *>(untimedButton),
-                              static_cast<HGUI::Window *>(timedBonusButton),
-                              static_cast<HGUI::Window *>(untimedBonusButton),
-                              static_cast<HGUI::Window *>(backButton),
-                              static_cast<HGUI::Window *>(groupBox),
-                              static_cast<HGUI::Window *>(descriptionBox)})
+  for (HGUI::Window *child :
+       {static_cast<HGUI::Window *>(timedButton), static_cast<HGUI::Window *>(untimedButton),
+        static_cast<HGUI::Window *>(timedBonusButton),
+        static_cast<HGUI::Window *>(untimedBonusButton), static_cast<HGUI::Window *>(backButton),
+        static_cast<HGUI::Window *>(groupBox), static_cast<HGUI::Window *>(descriptionBox)})
     addChild(child);
 
   lockCell = ImageMaps::getInstance()->getCell("mode_lock");
@@ -151,9 +149,11 @@ void ModeSelectWindow::drawAfterChildren() {
       continue;
     lockCell->makeCurrent();
     map->setColour(0, 0, 0, 0.3f);
-    map->drawCell(button->getScreenLeft() - 10, button->getScreenTop() - 2, 0, 1, alpha, false, false);
+    map->drawCell(button->getScreenLeft() - 10, button->getScreenTop() - 2, 0, 1, alpha, false,
+                  false);
     map->resetColour();
-    map->drawCell(button->getScreenLeft() - 12, button->getScreenTop() - 4, 0, 1, alpha, false, false);
+    map->drawCell(button->getScreenLeft() - 12, button->getScreenTop() - 4, 0, 1, alpha, false,
+                  false);
   }
   HGUI::FancyWindow::drawAfterChildren();
 }

@@ -83,7 +83,9 @@ WindowTable::~WindowTable() {
   }
 }
 
-const std::array<WindowTable::Entry, WindowTable::kCount> &WindowTable::entries() { return kEntries; }
+const std::array<WindowTable::Entry, WindowTable::kCount> &WindowTable::entries() {
+  return kEntries;
+}
 
 const std::array<int, WindowTable::kCount> &WindowTable::addOrder() { return kAddOrder; }
 

@@ -41,6 +41,6 @@ void HighScoreLimits::fillDocument(XmlDocument &document) const {
 bool HighScoreLimits::write() const {
   XmlDocument document;
   fillDocument(document);
-  return SaveFile::write(AppFolders::getInstance()->getUserFolder() + fileName,
-                         "high-score limits", document);
+  return SaveFile::write(AppFolders::getInstance()->getUserFolder() + fileName, "high-score limits",
+                         document);
 }

@@ -224,7 +224,8 @@ TEST_F(FrontEndScreensTest, BothStartButtonsSetThePlayersAndFadeOverToTheLevelSe
   ASSERT_NE(levelSelect, nullptr);
   menu->onButtonClicked(menu->getTwoPlayerButton());
   EXPECT_EQ(Options::getInstance()->getNumPlayers(), 2);
-  EXPECT_GT(tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
+  EXPECT_GT(
+      tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
   EXPECT_FALSE(menu->isVisible());
   EXPECT_TRUE(levelSelect->isFocusLocked());
 
@@ -276,7 +277,8 @@ TEST_F(FrontEndScreensTest, ConfirmedExitQuitsAndTheShutDownWritesTheSavedState)
   std::vector<std::string> files = userFiles();
   auto has = [&](const std::string &suffix) {
     return std::any_of(files.begin(), files.end(), [&](const std::string &f) {
-      return f.size() >= suffix.size() && f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0;
+      return f.size() >= suffix.size() &&
+             f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0;
     });
   };
   // Without a catalogue of eatable things the eaten totals stay unwritten.

@@ -9,7 +9,9 @@
 
 namespace {
 
-std::string namer(const std::string &level, bool deadly) { return "Level " + level + (deadly ? "!" : ""); }
+std::string namer(const std::string &level, bool deadly) {
+  return "Level " + level + (deadly ? "!" : "");
+}
 
 class HighScoreLevelsTest : public ::testing::Test {
 protected:
@@ -42,7 +44,8 @@ TEST_F(HighScoreLevelsTest, OneBoardPerLevelOfTheFourListsInOrder) {
   EXPECT_TRUE(sawTwo);
   // The first board of a level answers find.
   const auto &first = boards.front();
-  EXPECT_EQ(HighScoreLevels::getInstance()->find(first.levelName, first.numPlayers, first.deadly), 0);
+  EXPECT_EQ(HighScoreLevels::getInstance()->find(first.levelName, first.numPlayers, first.deadly),
+            0);
   EXPECT_EQ(HighScoreLevels::getInstance()->find(first.levelName, 3, first.deadly), -1);
   EXPECT_EQ(HighScoreLevels::getInstance()->find("nosuchlevel", 1, false), -1);
 }
@@ -52,7 +55,8 @@ TEST_F(HighScoreLevelsTest, BoardTypeNamesCountAndDeadliness) {
     int players;
     bool deadly;
     const char *type;
-  } cases[] = {{1, false, "one"}, {1, true, "one_deadly"}, {2, false, "two"}, {2, true, "two_deadly"}};
+  } cases[] = {
+      {1, false, "one"}, {1, true, "one_deadly"}, {2, false, "two"}, {2, true, "two_deadly"}};
   for (const Case &c : cases)
     EXPECT_EQ(HighScoreLevels::boardTypeFor(c.players, c.deadly), c.type);
 }

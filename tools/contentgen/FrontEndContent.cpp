@@ -31,12 +31,14 @@ void gooBlob(Canvas &c, double cx, double cy, double r) {
 
 // A chunked-image description of one picture used whole: folder/name.xml
 // naming folder/name.png.
-void writeWholePicture(Content &content, const std::string &folder, const std::string &name, const Canvas &picture) {
+void writeWholePicture(Content &content, const std::string &folder, const std::string &name,
+                       const Canvas &picture) {
   content.writePng("graphics/" + folder + name + ".png", picture);
   const std::string w = std::to_string(picture.width()), h = std::to_string(picture.height());
   content.writeFile("graphics/" + folder + name + ".xml",
-                    "<chunkedimage width=\"" + w + "\" height=\"" + h + "\">\n  <file name=\"" + name +
-                        "\">\n    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" + w + "\" srcY2=\"" + h +
+                    "<chunkedimage width=\"" + w + "\" height=\"" + h + "\">\n  <file name=\"" +
+                        name + "\">\n    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" + w +
+                        "\" srcY2=\"" + h +
                         "\" dstX=\"0\" dstY=\"0\"/>\n  </file>\n</chunkedimage>\n");
 }
 
@@ -74,7 +76,8 @@ Canvas distributorLogo(int which) {
     c.disc(180, 130, 25, base.shade(-0.3));
   } else {
     for (int i = 0; i < 3; ++i)
-      c.roundedBox(40 + i * 100, 60 + (i % 2) * 40, 80, 80, 14, base.shade(0.25 * i), base.shade(-0.4), 3);
+      c.roundedBox(40 + i * 100, 60 + (i % 2) * 40, 80, 80, 14, base.shade(0.25 * i),
+                   base.shade(-0.4), 3);
   }
   return c;
 }
@@ -92,7 +95,8 @@ Canvas mainPage() {
   c.gradientRect(0, 600, 1366, 168, Rgba(40, 48, 60, 0), Rgba(20, 24, 30, 220));
   gooBlob(c, 230, 600, 170);
   gooBlob(c, 1180, 660, 70);
-  const Rgba crumbs[4] = {Rgba(220, 90, 70), Rgba(240, 200, 80), Rgba(110, 200, 120), Rgba(120, 160, 240)};
+  const Rgba crumbs[4] = {Rgba(220, 90, 70), Rgba(240, 200, 80), Rgba(110, 200, 120),
+                          Rgba(120, 160, 240)};
   for (int i = 0; i < 24; ++i) {
     // A fixed scatter that does not line up.
     const double x = 420 + std::fmod(i * 577.31 + i * i * 41.7, 900.0);
@@ -109,24 +113,28 @@ void writeMainPage(Content &content) {
   for (int part = 0; part < 2; ++part) {
     Canvas piece(part == 0 ? half : page.width() - half, page.height());
     piece.copy(page, -part * half, 0);
-    content.writePng(std::string("graphics/mainpage1366") + (part == 0 ? "a" : "b") + ".png", piece);
+    content.writePng(std::string("graphics/mainpage1366") + (part == 0 ? "a" : "b") + ".png",
+                     piece);
   }
   const std::string w = std::to_string(page.width() - half), h = std::to_string(page.height());
   content.writeFile("graphics/mainpage1366.xml",
                     "<chunkedimage width=\"1366\" height=\"768\">\n"
                     "  <file name=\"mainpage1366a\">\n"
-                    "    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" + std::to_string(half) + "\" srcY2=\"" + h +
+                    "    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" +
+                        std::to_string(half) + "\" srcY2=\"" + h +
                         "\" dstX=\"0\" dstY=\"0\"/>\n  </file>\n"
                         "  <file name=\"mainpage1366b\">\n"
-                        "    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" + w + "\" srcY2=\"" + h +
-                        "\" dstX=\"" + std::to_string(half) + "\" dstY=\"0\"/>\n  </file>\n</chunkedimage>\n");
+                        "    <chunk srcX1=\"0\" srcY1=\"0\" srcX2=\"" +
+                        w + "\" srcY2=\"" + h + "\" dstX=\"" + std::to_string(half) +
+                        "\" dstY=\"0\"/>\n  </file>\n</chunkedimage>\n");
 }
 
 // The big play button: a green pill with a white triangle.
 Canvas playButton() {
   Canvas c(260, 116);
   c.roundedBox(4, 10, 252, 102, 48, Rgba(0, 0, 0, 80), Rgba(), 0);
-  c.roundedGradientBox(0, 4, 252, 100, 48, Rgba(120, 220, 120), Rgba(30, 130, 50), Rgba(14, 60, 24), 3);
+  c.roundedGradientBox(0, 4, 252, 100, 48, Rgba(120, 220, 120), Rgba(30, 130, 50), Rgba(14, 60, 24),
+                       3);
   c.roundedBox(10, 10, 232, 40, 20, kWhite.withAlpha(60), Rgba(), 0);
   c.polygon({{104, 28}, {104, 80}, {150, 54}}, kWhite);
   return c;
@@ -154,7 +162,8 @@ Canvas changePlayerIcon() {
 Canvas modeLock() {
   Canvas c(34, 42);
   c.ring(17, 15, 10, 4, Rgba(170, 170, 180));
-  c.roundedGradientBox(3, 16, 28, 24, 4, Rgba(250, 200, 80), Rgba(190, 120, 20), Rgba(90, 60, 10), 2);
+  c.roundedGradientBox(3, 16, 28, 24, 4, Rgba(250, 200, 80), Rgba(190, 120, 20), Rgba(90, 60, 10),
+                       2);
   c.disc(17, 26, 3, Rgba(70, 40, 0));
   c.fillRect(16, 27, 2, 7, Rgba(70, 40, 0));
   return c;
@@ -184,7 +193,8 @@ void addStrings(Content &content) {
   content.addString("nottablettablet", "I play with a tablet pen");
   content.addString("nottabletmouse", "I play with a mouse");
   content.addString("nottabletclicktogo", "Do you play with a tablet pen or with a mouse?");
-  content.addString("usingtabletswitch", "Are you playing with a tablet pen? Switch to tablet controls?");
+  content.addString("usingtabletswitch",
+                    "Are you playing with a tablet pen? Switch to tablet controls?");
 }
 
 } // namespace
