@@ -50,6 +50,8 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+  // Seconds of play of the level, stopped at victory (neutral: 0).
+  virtual double getLevelTime() { return 0.0; }
 
   // --- eating and biting (neutral: no level, no goos) ---
   // Adds to the goos' shared size value.
