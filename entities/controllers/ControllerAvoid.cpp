@@ -41,7 +41,8 @@ void ControllerAvoid::chooseTarget(const EntityController *previousActive) {
   // Avoiding only corrects another controller's course: with none steering
   // (a lone avoid controller is its own previous one) there is none to
   // correct.
-  if (!previousActive || previousActive == this || !previousActive->isActive() || !owner) {
+  const bool alone = owner && owner->getControllerCount() == 1;
+  if (!previousActive || alone || !previousActive->isActive() || !owner) {
     stuck = false;
     obstacle.reset();
     return;
