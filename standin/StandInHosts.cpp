@@ -3,8 +3,6 @@
 #include "standin/CheatsServicesStandIn.h"
 #include "standin/FrontEndStandIn.h"
 #include "standin/GameServicesStandIn.h"
-#include "standin/GooSizingStandIn.h"
-#include "standin/LevelEntityStandIn.h"
 #include "standin/SavedProgressStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
@@ -54,23 +52,10 @@ public:
   int windowHeight() const override { return WorldServicesStandIn::windowHeight(); }
 };
 
-class EntityCatalogue : public EntityCatalogueHost {
-public:
-  bool readsRecords() const override { return true; }
-  ElementPtr readEntity(const std::string &definition, BinaryFile &file, int version,
-                        LayerLevel *level, LevelRecordContext &context) override {
-    return EntityDefsStandIn::readEntity(definition, file, version, level, context);
-  }
-  bool hasGooDefinition() const override { return GooSizingStandIn::hasGooDefinition(); }
-  double gooAreaToScale(double area) const override { return GooSizingStandIn::areaToScale(area); }
-  double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
-};
-
 SavedProgress g_savedProgress;
 TickServices g_tickServices;
 FrontEnd g_frontEnd;
 ViewSettings g_viewSettings;
-EntityCatalogue g_entityCatalogue;
 
 } // namespace
 
@@ -87,7 +72,6 @@ HGUI::GameHost gameHost() {
 WorldHost worldHost() {
   WorldHost host;
   host.viewSettings = &g_viewSettings;
-  host.entityCatalogue = &g_entityCatalogue;
   return host;
 }
 

@@ -11,6 +11,7 @@ namespace StandInHosts {
 // display modes and the script host are the real ones and not among them;
 // the tick hooks leave the intro loop and the music to the services).
 HGUI::GameHost gameHost();
+// The view settings only: the entity catalogue is the entities' own.
 WorldHost worldHost();
 
 } // namespace StandInHosts

@@ -1,5 +1,6 @@
 #include "frontend/app/Composition.h"
 
+#include "entities/store/StoreCatalogueHost.h"
 #include "frontend/loading/LoadingText.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
@@ -12,6 +13,7 @@ namespace Composition {
 
 namespace {
 LoadingText g_loadingText;
+StoreCatalogueHost g_entityCatalogue;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
 } // namespace
@@ -30,6 +32,7 @@ void install() {
   FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
 
   WorldHost world = StandInHosts::worldHost();
+  world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
   // Until the front end's own screens exist, the first screen shows a level.

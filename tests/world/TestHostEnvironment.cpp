@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "standin/StandInHosts.h"
+#include "tests/support/world/TestEntityCatalogue.h"
 #include "tests/support/gui/FakeGameHost.h"
 
 namespace {
@@ -11,7 +12,7 @@ class WorldHostEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     fakehost::install();
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(TestEntityCatalogue::worldHost());
   }
 };
 
