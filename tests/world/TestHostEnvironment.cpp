@@ -1,5 +1,5 @@
-// Every test of the world runs with the framework's host doubles and the
-// stand-in view settings and entity catalogue in place.
+// Every test of the world runs with the framework's host doubles, the
+// stand-in view settings and the test entity catalogue in place.
 #include <gtest/gtest.h>
 
 #include "standin/StandInHosts.h"
