@@ -100,8 +100,13 @@ public:
   double getHalfDiagonal() const { return getRadius(); }
   double getMaxSide() const override;
   bool isRemoved() const override { return life.removed; }
-  // Purged from its quadtree: the body goes at once, not with the entity.
-  void onRemoved() override { destroyBody(); }
+  // Purged from its quadtree, or its layer discarded: the body goes at
+  // once, not with the entity, and so do the links (targets, threats,
+  // emitted copies) that could keep entities alive in a ring.
+  void onRemoved() override {
+    destroyBody();
+    releaseLinks();
+  }
   void setRemoved(bool flag) { life.removed = flag; }
   // Keeps the world and the weak self-reference the body gets as user data.
   void setWorld(boost::shared_ptr<b2World> physicsWorld, boost::weak_ptr<Element> self) override;
