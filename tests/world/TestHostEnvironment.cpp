@@ -2,8 +2,7 @@
 // stand-in view settings and the test entity catalogue in place.
 #include <gtest/gtest.h>
 
-#include "standin/StandInHosts.h"
-#include "tests/support/world/TestEntityCatalogue.h"
+#include "tests/world/WorldTestSupport.h"
 #include "tests/support/gui/FakeGameHost.h"
 
 namespace {
@@ -12,7 +11,7 @@ class WorldHostEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     fakehost::install();
-    installWorldHost(TestEntityCatalogue::worldHost());
+    installWorldHost(testWorldHost());
   }
 };
 

@@ -1,18 +1,10 @@
 #include "tests/support/world/TestEntityCatalogue.h"
 
-#include "standin/StandInHosts.h"
-
 #include <cmath>
 
 TestEntityCatalogue &TestEntityCatalogue::shared() {
   static TestEntityCatalogue catalogue;
   return catalogue;
-}
-
-WorldHost TestEntityCatalogue::worldHost() {
-  WorldHost host = StandInHosts::worldHost();
-  host.entityCatalogue = &shared();
-  return host;
 }
 
 double TestEntityCatalogue::gooAreaToScale(double area) const {

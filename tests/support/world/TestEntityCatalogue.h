@@ -9,8 +9,6 @@ class TestEntityCatalogue : public EntityCatalogueHost {
 public:
   // The one the world tests install.
   static TestEntityCatalogue &shared();
-  // The stand-in view settings with the shared catalogue.
-  static WorldHost worldHost();
 
   bool hasGooDefinition() const override { return exists; }
   // width = sqrt(area / natural area / coverage).
