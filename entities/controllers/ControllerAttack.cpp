@@ -5,6 +5,7 @@
 #include "entities/store/EntitySpawn.h"
 #include "gui/time/FrameTimer.h"
 #include "world/level/Level.h"
+#include "world/records/LevelRecordContext.h"
 
 #include <cmath>
 
@@ -137,7 +138,8 @@ void ControllerAttack::fire() {
   const Point there = target->getPosition();
   if (!owner->facesMotion() && distance(at.x, at.y, there.x, there.y) > 0.01)
     placement.angle = atan2Degrees(-(there.y - at.y), there.x - at.x);
-  placement.priority = owner->getPriority() + 1;
+  // A priority from a level file may sit at the top of the range.
+  placement.priority = RecordRunningValues::clampedSum(owner->getPriority(), 1);
   placement.width = owner->getWidth() * projectileScale;
   placement.speed = projectileSpeed;
   spawnEntity(projectileName, level, placement);
