@@ -1,7 +1,6 @@
 #include "standin/LevelPreviewStandIn.h"
 
 #include "world/goostart/ElementGooStart.h"
-#include "standin/FrontEndStandIn.h"
 #include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
 #include "world/level/Level.h"
@@ -79,8 +78,6 @@ void LevelPreviewWindow::draw() {
 
 namespace LevelPreviewStandIn {
 
-namespace {
-
 HGUI::Window *makePreview() {
   // Only the first level's name is read here; the table is built again
   // when the game needs it.
@@ -89,9 +86,5 @@ HGUI::Window *makePreview() {
   LevelDefinitions::deleteInstance();
   return new LevelPreviewWindow(first);
 }
-
-} // namespace
-
-void install() { FrontEndStandIn::setFirstScreenFactory(&makePreview); }
 
 } // namespace LevelPreviewStandIn

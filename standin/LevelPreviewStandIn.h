@@ -44,7 +44,6 @@ private:
 };
 
 namespace LevelPreviewStandIn {
-// Makes the preview of the first level of the level table the first screen
-// of the start-up stand-in.
-void install();
+// The preview of the first level of the level table, as the first screen.
+HGUI::Window *makePreview();
 } // namespace LevelPreviewStandIn

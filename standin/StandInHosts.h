@@ -1,17 +1,11 @@
 #pragma once
-// The stand-ins behind the framework's and the world's host interfaces,
-// until the real services, entities and screens implement them. Each
-// adapter forwards to its stand-in's functions.
-#include "gui/host/GameHost.h"
+// The stand-in behind the world's view settings, until the settings
+// implement them. The adapter forwards to its stand-in's functions.
 #include "world/host/WorldHost.h"
 
 namespace StandInHosts {
 
-// Every interface the stand-ins serve (the loading text, the settings, the
-// display modes and the script host are the real ones and not among them;
-// the tick hooks leave the intro loop and the music to the services).
-HGUI::GameHost gameHost();
-// The view settings only: the entity catalogue is the entities' own.
+// The view settings; the entity catalogue is the entities' own.
 WorldHost worldHost();
 
 } // namespace StandInHosts

@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev libjpeg-dev
   zlib1g-dev libstb-dev libbox2d-dev libtinyxml-dev liblua5.3-dev
-  libboost-dev libcurl4-openssl-dev
+  libboost-dev libcurl4-openssl-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei libsdl2-tests xvfb xauth
   python3 ca-certificates

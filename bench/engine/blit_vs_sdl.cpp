@@ -1,6 +1,10 @@
-// Draws the same sprites through KGraphicSDL and through bare
-// SDL_RenderCopyEx on the software renderer, and prints how much slower the
-// engine's blits are (goal: within 1.2).
+// Draws the same sprites through KGraphicSDL and through bare SDL on the
+// software renderer: SDL_RenderCopyF for unturned sprites, and for turned
+// ones the same method the engine uses, a textured quad of two triangles
+// through SDL_RenderGeometry. Checks that both sides leave the same pixels
+// and prints how much slower the engine's blits are (goal: within 1.2).
+#include "bench/support/BenchReport.h"
+#include "bench/support/BenchWindow.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -8,6 +12,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,16 +34,15 @@ struct Placement {
 
 std::vector<Placement> placements(bool rotated) {
   std::vector<Placement> out;
-  for (int i = 0; i < kSprites; ++i)
-    out.push_back({float((i * 37) % 600), float((i * 53) % 440), rotated ? float((i * 29) % 360) : 0.0f});
+  for (int i = 0; i < kSprites; ++i) {
+    // Turned sprites are never square to the screen: those the software
+    // renderer copies as rectangles.
+    float angle = float((i * 29) % 360);
+    if ((i * 29) % 90 == 0)
+      angle += 13;
+    out.push_back({float((i * 37) % 600), float((i * 53) % 440), rotated ? angle : 0.0f});
+  }
   return out;
-}
-
-void finishFrame(SDL_Renderer *renderer) {
-  SDL_RenderFlush(renderer);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderFlush(renderer);
 }
 
 void engineBlits(benchmark::State &state) {
@@ -47,55 +51,89 @@ void engineBlits(benchmark::State &state) {
   for (auto _ : state) {
     for (const Placement &p : where)
       g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
-    finishFrame(renderer);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
 
+// The sprite's corners turned about its centre, counter-clockwise for a
+// positive angle (y down), in the order top-left, top-right, bottom-left,
+// bottom-right.
+void turnedQuad(const Placement &p, SDL_Vertex v[4]) {
+  const float half = kSide / 2.0f;
+  const float theta = -p.angle * 0.0174533f;
+  const float c = std::cos(theta), s = std::sin(theta);
+  const float xs[4] = {-half, half, -half, half}, ys[4] = {-half, -half, half, half};
+  for (int i = 0; i < 4; ++i) {
+    // The engine's order of operations, so both sides round alike.
+    v[i].position = {c * xs[i] + -s * ys[i] + (p.x + half), s * xs[i] + c * ys[i] + (p.y + half)};
+    v[i].color = {255, 255, 255, 255};
+    v[i].tex_coord = {xs[i] < 0 ? 0.0f : 1.0f, ys[i] < 0 ? 0.0f : 1.0f};
+  }
+}
+
+// The engine splits a quad along the diagonal that runs from top-left to
+// bottom-right on screen when it is nearer upright than lying, else along
+// the other (the split the software renderer copies as a rectangle).
+const int *split(const SDL_Vertex v[4]) {
+  static const int kFirst[6] = {0, 1, 2, 1, 3, 2}, kSecond[6] = {0, 1, 3, 0, 3, 2};
+  float ux = v[1].position.x - v[0].position.x, uy = v[1].position.y - v[0].position.y;
+  float dx = v[3].position.x - v[0].position.x, dy = v[3].position.y - v[0].position.y;
+  bool unturned = std::fabs(ux) >= std::fabs(uy);
+  return (dx * dy > 0) == unturned ? kSecond : kFirst;
+}
+
+void bareDraw(SDL_Renderer *renderer, SDL_Texture *texture, const std::vector<Placement> &where, bool rotated) {
+  for (const Placement &p : where) {
+    if (rotated) {
+      SDL_Vertex v[4];
+      turnedQuad(p, v);
+      SDL_RenderGeometry(renderer, texture, v, 4, split(v), 6);
+    } else {
+      SDL_FRect dest = {p.x, p.y, float(kSide), float(kSide)};
+      SDL_RenderCopyF(renderer, texture, nullptr, &dest);
+    }
+  }
+}
+
 void bareSdl(benchmark::State &state) {
-  auto where = placements(state.range(0) != 0);
+  bool rotated = state.range(0) != 0;
+  auto where = placements(rotated);
   SDL_Renderer *renderer = g_window->getRenderer();
   SDL_Texture *texture = g_sprite->getTexture();
   for (auto _ : state) {
-    for (const Placement &p : where) {
-      SDL_FRect dest = {p.x, p.y, float(kSide), float(kSide)};
-      // SDL turns clockwise; the engine's angles turn counter-clockwise.
-      SDL_RenderCopyExF(renderer, texture, nullptr, &dest, -p.angle, nullptr, SDL_FLIP_NONE);
-    }
-    finishFrame(renderer);
+    bareDraw(renderer, texture, where, rotated);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
+}
+
+
+// Pixels that differ between one engine frame and one bare frame.
+size_t differingPixels(bool rotated) {
+  SDL_Renderer *renderer = g_window->getRenderer();
+  auto where = placements(rotated);
+  finishBenchFrame(renderer);
+  for (const Placement &p : where)
+    g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
+  std::vector<uint32_t> engine = benchreport::readPixels(renderer, 640, 480);
+  finishBenchFrame(renderer);
+  bareDraw(renderer, g_sprite->getTexture(), where, rotated);
+  std::vector<uint32_t> bare = benchreport::readPixels(renderer, 640, 480);
+  finishBenchFrame(renderer);
+  return benchreport::differingPixels(engine, bare);
 }
 
 BENCHMARK(engineBlits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+  g_window = openBenchWindow(640, 480);
+  if (!g_window)
     return 1;
-  }
-  g_window = KEngine::createWindow();
-  if (!g_window->createGameWindow(640, 480, 32, true, "bench")) {
-    std::fprintf(stderr, "no window\n");
-    return 1;
-  }
   // A round, soft-edged sprite.
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {
@@ -111,17 +149,18 @@ int main(int argc, char **argv) {
   g_sprite->makePictureFromArray(g_pixels.data(), kSide, kSide, false, false, 0, 0);
 
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  size_t differ[2] = {differingPixels(false), differingPixels(true)};
+  std::printf("pixels differing between engine and bare: unrotated %zu, rotated %zu\n", differ[0], differ[1]);
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char *arg : {"0", "1"}) {
     double engine = reporter.times[std::string("engineBlits/") + arg];
     double bare = reporter.times[std::string("bareSdl/") + arg];
     if (engine > 0 && bare > 0)
-      std::printf("%s: KGraphicSDL / SDL_RenderCopyEx = %.3f\n", arg[0] == '0' ? "unrotated" : "rotated",
-                  engine / bare);
+      std::printf("%s: KGraphicSDL / bare SDL = %.3f\n", arg[0] == '0' ? "unrotated" : "rotated", engine / bare);
   }
   delete g_sprite;
   delete g_window;
   SDL_Quit();
-  return 0;
+  return differ[0] == 0 && differ[1] == 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // Decode time of a large PNG and JPEG through the engine's image handlers
-// against libpng and libjpeg called bare; prints engine / bare ratios.
+// against libpng and libjpeg-turbo called bare (RGBA into a new buffer on
+// both sides); prints engine / bare ratios (JPEG goal: within 1.1).
+#include "bench/support/BenchReport.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
 #include "engine/src/generic/KImageHandlerPng.h"
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,25 +113,50 @@ void BM_EngineJpeg(benchmark::State &state) {
   }
 }
 
+// libjpeg-turbo called bare, writing RGBA itself into a new buffer, as the
+// engine's picture is.
+std::unique_ptr<unsigned char[]> bareJpegDecode(const std::vector<unsigned char> &file, size_t *size) {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_RGBA;
+  jpeg_start_decompress(&cinfo);
+  const size_t pitch = size_t(cinfo.output_width) * 4;
+  *size = pitch * cinfo.output_height;
+  // Not zero-filled, as the engine's is not.
+  std::unique_ptr<unsigned char[]> pixels(new unsigned char[*size]);
+  std::vector<JSAMPROW> rows(cinfo.output_height);
+  for (size_t y = 0; y < rows.size(); ++y)
+    rows[y] = pixels.get() + y * pitch;
+  while (cinfo.output_scanline < cinfo.output_height)
+    jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline);
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return pixels;
+}
+
 void BM_BareJpeg(benchmark::State &state) {
   const auto &file = jpegFile();
-  std::vector<unsigned char> pixels(size_t(kSide) * kSide * 3);
   for (auto _ : state) {
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    jpeg_start_decompress(&cinfo);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * kSide * 3;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> pixels = bareJpegDecode(file, &size);
+    benchmark::DoNotOptimize(pixels.get());
   }
+}
+
+// Both sides must give the same pixels, or the ratio means nothing.
+bool sameJpegPixels() {
+  const auto &file = jpegFile();
+  KImage image;
+  if (!image.decodeImage(KImage::FormatJpg, file.data(), file.size()))
+    return false;
+  size_t size = 0;
+  std::unique_ptr<unsigned char[]> bare = bareJpegDecode(file, &size);
+  return size == size_t(image.getWidth()) * size_t(image.getHeight()) * 4 &&
+         std::memcmp(bare.get(), image.getPixels(), size) == 0;
 }
 
 BENCHMARK(BM_EnginePng)->Unit(benchmark::kMillisecond);
@@ -136,23 +164,14 @@ BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's mean real time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 } // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  const bool same = sameJpegPixels();
+  std::printf("JPEG: engine and bare pixels %s\n", same ? "match" : "DIFFER");
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto ratio = [&](const char *label, const char *engine, const char *bare) {
     if (reporter.times.count(engine) && reporter.times.count(bare) && reporter.times[bare] > 0)
@@ -163,5 +182,5 @@ int main(int argc, char **argv) {
   ratio("PNG", "BM_EnginePng", "BM_BarePng");
   ratio("JPEG", "BM_EngineJpeg", "BM_BareJpeg");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

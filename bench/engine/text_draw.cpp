@@ -2,6 +2,7 @@
 // same textured quads sent with bare SDL calls; prints the ratio.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise.
+#include "bench/support/BenchReport.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KMain.h"
@@ -32,7 +33,7 @@ public:
       int index = f.findGlyph(c);
       if (index < 0)
         continue;
-      const KTrueText::Glyph &g = f.glyphs_[index];
+      const KTrueText::Glyph &g = f.atlas_->glyphs[size_t(index)];
       KGraphicSDL *page = f.getPage(g.page);
       if (g.x2 > g.x1 && page) {
         float left = std::floor(pen + 0.5f) + g.xOffset, top = y + g.yOffset;
@@ -105,6 +106,30 @@ void tearDown() {
   KMain::shutDownSdl();
 }
 
+// Each glyph as two triangles split from its top-left to its bottom-right
+// corner, the split the engine sends for an unturned rectangle (and the one
+// the software renderer copies as a rectangle).
+void bareQuads(SDL_Renderer *r, const std::vector<KTrueTextInspector::Quad> &quads) {
+  static const int indices[6] = {0, 1, 3, 0, 3, 2};
+  for (const auto &q : quads)
+    SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
+}
+
+
+// Pixels that differ between the engine's screen of text and the bare one.
+size_t differingPixels() {
+  Scene &s = scene();
+  SDL_Renderer *r = s.window->getRenderer();
+  SDL_RenderClear(r);
+  for (int i = 0; i < kLines; ++i)
+    s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18);
+  std::vector<uint32_t> engine = benchreport::readPixels(r, kWidth, kHeight);
+  SDL_RenderClear(r);
+  bareQuads(r, s.quads);
+  std::vector<uint32_t> bare = benchreport::readPixels(r, kWidth, kHeight);
+  return benchreport::differingPixels(engine, bare);
+}
+
 void BM_TrueTextScreen(benchmark::State &state) {
   Scene &s = scene();
   SDL_Renderer *r = s.window->getRenderer();
@@ -121,28 +146,15 @@ void BM_TrueTextScreen(benchmark::State &state) {
 void BM_BareSdlQuads(benchmark::State &state) {
   Scene &s = scene();
   SDL_Renderer *r = s.window->getRenderer();
-  static const int indices[6] = {0, 1, 2, 1, 3, 2};
   for (auto _ : state) {
     SDL_RenderClear(r);
-    for (const auto &q : s.quads)
-      SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
+    bareQuads(r, s.quads);
     SDL_RenderFlush(r);
   }
   state.counters["quads"] = static_cast<double>(s.quads.size());
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.quads.size()));
 }
 
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const Run &run : runs)
-      if (run.iterations > 0)
-        perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> perIteration;
-};
 
 } // namespace
 
@@ -153,12 +165,14 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   setUp();
   std::printf("%d glyphs on screen, %zu quads\n", scene().glyphs, scene().quads.size());
-  RatioReporter reporter;
+  const size_t differ = differingPixels();
+  std::printf("pixels differing between engine and bare: %zu\n", differ);
+  benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double text = reporter.perIteration["BM_TrueTextScreen"];
-  double bare = reporter.perIteration["BM_BareSdlQuads"];
+  double text = reporter.times["BM_TrueTextScreen"];
+  double bare = reporter.times["BM_BareSdlQuads"];
   if (text > 0 && bare > 0)
     std::printf("KTrueText / bare SDL: %.2f\n", text / bare);
   tearDown();
-  return 0;
+  return differ == 0 ? 0 : 1;
 }

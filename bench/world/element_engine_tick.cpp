@@ -1,7 +1,10 @@
 // One tick of the element engine against a bare b2World::Step of the same
 // bodies: N moving circles and small squares in a walled field, stand-in
-// entities, no camera. Both worlds advance side by side in the same run and
-// the ratio of their times is printed per N (goal: within 1.3).
+// entities, no camera. The bare world is a copy of the engine's bodies and
+// fixtures, made in the same order; both advance side by side in the same
+// run after a warm-up, in steady state, and must still hold the same bodies
+// at the same places when timing ends. The ratio of their times is printed
+// per N (goal: within 1.15).
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,23 +62,68 @@ struct Field {
       e->getBody()->SetAngularDamping(0);
       e->getBody()->SetLinearVelocity(b2Vec2(vx, vy));
       entities.push_back(e);
+    }
+    copyBodies();
+  }
 
+  // The engine's bodies again in the bare world, oldest first, with the same
+  // settings and fixtures.
+  void copyBodies() {
+    std::vector<b2Body *> bodies;
+    for (b2Body *b = engine.getWorld()->GetBodyList(); b; b = b->GetNext())
+      bodies.push_back(b);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+      const b2Body *from = *it;
       b2BodyDef def;
-      def.type = b2_dynamicBody;
-      def.position.Set(static_cast<float>(x * kScale), static_cast<float>(y * kScale));
-      def.linearVelocity.Set(vx, vy);
-      b2Body *body = bare.CreateBody(&def);
-      b2FixtureDef fixture;
-      fixture.density = 1.0f;
-      fixture.friction = 0.0f;
-      b2CircleShape circle;
-      b2PolygonShape box;
-      circle.m_radius = static_cast<float>(10 * kScale);
-      box.SetAsBox(static_cast<float>(7 * kScale), static_cast<float>(7 * kScale));
-      fixture.shape = square ? static_cast<b2Shape *>(&box) : &circle;
-      body->CreateFixture(&fixture);
+      def.type = from->GetType();
+      def.position = from->GetPosition();
+      def.angle = from->GetAngle();
+      def.linearVelocity = from->GetLinearVelocity();
+      def.angularVelocity = from->GetAngularVelocity();
+      def.linearDamping = from->GetLinearDamping();
+      def.angularDamping = from->GetAngularDamping();
+      def.allowSleep = from->IsSleepingAllowed();
+      def.awake = from->IsAwake();
+      def.fixedRotation = from->IsFixedRotation();
+      def.bullet = from->IsBullet();
+      def.gravityScale = from->GetGravityScale();
+      b2Body *to = bare.CreateBody(&def);
+      std::vector<const b2Fixture *> fixtures;
+      for (const b2Fixture *f = from->GetFixtureList(); f; f = f->GetNext())
+        fixtures.push_back(f);
+      for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+        b2FixtureDef fd;
+        fd.shape = (*f)->GetShape();
+        fd.density = (*f)->GetDensity();
+        fd.friction = (*f)->GetFriction();
+        fd.restitution = (*f)->GetRestitution();
+        fd.restitutionThreshold = (*f)->GetRestitutionThreshold();
+        fd.isSensor = (*f)->IsSensor();
+        fd.filter = (*f)->GetFilterData();
+        to->CreateFixture(&fd);
+      }
+      to->SetMassData(&massOf(from));
+      bareBodies.push_back(to);
+      engineBodies.push_back(*it);
     }
   }
+
+  static b2MassData &massOf(const b2Body *body) {
+    static b2MassData data;
+    body->GetMassData(&data);
+    return data;
+  }
+
+  // Bodies of the two worlds that no longer stand at the same place.
+  int bodiesApart() const {
+    int apart = 0;
+    for (size_t i = 0; i < bareBodies.size(); ++i) {
+      b2Vec2 a = engineBodies[i]->GetPosition(), b = bareBodies[i]->GetPosition();
+      apart += a.x != b.x || a.y != b.y;
+    }
+    return apart;
+  }
+  std::vector<b2Body *> engineBodies, bareBodies;
 
   void addWalls(Layer &layer, double half) {
     struct Side {
@@ -95,24 +144,24 @@ struct Field {
         poly->addVertex(p, false);
       wall->getShapes().shapes.push_back(poly);
       layer.addElement(wall);
-
-      b2BodyDef def;
-      def.position.Set(static_cast<float>(s.x * kScale), static_cast<float>(s.y * kScale));
-      b2Body *body = bare.CreateBody(&def);
-      b2PolygonShape box;
-      box.SetAsBox(static_cast<float>(s.w / 2 * kScale), static_cast<float>(s.h / 2 * kScale));
-      body->CreateFixture(&box, 0.0f);
     }
   }
 };
 
 std::map<int, double> g_ratios;
+std::map<int, int> g_apart;
+// Ticks before timing starts: the field settles from its fresh start.
+constexpr int kWarmUpTicks = 300;
 
 void engineTickVsBareStep(benchmark::State &state) {
   int n = static_cast<int>(state.range(0));
   g_gameStep = 0.016;
   g_gameStepFloat = 0.016f;
   Field field(n);
+  for (int i = 0; i < kWarmUpTicks; ++i) {
+    field.engine.update(nullptr, 0);
+    field.bare.Step(g_gameStepFloat, 8, 3);
+  }
   using Clock = std::chrono::steady_clock;
   double engineSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
@@ -129,17 +178,23 @@ void engineTickVsBareStep(benchmark::State &state) {
   state.counters["bare_us"] = bareSeconds / ticks * 1e6;
   state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
   g_ratios[n] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
+  g_apart[n] = field.bodiesApart();
+  state.counters["bodies_apart"] = g_apart[n];
 }
-BENCHMARK(engineTickVsBareStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+// At least 200 timed ticks, whatever the speed.
+BENCHMARK(engineTickVsBareStep)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  for (const auto &entry : g_ratios)
-    std::printf("N = %d: element engine tick / bare b2World::Step = %.3f\n", entry.first,
-                entry.second);
+  bool same = true;
+  for (const auto &entry : g_ratios) {
+    std::printf("N = %d: element engine tick / bare b2World::Step = %.3f (goal <= 1.15); bodies apart: %d\n",
+                entry.first, entry.second, g_apart[entry.first]);
+    same = same && g_apart[entry.first] == 0;
+  }
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

@@ -13,4 +13,9 @@ constexpr const char *kMipmapHint = "SDL_RENDER_FILTER_MIPMAP";
 // Clamped (false) or repeated (true) texture coordinates. Answers 0.
 int setTextureWrapMode(SDL_Texture *texture, bool repeat);
 
+// Whether textures of this renderer get mipmaps from the hint above; never
+// with stock SDL2, so pictures that may be mipmapped keep a half-size copy
+// of their own for small draws.
+bool rendererHasMipmaps(SDL_Renderer *renderer);
+
 } // namespace KPlatform

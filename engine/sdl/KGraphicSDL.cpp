@@ -2,7 +2,9 @@
 
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KHalfSize.h"
 #include "engine/sdl/KPictureDecoder.h"
+#include "engine/sdl/KQuadClip.h"
 #include "engine/platform/KPlatform.h"
 #include "engine/platform/KRenderExtras.h"
 #include "engine/sdl/KRenderTargetStack.h"
@@ -129,6 +131,7 @@ uint8_t KGraphicSDL::colorByte(float value) {
 KGraphicSDL::KGraphicSDL() { g_live.addToTail(this); }
 
 KGraphicSDL::~KGraphicSDL() {
+  dropHalfSize();
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = nullptr;
@@ -140,6 +143,7 @@ void KGraphicSDL::releaseTextures(SDL_Renderer *renderer) {
     return;
   for (KGraphicSDL *graphic = g_live.getHead(); graphic; graphic = KList<KGraphicSDL>::getNext(graphic)) {
     if (graphic->texture_ && graphic->owner_ == renderer) {
+      graphic->dropHalfSize();
       SDL_DestroyTexture(graphic->texture_);
       graphic->texture_ = nullptr;
       graphic->owner_ = nullptr;
@@ -173,9 +177,11 @@ bool KGraphicSDL::decodeWithHiRes(const char *path, int channels, KPictureDecode
 
 void KGraphicSDL::adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale) {
   // The old texture goes only now that its replacement exists.
+  dropHalfSize();
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = texture;
+  opaque_ = false;
   owner_ = currentRenderer();
   scale_ = scale;
   pixelWidth_ = static_cast<float>(pixelWidth);
@@ -184,6 +190,34 @@ void KGraphicSDL::adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHe
   height_ = pixelHeight_ / scale_;
   SDL_SetTextureScaleMode(texture_, filtering_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_SetTextureBlendMode(texture_, sdlBlendMode_);
+  textureBlend_ = sdlBlendMode_;
+}
+
+void KGraphicSDL::dropHalfSize() {
+  if (half_)
+    SDL_DestroyTexture(half_);
+  half_ = nullptr;
+  halfWanted_ = false;
+  halfWidth_ = halfHeight_ = 0;
+}
+
+void KGraphicSDL::makeHalfSize(const unsigned char *pixels, int width, int height, int channels) {
+  int hw = 0, hh = 0;
+  std::vector<uint8_t> half = KHalfSize::halve(pixels, width, height, channels, &hw, &hh);
+  SDL_Surface *surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(half.data(), hw, hh, 32, hw * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr)
+    return;
+  // Without the copy the picture still draws, only from full size.
+  half_ = SDL_CreateTextureFromSurface(currentRenderer(), surface);
+  SDL_FreeSurface(surface);
+  if (half_ == nullptr)
+    return;
+  halfWidth_ = hw;
+  halfHeight_ = hh;
+  SDL_SetTextureScaleMode(half_, filtering_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(half_, sdlBlendMode_);
+  halfBlend_ = sdlBlendMode_;
 }
 
 bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale) {
@@ -204,6 +238,9 @@ bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels,
     return false;
   }
   adoptTexture(texture, width, height, scale);
+  const unsigned char *bytes = static_cast<const unsigned char *>(pixels);
+  opaque_ = KHalfSize::allOpaque(bytes, static_cast<size_t>(width) * static_cast<size_t>(height), channels);
+  halfWanted_ = mipmap_ && (width > 1 || height > 1) && !KPlatform::rendererHasMipmaps(currentRenderer());
   return true;
 }
 
@@ -306,6 +343,8 @@ bool KGraphicSDL::makePictureFromArray(uint32_t *pixels, int width, int height, 
 void KGraphicSDL::pollArray() { KEngine::log("!!!KGraphicSDL::pollArray stub."); }
 
 void KGraphicSDL::freePicture() {
+  dropHalfSize();
+  opaque_ = false;
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = nullptr;
@@ -374,6 +413,8 @@ void KGraphicSDL::setTextureFiltering(bool linear) {
   filtering_ = linear;
   if (texture_)
     SDL_SetTextureScaleMode(texture_, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  if (half_)
+    SDL_SetTextureScaleMode(half_, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
 }
 
 void KGraphicSDL::setBlendMode(int mode) {
@@ -386,6 +427,10 @@ void KGraphicSDL::setBlendMode(int mode) {
     sdlBlendMode_ = SDL_BLENDMODE_BLEND;
   if (texture_)
     SDL_SetTextureBlendMode(texture_, sdlBlendMode_);
+  textureBlend_ = sdlBlendMode_;
+  if (half_)
+    SDL_SetTextureBlendMode(half_, sdlBlendMode_);
+  halfBlend_ = sdlBlendMode_;
 }
 
 void KGraphicSDL::setAlphaOp(int, int) { KEngine::log("!!!KGraphicSDL::setAlphaOp stub."); }
@@ -450,8 +495,10 @@ void KGraphicSDL::fillRect(float x1, float y1, float x2, float y2, float r, floa
     rect.y += rect.h;
     rect.h = -rect.h;
   }
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer, colorByte(r), colorByte(g), colorByte(b), colorByte(a));
+  // Blending an opaque colour changes nothing but costs a pass per pixel.
+  const uint8_t alpha = colorByte(a);
+  SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer, colorByte(r), colorByte(g), colorByte(b), alpha);
   SDL_RenderFillRect(renderer, &rect);
 }
 
@@ -471,6 +518,8 @@ void KGraphicSDL::fillQuadGradient(const KVector2 &p1, const KVector2 &p2, const
   }
   setTexCoords(v, 0, 0, 1, 1, 1, 1);
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  bool opaque = v[0].color.a == 255 && v[1].color.a == 255 && v[2].color.a == 255 && v[3].color.a == 255;
+  SDL_SetTextureBlendMode(white, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   drawQuad(white, v);
 }
 
@@ -492,6 +541,82 @@ void KGraphicSDL::drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]) {
     SDL_RenderGeometry(renderer, texture, vertices, 4, quadIndices(vertices), 6);
 }
 
+bool KGraphicSDL::drawnAtHalfOrLess(const SDL_Vertex v[4]) const {
+  auto texels = [this](const SDL_Vertex &a, const SDL_Vertex &b) {
+    float du = (b.tex_coord.x - a.tex_coord.x) * pixelWidth_, dv = (b.tex_coord.y - a.tex_coord.y) * pixelHeight_;
+    return du * du + dv * dv;
+  };
+  auto pixels = [](const SDL_Vertex &a, const SDL_Vertex &b) {
+    float dx = b.position.x - a.position.x, dy = b.position.y - a.position.y;
+    return dx * dx + dy * dy;
+  };
+  const float along = texels(v[0], v[1]), across = texels(v[0], v[2]);
+  // Squared lengths: half size or less along both sides of the picture.
+  const float slack = 1.0001f;
+  return along > 0 && across > 0 && pixels(v[0], v[1]) * 4 <= along * slack &&
+         pixels(v[0], v[2]) * 4 <= across * slack;
+}
+
+void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
+  SDL_Renderer *renderer = currentRenderer();
+  if (renderer == nullptr)
+    return;
+  SDL_Texture *texture = texture_;
+  int textureWidth = static_cast<int>(pixelWidth_), textureHeight = static_cast<int>(pixelHeight_);
+  SDL_BlendMode *applied = &textureBlend_;
+  const bool small = (half_ || halfWanted_) && drawnAtHalfOrLess(v);
+  if (small && !half_)
+    makeHalfSizeFromTexture();
+  if (small && half_) {
+    texture = half_;
+    const float su = pixelWidth_ / (2.0f * halfWidth_), sv = pixelHeight_ / (2.0f * halfHeight_);
+    for (int i = 0; i < 4; ++i) {
+      v[i].tex_coord.x *= su;
+      v[i].tex_coord.y *= sv;
+    }
+    textureWidth = halfWidth_;
+    textureHeight = halfHeight_;
+    applied = &halfBlend_;
+  }
+  if (texture) {
+    SDL_BlendMode mode = sdlBlendMode_;
+    if (opaque_ && mode == SDL_BLENDMODE_BLEND && v[0].color.a == 255 && v[1].color.a == 255 &&
+        v[2].color.a == 255 && v[3].color.a == 255)
+      mode = SDL_BLENDMODE_NONE;
+    if (mode != *applied) {
+      SDL_SetTextureBlendMode(texture, mode);
+      *applied = mode;
+    }
+  }
+  SDL_Rect visible;
+  if (KQuadClip::visibleRect(renderer, &visible)) {
+    SDL_Vertex polygon[KQuadClip::kMaxPolygon];
+    int count = 0;
+    switch (KQuadClip::clip(v, visible, textureWidth, textureHeight, polygon, &count)) {
+    case KQuadClip::Result::Outside:
+      return;
+    case KQuadClip::Result::Polygon: {
+      int indices[3 * (KQuadClip::kMaxPolygon - 2)];
+      for (int i = 0; i + 2 < count; ++i) {
+        indices[3 * i] = 0;
+        indices[3 * i + 1] = i + 1;
+        indices[3 * i + 2] = i + 2;
+      }
+      SDL_RenderGeometry(renderer, texture, polygon, count, indices, 3 * (count - 2));
+      return;
+    }
+    case KQuadClip::Result::Tiles:
+      KQuadClip::forEachTile(v, visible, textureWidth, textureHeight, [&](const SDL_Vertex q[4]) {
+        SDL_RenderGeometry(renderer, texture, q, 4, quadIndices(q), 6);
+      });
+      return;
+    default:
+      break;
+    }
+  }
+  SDL_RenderGeometry(renderer, texture, v, 4, quadIndices(v), 6);
+}
+
 void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                             float zoomX, float zoomY, float alpha, bool flipX, bool flipY, float pivotX,
                             float pivotY) {
@@ -499,8 +624,13 @@ void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx
     return;
   float w = sx2 - sx1, h = sy2 - sy1;
   float rx = w / 2 + pivotX, ry = h / 2 + pivotY;
-  float theta = -angle * 0.0174533f;
-  float c = std::cos(theta), s = std::sin(theta);
+  // Most blits are not turned (every glyph of text): no cosine for them.
+  float c = 1.0f, s = 0.0f;
+  if (angle != 0.0f) {
+    float theta = -angle * 0.0174533f;
+    c = std::cos(theta);
+    s = std::sin(theta);
+  }
   const float local[6] = {c * zoomX, -s * zoomY, dx + rx, s * zoomX, c * zoomY, dy + ry};
   applyAlpha(alpha);
 
@@ -523,7 +653,7 @@ void KGraphicSDL::drawRect(const float local[6], float x0, float y0, float x1, f
   for (auto &vertex : v)
     vertex.color = color;
   setTexCoords(v, sx1, sy1, sx2, sy2, width_, height_);
-  drawQuad(texture_, v);
+  drawPicture(v);
 }
 
 void KGraphicSDL::blitRect(float, float, float, float, short, short, bool, bool) {
@@ -560,7 +690,7 @@ void KGraphicSDL::blitArbitraryQuad(const KVector2 &s1, const KVector2 &s2, cons
     v[i].color = color;
     v[i].tex_coord = {width_ > 0 ? source[i]->x / width_ : 0, height_ > 0 ? source[i]->y / height_ : 0};
   }
-  drawQuad(texture_, v);
+  drawPicture(v);
 }
 
 void KGraphicSDL::stretchAlphaRect(float sx1, float sy1, float sx2, float sy2, float dx1, float dy1, float dx2,
@@ -581,7 +711,7 @@ void KGraphicSDL::stretchAlphaRect(float sx1, float sy1, float sx2, float sy2, f
   for (auto &vertex : v)
     vertex.color = color;
   setTexCoords(v, sx1, sy1, sx2, sy2, width_, height_);
-  drawQuad(texture_, v);
+  drawPicture(v);
 }
 
 void KGraphicSDL::blitRectF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, bool flipX, bool flipY) {
@@ -632,7 +762,7 @@ void KGraphicSDL::blitTransformedColored(float sx1, float sy1, float sx2, float 
   v[2].color = colorOf(bottomLeft);
   v[3].color = colorOf(bottomRight);
   setTexCoords(v, sx1, sy1, sx2, sy2, width_, height_);
-  drawQuad(texture_, v);
+  drawPicture(v);
 }
 
 void KGraphicSDL::blitTransformed(float sx1, float sy1, float sx2, float sy2, float a, float b, float tx, float c,
@@ -661,7 +791,7 @@ void KGraphicSDL::blitTransformedQuad(float sx1, float sy1, float sx2, float sy2
   for (auto &vertex : v)
     vertex.color = color;
   setTexCoords(v, sx1, sy1, sx2, sy2, width_, height_);
-  drawQuad(texture_, v);
+  drawPicture(v);
 }
 
 void KGraphicSDL::drawMesh(KMesh *mesh, float a, float b, float tx, float c, float d, float ty) {
@@ -721,6 +851,44 @@ void KGraphicSDL::blitSplicedAlphaRectFxF(float sx1, float sy1, float sx2, float
 }
 
 // Reading back.
+
+void KGraphicSDL::makeHalfSizeFromTexture() {
+  halfWanted_ = false; // one try
+  SDL_Renderer *renderer = currentRenderer();
+  if (renderer == nullptr || texture_ == nullptr)
+    return;
+  // Reading back switches targets, which resets the drawing area.
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(renderer, &viewport);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer);
+  SDL_RenderGetClipRect(renderer, &clip);
+  // The picture's own pixels, whatever tint the last draw left on it.
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_GetTextureColorMod(texture_, &r, &g, &b);
+  SDL_GetTextureAlphaMod(texture_, &a);
+  SDL_SetTextureColorMod(texture_, 255, 255, 255);
+  SDL_SetTextureAlphaMod(texture_, 255);
+  int width = 0, height = 0;
+  SDL_Texture *previous = nullptr;
+  SDL_Texture *target = copyToTarget(SDL_PIXELFORMAT_RGBA32, &width, &height, &previous);
+  SDL_SetTextureColorMod(texture_, r, g, b);
+  SDL_SetTextureAlphaMod(texture_, a);
+  if (target == nullptr)
+    return;
+  std::vector<unsigned char> pixels;
+  bool read = false;
+  try {
+    pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) == 0;
+  } catch (const std::bad_alloc &) {
+  }
+  SDL_SetRenderTarget(renderer, previous);
+  SDL_DestroyTexture(target);
+  SDL_RenderSetViewport(renderer, &viewport);
+  SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+  if (read)
+    makeHalfSize(pixels.data(), width, height, 4);
+}
 
 SDL_Texture *KGraphicSDL::copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous) {
   SDL_Renderer *renderer = currentRenderer();

@@ -121,6 +121,13 @@ public:
   bool getHalfSize() const { return halfSize_; }
   bool isRenderTarget() const { return renderTarget_; }
   uint32_t *getSourceArray() const { return sourceArray_; }
+  // No pixel below full alpha (found at load): drawn without blending while
+  // the colour's alpha is 1 and the blend mode is alpha.
+  bool isOpaque() const { return opaque_; }
+  // The half-size copy drawn instead when the picture is drawn at half its
+  // size or less (mipmapped pictures, where the renderer has no mipmaps);
+  // made at the first such draw.
+  SDL_Texture *getHalfSizeTexture() const { return half_; }
 
   // Destroys the textures of every live picture made with this renderer and
   // leaves those pictures empty. The window calls it before it destroys the
@@ -144,6 +151,16 @@ private:
   void drawRect(const float local[6], float x0, float y0, float x1, float y1, bool flipX, bool flipY, float sx1,
                 float sy1, float sx2, float sy2);
   void drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]);
+  // The picture through the quad: from the half-size copy when it is drawn
+  // that small, without blending when that cannot change a pixel, and cut
+  // to the part of the target it can touch.
+  void drawPicture(SDL_Vertex vertices[4]);
+  bool drawnAtHalfOrLess(const SDL_Vertex vertices[4]) const;
+  void makeHalfSize(const unsigned char *pixels, int width, int height, int channels);
+  // The half-size copy from the texture's own pixels, the first time a
+  // draw needs it (many pictures are never drawn that small).
+  void makeHalfSizeFromTexture();
+  void dropHalfSize();
   void applyAlpha(float alpha);
   SDL_Texture *copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous);
 
@@ -167,4 +184,10 @@ private:
   bool arrayFlags_[2] = {false, false};
   bool renderTarget_ = false;
   bool ignoredFlag_ = false;
+  bool opaque_ = false;
+  SDL_BlendMode textureBlend_ = SDL_BLENDMODE_BLEND; // as last given to SDL
+  SDL_Texture *half_ = nullptr;
+  bool halfWanted_ = false; // mipmapped: make the copy when first drawn small
+  int halfWidth_ = 0, halfHeight_ = 0;
+  SDL_BlendMode halfBlend_ = SDL_BLENDMODE_BLEND;
 };

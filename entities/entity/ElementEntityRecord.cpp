@@ -58,13 +58,6 @@ void ElementEntity::setEmitter(const boost::shared_ptr<EntityEmitter> &e) {
     emitter->setOwner(this);
 }
 
-void ElementEntity::setClip(int left, int right, int top, int bottom) {
-  look.clipLeft = left;
-  look.clipRight = right;
-  look.clipTop = top;
-  look.clipBottom = bottom;
-}
-
 void ElementEntity::copyBehaviourRecords(const ElementEntity &source) {
   if (source.moveDirectionSettings)
     moveDirectionSettings.reset(new ContVarMoveDirection(*source.moveDirectionSettings));

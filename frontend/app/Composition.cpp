@@ -1,11 +1,14 @@
 #include "frontend/app/Composition.h"
 
+#include "entities/eaten/EatenCatalogueAdapter.h"
 #include "entities/store/StoreCatalogueHost.h"
 #include "frontend/loading/LoadingText.h"
+#include "frontend/startup/GameStartUp.h"
+#include "services/eaten/TotalEntitiesEaten.h"
+#include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
-#include "standin/FrontEndStandIn.h"
 #include "standin/LevelPreviewStandIn.h"
 #include "standin/StandInHosts.h"
 
@@ -16,27 +19,32 @@ LoadingText g_loadingText;
 StoreCatalogueHost g_entityCatalogue;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
+SavedProgressAdapter g_savedProgress;
+ServiceTicks g_ticks;
+GameStartUp g_startUp;
+EatenCatalogueAdapter g_eatenCatalogue;
 } // namespace
 
 void install() {
-  HGUI::GameHost game = StandInHosts::gameHost();
-  game.loadingText = &g_loadingText;
+  HGUI::GameHost game;
   game.settings = &g_settings;
   game.displayModes = &g_displayModes;
   game.script = ServicesHosts::scriptHost();
-  // HTTP requests, splash adverts, the intro loop and the music are ours;
-  // the rest still stand in.
-  static ServiceTicks ticks(game.tickServices);
-  game.tickServices = &ticks;
+  game.savedProgress = &g_savedProgress;
+  game.tickServices = &g_ticks;
+  game.loadingText = &g_loadingText;
+  game.frontEnd = &g_startUp;
   HGUI::installGameHost(game);
-  FrontEndStandIn::setServicesSteps(&ServicesHosts::playIntroLoop, &ServicesHosts::deleteInstances);
+  TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
 
   WorldHost world = StandInHosts::worldHost();
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
   // Until the front end's own screens exist, the first screen shows a level.
-  LevelPreviewStandIn::install();
+  g_startUp.setFirstScreenFactory(&LevelPreviewStandIn::makePreview);
 }
+
+GameStartUp &startUp() { return g_startUp; }
 
 } // namespace Composition

@@ -35,6 +35,7 @@ template <typename T> T &either(T *chosen, T &neutral) { return chosen ? *chosen
 
 void installGameHost(const GameHost &host) { installed = host; }
 void resetGameHost() { installed = GameHost(); }
+const GameHost &installedGameHost() { return installed; }
 
 SettingsHost &settings() { return either(installed.settings, neutralSettings); }
 DisplayModesHost &displayModes() { return either(installed.displayModes, neutralDisplayModes); }

@@ -140,6 +140,8 @@ struct GameHost {
 void installGameHost(const GameHost &host);
 // Every interface back to its neutral implementation.
 void resetGameHost();
+// What is installed (null entries: the neutral implementations).
+const GameHost &installedGameHost();
 
 SettingsHost &settings();
 DisplayModesHost &displayModes();

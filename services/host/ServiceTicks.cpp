@@ -2,6 +2,7 @@
 
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
+#include "services/controller/IOSGameController.h"
 #include "services/http/WinHttpHelperManager.h"
 #include "services/splashads/SplashAds.h"
 
@@ -22,7 +23,4 @@ void ServiceTicks::updateIntroLoop(double step) {
 
 void ServiceTicks::updateMusic(double step) { MusicSystem::getInstance()->update(step); }
 
-void ServiceTicks::clearControllerBackRequests() {
-  if (others_)
-    others_->clearControllerBackRequests();
-}
+void ServiceTicks::clearControllerBackRequests() { IOSGameController::getInstance()->clear(); }

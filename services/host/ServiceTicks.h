@@ -1,14 +1,10 @@
 #pragma once
-// The game services the Manager ticks every update. The HTTP requests, the
-// splash adverts, the intro loop and the music are served here; the hooks
-// of services not built yet go on to the host given at construction (none:
-// they do nothing).
+// The game services the Manager ticks every update: the HTTP requests, the
+// splash adverts, the intro loop, the music and the controller requests.
 #include "gui/host/GameHost.h"
 
 class ServiceTicks : public HGUI::TickServicesHost {
 public:
-  explicit ServiceTicks(HGUI::TickServicesHost *others = nullptr) : others_(others) {}
-
   // One step of the advert state machine, once SplashAds exists.
   void updateSplashAds() override;
   // Moves the bytes of every request with the game step, once a request
@@ -20,7 +16,4 @@ public:
   // The music system comes with the first tick.
   void updateMusic(double step) override;
   void clearControllerBackRequests() override;
-
-private:
-  HGUI::TickServicesHost *others_;
 };

@@ -1,4 +1,5 @@
 #include "services/options/Options.h"
+#include "services/savefile/UserFolderLock.h"
 
 #include "engine/sdl/KInput.h"
 #include "engine/src/generic/KEngine.h"
@@ -266,6 +267,9 @@ std::string Options::toXmlText() const {
 }
 
 bool Options::writeXML() const {
+  // Another running copy owns the user folder.
+  if (!UserFolderLock::mayWrite())
+    return false;
   const std::string path = getFilePath();
   XmlDocument document;
   fillDocument(document);

@@ -1,4 +1,5 @@
 #include "services/splashads/SplashShownRecords.h"
+#include "services/savefile/UserFolderLock.h"
 
 #include "gui/data/XmlDocument.h"
 
@@ -24,6 +25,9 @@ void SplashShownRecords::load(const std::string &path) {
 }
 
 bool SplashShownRecords::save(const std::string &path) const {
+  // Another running copy owns the user folder.
+  if (!UserFolderLock::mayWrite())
+    return false;
   XmlDocument doc;
   XmlElement root("splashesshown");
   for (const SplashShownRecord &r : records_) {

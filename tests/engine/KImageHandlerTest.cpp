@@ -673,6 +673,38 @@ TEST(KImageLimits, HugeOrEmptyPicturesAreRefused) {
     expectRefused(c.kind, c.bytes, c.message);
 }
 
+// A damaged file can make libjpeg warn thousands of times (every skip past
+// the end of the data is another premature end): one line a decode.
+TEST(KImageJpeg, WarningsReachTheLogOnceADecode) {
+  const std::string half = dataFile("colour420.jpg").substr(0, dataFile("colour420.jpg").size() / 2);
+  const struct {
+    const char *name;
+    std::string bytes;
+  } cases[] = {
+      {"four bytes", raw({0xFF, 0xD8, 0xFF, 0xE0})},
+      {"half a picture", half},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int decodeNumber = 1; decodeNumber <= 2; ++decodeNumber) {
+      LogCapture log;
+      testing::internal::CaptureStderr();
+      KImage image;
+      decode(image, KImage::FormatJpg, c.bytes);
+      const std::string err = testing::internal::GetCapturedStderr();
+      int warnings = 0;
+      for (const std::string &line : log.lines())
+        warnings += line.find("Jpeg: library warning:") != std::string::npos;
+      EXPECT_EQ(warnings, 1);
+      EXPECT_LE(log.lines().size(), 2u);
+      size_t notes = 0;
+      for (size_t at = err.find("fill_input_buffer"); at != std::string::npos; at = err.find("fill_input_buffer", at + 1))
+        ++notes;
+      EXPECT_EQ(notes, 1u);
+    }
+  }
+}
+
 TEST(KImageLimits, LargestAllowedSideStillDecodes) {
   std::string pixels(16384 * 3, '\x40');
   KImage image;

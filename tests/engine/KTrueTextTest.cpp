@@ -73,13 +73,13 @@ public:
   static std::vector<GlyphBox> glyphs(KTrueText &t) {
     t.ready();
     std::vector<GlyphBox> out;
-    for (const auto &g : t.glyphs_)
+    for (const auto &g : t.atlas_->glyphs)
       out.push_back({g.codePoint, g.page, static_cast<int>(g.x1), static_cast<int>(g.y1), static_cast<int>(g.x2),
                      static_cast<int>(g.y2)});
     return out;
   }
-  static int pageSize(KTrueText &t, int page) { return t.pages_[page].size; }
-  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.pages_[page].coverage; }
+  static int pageSize(KTrueText &t, int page) { return t.atlas_->pages[page].size; }
+  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.atlas_->pages[page].coverage; }
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.stream_; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
@@ -750,6 +750,52 @@ TEST_F(TextWindow, ColourAlphaAndBlendModeReachThePages) {
   ASSERT_NE(f->getPage(0), nullptr);
   EXPECT_EQ(f->getPage(0)->getSDLBlendMode(), SDL_BLENDMODE_ADD);
   EXPECT_EQ(f->getPage(5), nullptr);
+}
+
+// The font table and the loading text open the same files at the same
+// sizes: they share one atlas, and each still draws in its own colour.
+TEST_F(TextWindow, FontsOfOneFileSizeAndSetShareTheirPages) {
+  auto red = font(kDejaVu, 30);
+  auto blue = font(kDejaVu, 30);
+  auto smaller = font(kDejaVu, 20);
+  auto serif = font(kDejaVuSerif, 30);
+  ASSERT_NE(red->getPage(0), nullptr);
+  EXPECT_EQ(blue->getPage(0), red->getPage(0));
+  EXPECT_NE(smaller->getPage(0), red->getPage(0));
+  EXPECT_NE(serif->getPage(0), red->getPage(0));
+  EXPECT_EQ(blue->getStringWidth("Shared"), red->getStringWidth("Shared"));
+
+  red->setColor(1, 0, 0, 1);
+  blue->setColor(0, 0, 1, 1);
+  clear();
+  red->drawStringLeft("HHH", 10, 10);
+  blue->drawStringLeft("HHH", 250, 10);
+  red->drawStringLeft("HHH", 10, 120);
+  auto p = pixels();
+  int wrong = 0, redInk = 0, blueInk = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const Rgba &c = p[static_cast<size_t>(y) * W + x];
+      if (x < 240) {
+        redInk += c.r > 200;
+        wrong += c.g > 30 || c.b > 30;
+      } else {
+        blueInk += c.b > 200;
+        wrong += c.r > 30 || c.g > 30;
+      }
+    }
+  save("text_shared_atlas.png");
+  EXPECT_GT(redInk, 100);
+  EXPECT_GT(blueInk, 50);
+  EXPECT_EQ(wrong, 0);
+
+  // Resizing one leaves the other on the shared pages.
+  KGraphicSDL *page = blue->getPage(0);
+  red->setHeightPix(24);
+  EXPECT_EQ(blue->getPage(0), page);
+  EXPECT_NE(red->getPage(0), page);
+  red.reset();
+  EXPECT_EQ(blue->getPage(0), page);
 }
 
 namespace {

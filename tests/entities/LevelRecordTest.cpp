@@ -295,7 +295,7 @@ TEST_F(LevelRecord, TheWriterSetsDownTheFormat) {
   ElementEntityPtr b = store.get("crab")->cloneInto();
   b->setPosition(Point(90.0, 0.0));
   b->setFlipY(true);
-  b->setClip(0, 0, 2, 0);
+  b->setClip(0, 2, 0, 0); // the top
   b->setArea(99.5);
   b->setPriority(4);
   boost::shared_ptr<ContVarPathFollow> path(new ContVarPathFollow());

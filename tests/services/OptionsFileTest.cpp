@@ -1,5 +1,6 @@
 // "options.xml": what a first run writes, what a later run reads back, and
 // what a damaged or hand-edited file turns into.
+#include "services/savefile/UserFolderLock.h"
 #include "tests/services/OptionsTestFixture.h"
 
 #include <climits>
@@ -298,4 +299,20 @@ TEST_F(OptionsTest, UserFileListing) {
     listed.push_back(o->nextUserFile());
   EXPECT_EQ(listed, (std::vector<std::string>{key, key + "0042pr", key + "p123.xml"}));
   EXPECT_EQ(o->nextUserFile(), "");
+}
+
+TEST_F(OptionsTest, ASecondCopyOfTheGameWritesNoSettings) {
+  // Another running copy holds the user folder: the settings stay as they
+  // are on disk.
+  writeOptions("<options numruns=\"5\"/>");
+  UserFolderLock::releaseProcessLock();
+  UserFolderLock other;
+  ASSERT_TRUE(other.acquire(sandbox.userFolder()));
+  Options *options = Options::getInstance();
+  EXPECT_FALSE(options->writeXML());
+  EXPECT_EQ(readOptions(), "<options numruns=\"5\"/>");
+  other.release();
+  EXPECT_TRUE(options->writeXML());
+  EXPECT_NE(readOptions(), "<options numruns=\"5\"/>");
+  UserFolderLock::releaseProcessLock();
 }

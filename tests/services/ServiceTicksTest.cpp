@@ -1,6 +1,7 @@
 #include "gui/time/FrameTimer.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
+#include "services/controller/IOSGameController.h"
 #include "services/host/ServiceTicks.h"
 #include "services/http/HttpRequest.h"
 #include "services/http/WinHttpHelperManager.h"
@@ -15,19 +16,8 @@
 
 namespace {
 
-class CountingTicks : public HGUI::TickServicesHost {
-public:
-  void updateSplashAds() override { calls += "ads "; }
-  void updateHttpRequests() override { calls += "http "; }
-  void updateIntroLoop(double step) override { calls += "intro " + std::to_string(step) + " "; }
-  void updateMusic(double step) override { calls += "music " + std::to_string(step) + " "; }
-  void clearControllerBackRequests() override { calls += "controller "; }
-  std::string calls;
-};
-
-TEST(ServiceTicksTest, OwnHooksNeedNoServiceAndTheRestGoOn) {
-  CountingTicks others;
-  ServiceTicks ticks(&others);
+TEST(ServiceTicksTest, HooksNeedNoServiceUntilItExists) {
+  ServiceTicks ticks;
   ticks.updateSplashAds();
   ticks.updateHttpRequests();
   // Ticking creates nothing: no curl, no advert download.
@@ -40,10 +30,10 @@ TEST(ServiceTicksTest, OwnHooksNeedNoServiceAndTheRestGoOn) {
   ticks.updateMusic(0.25);
   EXPECT_NE(MusicSystem::peekInstance(), nullptr);
   MusicSystem::destroyInstance();
+  // The controller requests last one tick.
   ticks.clearControllerBackRequests();
-  EXPECT_EQ(others.calls, "controller ");
-  ServiceTicks alone;
-  alone.clearControllerBackRequests(); // nothing to forward to
+  EXPECT_FALSE(IOSGameController::getInstance()->isRequested());
+  IOSGameController::destroyInstance();
 }
 
 TEST(ServiceTicksTest, TheHttpTickCarriesRequests) {

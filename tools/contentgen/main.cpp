@@ -1,12 +1,13 @@
 // contentgen ASSETS_FOLDER
 //
 // Writes the game's placeholder content (our own pictures, data files and
-// font copies) into the assets folder. The build runs it whenever it was
+// font copies, synthesised sounds and music) into the assets folder. The build runs it whenever it was
 // rebuilt; the output depends only on this program and the system fonts.
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
 #include <exception>
@@ -23,6 +24,7 @@ int main(int argc, char **argv) {
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
     contentgen::writeLevelContent(content);
+    contentgen::writeSoundContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());

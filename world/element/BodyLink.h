@@ -16,6 +16,11 @@ namespace BodyLink {
 void attach(b2Body *body, const boost::weak_ptr<Element> &self);
 // The weak reference the body carries, or null.
 boost::weak_ptr<Element> *get(const b2Body *body);
+// The element the body belongs to while it lives, else null. Unlike a
+// lock of the weak reference it takes no reference count: contact
+// callbacks run for every touching pair of every step, and nothing is
+// deleted inside one.
+Element *element(const b2Body *body);
 // Frees the link and clears the user data.
 void detach(b2Body *body);
 // detach, then b2World::DestroyBody. Null bodies are ignored.

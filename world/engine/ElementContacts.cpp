@@ -19,16 +19,12 @@ const CombineEffect &effectOf(const WorldEntity &a, const WorldEntity &b) {
 } // namespace
 
 bool ElementContactFilter::ShouldCollide(b2Fixture *fixtureA, b2Fixture *fixtureB) {
-  boost::weak_ptr<Element> *linkA = linkOf(fixtureA);
-  boost::weak_ptr<Element> *linkB = linkOf(fixtureB);
-  if (!linkA || !linkB)
-    return false;
-  ElementPtr a = linkA->lock();
-  ElementPtr b = linkB->lock();
+  const Element *a = BodyLink::element(fixtureA->GetBody());
+  const Element *b = BodyLink::element(fixtureB->GetBody());
   if (!a || !b)
     return false;
-  const WorldEntity *entityA = asEntity(a.get());
-  const WorldEntity *entityB = asEntity(b.get());
+  const WorldEntity *entityA = asEntity(a);
+  const WorldEntity *entityB = asEntity(b);
   if (entityA && entityB)
     return !effectOf(*entityA, *entityB).isNone();
   if (entityA && b->getKind() == Element::KindWall)
@@ -43,12 +39,12 @@ void ElementContactListener::PreSolve(b2Contact *contact, const b2Manifold *) {
   boost::weak_ptr<Element> *linkB = linkOf(contact->GetFixtureB());
   if (!linkA || !linkB)
     return;
-  ElementPtr a = linkA->lock();
-  ElementPtr b = linkB->lock();
+  const Element *a = BodyLink::element(contact->GetFixtureA()->GetBody());
+  const Element *b = BodyLink::element(contact->GetFixtureB()->GetBody());
   if (!a || !b)
     return;
-  const WorldEntity *entityA = asEntity(a.get());
-  const WorldEntity *entityB = asEntity(b.get());
+  const WorldEntity *entityA = asEntity(a);
+  const WorldEntity *entityB = asEntity(b);
   if (entityA && entityB && effectOf(*entityA, *entityB).disablesContact())
     contact->SetEnabled(false);
   recordPair(*linkA, *linkB);

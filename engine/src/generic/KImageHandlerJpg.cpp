@@ -17,6 +17,7 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
+  bool warned; // a warning of this decode is in the log already
 };
 
 // A fatal error returns to the codec instead of ending the program; a
@@ -28,12 +29,36 @@ void errorExit(j_common_ptr cinfo) {
   longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
 }
 
+// A damaged file can make libjpeg warn thousands of times in one decode
+// (every skip past the end is another premature end of file): the first
+// warning goes to the log, the rest are only counted.
+void emitMessage(j_common_ptr cinfo, int level) {
+  ErrorManager *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+  if (level >= 0)
+    return; // trace messages
+  ++err->pub.num_warnings;
+  if (err->warned)
+    return;
+  err->warned = true;
+  char message[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, message);
+  KEngine::log("Jpeg: library warning: %s", message);
+}
+
+void installErrorManager(ErrorManager *err) {
+  jpeg_std_error(&err->pub);
+  err->pub.error_exit = errorExit;
+  err->pub.emit_message = emitMessage;
+  err->warned = false;
+}
+
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 struct MemorySource {
   jpeg_source_mgr pub;
   const JOCTET *data;
   size_t size;
+  bool refilled; // the data ran out at least once
 };
 
 void initSource(j_decompress_ptr cinfo) {
@@ -45,7 +70,10 @@ void initSource(j_decompress_ptr cinfo) {
 // Only reached when the data is exhausted: hand libjpeg an end marker so a
 // truncated file ends as a (partly grey) picture, never a read past it.
 boolean fillInputBuffer(j_decompress_ptr cinfo) {
-  std::fputs("jmem_src: fill_input_buffer: should not be called.\n", stderr);
+  MemorySource *src = reinterpret_cast<MemorySource *>(cinfo->src);
+  if (!src->refilled)
+    std::fputs("jmem_src: fill_input_buffer: should not be called.\n", stderr);
+  src->refilled = true;
   WARNMS(cinfo, JWRN_JPEG_EOF);
   cinfo->src->next_input_byte = kEndOfImage;
   cinfo->src->bytes_in_buffer = 2;
@@ -100,8 +128,8 @@ struct DecodeState {
 bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = errorExit;
+  installErrorManager(&err);
+  cinfo.err = &err.pub;
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -119,6 +147,7 @@ bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
   src->pub.bytes_in_buffer = 0;
   src->data = data;
   src->size = size;
+  src->refilled = false;
   cinfo.src = &src->pub;
 
   jpeg_read_header(&cinfo, TRUE);
@@ -126,9 +155,14 @@ bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
+  // libjpeg-turbo writes the image's RGBA bytes itself, grey included;
+  // other colour spaces keep their own output and are refused below.
+  const J_COLOR_SPACE space = cinfo.jpeg_color_space;
+  if (space == JCS_GRAYSCALE || space == JCS_YCbCr || space == JCS_RGB)
+    cinfo.out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(&cinfo);
   const int components = cinfo.output_components;
-  if (components != 1 && components != 3) {
+  if (components != 1 && components != 3 && !(components == 4 && cinfo.out_color_space == JCS_EXT_RGBA)) {
     KEngine::log("Jpeg: unsupported number of color components (%d)", components);
     jpeg_destroy_decompress(&cinfo);
     return false;
@@ -142,16 +176,29 @@ bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
   }
   state->width = w;
   state->height = h;
-  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                              JDIMENSION(w * components), 1);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const size_t y = cinfo.output_scanline;
-    if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
-      break;
-    uint32_t *out = state->pixels + y * size_t(w);
-    const JSAMPLE *in = row[0];
-    for (int x = 0; x < w; ++x, in += components)
-      out[x] = components == 1 ? KImage::rgba(in[0], in[0], in[0], 255) : KImage::rgba(in[0], in[1], in[2], 255);
+  if (components == 4) {
+    // Straight into the picture, as many rows a call as libjpeg gives.
+    JSAMPARRAY rows = static_cast<JSAMPARRAY>((*cinfo.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * size_t(h)));
+    for (int y = 0; y < h; ++y)
+      rows[y] = reinterpret_cast<JSAMPROW>(state->pixels + size_t(y) * size_t(w));
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const JDIMENSION y = cinfo.output_scanline;
+      if (jpeg_read_scanlines(&cinfo, rows + y, cinfo.output_height - y) == 0)
+        break;
+    }
+  } else {
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                JDIMENSION(w * components), 1);
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const size_t y = cinfo.output_scanline;
+      if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
+        break;
+      uint32_t *out = state->pixels + y * size_t(w);
+      const JSAMPLE *in = row[0];
+      for (int x = 0; x < w; ++x, in += components)
+        out[x] = components == 1 ? KImage::rgba(in[0], in[0], in[0], 255) : KImage::rgba(in[0], in[1], in[2], 255);
+    }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -167,8 +214,8 @@ bool encodeJpeg(const KImage *image, int quality, EncodeState *state) {
   const int w = image->getWidth(), h = image->getHeight();
   jpeg_compress_struct cinfo;
   ErrorManager err;
-  cinfo.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = errorExit;
+  installErrorManager(&err);
+  cinfo.err = &err.pub;
   if (setjmp(err.jump)) {
     jpeg_destroy_compress(&cinfo);
     return false;

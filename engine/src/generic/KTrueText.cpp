@@ -37,6 +37,12 @@ void releaseNow() {
 
 float roundHalfUp(float v) { return std::floor(v + 0.5f); }
 
+// Every atlas alive, for fonts that can share one.
+std::vector<std::weak_ptr<void>> &sharedAtlases() {
+  static std::vector<std::weak_ptr<void>> atlases;
+  return atlases;
+}
+
 // Half-resolution fonts draw in a world view scaled by 2: positions halve
 // (integers toward zero, floats exactly).
 template <typename... T> void halve(T &...values) { ((values /= 2), ...); }
@@ -95,13 +101,21 @@ KTrueText::KTrueText(const char *path) {
   codePoints_.reserve(count);
   for (int i = 0; i < count; ++i)
     codePoints_.push_back(getGlyphSetCodePoint(i));
-  glyphs_.reserve(count + 1);
   if (path)
     openFont(path);
 }
 
+void KTrueText::leaveAtlas() {
+  // Pages that keep this font's colour must not pass for it later (when it
+  // comes back with another colour, or another font takes its address).
+  for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
+    if (atlas_->pages[p].stateOf == this)
+      atlas_->pages[p].stateOf = nullptr;
+  atlas_.reset();
+}
+
 KTrueText::~KTrueText() {
-  deletePages();
+  leaveAtlas();
   closeFont();
   --g_liveFonts;
   if (g_releasePending && g_liveFonts == 0)
@@ -213,18 +227,20 @@ void KTrueText::setHeightPix(int pixels) {
     return;
   }
   sizeSet_ = true;
-  if (getHeightPix() != before || needsRebuild_)
-    buildAtlas();
+  sizePixels_ = pixels;
+  // Built before the first measure or draw: a font the first screen never
+  // uses costs nothing at start-up.
+  if (getHeightPix() != before || needsRebuild_) {
+    needsRebuild_ = true;
+    leaveAtlas();
+  }
 }
 
 // ---------------------------------------------------------------- atlas
 
-void KTrueText::deletePages() {
-  for (Page &page : pages_) {
+KTrueText::Atlas::~Atlas() {
+  for (Page &page : pages)
     delete page.graphic;
-    page = Page();
-  }
-  pageCount_ = 0;
 }
 
 bool KTrueText::ready() {
@@ -232,17 +248,46 @@ bool KTrueText::ready() {
     return false;
   if (needsRebuild_)
     buildAtlas();
-  return !glyphs_.empty();
+  return atlas_ && !atlas_->glyphs.empty();
+}
+
+std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
+  auto &atlases = sharedAtlases();
+  std::shared_ptr<Atlas> found;
+  for (size_t i = 0; i < atlases.size();) {
+    std::shared_ptr<Atlas> atlas = std::static_pointer_cast<Atlas>(atlases[i].lock());
+    if (!atlas) {
+      atlases.erase(atlases.begin() + static_cast<long>(i));
+      continue;
+    }
+    if (!found && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ && atlas->fontName == fontName_ &&
+        atlas->codePoints == codePoints_)
+      found = atlas;
+    ++i;
+  }
+  return found;
 }
 
 void KTrueText::buildAtlas() {
   needsRebuild_ = false;
-  deletePages();
-  glyphs_.clear();
-  blocks_.clear();
-  replacementGlyph_ = -1;
+  leaveAtlas();
   if (!face_)
     return;
+  atlas_ = findSharedAtlas();
+  if (atlas_)
+    return;
+  atlas_ = std::make_shared<Atlas>();
+  Atlas &atlas = *atlas_;
+  atlas.fontName = fontName_;
+  atlas.pixels = sizePixels_;
+  atlas.halfRes = halfRes_;
+  atlas.codePoints = codePoints_;
+  atlas.glyphs.reserve(codePoints_.size() + 1);
+  sharedAtlases().push_back(atlas_);
+  std::vector<Glyph> &glyphs = atlas.glyphs;
+  std::vector<Block> &blocks = atlas.blocks;
+  int &pageCount = atlas.pageCount;
+  Page *pages = atlas.pages;
 
   const int pageSize = getHeightPix() >= 20 ? 512 : 256;
   const int ascender = static_cast<int>(face_->size->metrics.ascender / 64);
@@ -270,8 +315,8 @@ void KTrueText::buildAtlas() {
     int w = static_cast<int>(bm.width);
     int h = static_cast<int>(bm.rows);
 
-    if (pageCount_ == 0) {
-      pageCount_ = 1;
+    if (pageCount == 0) {
+      pageCount = 1;
     } else {
       if (x + w + 2 > pageSize) {
         y += rowHeight + 2;
@@ -279,19 +324,19 @@ void KTrueText::buildAtlas() {
         rowHeight = 0;
       }
       if (y + h > pageSize) {
-        if (pageCount_ == kMaxPages) {
+        if (pageCount == kMaxPages) {
           KEngine::log("KTrueText: %s: maximum graphics per font reached, some characters will be "
                        "missing, WARNING.",
                        fontName_);
           break;
         }
-        ++pageCount_;
+        ++pageCount;
         x = 2;
         y = 2;
         rowHeight = 0;
       }
     }
-    Page &page = pages_[pageCount_ - 1];
+    Page &page = pages[pageCount - 1];
     if (page.coverage.empty()) {
       page.size = pageSize;
       page.coverage.assign(static_cast<size_t>(pageSize) * pageSize, 0);
@@ -320,10 +365,10 @@ void KTrueText::buildAtlas() {
     g.x2 = static_cast<float>(x + cw);
     g.y2 = static_cast<float>(y + ch);
     g.advance = static_cast<float>((slot->advance.x + 32) / 64);
-    g.page = pageCount_ - 1;
+    g.page = pageCount - 1;
     g.xOffset = static_cast<float>(slot->bitmap_left);
     g.yOffset = static_cast<float>(ascender - slot->bitmap_top);
-    glyphs_.push_back(g);
+    glyphs.push_back(g);
     maxExcess = std::max(maxExcess, slot->bitmap_top - ascender);
     if (h > rowHeight)
       rowHeight = h + 5;
@@ -332,16 +377,16 @@ void KTrueText::buildAtlas() {
 
   // Nothing may reach above the line top.
   if (maxExcess > 0)
-    for (Glyph &g : glyphs_)
+    for (Glyph &g : glyphs)
       g.yOffset += static_cast<float>(maxExcess);
 
   // Each page shrinks to the smallest square that holds its glyphs (with
   // the one-pixel margin the blits read).
   std::vector<int> extent(kMaxPages, 0);
-  for (const Glyph &g : glyphs_)
+  for (const Glyph &g : glyphs)
     extent[g.page] = std::max(extent[g.page], static_cast<int>(std::max(g.x2, g.y2)) + 1);
-  for (int p = 0; p < pageCount_; ++p) {
-    Page &page = pages_[p];
+  for (int p = 0; p < pageCount; ++p) {
+    Page &page = pages[p];
     int size = std::min(page.size, smallestPowerOfTwo(extent[p]));
     if (size == page.size)
       continue;
@@ -352,30 +397,35 @@ void KTrueText::buildAtlas() {
     page.size = size;
   }
 
-  for (size_t i = 0; i < glyphs_.size(); ++i) {
-    uint32_t c = glyphs_[i].codePoint;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    uint32_t c = glyphs[i].codePoint;
     uint32_t number = c >> 11;
-    auto it = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block &b) { return b.number == number; });
-    if (it == blocks_.end()) {
-      blocks_.push_back(Block{number, std::vector<uint16_t>(2048, 0)});
-      it = blocks_.end() - 1;
+    auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block &b) { return b.number == number; });
+    if (it == blocks.end()) {
+      blocks.push_back(Block{number, std::vector<uint16_t>(2048, 0)});
+      it = blocks.end() - 1;
     }
     it->entries[c & 0x7FF] = static_cast<uint16_t>(i + 1);
     if (c == kReplacement)
-      replacementGlyph_ = static_cast<int>(i);
+      atlas.replacementGlyph = static_cast<int>(i);
   }
-  std::sort(blocks_.begin(), blocks_.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
+  std::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
 }
 
 int KTrueText::getPageCount() {
-  ready();
-  return pageCount_;
+  return ready() ? atlas_->pageCount : 0;
 }
 
 KGraphicSDL *KTrueText::getPage(int index) {
-  if (!ready() || index < 0 || index >= pageCount_)
+  // Every glyph drawn asks: the page that exists first, without more checks.
+  if (atlas_ && !needsRebuild_ && index >= 0 && index < atlas_->pageCount) {
+    KGraphicSDL *graphic = atlas_->pages[index].graphic;
+    if (graphic && graphic->getTexture())
+      return graphic;
+  }
+  if (!ready() || index < 0 || index >= atlas_->pageCount)
     return nullptr;
-  Page &page = pages_[index];
+  Page &page = atlas_->pages[index];
   // A page whose renderer went away (its window closed) is made again.
   if (page.graphic && page.graphic->getTexture())
     return page.graphic;
@@ -394,6 +444,7 @@ KGraphicSDL *KTrueText::getPage(int index) {
                                           false, false, 0, 0))
     return nullptr;
   applyPageState(page.graphic);
+  page.stateOf = this;
   return page.graphic;
 }
 
@@ -406,19 +457,20 @@ int KTrueText::findGlyph(uint32_t codePoint) {
   if (!ready() || codePoint == kByteOrderMark)
     return -1;
   uint32_t number = codePoint >> 11;
-  auto it = std::lower_bound(blocks_.begin(), blocks_.end(), number,
+  const std::vector<Block> &blocks = atlas_->blocks;
+  auto it = std::lower_bound(blocks.begin(), blocks.end(), number,
                              [](const Block &b, uint32_t n) { return b.number < n; });
-  if (it != blocks_.end() && it->number == number) {
+  if (it != blocks.end() && it->number == number) {
     uint16_t entry = it->entries[codePoint & 0x7FF];
     if (entry != 0)
       return entry - 1;
   }
-  return replacementGlyph_;
+  return atlas_->replacementGlyph;
 }
 
 const KTrueText::Glyph *KTrueText::glyphFor(uint32_t codePoint) {
   int index = findGlyph(codePoint);
-  return index >= 0 ? &glyphs_[index] : nullptr;
+  return index >= 0 ? &atlas_->glyphs[static_cast<size_t>(index)] : nullptr;
 }
 
 // ---------------------------------------------------------------- state
@@ -446,9 +498,11 @@ void KTrueText::setColor(float r, float g, float b, float a) {
   color_[1] = g;
   color_[2] = b;
   color_[3] = a;
-  for (int p = 0; p < pageCount_; ++p)
-    if (pages_[p].graphic)
-      pages_[p].graphic->setColor(r, g, b, a);
+  for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
+    if (atlas_->pages[p].graphic) {
+      atlas_->pages[p].graphic->setColor(r, g, b, a);
+      atlas_->pages[p].stateOf = nullptr;
+    }
 }
 
 void KTrueText::setColorB(float r, float g, float b, float a) { setColor(r, g, b, a); }
@@ -457,9 +511,11 @@ void KTrueText::setAlpha(float alpha) { alpha_ = alpha; }
 
 void KTrueText::setBlendMode(int mode) {
   blendMode_ = mode;
-  for (int p = 0; p < pageCount_; ++p)
-    if (pages_[p].graphic)
-      pages_[p].graphic->setBlendMode(mode);
+  for (int p = 0; atlas_ && p < atlas_->pageCount; ++p)
+    if (atlas_->pages[p].graphic) {
+      atlas_->pages[p].graphic->setBlendMode(mode);
+      atlas_->pages[p].stateOf = nullptr;
+    }
 }
 
 bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >= 0; }
@@ -505,8 +561,15 @@ float KTrueText::getCharWidth(uint32_t codePoint, float spacing) {
 void KTrueText::blitGlyph(const Glyph &g, float x, float y, float sx1, float sy1, float sx2, float sy2) {
   if (sx2 <= sx1 || sy2 <= sy1)
     return;
-  if (KGraphicSDL *page = getPage(g.page))
+  if (KGraphicSDL *page = getPage(g.page)) {
+    // The page may be another font's as well: this font's colour first.
+    Page &record = atlas_->pages[g.page];
+    if (record.stateOf != this) {
+      applyPageState(page);
+      record.stateOf = this;
+    }
     page->blitAlphaRectFxF(sx1, sy1, sx2, sy2, x, y, 0, 1, alpha_, false, false, 0, 0);
+  }
 }
 
 void KTrueText::drawLeft(const char *text, float x, float y, float spacing, int encoding, float scale,

@@ -8,6 +8,8 @@
 #include "engine/src/generic/KTextFace.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class KGraphicSDL;
@@ -136,6 +138,22 @@ private:
     std::vector<uint8_t> coverage;     // size * size
     std::vector<uint8_t> rgba;         // handed to the texture
     KGraphicSDL *graphic = nullptr;
+    const KTrueText *stateOf = nullptr; // whose colour and blend mode it has
+  };
+  // The glyph records and pages of one font file at one size and glyph
+  // set, shared by every font made of them: the slots of the font table
+  // and the loading text use the same files at the same sizes.
+  struct Atlas {
+    std::string fontName;
+    int pixels = 0;
+    bool halfRes = false;
+    std::vector<uint32_t> codePoints;
+    std::vector<Glyph> glyphs;
+    std::vector<Block> blocks;
+    int replacementGlyph = -1;
+    int pageCount = 0;
+    Page pages[kMaxPages];
+    ~Atlas();
   };
   struct Layout;
   struct PenWalk;
@@ -148,7 +166,10 @@ private:
   void closeFont();
   bool ready(); // a face and a built atlas
   void buildAtlas();
-  void deletePages();
+  // An atlas of this font's file, size and glyph set that another font
+  // built, or null.
+  std::shared_ptr<Atlas> findSharedAtlas() const;
+  void leaveAtlas();
   void applyPageState(KGraphicSDL *graphic);
   int resolveEncoding(int encoding) const;
   float resolutionFactor() const { return halfRes_ ? 2.0f : 1.0f; }
@@ -180,13 +201,10 @@ private:
   bool sizeSet_ = false;
   bool needsRebuild_ = true;
   int lineHeightExtra_ = 0;
-  int pageCount_ = 0;
-  Page pages_[kMaxPages];
+  int sizePixels_ = 12; // as given to FreeType
+  std::shared_ptr<Atlas> atlas_;
   // The glyph set this font was made with: its records are sized from it.
   int setEncoding_ = 0;
   std::vector<uint32_t> codePoints_;
-  std::vector<Glyph> glyphs_;
-  int replacementGlyph_ = -1;
-  std::vector<Block> blocks_;
   char fontName_[1024] = {0};
 };

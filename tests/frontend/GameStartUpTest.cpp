@@ -1,0 +1,278 @@
+// The game's start-up and shut-down hooks behind the composition root: the
+// first screen an installed factory makes (its loading stepping the boot
+// bar) or a blank one, first and later runs of the profiles, a whole
+// headless run with its start-up and shut-down log, and the script host the
+// root installs.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <vector>
+
+#include "gui/shell/AppShell.h"
+#include "frontend/app/Composition.h"
+#include "frontend/startup/GameStartUp.h"
+#include "services/profiles/Profiles.h"
+#include "engine/sdl/KMain.h"
+#include "engine/platform/KRandom.h"
+#include "gui/manager/Manager.h"
+#include "services/display/DisplayModes.h"
+#include "services/options/Options.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/support/TestSupport.h"
+#include "gui/window/Window.h"
+#include "gui/host/GameHost.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
+#include "services/options/Options.h"
+#include "services/script/ScriptManager.h"
+
+namespace {
+
+int g_firstScreensAlive = 0;
+
+class FirstScreen : public HGUI::Window {
+public:
+  FirstScreen() {
+    setName("firstscreen");
+    ++g_firstScreensAlive;
+    // Its own loading takes boot steps of the seventeen.
+    for (int i = 0; i < 3; ++i)
+      Manager::stepBootProgress();
+  }
+  ~FirstScreen() override { --g_firstScreensAlive; }
+};
+
+HGUI::Window *makeFirstScreen() { return new FirstScreen(); }
+HGUI::Window *makeNothing() { return nullptr; }
+
+// The settings and the display list are the real ones; each test builds
+// them anew from its own user folder and screen.
+void resetSettings() {
+  Options::destroyInstance();
+  DisplayModes::destroyInstance();
+}
+
+void resetAll() {
+  resetSettings();
+  AppShell::resetSwitches();
+  Manager::resetBootProgress();
+  Manager::setSafeAreaInsets(0, 0, 0, 0);
+}
+
+// Counts the update ticks on their way to the game's services.
+class CountingTicks : public HGUI::TickServicesHost {
+public:
+  explicit CountingTicks(HGUI::TickServicesHost &services) : services(services) {}
+  void updateSplashAds() override { services.updateSplashAds(); }
+  void updateHttpRequests() override { services.updateHttpRequests(); }
+  void updateIntroLoop(double step) override { services.updateIntroLoop(step); }
+  void updateMusic(double step) override { services.updateMusic(step); }
+  void clearControllerBackRequests() override {
+    ++ticks;
+    services.clearControllerBackRequests();
+  }
+  HGUI::TickServicesHost &services;
+  int ticks = 0;
+};
+
+class FrontEndFirstScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    Composition::startUp().setFirstScreenFactory(nullptr);
+    KMain::shutDownSdl();
+    reset();
+  }
+  static void reset() {
+    resetSettings();
+    AppShell::resetSwitches();
+    Manager::resetBootProgress();
+  }
+  UserFolderSandbox sandbox;
+};
+
+TEST_F(FrontEndFirstScreenTest, InstalledFactoryMakesTheFirstScreenDeletedAtShutDown) {
+  Composition::startUp().setFirstScreenFactory(&makeFirstScreen);
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  Manager *m = Manager::getInstance();
+  EXPECT_NE(m->findWindow("firstscreen"), nullptr);
+  EXPECT_EQ(m->findWindow("logoscreens"), nullptr);
+  EXPECT_EQ(g_firstScreensAlive, 1);
+  // The bar ends full whatever the screen's own loading took.
+  EXPECT_EQ(Manager::getBootStepCount(), GameStartUp::kBootSteps);
+  AppShell::shutDown();
+  EXPECT_EQ(g_firstScreensAlive, 0);
+}
+
+TEST_F(FrontEndFirstScreenTest, WithoutAScreenFromTheFactoryTheScreenIsBlank) {
+  for (auto factory : {static_cast<GameStartUp::FirstScreenFactory>(nullptr), &makeNothing}) {
+    Composition::startUp().setFirstScreenFactory(factory);
+    Manager::resetBootProgress();
+    ASSERT_NE(AppShell::startUp(""), nullptr);
+    EXPECT_NE(Manager::getInstance()->findWindow("logoscreens"), nullptr);
+    AppShell::shutDown();
+    EXPECT_EQ(Manager::peekInstance(), nullptr);
+  }
+}
+
+TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
+  // Without a new seed, the draws after start-up would continue the fixed
+  // sequence somewhere in its first few thousand values.
+  KRandom::seed(1);
+  std::vector<int> fixed;
+  for (int i = 0; i < 20000; ++i)
+    fixed.push_back(KRandom::next());
+  KRandom::seed(1);
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  std::vector<int> after;
+  for (int i = 0; i < 8; ++i)
+    after.push_back(KRandom::next());
+  AppShell::shutDown();
+  EXPECT_EQ(std::search(fixed.begin(), fixed.end(), after.begin(), after.end()), fixed.end());
+}
+
+TEST_F(FrontEndFirstScreenTest, FirstRunMakesTheDefaultProfileALaterRunKeepsIt) {
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  Profiles *profiles = Profiles::getInstance();
+  EXPECT_TRUE(profiles->isFirstRun());
+  ASSERT_TRUE(profiles->hasActiveProfile());
+  const std::string name = profiles->getActiveName();
+  AppShell::shutDown();
+  EXPECT_EQ(Profiles::peekInstance(), nullptr);
+
+  Manager::resetBootProgress();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  EXPECT_FALSE(Profiles::getInstance()->isFirstRun());
+  EXPECT_EQ(Profiles::getInstance()->getActiveName(), name);
+  AppShell::shutDown();
+}
+
+// A whole run through the program entry: start-up with the boot bar, 120
+// update ticks, an SDL quit, shut-down.
+TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
+  UserFolderSandbox sandbox;
+  resetAll();
+  const HGUI::GameHost installed = HGUI::installedGameHost();
+  CountingTicks counting(HGUI::tickServices());
+  HGUI::GameHost host = installed;
+  host.tickServices = &counting;
+  HGUI::installGameHost(host);
+  uint32_t now = 0;
+  bool audioDuringRun = false;
+  KClock clock = [&] {
+    // The frame loop reads the clock once a pass; each pass gathers one
+    // tick's time.
+    if (counting.ticks == 60)
+      audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
+    if (counting.ticks == 120) {
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return now += 16;
+  };
+  std::string program = "greygoo", nomip = "-nomipmaps";
+  char *argv[] = {program.data(), nomip.data()};
+  EXPECT_EQ(KMain::run(2, argv, AppShell::make(), clock), 0);
+  HGUI::installGameHost(installed);
+  // The quit pushed during tick 121 is pumped at the start of the next
+  // pass, which still ticks and draws.
+  EXPECT_EQ(counting.ticks, 122);
+  EXPECT_FALSE(AppShell::mipmapsEnabled());
+  EXPECT_EQ(Manager::peekInstance(), nullptr);
+  EXPECT_TRUE(audioDuringRun);
+  EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
+  EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
+  EXPECT_EQ(Options::peekInstance(), nullptr);
+  EXPECT_EQ(Profiles::peekInstance(), nullptr);
+  EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+  EXPECT_EQ(Manager::getBootStepCount(), 17);
+
+  std::string log = sandbox.debugLog();
+  // A first run takes the full-screen mode the headless screen offers.
+  const char *order[] = {
+      "Get Options Instance", "Maye init SplashAds",
+      "Create Manager. Width:1024 Height:768 Depth:32 Windowed:0\n",
+      "CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false", "CreateGameWindow",
+      "Init Root Window", "Set EngineCallback", "Play IntroLoop", "Play IntroLoop",
+      "Options->writeXML", "\n\n\n\n\n\n\n\n\n\n\n\n", "Write TotalEntitiesEaten",
+      "Write LevelProgress", "Delete IOSGameController Instance", "Delete Profiles Instance",
+      "Delete Options Instance", "Delete Cheats Instance", "Delete DisplayModes Instance",
+      "Delete ElementEntityDefs Instance", "Delete EatenEntityDefs Instance",
+      "Delete EntityAICategories Instance", "Delete LevelDefinitions Instance",
+      "Delete LevelProgress Instance", "Delete TotalEntitiesEaten Instance",
+      "Delete MidLevelProgress Instance", "Delete CombineEffects Instance",
+      "Delete WinHttpHelperManager Instance", "Delete ScriptManager Instance",
+      "Delete MusicSystem Instance", "Delete IntroLoop Instance",
+      "Delete SoundEffectSystem Instance", "Delete Random", "Delete SplashAds", "Delete Manager",
+      "Delete root", "Delete tooltip", "Delete timer", "Delete particleEngine",
+      "Delete consolePrompt", "Delete updateFrameRateLabel", "Delete drawFrameRateLabel",
+      "Delete debugInfoBox", "Delete okButton", "Delete yesButton", "Delete noButton",
+      "Delete mouseCursor", "Delete framerate timers", "Delete Fonts Instance",
+      "Delete Languages Instance", "Delete window", "Delete MultiTouchTracker",
+      "Delete ImageMaps", "Delete AnimationDefs", "Delete EggTimers", "Delete StringTable",
+      "Delete Shapes", "Delete Input"};
+  size_t at = 0;
+  for (const char *line : order) {
+    size_t found = log.find(std::string(line) + "\n", at);
+    ASSERT_NE(found, std::string::npos) << line << " missing or out of order in:\n" << log;
+    at = found + 1;
+  }
+  // The settings and the profile list of the run were written.
+  std::string options = testsupport::readFile(sandbox.userFolder() + "options.xml");
+  EXPECT_NE(options.find("<display width=\"1024\" height=\"768\" depth=\"32\""), std::string::npos) << options;
+  EXPECT_NE(options.find("numruns=\"1\""), std::string::npos) << options;
+  resetAll();
+}
+
+// The console and the game reach the real script host through the root.
+class InstalledScriptHost : public ::testing::Test {
+protected:
+  void TearDown() override {
+    ScriptManager::destroyInstance();
+    Options::destroyInstance();
+  }
+  UserFolderSandbox sandbox;
+};
+
+TEST_F(InstalledScriptHost, IsTheGamesScriptManagerWithoutFilesOrSystemLibraries) {
+  lua_State *L = HGUI::scriptHost().newThread();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(HGUI::scriptHost().getState(), ScriptManager::getInstance()->getState());
+  for (const char *name : {"io", "os", "dofile", "loadfile", "require", "string", "print"}) {
+    lua_getglobal(L, name);
+    EXPECT_TRUE(lua_isnil(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+  for (const char *name : {"getString", "getGooArea", "getMusicVolume", "cout", "math"}) {
+    lua_getglobal(L, name);
+    EXPECT_FALSE(lua_isnil(L, -1)) << name;
+    lua_pop(L, 1);
+  }
+}
+
+TEST_F(InstalledScriptHost, ProtectedCallLosesTheErrorValue) {
+  // What the console avoids by passing its own message handler.
+  lua_State *L = HGUI::scriptHost().newThread();
+  ASSERT_NE(L, nullptr);
+  ASSERT_EQ(luaL_loadstring(L, "nosuch()"), LUA_OK);
+  EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_ERRRUN);
+  EXPECT_TRUE(lua_isnil(L, -1));
+  lua_settop(L, 0);
+  ASSERT_EQ(luaL_loadstring(L, "return 1 + 1"), LUA_OK);
+  EXPECT_EQ(HGUI::scriptHost().callProtected(L, 0, 1), LUA_OK);
+  EXPECT_EQ(lua_tointeger(L, -1), 2);
+  EXPECT_EQ(lua_gettop(L), 1);
+}
+
+} // namespace
