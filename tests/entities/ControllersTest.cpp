@@ -78,6 +78,7 @@ TEST_F(Controllers, AShooterFacingAwayHoldsFireAndAnUnknownProjectileFiresNothin
   auto goo = play.add(named("goo", 200, 0, 40));
   auto rat = named("rat", 0, 0, 40);
   rat->setSteerByHeading(true);
+  rat->setMaxTurnSpeed(0.0); // it cannot turn to its target
   rat->setAngle(20.0);
   auto attack = shooter("nosuchbolt");
   attack->setFireRange(1000.0);
@@ -86,7 +87,7 @@ TEST_F(Controllers, AShooterFacingAwayHoldsFireAndAnUnknownProjectileFiresNothin
   LogCapture log;
   play.tick(40);
   EXPECT_EQ(goo.get(), attack->getTarget());
-  EXPECT_GT(attack->getTimeSinceShot(), 0.3) << "20 degrees off aim: no shot";
+  EXPECT_GT(attack->getTimeSinceShot(), 1000.0) << "20 degrees off aim: never a shot";
 
   rat->getBody()->SetTransform(rat->getBody()->GetPosition(), 0.0f);
   rat->getBody()->SetAngularVelocity(0.0f);
