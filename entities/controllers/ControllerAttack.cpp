@@ -8,6 +8,7 @@
 #include "world/records/LevelRecordContext.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -42,9 +43,15 @@ EntityControllerPtr ControllerAttack::clone() const {
 void ControllerAttack::loadNeededImages() {
   if (projectileName.empty())
     return;
+  // A projectile that shoots (itself, or back at its shooter) must not
+  // send the loading round in circles.
+  static std::set<std::string> loading;
   ElementEntityDefs *store = ElementEntityDefs::getInstance();
-  if (ElementEntity *definition = store ? store->get(projectileName) : nullptr)
-    definition->setNeededImages();
+  ElementEntity *definition = store ? store->get(projectileName) : nullptr;
+  if (!definition || !loading.insert(projectileName).second)
+    return;
+  definition->setNeededImages();
+  loading.erase(projectileName);
 }
 
 void ControllerAttack::chooseTarget(const EntityController *previousActive) {
@@ -143,4 +150,5 @@ void ControllerAttack::fire() {
   placement.width = owner->getWidth() * projectileScale;
   placement.speed = projectileSpeed;
   spawnEntity(projectileName, level, placement);
+  owner->playShootAnimation();
 }

@@ -4,28 +4,16 @@
 // controllers and an emitter that run.
 #include "entities/emitter/EntityEmitter.h"
 #include "entities/entity/ElementEntity.h"
+#include "fuzz/entities/EntityFuzzSupport.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/time/FrameTimer.h"
-#include "world/path/PathList.h"
-#include "world/shapes/ShapeDefCircle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   g_gameStep = 0.016;
   g_gameStepFloat = 0.016f;
-  static const ElementEntityPtr definition = [] {
-    ElementEntityPtr e(new ElementEntity());
-    e->setName("fish", true);
-    boost::shared_ptr<ShapeDefCircle> circle(new ShapeDefCircle());
-    circle->setRadius(0.5);
-    e->getShapeSet()->shapes.push_back(circle);
-    e->setNatWidth(50);
-    e->setNatDiameter(50);
-    e->setWidth(20.0);
-    e->setAreaFromWidth();
-    return e;
-  }();
+  static const ElementEntityPtr definition = entityfuzz::roundDefinition("fish", 20.0);
   XmlDocument doc;
   doc.parse(std::string(reinterpret_cast<const char *>(data), size));
   XmlElement root = doc.getRootElement();
@@ -40,14 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   std::unique_ptr<Level> level = worldfuzz::newLevel(false);
   level->getElementEngine()->addLayer();
-  ElementPathPtr road(new ElementPath());
-  road->setName("road");
-  BezierPoint a, b;
-  b.position = Point(200, 50);
-  road->getCurve().addPoint(a);
-  road->getCurve().addPoint(b);
-  road->getCurve().rebuild();
-  level->getPaths().add(road);
+  entityfuzz::addRoad(*level, 200, 50);
   for (const ElementEntityPtr &e : {entity, again}) {
     e->setLevel(level.get());
     e->prepare(false);

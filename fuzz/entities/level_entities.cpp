@@ -10,31 +10,17 @@
 #include "entities/controllers/ControllerEvade.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
+#include "fuzz/entities/EntityFuzzSupport.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/BinaryFile.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/time/FrameTimer.h"
-#include "world/path/PathList.h"
-#include "world/shapes/ShapeDefCircle.h"
 
 namespace {
 
-ElementEntityPtr roundDefinition(const std::string &name, double width) {
-  ElementEntityPtr e(new ElementEntity());
-  e->setName(name, true);
-  boost::shared_ptr<ShapeDefCircle> circle(new ShapeDefCircle());
-  circle->setRadius(0.5);
-  e->getShapeSet()->shapes.push_back(circle);
-  e->setNatWidth(50);
-  e->setNatDiameter(50);
-  e->setWidth(width);
-  e->setAreaFromWidth();
-  return e;
-}
-
 void buildStore(ElementEntityDefs &store) {
-  store.add(roundDefinition("fish", 20.0));
-  ElementEntityPtr crab = roundDefinition("crab", 30.0);
+  store.add(entityfuzz::roundDefinition("fish", 20.0));
+  ElementEntityPtr crab = entityfuzz::roundDefinition("crab", 30.0);
   boost::shared_ptr<ControllerAttack> attack(new ControllerAttack());
   attack->addAffect("fish");
   attack->setProjectileName("fish");
@@ -74,14 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     doc.parse("<part><elementengine><layer/><layer sorteddraw=\"false\"/></elementengine></part>");
     XmlElement root = doc.getRootElement();
     level->readXml(root);
-    ElementPathPtr road(new ElementPath());
-    road->setName("road");
-    BezierPoint a, b;
-    b.position = Point(300, 100);
-    road->getCurve().addPoint(a);
-    road->getCurve().addPoint(b);
-    road->getCurve().rebuild();
-    level->getPaths().add(road);
+    entityfuzz::addRoad(*level, 300, 100);
     BinaryFile file;
     file.openBytes(std::string(reinterpret_cast<const char *>(data), size), "fuzz");
     level->readBinary(file);

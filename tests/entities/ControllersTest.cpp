@@ -380,3 +380,35 @@ TEST_F(Controllers, APathFollowerIsAddedBeforeTheMoveDirectionAndCopiesKeepTheir
 }
 
 } // namespace
+
+namespace {
+
+// Counts the image loads its owner asks for.
+class LoadCounter : public ControllerAttack {
+public:
+  explicit LoadCounter(int *loads) : loads(loads) {}
+  void loadNeededImages() override {
+    ++*loads;
+    ControllerAttack::loadNeededImages();
+  }
+  int *loads;
+};
+
+TEST_F(Controllers, AShooterLoadsItsProjectileEvenWhenTheProjectileShootsBack) {
+  static int boltLoads = 0;
+  boltLoads = 0;
+  ElementEntityDefs::setBuilders({[](ElementEntityDefs &store) {
+    ElementEntityPtr bolt = roundProbe(0, 0, 10);
+    bolt->setName("bolt", true);
+    boost::shared_ptr<LoadCounter> back(new LoadCounter(&boltLoads));
+    back->setProjectileName("bolt"); // a projectile that fires itself
+    bolt->addController(back);
+    store.add(bolt);
+  }});
+  auto rat = named("rat", 0, 0, 40);
+  rat->addController(shooter("bolt"));
+  rat->setNeededImages();
+  EXPECT_EQ(1, boltLoads) << "the projectile's own shooter asked once, and the ring stopped";
+}
+
+} // namespace
