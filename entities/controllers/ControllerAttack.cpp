@@ -64,9 +64,9 @@ void ControllerAttack::chooseTarget(const EntityController *previousActive) {
   if (targetBySize) {
     const ElementEngine::Bounds edges = {world->getEdgeLeft(), world->getEdgeRight(),
                                          world->getEdgeTop(), world->getEdgeBottom()};
-    found = engine->findBestTargetInRange(
-        *this, getAffectDist(previousActive) + owner->getHalfDiagonal(), edges, 0.0,
-        owner->getArea());
+    found = engine->findBestTargetInRange(*this,
+                                          getAffectDist(previousActive) + owner->getHalfDiagonal(),
+                                          edges, 0.0, owner->getArea());
   } else {
     found = engine->findNearestAffected(*this, getAffectDist(previousActive), true);
   }

@@ -12,9 +12,7 @@ public:
   ControllerAvoid(const ControllerAvoid &other);
 
   void chooseTarget(const EntityController *previousActive) override;
-  double getCurrentPriority() const override {
-    return obstacle || stuck ? getPriority() : 0.0;
-  }
+  double getCurrentPriority() const override { return obstacle || stuck ? getPriority() : 0.0; }
   void steer() override;
   int getKind() const override { return Avoid; }
   EntityControllerPtr clone() const override;

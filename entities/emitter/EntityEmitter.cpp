@@ -40,14 +40,13 @@ const DoubleField kDoubles[] = {
 } // namespace
 
 EntityEmitter::EntityEmitter(const EntityEmitter &other)
-    : minSizeMult(other.minSizeMult), maxSizeMult(other.maxSizeMult),
-      emitWidth(other.emitWidth), emitHeight(other.emitHeight), redRange(other.redRange),
-      greenRange(other.greenRange), blueRange(other.blueRange),
-      opacityRange(other.opacityRange), initialAngularVelRange(other.initialAngularVelRange),
-      emitMinPeriod(other.emitMinPeriod), emitMaxPeriod(other.emitMaxPeriod),
-      priorityRange(other.priorityRange), maxEntities(other.maxEntities), armed(other.armed),
-      countdown(other.countdown), purgeTimer(other.purgeTimer),
-      priorityOffset(other.priorityOffset) {}
+    : minSizeMult(other.minSizeMult), maxSizeMult(other.maxSizeMult), emitWidth(other.emitWidth),
+      emitHeight(other.emitHeight), redRange(other.redRange), greenRange(other.greenRange),
+      blueRange(other.blueRange), opacityRange(other.opacityRange),
+      initialAngularVelRange(other.initialAngularVelRange), emitMinPeriod(other.emitMinPeriod),
+      emitMaxPeriod(other.emitMaxPeriod), priorityRange(other.priorityRange),
+      maxEntities(other.maxEntities), armed(other.armed), countdown(other.countdown),
+      purgeTimer(other.purgeTimer), priorityOffset(other.priorityOffset) {}
 
 void EntityEmitter::readBinary(BinaryFile &file) {
   for (const DoubleField &d : kDoubles)

@@ -93,8 +93,9 @@ protected:
     std::vector<ElementEntityPtr> out;
     for (const ElementPtr &e : list)
       out.push_back(boost::dynamic_pointer_cast<ElementEntity>(e));
-    std::sort(out.begin(), out.end(),
-              [](const ElementEntityPtr &a, const ElementEntityPtr &b) { return a->getX() < b->getX(); });
+    std::sort(out.begin(), out.end(), [](const ElementEntityPtr &a, const ElementEntityPtr &b) {
+      return a->getX() < b->getX();
+    });
     return out;
   }
 
