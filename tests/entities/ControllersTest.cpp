@@ -412,3 +412,32 @@ TEST_F(Controllers, AShooterLoadsItsProjectileEvenWhenTheProjectileShootsBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Controllers, TheStoreResolvesTheTypeNamesOfControllerRules) {
+  ElementEntityDefs store({[](ElementEntityDefs &defs) {
+    ElementEntityPtr goo = roundProbe(0, 0, 10);
+    goo->setName("goo", true);
+    defs.add(goo);
+    ElementEntityPtr rat = roundProbe(0, 0, 10);
+    rat->setName("rat", true);
+    boost::shared_ptr<ControllerEvade> evade(new ControllerEvade());
+    evade->addAffect("goo");
+    evade->addDontAffect("nosuchtype");
+    rat->addController(evade);
+    rat->addInteractionRule("goo", SizeAll, WorldEntity::Eat);
+    defs.add(rat);
+    defs.finalise();
+  }});
+  const ElementEntity *rat = store.get("rat");
+  const auto &rules = rat->getController(0)->getRules();
+  ASSERT_EQ(2u, rules.size());
+  for (const AffectEntityPtr &rule : rules)
+    EXPECT_EQ(rule->typeName == "goo" ? store.get("goo")->getTypeId() : -1, rule->typeId)
+        << rule->typeName;
+  EXPECT_TRUE(rat->getController(0)->doesAffectEntity(*store.get("goo")));
+  EXPECT_EQ(WorldEntity::Eat, rat->interactionResult(*store.get("goo")));
+}
+
+} // namespace
