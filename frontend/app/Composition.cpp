@@ -1,6 +1,7 @@
 #include "frontend/app/Composition.h"
 
 #include "entities/eaten/EatenCatalogueAdapter.h"
+#include "entities/store/StoreCatalogueHost.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
@@ -16,6 +17,7 @@ namespace Composition {
 
 namespace {
 LoadingText g_loadingText;
+StoreCatalogueHost g_entityCatalogue;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
 SavedProgressAdapter g_savedProgress;
@@ -46,6 +48,7 @@ void install() {
   TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
 
   WorldHost world = StandInHosts::worldHost();
+  world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
   g_startUp.getWindowTable().replaceFactory("levelselect", &makeLevelPreview);
