@@ -1,7 +1,5 @@
 #include "standin/StandInHosts.h"
 
-#include "standin/GooSizingStandIn.h"
-#include "standin/LevelEntityStandIn.h"
 #include "standin/WorldServicesStandIn.h"
 
 namespace {
@@ -17,20 +15,7 @@ public:
   int windowHeight() const override { return WorldServicesStandIn::windowHeight(); }
 };
 
-class EntityCatalogue : public EntityCatalogueHost {
-public:
-  bool readsRecords() const override { return true; }
-  ElementPtr readEntity(const std::string &definition, BinaryFile &file, int version,
-                        LayerLevel *level, LevelRecordContext &context) override {
-    return EntityDefsStandIn::readEntity(definition, file, version, level, context);
-  }
-  bool hasGooDefinition() const override { return GooSizingStandIn::hasGooDefinition(); }
-  double gooAreaToScale(double area) const override { return GooSizingStandIn::areaToScale(area); }
-  double gooScaleToArea(double width) const override { return GooSizingStandIn::scaleToArea(width); }
-};
-
 ViewSettings g_viewSettings;
-EntityCatalogue g_entityCatalogue;
 
 } // namespace
 
@@ -39,7 +24,6 @@ namespace StandInHosts {
 WorldHost worldHost() {
   WorldHost host;
   host.viewSettings = &g_viewSettings;
-  host.entityCatalogue = &g_entityCatalogue;
   return host;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
-// The stand-ins behind the world's host interfaces, until the entities and
-// the settings implement them. Each adapter forwards to its stand-in's
-// functions.
+// The stand-in behind the world's view settings, until the settings
+// implement them. The adapter forwards to its stand-in's functions.
 #include "world/host/WorldHost.h"
 
 namespace StandInHosts {
 
-// The view settings and the entity catalogue.
+// The view settings; the entity catalogue is the entities' own.
 WorldHost worldHost();
 
 } // namespace StandInHosts

@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libstb-dev libbox2d-dev libtinyxml-dev liblua5.3-dev
   libboost-dev libcurl4-openssl-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei libsdl2-tests xvfb xauth
+  fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei libsdl2-tests xvfb xauth x11-apps
   python3 ca-certificates
 )
 

@@ -15,6 +15,9 @@
 #include <functional>
 #include <map>
 
+#include "entities/controllers/ControllerAttack.h"
+#include "entities/controllers/ControllerAvoid.h"
+#include "entities/controllers/ControllerEvade.h"
 #include "entities/controllers/ControllerGreyGoo.h"
 #include "entities/visual/VisualRepAnimations.h"
 #include "entities/visual/VisualRepGoo.h"
@@ -274,10 +277,14 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
 }
 
 boost::shared_ptr<EntityController> newController(const std::string &kind) {
+  if (kind == "Evade")
+    return boost::make_shared<ControllerEvade>();
+  if (kind == "Avoid")
+    return boost::make_shared<ControllerAvoid>();
+  if (kind == "Attack")
+    return boost::make_shared<ControllerAttack>();
   if (kind == "GreyGoo")
     return boost::make_shared<ControllerGreyGoo>();
-  // Evade, Avoid and Attack wait for their controller classes: the block is
-  // recorded, the entity gets no controller.
   unapplied("controller " + kind);
   return {};
 }
@@ -303,7 +310,24 @@ void applyControllerCall(EntityController &controller, const NotationCall &call)
     controller.setFirstAffectDist(number(call, 0));
   else if (call.op == "setActiveAffectDist")
     controller.setActiveAffectDist(flag(call, 0), number(call, 1));
-  else
+  else if (auto *attack = dynamic_cast<ControllerAttack *>(&controller)) {
+    if (call.op == "setProjectileName")
+      attack->setProjectileName(text(call, 0));
+    else if (call.op == "setFireInterval")
+      attack->setFireInterval(number(call, 0));
+    else if (call.op == "setFireRange")
+      attack->setFireRange(number(call, 0));
+    else if (call.op == "setLaunchOffset")
+      attack->setLaunchOffset(number(call, 0), number(call, 1));
+    else if (call.op == "setProjectileSpeed")
+      attack->setProjectileSpeed(number(call, 0));
+    else if (call.op == "setProjectileScale")
+      attack->setProjectileScale(number(call, 0));
+    else if (call.op == "setTargetBySize")
+      attack->setTargetBySize(flag(call, 0));
+    else
+      readError("unknown attack call " + call.op);
+  } else
     readError("unknown controller call " + call.op);
 }
 

@@ -1,5 +1,7 @@
 #include "entities/entity/ElementEntity.h"
 
+#include "entities/emitter/EntityEmitter.h"
+
 #include "engine/src/generic/KEngine.h"
 #include "entities/components/EntityColourModifier.h"
 #include "entities/components/EntityOnGround.h"
@@ -9,6 +11,7 @@
 #include "entities/components/StomachMeter.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/controllers/ImpactTracker.h"
+#include "entities/emitter/EntityEmitter.h"
 #include "entities/host/EntityHost.h"
 #include "entities/types/EntityAICategories.h"
 #include "gui/data/StringTable.h"
@@ -91,7 +94,8 @@ void ElementEntity::setWorld(boost::shared_ptr<b2World> physicsWorld,
 }
 
 void ElementEntity::createBody() {
-  if (!world || body || !shapes)
+  // An emitter's owner takes no part in the world.
+  if (!world || body || !shapes || emitter)
     return;
   if (world->IsLocked()) {
     KEngine::log("%s: no body made while the physics world steps", getDebugName().c_str());
@@ -126,12 +130,18 @@ int ElementEntity::getUpdateGroup() const {
 }
 
 void ElementEntity::releaseLinks() {
+  emitter.reset();
   swallowed.clear();
   controllers.clear();
   activeController.reset();
 }
 
 void ElementEntity::update() {
+  // An emitter's owner is only the template of its copies.
+  if (emitter) {
+    emitter->update();
+    return;
+  }
   stepAge();
   stepBody();
   stepTint();

@@ -32,6 +32,10 @@ class StomachMeter;
 class VisualRepGoo;
 struct b2Vec2;
 
+struct ContVarMoveDirection;
+struct ContVarPathFollow;
+class EntityEmitter;
+struct LevelRecordContext;
 class ElementEntity;
 using ElementEntityPtr = boost::shared_ptr<ElementEntity>;
 
@@ -67,9 +71,8 @@ public:
   void finalise() {}
   // Called by the definition store once the catalogue is complete: turns
   // the type names of the interaction rules and of the controllers' affect
-  // rules into ids. Neither rules nor controllers exist yet, so there is
-  // nothing to resolve.
-  virtual void resolveRuleTypes(RuleTypeNames &types) {}
+  // rules into ids.
+  virtual void resolveRuleTypes(RuleTypeNames &types);
 
   // --- Element ---------------------------------------------------------
   std::string getDebugName() const override { return "Entity " + identity.name; }
@@ -100,8 +103,13 @@ public:
   double getHalfDiagonal() const { return getRadius(); }
   double getMaxSide() const override;
   bool isRemoved() const override { return life.removed; }
-  // Purged from its quadtree: the body goes at once, not with the entity.
-  void onRemoved() override { destroyBody(); }
+  // Purged from its quadtree, or its layer discarded: the body goes at
+  // once, not with the entity, and so do the links (targets, threats,
+  // emitted copies) that could keep entities alive in a ring.
+  void onRemoved() override {
+    destroyBody();
+    releaseLinks();
+  }
   void setRemoved(bool flag) { life.removed = flag; }
   // Keeps the world and the weak self-reference the body gets as user data.
   void setWorld(boost::shared_ptr<b2World> physicsWorld, boost::weak_ptr<Element> self) override;
@@ -135,7 +143,7 @@ public:
   void explode() override;
   double getArea() const override { return sizing.area; }
   bool isDead() const override { return life.dead; }
-  bool hasEmitter() const override { return false; }
+  bool hasEmitter() const override { return static_cast<bool>(emitter); }
   // Spawned less than 3 s ago.
   bool isFreshSpawn() const override;
   bool isBeingSwallowed() const { return life.beingSwallowed; }
@@ -421,6 +429,38 @@ public:
   double getDepthBelowWater() const;
   bool isJustAdded() const { return life.justAdded; }
 
+  // --- level record and behaviour records (ElementEntityRecord.cpp) ----
+  // The binary record after the definition name; position and priority are
+  // stored relative to the previous entity of the group (the context's
+  // running values, which advance).
+  // False when the record is cut short or its area is not finite and
+  // positive; the record's bytes are consumed either way.
+  bool readBinary(BinaryFile &file, int version, LevelRecordContext &context);
+  void writeBinary(BinaryFile &file, int version, LevelRecordContext &context);
+  // As the first record of a group.
+  void readBinary(BinaryFile &file, int version) override;
+  void writeBinary(BinaryFile &file, int version) override;
+  void readXml(XmlElement &element) override;
+  void writeXml(XmlElement &element) override;
+  // Unless skipped, the path-follow and then the move-direction settings
+  // become controllers.
+  void prepare(bool skip) override;
+  void setMoveDirectionSettings(const boost::shared_ptr<ContVarMoveDirection> &s);
+  const boost::shared_ptr<ContVarMoveDirection> &getMoveDirectionSettings() const {
+    return moveDirectionSettings;
+  }
+  void setPathFollowSettings(const boost::shared_ptr<ContVarPathFollow> &s);
+  const boost::shared_ptr<ContVarPathFollow> &getPathFollowSettings() const {
+    return pathFollowSettings;
+  }
+  // An entity with an emitter only spawns copies of itself.
+  void setEmitter(const boost::shared_ptr<EntityEmitter> &e);
+  const boost::shared_ptr<EntityEmitter> &getEmitter() const { return emitter; }
+  int getClipLeft() const { return look.clipLeft; }
+  int getClipRight() const { return look.clipRight; }
+  int getClipTop() const { return look.clipTop; }
+  int getClipBottom() const { return look.clipBottom; }
+
   // --- body and contacts (ElementEntityBody.cpp) -----------------------
   // Degrees per second, screen sense; 0 without a body.
   double getAngularVelocity() const;
@@ -462,6 +502,8 @@ public:
 protected:
   // Rules, controllers and components as a copy gets them.
   void copyRulesAndParts(const ElementEntity &source);
+  // New copies of the behaviour records; the emitter's owner is this copy.
+  void copyBehaviourRecords(const ElementEntity &source);
   // The body again at the present size, with its motion and this tick's
   // force; a player's body wedged against a static one skips the next
   // continuous-collision pass.
@@ -512,6 +554,11 @@ protected:
   bool carriedFromPreviousPart = false;
   int loopChannel = -1;
   int loopChannelFirst = -1;
+
+  // Copied into new records; the copied emitter belongs to the copy.
+  boost::shared_ptr<ContVarMoveDirection> moveDirectionSettings;
+  boost::shared_ptr<ContVarPathFollow> pathFollowSettings;
+  boost::shared_ptr<EntityEmitter> emitter;
 
   // Copied rule by rule; controllers cloned; components start empty.
   InteractionRules rules;

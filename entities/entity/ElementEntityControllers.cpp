@@ -36,6 +36,7 @@ void ElementEntity::copyRulesAndParts(const ElementEntity &source) {
     createColourModifier();
   if (source.pushBooster)
     createPushBooster();
+  copyBehaviourRecords(source);
 }
 
 void ElementEntity::createSqueezeTracker() { squeezeTracker.reset(new SqueezeTracker()); }

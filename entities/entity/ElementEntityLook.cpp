@@ -2,6 +2,8 @@
 // current representation each tick, and the two draw passes.
 #include "entities/entity/ElementEntity.h"
 
+#include "entities/controllers/EntityController.h"
+
 #include "entities/visual/VisualRepGoo.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/image/GraphicSource.h"
@@ -122,6 +124,9 @@ void ElementEntity::setNeededImages() {
     sprite->markImagesNeeded();
   for (int i = 0; i < visualReps.count(); ++i)
     visualReps.get(i)->markImagesNeeded();
+  // A shooter's projectiles are drawn too.
+  for (const boost::shared_ptr<EntityController> &controller : controllers)
+    controller->loadNeededImages();
 }
 
 // --- drawing -------------------------------------------------------------

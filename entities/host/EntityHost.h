@@ -59,6 +59,8 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+  // Seconds of play of the level, stopped at victory (neutral: 0).
+  virtual double getLevelTime() { return 0.0; }
   // The position of the living goo nearest to p, else the nearest camera
   // centre (neutral: none, false).
   virtual bool nearestGooPosition(const Point &p, Point &out) { return false; }

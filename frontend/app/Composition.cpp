@@ -3,8 +3,10 @@
 #include "catalogue/Catalogue.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "entities/store/StoreCatalogueHost.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
+#include "gui/window/Window.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
@@ -17,12 +19,22 @@ namespace Composition {
 
 namespace {
 LoadingText g_loadingText;
+StoreCatalogueHost g_entityCatalogue;
 SettingsAdapter g_settings;
 DisplayModesAdapter g_displayModes;
 SavedProgressAdapter g_savedProgress;
 ServiceTicks g_ticks;
 GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
+
+// Until the level select and the game window exist, starting a game from
+// the main menu shows the first level.
+HGUI::Window *makeLevelPreview() {
+  HGUI::Window *preview = LevelPreviewStandIn::makePreview();
+  if (preview)
+    preview->setName("levelselect");
+  return preview;
+}
 } // namespace
 
 void install() {
@@ -40,10 +52,10 @@ void install() {
   ElementEntityDefs::setBuilders(Catalogue::builders());
 
   WorldHost world = StandInHosts::worldHost();
+  world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
-  // Until the front end's own screens exist, the first screen shows a level.
-  g_startUp.setFirstScreenFactory(&LevelPreviewStandIn::makePreview);
+  g_startUp.getWindowTable().replaceFactory("levelselect", &makeLevelPreview);
 }
 
 GameStartUp &startUp() { return g_startUp; }

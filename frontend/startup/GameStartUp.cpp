@@ -3,18 +3,22 @@
 #include <string>
 
 #include "entities/store/ElementEntityDefs.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
 #include "entities/store/EntitySingletons.h"
 #include "gui/app/DebugFile.h"
 #include "gui/app/Random.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
+#include "screens/highscores/HighScoreLevels.h"
+#include "screens/highscores/HighScoreLimits.h"
 #include "services/audio/IntroLoop.h"
 #include "services/controller/IOSGameController.h"
 #include "services/display/DisplayModes.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/ServicesHosts.h"
 #include "services/http/WinHttpHelperManager.h"
+#include "services/lifetime/SingletonGate.h"
 #include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
 #include "services/progress/LevelProgress.h"
@@ -28,20 +32,10 @@ namespace {
 
 void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 
-// The first screen while the game has no window table: black and empty,
-// under the name the logo screens will have.
-class BlankScreen : public HGUI::Window {
-public:
-  BlankScreen() { setName("logoscreens"); }
-  void update() override {
-    Manager::getInstance()->requestDefaultClearColour();
-    HGUI::Window::update();
-  }
-};
-
 } // namespace
 
 void GameStartUp::startUp() {
+  SingletonGate::open();
   // Before the settings exist: their constructor picks the tablet defaults.
   Options::setDeviceFlags(true, false, false);
   Manager::setSafeAreaInsets(0, 0, 0, 0);
@@ -79,14 +73,11 @@ void GameStartUp::startUp() {
   MidLevelProgress::getInstance()->load(name);
   LevelProgress::getInstance()->load(name);
 
-  // The first screen may load pictures of its own, which step the bar too;
+  // The screens may load pictures of their own, which step the bar too;
   // the bar ends full whatever the loading took.
-  firstScreen = firstScreenFactory ? firstScreenFactory() : nullptr;
-  if (!firstScreen)
-    firstScreen = new BlankScreen();
+  windows.createAll();
   while (Manager::getBootStepCount() < kBootSteps)
     Manager::stepBootProgress();
-  manager->addWindow(firstScreen);
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
@@ -108,8 +99,10 @@ void GameStartUp::shutDown() {
   if (Profiles *profiles = Profiles::peekInstance())
     profiles->writeXML();
 
-  delete firstScreen;
-  firstScreen = nullptr;
+  windows.deleteAll();
+
+  // From here a late request builds no settings or profile list again.
+  SingletonGate::close();
 
   log("Delete IOSGameController Instance");
   IOSGameController::destroyInstance();
@@ -130,8 +123,15 @@ void GameStartUp::shutDown() {
   TotalEntitiesEaten::destroyInstance();
   log("Delete MidLevelProgress Instance");
   MidLevelProgress::destroyInstance();
+  log("Delete HighScoreLimits Instance");
+  HighScoreLimits::destroyInstance();
+  // Not built by this game yet; the line keeps the log's fixed order.
+  log("Delete UnitConverter Instance");
   log("Delete CombineEffects Instance");
   CombineEffects::deleteInstance();
+  log("Delete HighScoreLevels Instance");
+  HighScoreLevels::destroyInstance();
+  log("Delete LoadingDisplay Instance");
   log("Delete WinHttpHelperManager Instance");
   WinHttpHelperManager::destroyInstance();
   // The script host, the music, the intro loop and the sound effects.
@@ -148,4 +148,9 @@ void GameStartUp::shutDown() {
 void GameStartUp::onEvent(GuiEvent *event) {
   if (Cheats *cheats = Cheats::peekInstance())
     cheats->onEvent(event);
+}
+
+void GameStartUp::refreshModeSelectLocks() {
+  if (auto *modes = dynamic_cast<ModeSelectWindow *>(windows.find("modeselectwindow")))
+    modes->refreshLocks();
 }

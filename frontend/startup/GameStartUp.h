@@ -4,19 +4,14 @@
 // profile's results and shows the first screen; shut-down writes the
 // settings and the profile's results and deletes everything in a fixed
 // order. Every step writes its line to the debug log.
+#include "frontend/table/WindowTable.h"
 #include "gui/host/GameHost.h"
-
-namespace HGUI {
-class Window;
-}
 
 class GameStartUp : public HGUI::FrontEndHost {
 public:
-  // Makes the first screen until the game's window table exists; without
-  // one, or when it makes nothing, the first screen is an empty black
-  // window named "logoscreens".
-  using FirstScreenFactory = HGUI::Window *(*)();
-  void setFirstScreenFactory(FirstScreenFactory factory) { firstScreenFactory = factory; }
+  // The top-level windows; a window whose screen stands in elsewhere gets
+  // its factory replaced here before start-up.
+  WindowTable &getWindowTable() { return windows; }
 
   // The boot bar steps a full start-up takes.
   static constexpr int kBootSteps = 17;
@@ -24,8 +19,8 @@ public:
   void startUp() override;
   void shutDown() override;
   void onEvent(GuiEvent *event) override;
+  void refreshModeSelectLocks() override;
 
 private:
-  FirstScreenFactory firstScreenFactory = nullptr;
-  HGUI::Window *firstScreen = nullptr;
+  WindowTable windows;
 };

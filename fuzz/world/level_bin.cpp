@@ -1,9 +1,8 @@
 // Fuzz target: any bytes as a level part's binary file, read into a part of
 // two layers (one in play, one raw-loading), then prepared, added to the
-// world and stepped. One entity definition exists so that known and unknown
-// entity records both occur.
+// world and stepped. Entity records stop the reading here (the neutral
+// catalogue reads none); fuzz/entities/level_entities reads them.
 #include "gui/data/BinaryFile.h"
-#include "standin/LevelEntityStandIn.h"
 #include "standin/StandInHosts.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/XmlDocument.h"
@@ -12,7 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const bool defined = [] {
     installWorldHost(StandInHosts::worldHost());
-    EntityDefsStandIn::add("fish", 20.0);
     return true;
   }();
   (void)defined;

@@ -6,7 +6,6 @@
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/cheats/Cheats.h"
 #include "world/camera/GameCamera.h"
-#include "standin/LevelEntityStandIn.h"
 #include "standin/StandInHosts.h"
 
 #include <cstdio>
@@ -40,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const bool prepared = [] {
     installWorldHost(StandInHosts::worldHost());
-    EntityDefsStandIn::add("fish", 20.0);
     Cheats *cheats = Cheats::getInstance();
     cheats->setDebugDrawing(true);
     cheats->setDebugLines(true);

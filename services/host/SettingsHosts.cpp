@@ -4,7 +4,14 @@
 #include "services/options/Options.h"
 
 namespace {
-Options &options() { return *Options::getInstance(); }
+// After shut-down the settings are gone for good: late questions get the
+// defaults, and nothing is written.
+Options &options() {
+  if (Options *options = Options::getInstance())
+    return *options;
+  static Options defaults;
+  return defaults;
+}
 } // namespace
 
 int SettingsAdapter::getWidth() const { return options().getWidth(); }
@@ -14,7 +21,10 @@ bool SettingsAdapter::getVsync() const { return options().getVsync(); }
 bool SettingsAdapter::isWindowed() const { return options().isWindowed(); }
 std::string SettingsAdapter::getWindowTitle() const { return options().getWindowTitle(); }
 void SettingsAdapter::chooseDisplayMode() { options().chooseDisplayMode(); }
-bool SettingsAdapter::writeSettings() { return options().writeXML(); }
+bool SettingsAdapter::writeSettings() {
+  Options *options = Options::getInstance();
+  return options && options->writeXML();
+}
 int SettingsAdapter::getNumRuns() const { return options().getNumRuns(); }
 bool SettingsAdapter::isHighDetail() const { return options().isHighDetail(); }
 void SettingsAdapter::setHighDetail(bool on) { options().setHighDetail(on); }

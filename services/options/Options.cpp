@@ -11,6 +11,7 @@
 #include "gui/util/NumberUtils.h"
 #include "services/display/DisplayModes.h"
 #include "services/display/DisplaySource.h"
+#include "services/lifetime/SingletonGate.h"
 #include "services/options/OptionsHost.h"
 
 #include <algorithm>
@@ -60,6 +61,8 @@ void readFraction(const XmlElement &e, const char *name, double *value) {
 Options *Options::getInstance() {
   if (g_instance)
     return g_instance;
+  if (SingletonGate::refuse("Options"))
+    return nullptr;
   g_instance = new Options();
   Options &o = *g_instance;
   o.readXML();

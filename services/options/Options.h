@@ -20,6 +20,7 @@ public:
 
   // Created on first use: defaults, the file read, the display checked, the
   // run counter raised and the file written.
+  // Null once the shut-down has deleted the settings (not built again).
   static Options *getInstance();
   // The settings, or null when there are none.
   static Options *peekInstance();

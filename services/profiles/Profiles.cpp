@@ -3,6 +3,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
+#include "services/lifetime/SingletonGate.h"
 #include "gui/util/FileUtils.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/options/Options.h"
@@ -21,7 +22,7 @@ const char *kWhat = "profile list";
 } // namespace
 
 Profiles *Profiles::getInstance() {
-  if (!g_instance)
+  if (!g_instance && !SingletonGate::refuse("Profiles"))
     g_instance = new Profiles();
   return g_instance;
 }

@@ -17,6 +17,7 @@ public:
   static constexpr int kFileKeyDigits = 7;
 
   // Created on first use: the default name, then the list file read.
+  // Null once the shut-down has deleted the list (not built again).
   static Profiles *getInstance();
   static Profiles *peekInstance();
   // Writes nothing.

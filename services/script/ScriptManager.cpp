@@ -93,7 +93,8 @@ ScriptManager::ScriptManager() {
   registerOwnFunctions();
   registerUtilityScriptFunctions(state_);
   registerFrameworkScriptFunctions(state_);
-  registerOptionsScriptFunctions(state_, Options::getInstance());
+  if (Options *options = Options::getInstance())
+    registerOptionsScriptFunctions(state_, options);
   registerCheatScriptFunctions(state_);
   registerManagerScriptFunctions(state_);
   registerOnlineScoreFunctions(state_);

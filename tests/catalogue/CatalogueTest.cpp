@@ -341,6 +341,11 @@ TEST_F(CatalogueTest, VariantsCopyTheirBase) {
   EXPECT_EQ(base->getMaxTurnSpeed(), variant->getMaxTurnSpeed());
   // The base keeps no rule the variant was given.
   EXPECT_TRUE(base->getInteractionRules().getRules().empty());
+  // The copy's controllers are its own.
+  EXPECT_EQ(0, base->getControllerCount());
+  ASSERT_EQ(2, variant->getControllerCount());
+  EXPECT_EQ(EntityController::Evade, variant->getController(0)->getKind());
+  EXPECT_EQ(EntityController::Avoid, variant->getController(1)->getKind());
   const BuiltDefinition &ant = built("ant_dino1");
   ASSERT_EQ(2u, ant.controllers.size());
   EXPECT_EQ("Evade", ant.controllers[0].kind);

@@ -160,7 +160,7 @@ TEST_F(EntityStore, GooSizingForTheWorldComesFromTheStoredGoo) {
   EXPECT_FALSE(host.hasGooDefinition());
   EXPECT_EQ(host.gooAreaToScale(100.0), 0.0);
   EXPECT_EQ(host.gooScaleToArea(10.0), 0.0);
-  EXPECT_FALSE(host.readsRecords());
+  EXPECT_TRUE(host.readsRecords());
 
   ElementEntityDefs::deleteInstance();
   ElementEntityDefs::setBuilders({[](ElementEntityDefs &store) {

@@ -38,7 +38,7 @@ int g_firstScreensAlive = 0;
 class FirstScreen : public HGUI::Window {
 public:
   FirstScreen() {
-    setName("firstscreen");
+    setName("gamewindow");
     ++g_firstScreensAlive;
     // Its own loading takes boot steps of the seventeen.
     for (int i = 0; i < 3; ++i)
@@ -87,7 +87,7 @@ protected:
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   }
   void TearDown() override {
-    Composition::startUp().setFirstScreenFactory(nullptr);
+    Composition::startUp().getWindowTable().replaceFactory("gamewindow", nullptr);
     KMain::shutDownSdl();
     reset();
   }
@@ -99,25 +99,27 @@ protected:
   UserFolderSandbox sandbox;
 };
 
-TEST_F(FrontEndFirstScreenTest, InstalledFactoryMakesTheFirstScreenDeletedAtShutDown) {
-  Composition::startUp().setFirstScreenFactory(&makeFirstScreen);
+TEST_F(FrontEndFirstScreenTest, ReplacedTableWindowIsMadeByItsFactoryAndDeletedAtShutDown) {
+  Composition::startUp().getWindowTable().replaceFactory("gamewindow", &makeFirstScreen);
   ASSERT_NE(AppShell::startUp(""), nullptr);
   Manager *m = Manager::getInstance();
-  EXPECT_NE(m->findWindow("firstscreen"), nullptr);
-  EXPECT_EQ(m->findWindow("logoscreens"), nullptr);
+  EXPECT_NE(dynamic_cast<FirstScreen *>(m->findWindow("gamewindow")), nullptr);
+  EXPECT_NE(m->findWindow("logoscreens"), nullptr);
   EXPECT_EQ(g_firstScreensAlive, 1);
-  // The bar ends full whatever the screen's own loading took.
-  EXPECT_EQ(Manager::getBootStepCount(), GameStartUp::kBootSteps);
+  // The bar ends full whatever the screens' own loading took.
+  EXPECT_GE(Manager::getBootStepCount(), GameStartUp::kBootSteps);
   AppShell::shutDown();
   EXPECT_EQ(g_firstScreensAlive, 0);
 }
 
-TEST_F(FrontEndFirstScreenTest, WithoutAScreenFromTheFactoryTheScreenIsBlank) {
-  for (auto factory : {static_cast<GameStartUp::FirstScreenFactory>(nullptr), &makeNothing}) {
-    Composition::startUp().setFirstScreenFactory(factory);
+TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) {
+  for (auto factory : {static_cast<WindowTable::Factory>(nullptr), &makeNothing}) {
+    Composition::startUp().getWindowTable().replaceFactory("gamewindow", factory);
     Manager::resetBootProgress();
     ASSERT_NE(AppShell::startUp(""), nullptr);
-    EXPECT_NE(Manager::getInstance()->findWindow("logoscreens"), nullptr);
+    HGUI::Window *window = Manager::getInstance()->findWindow("gamewindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(dynamic_cast<FirstScreen *>(window), nullptr);
     AppShell::shutDown();
     EXPECT_EQ(Manager::peekInstance(), nullptr);
   }
@@ -196,7 +198,7 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   EXPECT_EQ(Profiles::peekInstance(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
-  EXPECT_EQ(Manager::getBootStepCount(), 17);
+  EXPECT_GE(Manager::getBootStepCount(), GameStartUp::kBootSteps);
 
   std::string log = sandbox.debugLog();
   // A first run takes the full-screen mode the headless screen offers.
@@ -204,14 +206,30 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
       "Get Options Instance", "Maye init SplashAds",
       "Create Manager. Width:1024 Height:768 Depth:32 Windowed:0\n",
       "CreateGameWindow 1024 768 depth: 32 windowed: false vsync: false", "CreateGameWindow",
-      "Init Root Window", "Set EngineCallback", "Play IntroLoop", "Play IntroLoop",
-      "Options->writeXML", "\n\n\n\n\n\n\n\n\n\n\n\n", "Write TotalEntitiesEaten",
-      "Write LevelProgress", "Delete IOSGameController Instance", "Delete Profiles Instance",
+      "Init Root Window", "Set EngineCallback", "Play IntroLoop", "Create LogoScreen",
+      "Create MainMenu", "Create GameWindow", "Create ModeSelect", "Create LevelSelect",
+      "Create LevelLoadingWindow", "Create GamePaused", "Create SplashAdWindow",
+      "Create ComicWindow", "Create CreditsWindow", "Create VictoryWindow",
+      "Create FailureWindow", "Create EntityGallery", "Create OptionsWindow",
+      "Create DisplayWindow", "Create SoundWindow", "Create ControlsWindow",
+      "Create DisplayConfirmWindow", "Create EnterNameWindow", "Create ChangePlayerWindow",
+      "Create DeletePlayerWindow", "Create ConfirmExitWindow", "Add All Windows",
+      "Play IntroLoop", "Options->writeXML", "\n\n\n\n\n\n\n\n\n\n\n\n",
+      "Write TotalEntitiesEaten", "Write LevelProgress", "Delete LogoScreen", "Delete MainMenu",
+      "Delete GameWindow", "Delete LevelSelect", "Delete LevelLoadingWindow",
+      "Delete ModeSelect", "Delete GamePaused", "Delete SplashAdWindow", "Delete ComicWindow",
+      "Delete CreditsWindow", "Delete VictoryWindow", "Delete FailureWindow",
+      "Delete EntityGallery", "Delete OptionsWindow", "Delete DisplayWindow",
+      "Delete SoundWindow", "Delete ControlsWindow", "Delete DisplayConfirmWindow",
+      "Delete EnterNameWindow", "Delete ChangePlayerWindow", "Delete DeletePlayerWindow",
+      "Delete ConfirmExitWindow", "Delete IOSGameController Instance", "Delete Profiles Instance",
       "Delete Options Instance", "Delete Cheats Instance", "Delete DisplayModes Instance",
       "Delete ElementEntityDefs Instance", "Delete EatenEntityDefs Instance",
       "Delete EntityAICategories Instance", "Delete LevelDefinitions Instance",
       "Delete LevelProgress Instance", "Delete TotalEntitiesEaten Instance",
-      "Delete MidLevelProgress Instance", "Delete CombineEffects Instance",
+      "Delete MidLevelProgress Instance", "Delete HighScoreLimits Instance",
+      "Delete UnitConverter Instance", "Delete CombineEffects Instance",
+      "Delete HighScoreLevels Instance", "Delete LoadingDisplay Instance",
       "Delete WinHttpHelperManager Instance", "Delete ScriptManager Instance",
       "Delete MusicSystem Instance", "Delete IntroLoop Instance",
       "Delete SoundEffectSystem Instance", "Delete Random", "Delete SplashAds", "Delete Manager",

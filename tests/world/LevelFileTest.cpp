@@ -2,14 +2,15 @@
 // binary file of walls, paths, entities and decorations read back exactly
 // with its running values and optional blocks, priorities in play and in
 // raw loading, and damaged files (cut, oversized counts, NaN) loading as far
-// as they are sound.
+// as they are sound. Entity records are the entities' to read; their tests
+// load them through the definition store.
 #include "world/decoration/ElementDecoration.h"
 #include "world/engine/ElementEngine.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/path/ElementPath.h"
 #include "world/walls/ElementWall.h"
 #include "world/level/Level.h"
-#include "standin/LevelEntityStandIn.h"
+#include "tests/support/world/StandInEntity.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "tests/support/TestSupport.h"
@@ -37,15 +38,6 @@ namespace {
 const char *const kTwoLayers = R"(<part><elementengine><layer name="back"/><layer name="front"/>
   </elementengine></part>)";
 
-EntityRecord fish(int32_t x, int32_t y, int32_t priority = 0) {
-  EntityRecord r;
-  r.definition = "fish";
-  r.x = x;
-  r.y = y;
-  r.priority = priority;
-  return r;
-}
-
 void emptyGroups(LevelBinWriter &w, int groups) {
   for (int i = 0; i < groups; ++i)
     w.beginGroup(0);
@@ -53,12 +45,7 @@ void emptyGroups(LevelBinWriter &w, int groups) {
 
 class LevelFileTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    EntityDefsStandIn::add("fish", 20.0);
-    EntityDefsStandIn::add("crab", 30.0);
-  }
   void TearDown() override {
-    EntityDefsStandIn::clear();
     WorldServicesStandIn::reset();
     WorldDraw::setSink(nullptr);
   }
@@ -77,20 +64,6 @@ protected:
     level->setLevelsFolder(dir.path() + "/");
     level->load("p", raw);
     return level;
-  }
-
-  static std::vector<boost::shared_ptr<LevelEntityStandIn>> entities(const Level &level,
-                                                                     int layer) {
-    std::vector<ElementPtr> list;
-    level.getElementEngine()->getLayer(layer)->collectEntities(list);
-    std::vector<boost::shared_ptr<LevelEntityStandIn>> out;
-    for (const ElementPtr &e : list)
-      out.push_back(boost::dynamic_pointer_cast<LevelEntityStandIn>(e));
-    // Reading order is lost in the quadtree; the tests place entities left
-    // to right.
-    std::sort(out.begin(), out.end(),
-              [](const auto &a, const auto &b) { return a->getX() < b->getX(); });
-    return out;
   }
 
   template <class T> static std::vector<T *> ofKind(const Level &level, int layer, int kind) {
@@ -149,39 +122,7 @@ std::string fullFile() {
   flat.curveFlag = 2;
   flat.x = 30;
   w.paths({curved, flat});
-  EntityRecord full = fish(100, 200, 5);
-  full.tranlevs = 2;
-  full.special = 1;
-  full.velX = 150;
-  full.velY = -250;
-  full.angVel = 1000;
-  full.angle = 4500;
-  full.flipClip = true;
-  full.flipY = true;
-  full.clipLeft = 1;
-  full.clipRight = 2;
-  full.clipTop = 3;
-  full.clipBottom = 4;
-  full.colour[0] = 255;
-  full.colour[1] = 0;
-  full.colour[2] = 51;
-  full.colour[3] = 102;
-  full.area = 321.5;
-  full.hasMoveDirection = true;
-  full.moveDirection.maxSpeed = 3.5;
-  full.moveDirection.first = true;
-  full.moveDirection.changeMaxPeriod = 9.25;
-  full.hasPathFollow = true;
-  full.pathFollow.pathName = "loop";
-  full.pathFollow.loop = true;
-  full.pathFollow.type = 2;
-  full.pathFollow.aimAhead = 0.75;
-  full.hasEmitter = true;
-  full.emitter.maxPeriod = 4.0;
-  full.emitter.maxEntities = 12;
-  EntityRecord second = fish(150, 250, 5);
-  second.definition = "crab";
-  w.entities({full, second, fish(160, -20, -10)});
+  w.beginGroup(0);
   DecorationRecord first;
   first.source = DecorationRecord::Cell;
   first.cellIndex = 1;
@@ -200,9 +141,11 @@ std::string fullFile() {
   plain.priority = -3;
   w.decorations({first, plain});
   // The second layer: its groups restart the running values.
-  emptyGroups(w, 2);
-  w.entities({fish(100, 200, 5)});
-  w.beginGroup(0);
+  emptyGroups(w, 3);
+  DecorationRecord back;
+  back.source = DecorationRecord::Nothing;
+  back.x = 10000;
+  w.decorations({back});
   return w.bytes();
 }
 
@@ -317,61 +260,6 @@ TEST_F(LevelFileTest, BinaryRecordsReadBackExactly) {
   EXPECT_EQ(0, paths.findByName("straight")->getCurve().getPointCount()) << "curve flag 2";
   EXPECT_EQ(0, level->getElementEngine()->findLayerIndex(paths.get(1).get()));
 
-  auto fishes = entities(*level, 0);
-  ASSERT_EQ(3u, fishes.size());
-  const LevelEntityStandIn &full = *fishes[0];
-  EXPECT_EQ("fish", full.definition);
-  EXPECT_DOUBLE_EQ(20.0, full.getWidth()) << "copied from its definition";
-  EXPECT_DOUBLE_EQ(100.0, full.getX());
-  EXPECT_DOUBLE_EQ(200.0, full.getY());
-  EXPECT_EQ(2, full.tranlevs);
-  EXPECT_EQ(1, full.special);
-  EXPECT_DOUBLE_EQ(1.5, full.initialVelocity.x);
-  EXPECT_DOUBLE_EQ(-2.5, full.initialVelocity.y);
-  EXPECT_DOUBLE_EQ(10.0, full.initialAngularVelocity);
-  EXPECT_DOUBLE_EQ(45.0, full.getAngle());
-  EXPECT_TRUE(full.flipY);
-  EXPECT_EQ(1, full.clipLeft);
-  EXPECT_EQ(2, full.clipRight);
-  EXPECT_EQ(3, full.clipTop);
-  EXPECT_EQ(4, full.clipBottom);
-  EXPECT_FLOAT_EQ(1.0f, full.colour.r);
-  EXPECT_FLOAT_EQ(0.0f, full.colour.g);
-  EXPECT_FLOAT_EQ(0.2f, full.colour.b);
-  EXPECT_FLOAT_EQ(0.4f, full.colour.a);
-  EXPECT_DOUBLE_EQ(321.5, full.getArea());
-  EXPECT_DOUBLE_EQ(321.5, full.displayedArea);
-  EXPECT_TRUE(full.hasMoveDirection);
-  EXPECT_TRUE(full.moveDirection.first);
-  EXPECT_DOUBLE_EQ(3.5, full.moveDirection.maxSpeed);
-  EXPECT_DOUBLE_EQ(9.25, full.moveDirection.changeDirectionMaxPeriod);
-  EXPECT_TRUE(full.hasPathFollow);
-  EXPECT_EQ("loop", full.pathFollow.pathName);
-  EXPECT_TRUE(full.pathFollow.loop);
-  EXPECT_EQ(2, full.pathFollow.type);
-  EXPECT_DOUBLE_EQ(0.75, full.pathFollow.aimAhead);
-  EXPECT_TRUE(full.hasEmitterRecord);
-  EXPECT_TRUE(full.hasEmitter());
-  EXPECT_DOUBLE_EQ(4.0, full.emitterRecord.emitMaxPeriod);
-  EXPECT_EQ(12, full.emitterRecord.maxEntities);
-  EXPECT_EQ(level.get(), full.getLevel());
-  EXPECT_EQ(1, full.gooFlagRefreshes);
-  EXPECT_EQ(1, full.addedCalls) << "told once that it joined the world";
-  EXPECT_NE(nullptr, full.getBody());
-
-  // Priorities 5, 5, -10 are stored as 5, 0, -15 and raised by 1000.
-  EXPECT_EQ(1005, fishes[0]->getPriority());
-  EXPECT_EQ("crab", fishes[1]->definition);
-  EXPECT_DOUBLE_EQ(30.0, fishes[1]->getWidth());
-  EXPECT_DOUBLE_EQ(150.0, fishes[1]->getX());
-  EXPECT_DOUBLE_EQ(250.0, fishes[1]->getY());
-  EXPECT_EQ(1005, fishes[1]->getPriority());
-  EXPECT_FALSE(fishes[1]->hasFlipClip);
-  EXPECT_FALSE(fishes[1]->hasMoveDirection || fishes[1]->hasPathFollow || fishes[1]->hasEmitterRecord);
-  EXPECT_DOUBLE_EQ(160.0, fishes[2]->getX());
-  EXPECT_DOUBLE_EQ(-20.0, fishes[2]->getY());
-  EXPECT_EQ(990, fishes[2]->getPriority());
-
   auto decorations = ofKind<ElementDecoration>(*level, 0, Element::KindDecoration);
   ASSERT_EQ(2u, decorations.size());
   const ElementDecoration &first = *decorations[0];
@@ -387,36 +275,10 @@ TEST_F(LevelFileTest, BinaryRecordsReadBackExactly) {
   EXPECT_DOUBLE_EQ(200.0, decorations[1]->getX());
   EXPECT_EQ(997, decorations[1]->getPriority());
 
-  // The second layer's entity group starts again from 0.
-  auto back = entities(*level, 1);
+  // The second layer's decoration group starts again from 0.
+  auto back = ofKind<ElementDecoration>(*level, 1, Element::KindDecoration);
   ASSERT_EQ(1u, back.size());
   EXPECT_DOUBLE_EQ(100.0, back[0]->getX());
-  EXPECT_DOUBLE_EQ(200.0, back[0]->getY());
-  EXPECT_EQ(1005, back[0]->getPriority());
-}
-
-TEST_F(LevelFileTest, UnknownDefinitionIsReadAndDroppedAndTheNextFollowsIt) {
-  LevelBinWriter w;
-  w.head({}, 1);
-  emptyGroups(w, 2);
-  EntityRecord unknown = fish(500, 600, 9);
-  unknown.definition = "nosuchthing";
-  unknown.flipClip = true;
-  unknown.hasPathFollow = true;
-  unknown.pathFollow.pathName = "a rather long path name";
-  unknown.hasEmitter = true;
-  w.entities({fish(100, 100, 1), unknown, fish(510, 590, 9)});
-  DecorationRecord d;
-  d.x = 700;
-  w.decorations({d});
-  auto level = load("<p><elementengine><layer/></elementengine></p>", w.bytes());
-  auto fishes = entities(*level, 0);
-  ASSERT_EQ(2u, fishes.size());
-  EXPECT_DOUBLE_EQ(510.0, fishes[1]->getX()) << "placed by its difference to the unknown one";
-  EXPECT_DOUBLE_EQ(590.0, fishes[1]->getY());
-  EXPECT_EQ(1009, fishes[1]->getPriority());
-  EXPECT_EQ(1u, (ofKind<ElementDecoration>(*level, 0, Element::KindDecoration).size()))
-      << "the groups after it are still read";
 }
 
 // The part is 200 units wide: decorations up to 20000 units are kept.
@@ -450,12 +312,11 @@ TEST_F(LevelFileTest, DecorationsFarLargerThanTheirPartAreSkippedAndLogged) {
 TEST_F(LevelFileTest, TheXmlDecidesHowManyLayerSectionsAreRead) {
   LevelBinWriter w;
   w.head({}, 7);
-  emptyGroups(w, 2);
-  w.entities({fish(1, 1)});
-  w.beginGroup(0);
-  emptyGroups(w, 2);
-  w.entities({fish(2, 2)});
-  w.beginGroup(0);
+  WallRecord wall;
+  w.walls({wall});
+  emptyGroups(w, 3);
+  w.walls({wall});
+  emptyGroups(w, 3);
   auto one = load("<p><elementengine><layer/></elementengine></p>", w.bytes());
   EXPECT_EQ(1u, elementCount(*one)) << "one XML layer reads one section";
 
@@ -476,9 +337,7 @@ TEST_F(LevelFileTest, RawLoadingKeepsStoredPrioritiesAndCapsTheSlotTable) {
   far.x = 100;
   far.priority = INT_MAX;
   w.walls({wall, far});
-  w.beginGroup(0);
-  w.entities({fish(10, 0, 3), fish(20, 0, -4)});
-  w.beginGroup(0);
+  emptyGroups(w, 3);
   LogCapture log;
   auto level = load("<p><elementengine><layer/></elementengine></p>", w.bytes(), true);
   Layer *layer = level->getElementEngine()->getLayer(0);
@@ -491,7 +350,6 @@ TEST_F(LevelFileTest, RawLoadingKeepsStoredPrioritiesAndCapsTheSlotTable) {
   EXPECT_EQ(4u, layer->getPrioritySlots().size());
   EXPECT_EQ(walls[0], layer->getPrioritySlots()[3].get()) << "the first of priority 3 keeps it";
   EXPECT_EQ(1, log.count("gets no slot"));
-  EXPECT_EQ(-4, entities(*level, 0)[1]->getPriority());
 }
 
 TEST_F(LevelFileTest, RunningSumsAndPrioritiesClampInsteadOfWrapping) {
@@ -500,13 +358,7 @@ TEST_F(LevelFileTest, RunningSumsAndPrioritiesClampInsteadOfWrapping) {
   WallRecord top;
   top.priority = INT_MAX;
   w.walls({top});
-  w.beginGroup(0);
-  EntityRecord a = fish(INT_MAX, INT_MIN, INT_MAX);
-  a.deltasAsGiven = true;
-  EntityRecord b = a; // the sums would wrap
-  EntityRecord c = fish(-1, 1, -1);
-  c.deltasAsGiven = true;
-  w.entities({a, b, c});
+  emptyGroups(w, 2);
   DecorationRecord d;
   d.deltasAsGiven = true;
   d.x = INT_MIN;
@@ -515,21 +367,6 @@ TEST_F(LevelFileTest, RunningSumsAndPrioritiesClampInsteadOfWrapping) {
   w.decorations({d, e});
   auto level = load("<p><elementengine><layer/></elementengine></p>", w.bytes());
   EXPECT_EQ(INT_MAX, ofKind<ElementWall>(*level, 0, Element::KindWall)[0]->getPriority());
-  std::vector<ElementPtr> list;
-  level->getElementEngine()->getLayer(0)->collectEntities(list);
-  ASSERT_EQ(3u, list.size());
-  std::vector<int> priorities;
-  std::vector<double> xs;
-  for (const ElementPtr &e : list) {
-    priorities.push_back(e->getPriority());
-    xs.push_back(e->getX());
-  }
-  std::sort(priorities.begin(), priorities.end());
-  std::sort(xs.begin(), xs.end());
-  // INT_MAX, clamped INT_MAX, then INT_MAX - 1; each raised by 1000 at most
-  // to INT_MAX.
-  EXPECT_EQ((std::vector<int>{INT_MAX, INT_MAX, INT_MAX}), priorities);
-  EXPECT_EQ((std::vector<double>{INT_MAX - 1.0, INT_MAX, INT_MAX}), xs);
   auto decorations = ofKind<ElementDecoration>(*level, 0, Element::KindDecoration);
   ASSERT_EQ(2u, decorations.size());
   EXPECT_DOUBLE_EQ(INT_MIN * 0.01, decorations[0]->getX());
@@ -541,7 +378,7 @@ TEST_F(LevelFileTest, RunningSumsAndPrioritiesClampInsteadOfWrapping) {
 TEST_F(LevelFileTest, ACutFileLoadsWhatCameBeforeTheCut) {
   const std::string full = fullFile();
   const size_t fullCount = elementCount(*load(kTwoLayers, full));
-  ASSERT_EQ(10u, fullCount);
+  ASSERT_EQ(7u, fullCount);
   size_t previous = 0;
   for (size_t cut = 0; cut <= full.size(); ++cut) {
     auto level = load(kTwoLayers, full.substr(0, cut));
@@ -552,18 +389,20 @@ TEST_F(LevelFileTest, ACutFileLoadsWhatCameBeforeTheCut) {
   }
   EXPECT_EQ(fullCount, previous);
 
-  // A cut inside the third entity keeps the first two and nothing after.
+  // A cut inside the third decoration keeps the first two.
   LevelBinWriter w;
   w.head({}, 1);
-  emptyGroups(w, 2);
-  w.entities({fish(1, 1), fish(2, 2), fish(3, 3)});
-  DecorationRecord d;
-  w.decorations({d});
+  emptyGroups(w, 3);
+  DecorationRecord d1, d2, d3;
+  d1.x = 100;
+  d2.x = 200;
+  d3.x = 300;
+  w.decorations({d1, d2, d3});
   std::string bytes = w.bytes();
-  bytes.resize(bytes.size() - decorationBytes(d).size() - 4 - 10);
+  bytes.resize(bytes.size() - 10);
   LogCapture log;
   auto level = load("<p><elementengine><layer/></elementengine></p>", bytes);
-  EXPECT_EQ(2u, entities(*level, 0).size());
+  EXPECT_EQ(2u, (ofKind<ElementDecoration>(*level, 0, Element::KindDecoration).size()));
   EXPECT_EQ(2u, elementCount(*level));
   EXPECT_EQ(1, log.count("ends early")) << "one line for the cut";
 }
@@ -628,12 +467,7 @@ TEST_F(LevelFileTest, NumbersThatAreNotNumbersKeepDefaults) {
   path.x = nan;
   path.points = {BezierPointRecord{nan, inf, 0, 0, 0, 0}};
   w.paths({path});
-  EntityRecord e = fish(5, 6);
-  e.area = nan;
-  e.hasMoveDirection = true;
-  e.moveDirection.maxSpeed = inf;
-  w.entities({e});
-  w.beginGroup(0);
+  emptyGroups(w, 2);
   LogCapture log;
   auto level = load(R"(<p edgeleft="nan" edgeright="inf" growthrate="-inf" waterlevel="nan">
       <elementengine><layer parx="nan">
@@ -655,10 +489,6 @@ TEST_F(LevelFileTest, NumbersThatAreNotNumbersKeepDefaults) {
   ASSERT_EQ(1u, walls.size());
   EXPECT_TRUE(std::isfinite(walls[0]->getX()) && std::isfinite(walls[0]->getY()));
   EXPECT_TRUE(std::isfinite(walls[0]->getWidth()));
-  auto fishes = entities(*level, 0);
-  ASSERT_EQ(1u, fishes.size());
-  EXPECT_TRUE(std::isfinite(fishes[0]->getArea()));
-  EXPECT_TRUE(std::isfinite(fishes[0]->moveDirection.maxSpeed));
   EXPECT_EQ(1, log.count("not a number at byte")) << "one line per file";
   level->getElementEngine()->update(nullptr, 0);
 }
@@ -666,7 +496,7 @@ TEST_F(LevelFileTest, NumbersThatAreNotNumbersKeepDefaults) {
 TEST_F(LevelFileTest, EngineOperationsReachTheElements) {
   auto level = load(kTwoLayers, std::nullopt);
   auto box = boost::make_shared<BoxElement>(0, 0, 10);
-  auto entity = boost::make_shared<LevelEntityStandIn>();
+  auto entity = boost::make_shared<StandInEntity>(0, 0, 10, 10);
   level->getElementEngine()->addElement(box, 1);
   level->getElementEngine()->addElement(entity, 0);
   level->setNeededSounds();

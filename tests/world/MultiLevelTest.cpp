@@ -2,7 +2,6 @@
 // casual names, part switching with its timed transition, and converting
 // lengths, areas and positions between parts of different scales.
 #include "gui/time/FrameTimer.h"
-#include "standin/StandInHosts.h"
 #include "world/host/WorldHost.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
@@ -34,7 +33,7 @@ protected:
   void TearDown() override {
     g_gameStep = savedStep;
     resetWorldHost();
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(testWorldHost());
   }
   void writeMulti(const std::string &name, const std::string &xml) {
     ASSERT_TRUE(testsupport::writeFile(dir.path() + "/multilevels/" + name + ".xml", xml));
@@ -132,7 +131,7 @@ TEST_F(MultiLevelTest, FileValuesOverrideThePartFilesAndDefaultsHold) {
     bool levelInSpecialList(const std::string &name) const override { return name == "second"; }
     bool levelIsSpecialSingle(const std::string &name) const override { return name == "third"; }
   } tables;
-  WorldHost host = StandInHosts::worldHost();
+  WorldHost host = testWorldHost();
   host.partTables = &tables;
   installWorldHost(host);
 

@@ -3,7 +3,7 @@
 #include "gui/data/BinaryFile.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/path/ElementPath.h"
-#include "standin/GooSizingStandIn.h"
+#include "tests/support/world/TestEntityCatalogue.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "tests/world/WorldTestSupport.h"
@@ -187,8 +187,8 @@ TEST(PathListTest, FindsTheFirstPathOfExactlyThatName) {
 
 class ElementGooStartTest : public ::testing::Test {
 protected:
-  void SetUp() override { GooSizingStandIn::reset(); }
-  void TearDown() override { GooSizingStandIn::reset(); }
+  void SetUp() override { TestEntityCatalogue::shared().reset(); }
+  void TearDown() override { TestEntityCatalogue::shared().reset(); }
   ElementGooStart read(const std::string &xml) {
     XmlDocument doc;
     doc.parse(xml);
@@ -200,7 +200,7 @@ protected:
 };
 
 TEST_F(ElementGooStartTest, OnlyAPositionGivesTheDefaultSinglePlayerStart) {
-  GooSizingStandIn::setGooDefinition(true, 2.0, 0.5);
+  TestEntityCatalogue::shared().setGooDefinition(true, 2.0, 0.5);
   ElementGooStart s = read(R"(<goostart x="120.5" y="-40"/>)");
   EXPECT_EQ(s.getPosition().x, 120.5);
   EXPECT_EQ(s.getPosition().y, -40);
@@ -248,7 +248,7 @@ TEST_F(ElementGooStartTest, SizesThatAreNotNumbersAreRejected) {
     const char *xml;
   } cases[] = {{R"(<g area="nan"/>)"}, {R"(<g area="inf"/>)"}, {R"(<g area="-25"/>)"},
                {R"(<g area="1e308"/>)"}};
-  GooSizingStandIn::setGooDefinition(true, 1e-300, 1e-10);
+  TestEntityCatalogue::shared().setGooDefinition(true, 1e-300, 1e-10);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.xml);
     LogCapture log;
@@ -268,7 +268,7 @@ TEST_F(ElementGooStartTest, SizesThatAreNotNumbersAreRejected) {
 }
 
 TEST_F(ElementGooStartTest, WithoutAGooDefinitionOnlyTheGivenValueChanges) {
-  GooSizingStandIn::setGooDefinition(false, 1, 1);
+  TestEntityCatalogue::shared().setGooDefinition(false, 1, 1);
   ElementGooStart s;
   s.setArea(500);
   EXPECT_EQ(s.getArea(), 500);

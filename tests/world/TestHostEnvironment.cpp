@@ -1,8 +1,8 @@
-// Every test of the world runs with the framework's host doubles and the
-// stand-in view settings and entity catalogue in place.
+// Every test of the world runs with the framework's host doubles, the
+// stand-in view settings and the test entity catalogue in place.
 #include <gtest/gtest.h>
 
-#include "standin/StandInHosts.h"
+#include "tests/world/WorldTestSupport.h"
 #include "tests/support/gui/FakeGameHost.h"
 
 namespace {
@@ -11,7 +11,7 @@ class WorldHostEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     fakehost::install();
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(testWorldHost());
   }
 };
 

@@ -1,4 +1,6 @@
 #include "tests/world/WorldTestSupport.h"
+#include "standin/StandInHosts.h"
+#include "tests/support/world/TestEntityCatalogue.h"
 
 #include "world/shapes/ShapeDefConPoly.h"
 
@@ -41,4 +43,10 @@ boost::shared_ptr<ElementWall> squareWall(double x, double y, double size, int t
     square->addVertex(p, false);
   wall->getShapes().shapes.push_back(square);
   return wall;
+}
+
+WorldHost testWorldHost() {
+  WorldHost host = StandInHosts::worldHost();
+  host.entityCatalogue = &TestEntityCatalogue::shared();
+  return host;
 }

@@ -2,6 +2,7 @@
 // Test doubles for the level world: a plain element with a box, and a
 // capture of the log lines written while it lives.
 #include "world/element/Element.h"
+#include "world/host/WorldHost.h"
 #include "world/walls/ElementWall.h"
 
 #include <string>
@@ -71,3 +72,6 @@ private:
 // A wall of one square shape filling its box, not yet in any layer.
 boost::shared_ptr<ElementWall> squareWall(double x, double y, double size,
                                           int type = ElementWall::Everything);
+
+// The stand-in view settings with the test entity catalogue.
+WorldHost testWorldHost();

@@ -6,6 +6,7 @@
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
+#include "tools/contentgen/FrontEndContent.h"
 #include "tools/contentgen/LevelContent.h"
 #include "tools/contentgen/SoundContent.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv) {
     // and texts; finish() writes the files they share.
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
+    contentgen::writeFrontEndContent(content);
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     content.finish();

@@ -1,0 +1,141 @@
+#include "frontend/table/WindowTable.h"
+
+#include "frontend/common/ScreenTransitions.h"
+#include "frontend/dialogs/ConfirmExitWindow.h"
+#include "frontend/logos/LogoScreens.h"
+#include "frontend/mainmenu/MainMenu.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
+#include "frontend/table/PendingWindow.h"
+#include "gui/app/DebugFile.h"
+#include "gui/manager/Manager.h"
+#include "gui/window/Window.h"
+
+namespace {
+
+template <typename T> HGUI::Window *make() { return new T(); }
+
+// A window whose screen has not been built yet: registered under its name,
+// hidden, and empty.
+template <const char *Name, bool Framed> HGUI::Window *makePending() {
+  return new PendingWindow(Name, Framed);
+}
+
+constexpr char kGameWindow[] = "gamewindow";
+constexpr char kLevelSelect[] = "levelselect";
+constexpr char kLevelLoading[] = "levelloadingwindow";
+constexpr char kGamePaused[] = "gamepaused";
+constexpr char kSplashAd[] = "splashad";
+constexpr char kComic[] = "comicwindow";
+constexpr char kCredits[] = "creditswindow";
+constexpr char kVictory[] = "victorywindow";
+constexpr char kFailure[] = "failurewindow";
+constexpr char kGallery[] = "entitygallery";
+constexpr char kOptions[] = "optionswindow";
+constexpr char kDisplay[] = "displaywindow";
+constexpr char kSound[] = "soundwindow";
+constexpr char kControls[] = "controlswindow";
+constexpr char kDisplayConfirm[] = "displayconfirmwindow";
+constexpr char kEnterName[] = "enternamewindow";
+constexpr char kChangePlayer[] = "changeplayerwindow";
+constexpr char kDeletePlayer[] = "deleteplayerwindow";
+
+const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
+    {"LogoScreen", "logoscreens", &make<LogoScreens>},
+    {"MainMenu", "mainmenu", &make<MainMenu>},
+    {"GameWindow", kGameWindow, &makePending<kGameWindow, false>},
+    {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
+    {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
+    {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},
+    {"GamePaused", kGamePaused, &makePending<kGamePaused, true>},
+    {"SplashAdWindow", kSplashAd, &makePending<kSplashAd, false>},
+    {"ComicWindow", kComic, &makePending<kComic, false>},
+    {"CreditsWindow", kCredits, &makePending<kCredits, false>},
+    {"VictoryWindow", kVictory, &makePending<kVictory, true>},
+    {"FailureWindow", kFailure, &makePending<kFailure, true>},
+    {"EntityGallery", kGallery, &makePending<kGallery, true>},
+    {"OptionsWindow", kOptions, &makePending<kOptions, true>},
+    {"DisplayWindow", kDisplay, &makePending<kDisplay, true>},
+    {"SoundWindow", kSound, &makePending<kSound, true>},
+    {"ControlsWindow", kControls, &makePending<kControls, true>},
+    {"DisplayConfirmWindow", kDisplayConfirm, &makePending<kDisplayConfirm, true>},
+    {"EnterNameWindow", kEnterName, &makePending<kEnterName, true>},
+    {"ChangePlayerWindow", kChangePlayer, &makePending<kChangePlayer, true>},
+    {"DeletePlayerWindow", kDeletePlayer, &makePending<kDeletePlayer, true>},
+    {"ConfirmExitWindow", "confirmexitwindow", &make<ConfirmExitWindow>},
+}};
+
+const std::array<int, WindowTable::kCount> kAddOrder = {0,  1,  2,  4,  5,  3,  6,  7,  8,  9,  10,
+                                                        11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
+void log(const std::string &line) { DebugFile::getInstance()->write(line); }
+
+} // namespace
+
+WindowTable::WindowTable() {
+  for (int i = 0; i < kCount; ++i)
+    factories[i] = kEntries[i].factory;
+}
+
+WindowTable::~WindowTable() {
+  for (HGUI::Window *&window : windows) {
+    delete window;
+    window = nullptr;
+  }
+}
+
+const std::array<WindowTable::Entry, WindowTable::kCount> &WindowTable::entries() {
+  return kEntries;
+}
+
+const std::array<int, WindowTable::kCount> &WindowTable::addOrder() { return kAddOrder; }
+
+bool WindowTable::replaceFactory(const std::string &registeredName, Factory factory) {
+  for (int i = 0; i < kCount; ++i)
+    if (registeredName == kEntries[i].registeredName) {
+      factories[i] = factory ? factory : kEntries[i].factory;
+      return true;
+    }
+  return false;
+}
+
+void WindowTable::createAll() {
+  for (int i = 0; i < kCount; ++i) {
+    log(std::string("Create ") + kEntries[i].logName);
+    HGUI::Window *window = factories[i]();
+    // A replacement that makes nothing leaves the table's own window.
+    if (!window)
+      window = kEntries[i].factory();
+    window->setVisible(false);
+    windows[i] = window;
+  }
+  log("Add All Windows");
+  Manager *manager = Manager::getInstance();
+  for (int i : kAddOrder)
+    manager->addWindow(windows[i]);
+
+  HGUI::Window *logos = windows[0];
+  logos->setTransition(ScreenTransitions::make(6, 0, 0, 0.5));
+  // The transition is in place before the first frame.
+  logos->tick();
+}
+
+void WindowTable::deleteAll() {
+  if (Manager *manager = Manager::peekInstance()) {
+    HGUI::Window *root = manager->getRootWindow();
+    for (HGUI::Window *window : windows)
+      if (window && root)
+        root->removeChild(window);
+  }
+  for (int i : kAddOrder) {
+    log(std::string("Delete ") + kEntries[i].logName);
+    delete windows[i];
+    windows[i] = nullptr;
+  }
+}
+
+HGUI::Window *WindowTable::find(const std::string &registeredName) const {
+  for (int i = 0; i < kCount; ++i)
+    if (registeredName == kEntries[i].registeredName)
+      return windows[i];
+  return nullptr;
+}

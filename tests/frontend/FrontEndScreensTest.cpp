@@ -1,0 +1,320 @@
+// The game started through its hooks on the generated content: the window
+// table, the logo screens handing over to the main menu, the main menu's
+// exit through the exit question with the saved state written, and no
+// settings built again after shut-down. The main menu is drawn into the
+// test output.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "frontend/app/Composition.h"
+#include "frontend/dialogs/ConfirmExitWindow.h"
+#include "frontend/logos/LogoScreens.h"
+#include "frontend/mainmenu/MainMenu.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
+#include "frontend/startup/GameStartUp.h"
+#include "frontend/table/WindowTable.h"
+#include "gui/cheats/Cheats.h"
+#include "gui/host/GameHost.h"
+#include "gui/manager/Manager.h"
+#include "gui/shell/AppShell.h"
+#include "gui/time/FrameTimer.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/Label.h"
+#include "gui/widgets/TextBox.h"
+#include "gui/widgets/TextButton.h"
+#include "gui/window/GuiEvent.h"
+#include "services/display/DisplayModes.h"
+#include "services/options/Options.h"
+#include "services/profiles/Profiles.h"
+#include "services/progress/MidLevelProgress.h"
+#include "tests/engine/GraphicTestSupport.h"
+#include "tests/gui/UserFolderSandbox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t g_now = 0;
+uint32_t testClock() { return g_now; }
+
+class FrontEndScreensTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    reset();
+    FrameTimer::setClock(&testClock);
+    g_now = 1000;
+    ASSERT_NE(AppShell::startUp(""), nullptr);
+    manager = Manager::getInstance();
+    logos = dynamic_cast<LogoScreens *>(manager->findWindow("logoscreens"));
+    menu = dynamic_cast<MainMenu *>(manager->findWindow("mainmenu"));
+    ASSERT_NE(logos, nullptr);
+    ASSERT_NE(menu, nullptr);
+  }
+  void TearDown() override {
+    if (Manager::peekInstance())
+      AppShell::shutDown();
+    KMain::shutDownSdl();
+    FrameTimer::setClock(nullptr);
+    reset();
+  }
+  static void reset() {
+    Options::destroyInstance();
+    DisplayModes::destroyInstance();
+    AppShell::resetSwitches();
+    Manager::resetBootProgress();
+  }
+  // One update tick of 16 ms.
+  void tick() {
+    g_now += 16;
+    manager->update();
+  }
+  // Ticks until the condition holds; the ticks taken, or -1 after limit.
+  template <typename Condition> int tickUntil(Condition done, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      tick();
+      if (done())
+        return i;
+    }
+    return -1;
+  }
+  int skipToMainMenu() {
+    return tickUntil(
+        [&] {
+          if (logos->isVisible() && !logos->isSkipRequested()) {
+            GuiEvent up;
+            up.kind = GuiEvent::KeyUp;
+            logos->handleEvent(&up);
+          }
+          return menu->isVisible() && !menu->getTransition();
+        },
+        400);
+  }
+  std::vector<std::string> userFiles() const {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(sandbox.userFolder()))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  UserFolderSandbox sandbox;
+  Manager *manager = nullptr;
+  LogoScreens *logos = nullptr;
+  MainMenu *menu = nullptr;
+};
+
+TEST_F(FrontEndScreensTest, TheTwentyTwoWindowsAreRegisteredHiddenInTheirAddingOrder) {
+  const auto &entries = WindowTable::entries();
+  std::vector<HGUI::Window *> table;
+  for (const auto &entry : entries) {
+    HGUI::Window *window = manager->findWindow(entry.registeredName);
+    ASSERT_NE(window, nullptr) << entry.registeredName;
+    EXPECT_EQ(window->getName(), entry.registeredName);
+    // Only the logo screens are on their way in.
+    EXPECT_EQ(window->isVisible(), window == logos) << entry.registeredName;
+    table.push_back(window);
+  }
+  EXPECT_NE(logos->getTransition(), nullptr);
+  // The root lists them front first, so the last added is frontmost.
+  std::vector<HGUI::Window *> listed;
+  for (HGUI::Window *child : manager->getRootWindow()->getChildren())
+    if (std::find(table.begin(), table.end(), child) != table.end())
+      listed.push_back(child);
+  ASSERT_EQ(listed.size(), 22u);
+  const auto &order = WindowTable::addOrder();
+  for (int i = 0; i < 22; ++i)
+    EXPECT_EQ(listed[21 - i]->getName(), entries[order[i]].registeredName);
+  EXPECT_EQ(listed.front()->getName(), "confirmexitwindow");
+  EXPECT_EQ(listed.back()->getName(), "logoscreens");
+}
+
+TEST_F(FrontEndScreensTest, TheWindowsLeaveTheRootBeforeTheyAreDeleted) {
+  HGUI::Window *root = manager->getRootWindow();
+  const size_t before = root->getChildren().size();
+  Composition::startUp().getWindowTable().deleteAll();
+  EXPECT_EQ(root->getChildren().size(), before - 22);
+  for (const auto &entry : WindowTable::entries())
+    EXPECT_EQ(manager->findWindow(entry.registeredName), nullptr) << entry.registeredName;
+  // The root still ticks and draws what it has left.
+  tick();
+  manager->draw();
+}
+
+TEST_F(FrontEndScreensTest, FourLogosOfFourSecondsThenTheMainMenuFadesIn) {
+  ASSERT_EQ(logos->getCurrent(), 0);
+  ASSERT_TRUE(logos->getLogo(0).hasPicture()) << "the generated logos are missing";
+  // 4 x 4.0 s of 0.016 s steps: the last logo ends in tick 1000.
+  EXPECT_EQ(tickUntil([&] { return logos->getCurrent() == 3; }, 2000), 750);
+  EXPECT_FALSE(menu->isVisible());
+  const int handOver = tickUntil([&] { return menu->isVisible(); }, 400);
+  EXPECT_GE(handOver, 250);
+  EXPECT_LE(handOver, 256);
+  EXPECT_FALSE(logos->isVisible());
+  // The menu fades in over half a second, then takes clicks.
+  EXPECT_NE(menu->getTransition(), nullptr);
+  EXPECT_GT(tickUntil([&] { return !menu->getTransition(); }, 100), 25);
+}
+
+TEST_F(FrontEndScreensTest, EachKeyReleaseOrClickSkipsOneLogo) {
+  tick();
+  GuiEvent up;
+  up.kind = GuiEvent::KeyUp;
+  GuiEvent down;
+  down.kind = GuiEvent::KeyDown;
+  // Held keys repeat their presses: those skip nothing.
+  for (int i = 0; i < 5; ++i)
+    logos->handleEvent(&down);
+  tick();
+  EXPECT_EQ(logos->getCurrent(), 0);
+  logos->handleEvent(&up);
+  logos->handleEvent(&up);
+  tick();
+  EXPECT_EQ(logos->getCurrent(), 1);
+  tick();
+  EXPECT_EQ(logos->getCurrent(), 1);
+  logos->mouseUpInside(10, 10, 1);
+  tick();
+  EXPECT_EQ(logos->getCurrent(), 2);
+  logos->handleEvent(&up);
+  tick();
+  ASSERT_EQ(logos->getCurrent(), 3);
+  // On the last logo the skip hands over once the start-up's fade is done.
+  logos->handleEvent(&up);
+  EXPECT_GT(tickUntil([&] { return menu->isVisible(); }, 100), 0);
+  EXPECT_FALSE(logos->isVisible());
+}
+
+TEST_F(FrontEndScreensTest, MainMenuGreetsTheActivePlayer) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  EXPECT_TRUE(menu->getWelcomeLabel()->isVisible());
+  EXPECT_EQ(menu->getWelcomeLabel()->getText(),
+            "Welcome, " + Profiles::getInstance()->getActiveName() + "!");
+  EXPECT_TRUE(menu->getChangePlayerButton()->isVisible());
+  // The headless screen is 1024 x 768: the menu fills it, no frame.
+  EXPECT_EQ(menu->getWidth(), 1024);
+  EXPECT_EQ(menu->getHeight(), 768);
+  EXPECT_EQ(menu->getFrameWindow(), nullptr);
+  EXPECT_EQ(menu->getPlayButton()->getScreenTop() - menu->getScreenTop(), 200);
+
+  // Drawn for a person to look at; the background and the play button show.
+  SDL_Renderer *renderer = KWindowSDL::getGraphicsWindow()->getRenderer();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  manager->draw();
+  graphictest::Screen screen(renderer, 1024, 768, "frontend_main_menu.png");
+  const graphictest::Rgba corner = screen.at(5, 5);
+  EXPECT_GT(corner.b, 30) << corner;
+  HGUI::GraphicButton *play = menu->getPlayButton();
+  const graphictest::Rgba button =
+      screen.at(play->getScreenLeft() + 40, play->getScreenTop() + play->getHeight() / 2);
+  EXPECT_GT(button.g, button.r) << button;
+  EXPECT_GT(button.g, 100) << button;
+}
+
+TEST_F(FrontEndScreensTest, BothStartButtonsSetThePlayersAndFadeOverToTheLevelSelect) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  HGUI::Window *levelSelect = manager->findWindow("levelselect");
+  ASSERT_NE(levelSelect, nullptr);
+  menu->onButtonClicked(menu->getTwoPlayerButton());
+  EXPECT_EQ(Options::getInstance()->getNumPlayers(), 2);
+  EXPECT_GT(
+      tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
+  EXPECT_FALSE(menu->isVisible());
+  EXPECT_TRUE(levelSelect->isFocusLocked());
+
+  // Back in the menu, the play button starts one player.
+  levelSelect->setVisible(false);
+  menu->setVisible(true);
+  menu->onButtonClicked(menu->getPlayButton());
+  EXPECT_EQ(Options::getInstance()->getNumPlayers(), 1);
+}
+
+TEST_F(FrontEndScreensTest, ModeSelectBonusLocksFollowTheUnlockCodeButTheirTextsDoNot) {
+  auto *modes = dynamic_cast<ModeSelectWindow *>(manager->findWindow("modeselectwindow"));
+  ASSERT_NE(modes, nullptr);
+  modes->refreshLocks();
+  EXPECT_EQ(modes->getTimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  EXPECT_EQ(modes->getUntimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  // The typed code reaches the window through the game's hooks.
+  Cheats::getInstance()->unlockAllLevels();
+  EXPECT_NE(modes->getTimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+  EXPECT_NE(modes->getUntimedBonusButton()->getState(), HGUI::Button::StateDisabled);
+
+  // Shown (which the game never does), a pointer on a bonus button still
+  // reads the locked text: the texts look at the saved progress only.
+  modes->setVisible(true);
+  HGUI::TextButton *bonus = modes->getTimedBonusButton();
+  tick();
+  manager->pollMouse(bonus->getScreenLeft() + 20, bonus->getScreenTop() + 20, false);
+  modes->update();
+  EXPECT_EQ(modes->getDescriptionBox()->getText(),
+            "Win medals in the timed levels to open the bonus levels.");
+}
+
+TEST_F(FrontEndScreensTest, ConfirmedExitQuitsAndTheShutDownWritesTheSavedState) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  // A checkpoint of the run is still waiting for its delayed write.
+  MidLevelProgress::getInstance()->recordCheckpoint("egypt2", "egypt2b", 1, 1, false, 42.0);
+  ASSERT_TRUE(MidLevelProgress::getInstance()->isSavePending());
+  auto *question = dynamic_cast<ConfirmExitWindow *>(manager->findWindow("confirmexitwindow"));
+  ASSERT_NE(question, nullptr);
+  menu->onButtonClicked(menu->getExitButton());
+  EXPECT_GT(tickUntil([&] { return question->isVisible() && !question->getTransition(); }, 60), 0);
+  EXPECT_TRUE(menu->isVisible());
+  question->onButtonClicked(question->getYesButton());
+  EXPECT_GT(tickUntil([&] { return manager->isQuitting(); }, 60), 25);
+  EXPECT_FALSE(menu->isVisible());
+
+  const std::string name = Profiles::getInstance()->getActiveName();
+  AppShell::shutDown();
+  std::vector<std::string> files = userFiles();
+  auto has = [&](const std::string &suffix) {
+    return std::any_of(files.begin(), files.end(), [&](const std::string &f) {
+      return f.size() >= suffix.size() &&
+             f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0;
+    });
+  };
+  // Without a catalogue of eatable things the eaten totals stay unwritten.
+  for (const char *suffix : {"options.xml", "p123.xml", "pr.xml", "ml.xml"})
+    EXPECT_TRUE(has(suffix)) << suffix << " not written; " << ::testing::PrintToString(files);
+  const std::string log = sandbox.debugLog();
+  const size_t exitLines = log.find("Options->writeXML\n");
+  ASSERT_NE(exitLines, std::string::npos);
+  EXPECT_NE(log.find("Write TotalEntitiesEaten\n", exitLines), std::string::npos);
+  EXPECT_NE(log.find("Write LevelProgress\n", exitLines), std::string::npos);
+  EXPECT_NE(log.find("Delete Manager\n", exitLines), std::string::npos);
+}
+
+TEST_F(FrontEndScreensTest, NoSettingsOrProfileListAreBuiltAgainAfterShutDown) {
+  const std::string optionsPath = sandbox.userFolder() + "options.xml";
+  AppShell::shutDown();
+  const std::string written = testsupport::readFile(optionsPath);
+  ASSERT_NE(written.find("numruns=\"1\""), std::string::npos) << written;
+  const auto stamp = fs::last_write_time(optionsPath);
+  const std::vector<std::string> before = userFiles();
+
+  // A late question gets nothing, and the settings the framework asks for
+  // are the defaults, unwritten.
+  EXPECT_EQ(Options::getInstance(), nullptr);
+  EXPECT_EQ(Profiles::getInstance(), nullptr);
+  EXPECT_GT(HGUI::settings().getWidth(), 0);
+  EXPECT_FALSE(HGUI::settings().writeSettings());
+  EXPECT_EQ(testsupport::readFile(optionsPath), written);
+  EXPECT_EQ(fs::last_write_time(optionsPath), stamp);
+  EXPECT_EQ(userFiles(), before);
+
+  // The next start-up builds them again and counts its run.
+  Manager::resetBootProgress();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  ASSERT_NE(Options::getInstance(), nullptr);
+  EXPECT_EQ(Options::getInstance()->getNumRuns(), 2);
+}
+
+} // namespace
