@@ -1,5 +1,6 @@
 #include "frontend/profiles/DeletePlayerWindow.h"
 
+#include "frontend/dialogs/DialogBackdrop.h"
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/profiles/PlayerDialogs.h"
 #include "frontend/widgets/FrontEndWidgets.h"
@@ -57,7 +58,7 @@ bool DeletePlayerWindow::hitTestRelative(double rx, double ry) {
 }
 
 void DeletePlayerWindow::draw() {
-  FrontEndWidgets::dimScreen(*this, 0.75);
+  DialogBackdrop::draw(*this);
   HGUI::FancyWindow::draw();
   if (deleting) {
     LoadingDisplay::getInstance()->draw();

@@ -1,6 +1,7 @@
 #include "frontend/profiles/EnterNameWindow.h"
 
 #include "engine/src/generic/KEvent.h"
+#include "frontend/dialogs/DialogBackdrop.h"
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/profiles/PlayerDialogs.h"
 #include "frontend/widgets/FrontEndWidgets.h"
@@ -26,7 +27,8 @@ HGUI::Label *makeLabel(HGUI::Window *parent, const char *key, int marginY) {
 } // namespace
 
 EnterNameWindow::EnterNameWindow() : HGUI::FancyWindow(1, false, "") {
-  setName("enternamewindow");
+  // setName below is the typed name, not the window's.
+  HGUI::Window::setName("enternamewindow");
   place(this, 450, 230, 0, 0, AlignCentre, AlignCentre);
   setFocusLock(false);
   setBringToFrontOnClick(false);
@@ -125,7 +127,7 @@ bool EnterNameWindow::hitTestRelative(double rx, double ry) {
 }
 
 void EnterNameWindow::draw() {
-  FrontEndWidgets::dimScreen(*this, 0.75);
+  DialogBackdrop::draw(*this);
   HGUI::FancyWindow::draw();
   if (renaming || creating) {
     LoadingDisplay::getInstance()->draw();

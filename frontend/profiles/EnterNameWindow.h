@@ -24,7 +24,9 @@ public:
   void setMode(int m) { mode = m; }
   int getMode() const { return mode; }
   void setOldName(const std::string &name) { oldName = name; }
-  void setName(const std::string &name);
+  // The typed name (this replaces the window's own setName; the window keeps
+  // the name "enternamewindow").
+  void setName(const std::string &name) override;
   bool hasText() const;
   void accept();
   void renameProfile();
