@@ -46,6 +46,7 @@ protected:
   void open(HGUI::Window &w) {
     if (!manager->findWindow(w.getName()))
       manager->addWindow(&w);
+    w.setVisible(false);
     w.setVisible(true);
     w.setFocusLock(true);
     tick();
