@@ -42,6 +42,16 @@ SplashAdWindow::~SplashAdWindow() {
     delete b;
 }
 
+SplashAdWindow::Fit SplashAdWindow::fitPicture(double w, double h, double W, double H) {
+  Fit fit;
+  fit.scale = (h / w > H / W ? H / h : W / w) * 0.98;
+  fit.x1 = static_cast<float>((W - fit.scale * w) / 2);
+  fit.y1 = static_cast<float>((H - fit.scale * h) / 2);
+  fit.x2 = static_cast<float>(fit.x1 + fit.scale * w);
+  fit.y2 = static_cast<float>(fit.y1 + fit.scale * h);
+  return fit;
+}
+
 void SplashAdWindow::layoutAdvert() {
   SplashAds *ads = SplashAds::getInstance();
   KGraphicSDL *image = ads ? ads->getImage() : nullptr;
@@ -55,13 +65,12 @@ void SplashAdWindow::layoutAdvert() {
   Manager *manager = Manager::getInstance();
   const double W = manager->getScreenWidth();
   const double H = manager->getScreenHeight();
-  const double w = pictureWidth, h = pictureHeight;
-  double s = h / w > H / W ? H / h : W / w;
-  s *= 0.98;
-  x1 = static_cast<float>((W - s * w) / 2);
-  y1 = static_cast<float>((H - s * h) / 2);
-  x2 = static_cast<float>(x1 + s * w);
-  y2 = static_cast<float>(y1 + s * h);
+  const Fit fit = fitPicture(pictureWidth, pictureHeight, W, H);
+  const double s = fit.scale;
+  x1 = fit.x1;
+  y1 = fit.y1;
+  x2 = fit.x2;
+  y2 = fit.y2;
 
   for (int i = 0; i < ads->getButtonCount(); ++i) {
     const SplashButton *b = ads->getButton(i);

@@ -18,6 +18,14 @@ public:
   // Inputs this soon after the window appeared are ignored.
   static constexpr double kInputGuard = 0.33;
 
+  // A picture w x h fitted into a screen W x H with a small border: the
+  // scale and the rectangle it fills.
+  struct Fit {
+    double scale;
+    float x1, y1, x2, y2;
+  };
+  static Fit fitPicture(double w, double h, double W, double H);
+
   SplashAdWindow();
   ~SplashAdWindow() override;
 
