@@ -32,14 +32,9 @@ ControlsWindow::ControlsWindow() : HGUI::FancyWindow(1, false, "") {
 
   okButton = FrontEndWidgets::addTextButton(this, this, "ok", "returntooptions", 200, 30, 30,
                                             AlignCentre, AlignBottom);
-  clickToGoBox = new HGUI::CheckBox(0);
-  clickToGoBox->setLabel(strings->getString("clicktogocheckbox"));
-  clickToGoBox->setTooltip(true, strings->getString("clicktogocheckboxtip"));
-  clickToGoBox->setUseRelativePosition(false, false);
-  clickToGoBox->setMargins(30, 210);
-  clickToGoBox->setAlignment(AlignLeft, AlignTop);
-  clickToGoBox->setListener(this);
-  addChild(clickToGoBox);
+  clickToGoBox =
+      FrontEndWidgets::addCheckBox(this, this, strings->getString("clicktogocheckbox"),
+                                   strings->getString("clicktogocheckboxtip"), 30, 210);
 
   groupBox = new HGUI::GraphicGroupBox(0);
   place(groupBox, 340, 110, 30, 90, AlignCentre, AlignTop);

@@ -21,16 +21,7 @@ namespace {
 
 HGUI::CheckBox *addBox(HGUI::Window *parent, HGUI::Listener *listener, const std::string &label,
                        const std::string &tooltip, int marginY) {
-  HGUI::CheckBox *box = new HGUI::CheckBox(0);
-  box->setLabel(label);
-  if (!tooltip.empty())
-    box->setTooltip(true, tooltip);
-  box->setUseRelativePosition(false, false);
-  box->setMargins(230, marginY);
-  box->setAlignment(HGUI::Window::AlignLeft, HGUI::Window::AlignTop);
-  box->setListener(listener);
-  parent->addChild(box);
-  return box;
+  return FrontEndWidgets::addCheckBox(parent, listener, label, tooltip, 230, marginY);
 }
 
 void debugLine(const char *line) { DebugFile::getInstance()->write(line); }

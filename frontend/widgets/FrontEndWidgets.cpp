@@ -4,6 +4,7 @@
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
 #include "gui/shapes/Shapes.h"
+#include "gui/widgets/CheckBox.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "gui/window/Window.h"
@@ -22,6 +23,20 @@ HGUI::TextButton *addTextButton(HGUI::Window *parent, HGUI::Listener *listener,
   button->setListener(listener);
   parent->addChild(button);
   return button;
+}
+
+HGUI::CheckBox *addCheckBox(HGUI::Window *parent, HGUI::Listener *listener, const std::string &label,
+                            const std::string &tooltip, int marginX, int marginY) {
+  HGUI::CheckBox *box = new HGUI::CheckBox(0);
+  box->setLabel(label);
+  if (!tooltip.empty())
+    box->setTooltip(true, tooltip);
+  box->setUseRelativePosition(false, false);
+  box->setMargins(marginX, marginY);
+  box->setAlignment(HGUI::Window::AlignLeft, HGUI::Window::AlignTop);
+  box->setListener(listener);
+  parent->addChild(box);
+  return box;
 }
 
 void place(HGUI::Window *window, int width, int height, int marginX, int marginY, int horizontal,

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace HGUI {
+class CheckBox;
 class Listener;
 class TextButton;
 class Transition;
@@ -19,6 +20,10 @@ namespace FrontEndWidgets {
 HGUI::TextButton *addTextButton(HGUI::Window *parent, HGUI::Listener *listener,
                                 const std::string &key, const std::string &tooltipKey, int width,
                                 int marginX, int marginY, int horizontal, int vertical);
+// A large check box with its label and tooltip texts (no tooltip when
+// empty) at the margins from the top left, added to parent with listener.
+HGUI::CheckBox *addCheckBox(HGUI::Window *parent, HGUI::Listener *listener, const std::string &label,
+                            const std::string &tooltip, int marginX, int marginY);
 // Fixed pixel layout: size and margins with alignment codes.
 void place(HGUI::Window *window, int width, int height, int marginX, int marginY, int horizontal,
            int vertical);
