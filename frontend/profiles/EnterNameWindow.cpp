@@ -1,5 +1,6 @@
 #include "frontend/profiles/EnterNameWindow.h"
 
+#include "engine/sdl/KInput.h"
 #include "engine/src/generic/KEvent.h"
 #include "frontend/dialogs/DialogBackdrop.h"
 #include "frontend/loading/LoadingDisplay.h"
@@ -103,6 +104,16 @@ void EnterNameWindow::onTransitionFinished(bool shown) {
   HGUI::FancyWindow::onTransitionFinished(shown);
   if (shown)
     nameInput->updateImeRect();
+}
+
+void EnterNameWindow::onShow() {
+  HGUI::FancyWindow::onShow();
+  KInput::startTextInput();
+}
+
+void EnterNameWindow::onHide() {
+  HGUI::FancyWindow::onHide();
+  KInput::stopTextInput();
 }
 
 void EnterNameWindow::update() {

@@ -39,6 +39,9 @@ public:
   bool hitTestRelative(double rx, double ry) override;
   void draw() override;
   void onFocusGained() override {}
+  // Typing takes the platform's text input while the dialog is up.
+  void onShow() override;
+  void onHide() override;
   void handleEvent(GuiEvent *event) override;
   void onButtonClicked(HGUI::Window *source) override;
   void onTextChanged(HGUI::Window *source) override;

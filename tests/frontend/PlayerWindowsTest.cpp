@@ -12,6 +12,7 @@
 #include "gui/widgets/TextInput.h"
 #include "gui/widgets/ToggleButtonGroup.h"
 #include "gui/window/GuiEvent.h"
+#include "engine/sdl/KInput.h"
 #include "engine/src/generic/KEvent.h"
 
 namespace {
@@ -177,6 +178,18 @@ TEST_F(PlayerWindowsTest, RefreshKeepsTheIndexOrTakesTheLast) {
   profiles->selectProfile("a");
   change.selectActiveProfile();
   EXPECT_EQ(change.getSelectedName(), "a");
+}
+
+TEST_F(PlayerWindowsTest, TheNameDialogTakesTextInputWhileItIsUp) {
+  EXPECT_FALSE(KInput::isTextInputOn());
+  click(change, change.getNewPlayerButton());
+  settle(enterName);
+  EXPECT_TRUE(KInput::isTextInputOn());
+  click(enterName, enterName.getCancelButton());
+  settle(enterName);
+  EXPECT_FALSE(enterName.isVisible());
+  EXPECT_FALSE(KInput::isTextInputOn());
+  EXPECT_TRUE(change.isFocusLocked());
 }
 
 TEST_F(PlayerWindowsTest, NoClosesTheDeleteDialogAndKeepsTheProfile) {
