@@ -4,6 +4,7 @@
 // through SDL_RenderGeometry. Checks that both sides leave the same pixels
 // and prints how much slower the engine's blits are (goal: within 1.2).
 #include "bench/support/BenchReport.h"
+#include "bench/support/BenchWindow.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -44,20 +45,13 @@ std::vector<Placement> placements(bool rotated) {
   return out;
 }
 
-void finishFrame(SDL_Renderer *renderer) {
-  SDL_RenderFlush(renderer);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderFlush(renderer);
-}
-
 void engineBlits(benchmark::State &state) {
   auto where = placements(state.range(0) != 0);
   SDL_Renderer *renderer = g_window->getRenderer();
   for (auto _ : state) {
     for (const Placement &p : where)
       g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
-    finishFrame(renderer);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
@@ -109,7 +103,7 @@ void bareSdl(benchmark::State &state) {
   SDL_Texture *texture = g_sprite->getTexture();
   for (auto _ : state) {
     bareDraw(renderer, texture, where, rotated);
-    finishFrame(renderer);
+    finishBenchFrame(renderer);
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
 }
@@ -119,14 +113,14 @@ void bareSdl(benchmark::State &state) {
 size_t differingPixels(bool rotated) {
   SDL_Renderer *renderer = g_window->getRenderer();
   auto where = placements(rotated);
-  finishFrame(renderer);
+  finishBenchFrame(renderer);
   for (const Placement &p : where)
     g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
   std::vector<uint32_t> engine = benchreport::readPixels(renderer, 640, 480);
-  finishFrame(renderer);
+  finishBenchFrame(renderer);
   bareDraw(renderer, g_sprite->getTexture(), where, rotated);
   std::vector<uint32_t> bare = benchreport::readPixels(renderer, 640, 480);
-  finishFrame(renderer);
+  finishBenchFrame(renderer);
   return benchreport::differingPixels(engine, bare);
 }
 
@@ -137,17 +131,9 @@ BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+  g_window = openBenchWindow(640, 480);
+  if (!g_window)
     return 1;
-  }
-  g_window = KEngine::createWindow();
-  if (!g_window->createGameWindow(640, 480, 32, true, "bench")) {
-    std::fprintf(stderr, "no window\n");
-    return 1;
-  }
   // A round, soft-edged sprite.
   for (int y = 0; y < kSide; ++y)
     for (int x = 0; x < kSide; ++x) {

@@ -44,13 +44,21 @@ struct Quad {
 
 } // namespace
 
-SqueezeTracker::SqueezeTracker() : trail(kTrailSize) {}
+// The trail is allocated with its first sample: a definition and an entity
+// that never moves keep none.
+SqueezeTracker::SqueezeTracker() = default;
 
-Point SqueezeTracker::getSamplePosition(int i) const { return trail[index(i)].position; }
+Point SqueezeTracker::getSamplePosition(int i) const {
+  return trail.empty() ? Point() : trail[index(i)].position;
+}
 
-double SqueezeTracker::getSampleWidth(int i) const { return trail[index(i)].width; }
+double SqueezeTracker::getSampleWidth(int i) const {
+  return trail.empty() ? 0.0 : trail[index(i)].width;
+}
 
 void SqueezeTracker::record(const Point &p, double w) {
+  if (trail.empty())
+    trail.resize(kTrailSize);
   if (count > 0) {
     const Point &last = trail[newest].position;
     if (std::hypot(p.x - last.x, p.y - last.y) < 4.0)

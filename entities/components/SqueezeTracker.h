@@ -24,6 +24,8 @@ public:
   Point getSqueezeStart() const { return squeezeStart; }
   double getSqueezeDirection() const { return squeezeDirection; }
   int getCount() const { return count; }
+  // The trail's storage exists once a sample was recorded.
+  bool hasTrail() const { return !trail.empty(); }
   // The i-th sample, newest first.
   Point getSamplePosition(int i) const;
   double getSampleWidth(int i) const;

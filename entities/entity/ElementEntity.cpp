@@ -31,7 +31,8 @@ ElementEntity::ElementEntity(const ElementEntity &source)
     : WorldEntity(source), identity(source.identity), position(source.position), look(source.look),
       sprite(source.sprite ? new Sprite(*source.sprite) : nullptr), sizing(source.sizing),
       motion(source.motion), waterForces(source.waterForces), behaviour(source.behaviour),
-      life(source.life), sounds(source.sounds), shapes(source.shapes) {
+      life(source.life), sounds(source.sounds), visualReps(source.visualReps),
+      shapes(source.shapes) {
   copyRulesAndParts(source);
 }
 
@@ -131,15 +132,29 @@ void ElementEntity::releaseLinks() {
 }
 
 void ElementEntity::update() {
+  stepAge();
   stepBody();
   stepTint();
   updateSwallowed();
   chooseController();
+  checkOutsideLevel();
   life.sinceBite += g_gameStep;
   followArea(g_gameStep);
   if (life.beingSwallowed)
     stepSwallow();
+  if (motion.waddle && body)
+    stepWaddle();
   stepWater();
+  if (!life.dead && motion.steerByHeading)
+    dampSideways();
+  // What is drawn and heard.
+  stepVisualRep();
+  if (!life.dead && sounds.loopSound)
+    updateLoopSounds();
+  stepSprite();
+  if (isDeadly())
+    entityGameWindow().addDeadlyWarning(*this);
+  life.justAdded = false;
 }
 
 // --- WorldEntity ---------------------------------------------------------

@@ -8,6 +8,7 @@
 // level, quadtree node, eater, victims or loop channels.
 #include "entities/entity/EntityRecord.h"
 #include "entities/rules/InteractionRules.h"
+#include "entities/visual/VisualRepList.h"
 #include "world/entity/WorldEntity.h"
 
 #include <boost/shared_ptr.hpp>
@@ -21,12 +22,14 @@ class EntityColourModifier;
 class EntityController;
 class EntityOnGround;
 class GooSoundSet;
+class GraphicSource;
 class ImpactTracker;
 class Level;
 class PushBooster;
 class Sprite;
 class SqueezeTracker;
 class StomachMeter;
+class VisualRepGoo;
 struct b2Vec2;
 
 class ElementEntity;
@@ -115,7 +118,8 @@ public:
   // Drops what links this entity to others when its layer discards it.
   virtual void releaseLinks();
   void update() override;
-  void draw(const ViewTransform &view) override {}
+  // The shadow when it shows, then the body.
+  void draw(const ViewTransform &view) override;
   ElementPtr clone() const override { return cloneInto(); }
   ElementEntityPtr cloneInto() const;
 
@@ -214,6 +218,77 @@ public:
   void setFullDetail(bool flag) { look.fullDetail = flag; }
   void setRollRadius(double v) { look.rollRadius = v; }
   Sprite *getSprite() const { return sprite.get(); }
+
+  // --- pictures and drawing (ElementEntityLook.cpp) ----------------------
+  // A new sprite for the image cell, else the animation, else none.
+  void createSprite();
+  void setImage(const GraphicSource &source);
+  void setImageCell(const std::string &name);
+  void setAnimation(const std::string &name);
+  // Insets wider (higher) than the picture are dropped in pairs.
+  void setClip(int left, int top, int right, int bottom);
+  std::string getSpriteImageName() const;
+  // The sprite's image map, else the first representation's that has one.
+  std::string getGalleryImageName() const;
+  void addVisualRep(std::unique_ptr<VisualRep> rep);
+  VisualRep *getVisualRep(int index) const { return visualReps.get(index); }
+  int getVisualRepCount() const { return visualReps.count(); }
+  VisualRep *getCurrentVisualRep() const { return visualReps.current(); }
+  int getCurrentVisualRepIndex() const { return visualReps.getCurrentIndex(); }
+  VisualRepGoo *getGooVisualRep() const;
+  // baseColour x colour: what particles and the gallery show.
+  Colour getDrawColour() const;
+  Colour getDisplayedColour() const { return getDrawColour(); }
+  void getDrawColourParts(float &r, float &g, float &b, float &a) const;
+  void setNeededImages() override;
+
+  void drawShadow(const ViewTransform &view) override;
+  void drawBody(const ViewTransform &view) override;
+  // High detail, or wider than shadowMinWidth.
+  bool showsShadow() const;
+  void drawShadowPass(const ViewTransform &view);
+  void drawRepresentation(const ViewTransform &view);
+  // Outside the world (the victory window), restored afterwards.
+  void drawOnScreen(double x, double y, double angle, double width, double zoom, bool shadowOnly);
+  void drawAsIcon(double x, double y, double angle, double width, double zoom, bool alternative) {
+    drawOnScreen(x, y, angle, width, zoom, alternative);
+  }
+
+  // Places the current representation again without advancing it.
+  void reset() override;
+  void checkTurnAround();
+  bool isPlayingTriggered() const;
+  void playShootAnimation();
+  // Every representation with that trigger becomes current (the last one
+  // stays) and restarts.
+  void startTriggered(int trigger);
+  // The representation step with this speed (widths per second).
+  void updateVisualRep(double speed);
+  // The representation step at the body's speed.
+  void stepVisualRep();
+  // Places the sprite and advances its animation.
+  void stepSprite();
+  // Level units per second; (0, 0) without a body.
+  Point getVelocity() const;
+
+  // --- effects (ElementEntityEffects.cpp) --------------------------------
+  void burst();
+  void biteBurst(const ElementEntity &biter, double bittenArea);
+  // Of explode: fiery or plain.
+  void explosionBurst();
+  // This victim's burst when a player swallows it.
+  void swallowBurst();
+
+  // --- positional sound (ElementEntityEffects.cpp) -----------------------
+  double effectVolume() const;
+  double loopVolume() const;
+  // base scaled by the distance to the nearest goo, pan by the side it is
+  // on; a NaN gives silence and centre.
+  void volumePanAt(double base, float &volume, float &pan) const;
+  void effectVolumePan(float &volume, float &pan) const;
+  void loopVolumePan(float &volume, float &pan) const;
+  // The loop sounds of one tick.
+  void updateLoopSounds();
 
   // --- movement --------------------------------------------------------
   void setStatic(bool flag) { motion.isStatic = flag; }
@@ -325,6 +400,27 @@ public:
   // Every controller thinks; the most urgent (the earliest on a tie) steers.
   void chooseController();
 
+  // --- update and steering (ElementEntitySteering.cpp) -----------------
+  // Controllers start; a random cat name; the initial velocities.
+  void onAddedToWorld() override;
+  // Turns the wish to reach (x, y) at speed and accel (both per unit of
+  // width) into body velocities by the entity's steering settings.
+  void steerTowards(double x, double y, double speed, double accel, bool turnFirst);
+  // Sets the body's turn rate toward targetAngle (degrees), accelerating
+  // by at most turnAcceleration up to maxTurnSpeed (degrees per second).
+  void turnTowards(double targetAngle, double turnAcceleration, double maxTurnSpeed);
+  // Steering always caps the speed.
+  bool keepsSpeed(double) const { return false; }
+  // Counts the time outside the level's edges; a non-player that stays out
+  // over 5 s is taken out silently.
+  void checkOutsideLevel();
+  bool isInsideLevelEdges() const;
+  // Side-scrolling levels only: below the water line.
+  bool isUnderWater() const;
+  // Positive below the water line.
+  double getDepthBelowWater() const;
+  bool isJustAdded() const { return life.justAdded; }
+
   // --- body and contacts (ElementEntityBody.cpp) -----------------------
   // Degrees per second, screen sense; 0 without a body.
   double getAngularVelocity() const;
@@ -379,6 +475,11 @@ protected:
   void biteEffects(const ElementEntity &biter, double amount);
   void swallowEffects(bool eaterIsPlayer);
 
+  // The update's own steps (ElementEntitySteering.cpp).
+  void stepAge();
+  void stepWaddle();
+  void dampSideways();
+
   // Frees the body's user-data record, then the body.
   void destroyBody();
   // A size value the size model can use: finite and above 0. Anything else
@@ -395,6 +496,7 @@ protected:
   EntityBehaviour behaviour;
   EntityLife life;
   EntitySoundRefs sounds;
+  VisualRepList visualReps;
 
   // Shared by every copy.
   boost::shared_ptr<ShapeDefs> shapes;

@@ -7,9 +7,14 @@
 // installed, or after resetEntityHost, every interface answers with the
 // neutral implementation described at its operations: no sounds, and no
 // level being played.
+#include "gui/util/Point.h"
+
 #include <string>
 
 class ElementEntity;
+class LevelPartConversion;
+class ParticleEngine;
+class ViewCamera;
 
 // One named one-shot effect of the sound-effect system.
 class EntitySoundEffect {
@@ -32,6 +37,10 @@ public:
   // Halts the channel. The system tells the entity holding it through
   // ElementEntity::forgetLoopChannel.
   virtual void stopChannel(int channel) = 0;
+  // Keeps or starts the owner's loop on the channel (-1 none) at that
+  // volume and pan; answers the channel it plays on, -1 when it stopped
+  // it (too quiet) or found none.
+  virtual int play(float volume, float pan, int channel, ElementEntity &owner) { return -1; }
 };
 
 // The sound-effect system's tables of effects and loops by name.
@@ -50,6 +59,16 @@ public:
   virtual ~EntityGameWindowHost() = default;
   // The goos' shared size value (neutral: no level, nothing to set).
   virtual void setSharedSize(double value) {}
+  // The position of the living goo nearest to p, else the nearest camera
+  // centre (neutral: none, false).
+  virtual bool nearestGooPosition(const Point &p, Point &out) { return false; }
+  // The game screen's particles (neutral: none).
+  virtual ParticleEngine *getParticles() { return nullptr; }
+  // From the previous part's frame into the current one, while a
+  // multi-part level plays (neutral: none).
+  virtual const LevelPartConversion *getPartConversion() { return nullptr; }
+  // Where the helper arrow of that goo points (neutral: no arrow, false).
+  virtual bool getHelperArrowTarget(const ElementEntity &goo, Point &target) { return false; }
 
   // --- eating and biting (neutral: no level, no goos) ---
   // Adds to the goos' shared size value.
@@ -69,6 +88,20 @@ public:
   virtual int getGooIndex(const ElementEntity &entity) { return -1; }
   // Books the victim as eaten by that goo player.
   virtual void onEntityEaten(int gooIndex, ElementEntity &victim) {}
+
+  // --- steering and the goos' input (neutral: no views, no part change) ---
+  // Which device steered a goo this tick: mouse, keys, game controller.
+  virtual void noteSteeringInputA() {}
+  virtual void noteSteeringInputB() {}
+  virtual void noteSteeringInputC() {}
+  // 0 to 1 while the level changes from one part to the next; 1 otherwise.
+  virtual double getPartTransitionProgress() { return 1.0; }
+  // The camera of the view that follows the goo; null when none.
+  virtual const ViewCamera *getGooCamera(const ElementEntity &goo) { return nullptr; }
+  // One player's view in window pixels; false when there is none.
+  virtual bool getPlayerViewSize(int &width, int &height) { return false; }
+  // This tick the entity threatens a goo: a warning marker is shown for it.
+  virtual void addDeadlyWarning(const ElementEntity &entity) {}
 };
 
 struct EntityHost {

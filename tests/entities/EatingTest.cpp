@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Two or three round entities touching in a real world, one tick at a time.
@@ -116,7 +119,10 @@ TEST_F(EatingTest, PlayerGrowsBooksTheMealAndPuffs) {
   ASSERT_EQ(window.eaten.size(), 1u);
   EXPECT_EQ(window.eaten[0], std::make_pair(0, std::string("shrimp")));
   ASSERT_EQ(sounds.effect("puff")->plays.size(), 1u);
-  EXPECT_FLOAT_EQ(sounds.effect("puff")->plays[0], 0.7f);
+  // 0.7 times the victim's own effect level, at its size.
+  const double effectLevel =
+      0.3 + 0.7 * std::min(std::max((std::sqrt(v) - 20.0) / 50.0, 0.0), 1.0);
+  EXPECT_FLOAT_EQ(sounds.effect("puff")->plays[0], 0.7f * static_cast<float>(effectLevel));
   // In the stomach, less one tick's drain.
   EXPECT_NEAR(goo->getStomach()->getContent(), v - 0.55 * goo->getArea() * 0.016, 1e-9);
   // The meal tints the goo toward red.

@@ -16,9 +16,11 @@ public:
   EntityProbe() = default;
   EntityProbe(const EntityProbe &source) = default;
 
+  using ElementEntity::activeController;
   using ElementEntity::behaviour;
   using ElementEntity::body;
   using ElementEntity::carriedFromPreviousPart;
+  using ElementEntity::controllers;
   using ElementEntity::eater;
   using ElementEntity::identity;
   using ElementEntity::level;
@@ -28,6 +30,8 @@ public:
   using ElementEntity::loopChannelFirst;
   using ElementEntity::motion;
   using ElementEntity::position;
+  using ElementEntity::rebuildBody;
+  using ElementEntity::rules;
   using ElementEntity::self;
   using ElementEntity::sizing;
   using ElementEntity::sounds;
@@ -35,10 +39,7 @@ public:
   using ElementEntity::swallowed;
   using ElementEntity::waterForces;
   using ElementEntity::world;
-  using ElementEntity::rules;
-  using ElementEntity::controllers;
-  using ElementEntity::activeController;
-  using ElementEntity::rebuildBody;
+  using ElementEntity::dampSideways;
 };
 
 // Plays until stopped; notes every play.
@@ -76,9 +77,20 @@ public:
     holders.erase(held);
     holder->forgetLoopChannel(this, channel);
   }
+  // Every play gets channel 7 while the volume is 0.1 or more.
+  int play(float volume, float pan, int channel, ElementEntity &owner) override {
+    plays.push_back(volume);
+    pans.push_back(pan);
+    if (volume < 0.1f)
+      return -1;
+    holders[7] = &owner;
+    return 7;
+  }
   int neededCalls = 0;
   std::vector<int> stopped;
   std::map<int, ElementEntity *> holders;
+  std::vector<float> plays;
+  std::vector<float> pans;
 };
 
 // Installed for its lifetime; knows the names it was given.
