@@ -12,8 +12,8 @@
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
+#include "services/host/ViewSettingsAdapter.h"
 #include "standin/LevelPreviewStandIn.h"
-#include "standin/StandInHosts.h"
 
 namespace Composition {
 
@@ -26,6 +26,7 @@ SavedProgressAdapter g_savedProgress;
 ServiceTicks g_ticks;
 GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
+ViewSettingsAdapter g_viewSettings;
 
 // Until the level select and the game window exist, starting a game from
 // the main menu shows the first level.
@@ -51,7 +52,8 @@ void install() {
   // The store runs these when start-up first asks for it.
   ElementEntityDefs::setBuilders(Catalogue::builders());
 
-  WorldHost world = StandInHosts::worldHost();
+  WorldHost world;
+  world.viewSettings = &g_viewSettings;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 

@@ -18,6 +18,7 @@
 #include "gui/app/DebugFile.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
+#include "screens/game/GameWindow.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ constexpr char kDeletePlayer[] = "deleteplayerwindow";
 const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"LogoScreen", "logoscreens", &make<LogoScreens>},
     {"MainMenu", "mainmenu", &make<MainMenu>},
-    {"GameWindow", kGameWindow, &makePending<kGameWindow, false>},
+    {"GameWindow", kGameWindow, &make<GameWindow>},
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
     {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
     {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},

@@ -189,29 +189,26 @@ void Layer::addElement(const ElementPtr &element) {
   if (!element)
     return;
   treeFor(*element).insert(element);
-  if (noAutoDepth)
-    takePrioritySlot(element);
-  // Every element joins the physics world, slotted or not.
-  element->setWorld(world, element);
-  element->createBody();
-}
-
-void Layer::takePrioritySlot(const ElementPtr &element) {
-  int p = element->getPriority();
-  if (p < 0)
-    return;
-  if (p > kMaxPrioritySlot) {
-    // A wild priority from a file must not size the table.
-    if (!loggedSlotCap)
-      KEngine::log("Layer %s: priority %d above %d gets no slot", name.c_str(), p,
-                   kMaxPrioritySlot);
-    loggedSlotCap = true;
+  if (noAutoDepth) {
+    int p = element->getPriority();
+    if (p < 0)
+      return;
+    if (p > kMaxPrioritySlot) {
+      // A wild priority from a file must not size the table.
+      if (!loggedSlotCap)
+        KEngine::log("Layer %s: priority %d above %d gets no slot", name.c_str(), p,
+                     kMaxPrioritySlot);
+      loggedSlotCap = true;
+      return;
+    }
+    if (static_cast<size_t>(p) >= prioritySlots.size())
+      prioritySlots.resize(static_cast<size_t>(p) + 1);
+    if (!prioritySlots[p])
+      prioritySlots[p] = element;
     return;
   }
-  if (static_cast<size_t>(p) >= prioritySlots.size())
-    prioritySlots.resize(static_cast<size_t>(p) + 1);
-  if (!prioritySlots[p])
-    prioritySlots[p] = element;
+  element->setWorld(world, element);
+  element->createBody();
 }
 
 void Layer::draw(const ViewCamera &camera, int x, int y, int width, int height) {

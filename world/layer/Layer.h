@@ -86,8 +86,6 @@ public:
   static constexpr int kMaxPrioritySlot = 65535;
 
 private:
-  // A layer drawn in file order keeps the first element of each priority.
-  void takePrioritySlot(const ElementPtr &element);
   QuadTree &treeFor(const Element &element);
   // One record of the group; empty when it adds nothing.
   ElementPtr readRecord(int group, BinaryFile &file, int version, LayerLevel *level,
