@@ -7,6 +7,7 @@
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
+#include "screens/game/PartNameTables.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
@@ -27,6 +28,7 @@ ServiceTicks g_ticks;
 GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
+PartNameTables g_partTables;
 
 // Until the level select and the game window exist, starting a game from
 // the main menu shows the first level.
@@ -54,6 +56,7 @@ void install() {
 
   WorldHost world;
   world.viewSettings = &g_viewSettings;
+  world.partTables = &g_partTables;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
