@@ -17,6 +17,8 @@
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 #include "world/levels/LevelDefinitions.h"
+#include "world/path/ElementPath.h"
+#include "world/path/PathList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +59,7 @@ void GameWindow::clearLevelObjects() {
   for (auto &camera : cameras)
     camera.reset();
   goos.clear();
+  previousGoos.clear();
 }
 
 bool GameWindow::startLevel(const std::string &name, int mode, int players, bool deadly) {
@@ -279,6 +282,125 @@ Point GameWindow::gooStartCentre(Level *part) const {
       ++count;
     }
   return count ? Point(sum.x / count, sum.y / count) : sum;
+}
+
+// --- part switching -----------------------------------------------------------------------
+
+void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bool usePosition,
+                                const Point &position, bool noCheckpoint) {
+  (void)minCarriedArea; // entities carried between parts are not built yet
+  (void)noCheckpoint;   // nor the checkpoints
+  if (!multiLevel || !multiLevel->hasNextPart())
+    return;
+  Level *previous = currentPart;
+  multiLevel->advanceToNextPart();
+  currentPart = multiLevel->getCurrentPart();
+  if (!currentPart || !previous)
+    return;
+  const double ratio = previous->getMetersPerPixel() / currentPart->getMetersPerPixel();
+
+  const bool replace = previous->isSideScroll() != currentPart->isSideScroll() || currentPart->isGooToStart();
+  const auto &starts = currentPart->getGooStarts();
+  if (replace && !starts.empty()) {
+    const Point startCentre = gooStartCentre(currentPart);
+    const Point centre = goosCentre(goos);
+    previous->setPartPosition(Point(startCentre.x - centre.x * ratio, startCentre.y - centre.y * ratio));
+  }
+
+  ElementEntityPtr gooDefinition = ElementEntityDefs::getInstance()->find("goo");
+  ElementEngine *engine = currentPart->getElementEngine();
+  ElementGooStart *single = firstSinglePlayerStart(currentPart);
+  auto firstFlagged = [&](bool second) -> ElementGooStart * {
+    for (const auto &start : starts)
+      if (second ? start->isMultiplayer2() : start->isMultiplayer1())
+        return start.get();
+    return single;
+  };
+  previousGoos = goos;
+  for (size_t i = 0; i < previousGoos.size(); ++i) {
+    const GooPtr &old = previousGoos[i];
+    if (!old || !gooDefinition)
+      continue;
+    ElementEntityPtr goo = gooDefinition->cloneInto();
+    Point at = multiLevel->positionFromPreviousPart(old->getPosition());
+    if (replace) {
+      ElementGooStart *start = numPlayers == 1 ? single : firstFlagged(i > 0);
+      if (start)
+        at = start->getPosition();
+    }
+    if (usePosition)
+      at = position;
+    goo->setPosition(at);
+    goo->setWidth(multiLevel->lengthFromPreviousPart(old->getWidth()));
+    goo->refresh();
+    // The size in metres is kept, and never below what the old part asked
+    // for to move on.
+    const double oldArea = std::max(old->getArea(), previous->getTriggerArea());
+    const double area = goo->widthToArea(multiLevel->lengthFromPreviousPart(old->areaToWidth(oldArea)));
+    goo->setArea(area);
+    goo->setInitialArea(area);
+    if (setDisplayedArea)
+      goo->setDisplayArea(area);
+    int layer = previous->getElementEngine()->findLayerIndex(old.get());
+    int priority = old->getPriority();
+    if (!starts.empty()) {
+      layer = engine->findLayerIndex(starts.front().get());
+      priority = starts.front()->getPriority();
+    }
+    goo->setPriority(priority);
+    setGoo(static_cast<int>(i), goo);
+    engine->addElement(goo, std::max(0, std::min(layer, engine->getNumLayers() - 1)));
+    goo->reset();
+  }
+  assignControlMethods();
+
+  // Paths of the old part go on in the new one, at its scale.
+  PathList &paths = previous->getPaths();
+  for (int p = 0; p < paths.size(); ++p) {
+    BezierPath &curve = paths.get(p)->getCurve();
+    for (int k = 0; k < curve.getPointCount(); ++k) {
+      BezierPoint point = curve.getPoint(k);
+      point.position = multiLevel->positionFromPreviousPart(point.position);
+      point.inTangent = Point(multiLevel->lengthFromPreviousPart(point.inTangent.x),
+                              multiLevel->lengthFromPreviousPart(point.inTangent.y));
+      point.outTangent = Point(multiLevel->lengthFromPreviousPart(point.outTangent.x),
+                               multiLevel->lengthFromPreviousPart(point.outTangent.y));
+      curve.setPoint(k, point);
+    }
+    curve.rebuild();
+    currentPart->getPaths().add(paths.get(p));
+  }
+
+  for (auto &camera : cameras) {
+    if (!camera)
+      continue;
+    // A fast zoom until it settles; see updateCameraTargets.
+    camera->setZoomAcceleration(3.0);
+    camera->setPosition(multiLevel->positionFromPreviousPart(camera->getPosition()));
+    camera->setZoom(multiLevel->lengthFromPreviousPart(camera->getZoom()));
+  }
+}
+
+void GameWindow::startOnSubLevel(const std::string &partName) {
+  if (!multiLevel)
+    return;
+  const int target = multiLevel->findPartIndex(partName);
+  if (target <= multiLevel->getCurrentPartIndex())
+    return;
+  Level *before = multiLevel->getPart(target - 1);
+  const double entryArea = multiLevel->convertArea(before->getTriggerArea(), target - 1, target);
+  while (currentPart && currentPart->getName() != partName && multiLevel->hasNextPart()) {
+    const double area = multiLevel->convertArea(entryArea, target, multiLevel->getCurrentPartIndex());
+    if (currentPart->getName() == "dinowater1a")
+      switchSubLevel(area, true, true, Point(-700, 600), true);
+    else
+      switchSubLevel(area, true, false, Point(0, 0), true);
+  }
+  for (auto &camera : cameras)
+    if (camera)
+      camera->setZoom(camera->getZoomTarget());
+  updateCameras();
+  multiLevel->endTransition();
 }
 
 // --- ticks and cameras -------------------------------------------------------------------

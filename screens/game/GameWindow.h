@@ -42,6 +42,16 @@ public:
   // The number of parts of a multi-part level file; 0 when unreadable.
   int countLevelParts(const std::string &name, int mode, int players, bool deadly) const;
 
+  // Moves play into the next part: new goos converted from the old ones
+  // (or re-placed at the new part's starts), the paths and cameras carried
+  // over. Nothing on the last part.
+  void switchSubLevel(double minCarriedArea, bool setDisplayedArea, bool usePosition,
+                      const Point &position, bool noCheckpoint);
+  // Switches part after part until the named one plays; a name no later
+  // part bears changes nothing.
+  void startOnSubLevel(const std::string &partName);
+  const std::vector<GooPtr> &getPreviousGoos() const { return previousGoos; }
+
   // One game step: the part's world, the play time and the cameras.
   void tick();
   void update() override;
@@ -103,6 +113,7 @@ private:
   std::unique_ptr<MultiLevel> multiLevel;
   Level *currentPart = nullptr;
   std::vector<GooPtr> goos;
+  std::vector<GooPtr> previousGoos;
   std::unique_ptr<GameCamera> cameras[kMaxCameras];
   int numViews = 0;
   int gameMode = 0;

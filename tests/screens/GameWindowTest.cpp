@@ -21,6 +21,8 @@
 #include "world/goostart/ElementGooStart.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
+#include "world/path/ElementPath.h"
+#include "world/path/PathList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +278,114 @@ TEST_F(GameWindowTest, CountsTheLevelsParts) {
   window.setLevelsFolder(levelsFolder());
   EXPECT_GE(window.countLevelParts("lab2", 0, 1, false), 1);
   EXPECT_EQ(window.countLevelParts("nosuchlevel", 0, 1, false), 0);
+}
+
+// A two-part level made of lab2 twice, the second part at half the metres
+// per pixel, so lengths double and areas grow fourfold across the switch.
+class GameWindowPartSwitch : public GameWindowTest {
+protected:
+  void writeLevel(bool gooToStart) {
+    namespace fs = std::filesystem;
+    const std::string levels = dir.path() + "/";
+    fs::create_directories(levels + "multilevels");
+    for (const char *ext : {".xml", ".bin"}) {
+      fs::copy_file(levelsFolder() + "lab2" + ext, levels + "lab2" + ext, fs::copy_options::overwrite_existing);
+      fs::copy_file(levelsFolder() + "lab2" + ext, levels + "lab2b" + ext, fs::copy_options::overwrite_existing);
+    }
+    testsupport::writeFile(
+        levels + "multilevels/twoparts.xml",
+        std::string("<multilevel timelimit=\"70\" victorytype=\"0\">"
+                    "<level name=\"lab2\" meterperpix=\"1\" posx=\"100\" posy=\"50\" triggerarea=\"400\" "
+                    "gootostart=\"false\" />"
+                    "<level name=\"lab2b\" meterperpix=\"0.5\" posx=\"0\" posy=\"0\" triggerarea=\"400\" "
+                    "gootostart=\"") +
+            (gooToStart ? "true" : "false") + "\" /></multilevel>");
+  }
+  bool startTwoParts(bool gooToStart) {
+    writeLevel(gooToStart);
+    game.reset(new GameWindow());
+    game->setLevelsFolder(dir.path() + "/");
+    return game->startLevel("twoparts", 0, 1, false);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(GameWindowPartSwitch, ConvertsTheGooTheCameraAndThePaths) {
+  screen(800, 600, false, false);
+  ASSERT_TRUE(startTwoParts(false));
+  ASSERT_EQ(game->getMultiLevel()->getNumParts(), 2);
+  Level *first = game->getCurrentPart();
+  GameWindow::GooPtr old = game->getGoos()[0];
+  old->setPosition(Point(old->getPosition().x + 37, old->getPosition().y - 11));
+  const Point oldPosition = old->getPosition();
+  const double oldWidth = old->getWidth(), oldArea = std::max(old->getArea(), 400.0);
+  GameCamera *camera = game->getCamera(0);
+  const Point cameraAt = camera->getPosition();
+  const double zoom = camera->getZoom();
+  ASSERT_EQ(first->getPaths().size(), 1);
+  auto path = first->getPaths().get(0);
+  const BezierPoint pathPoint = path->getCurve().getPoint(0);
+
+  game->switchSubLevel(0.0, true, false, Point(), true);
+
+  Level *second = game->getCurrentPart();
+  ASSERT_NE(second, first);
+  EXPECT_EQ(second->getName(), "lab2b");
+  ASSERT_EQ(game->getPreviousGoos().size(), 1u);
+  EXPECT_EQ(game->getPreviousGoos()[0], old);
+  GameWindow::GooPtr goo = game->getGoos()[0];
+  ASSERT_TRUE(goo);
+  EXPECT_NE(goo, old);
+  EXPECT_EQ(goo->getLevel(), second);
+  EXPECT_GE(second->getElementEngine()->findLayerIndex(goo.get()), 0);
+  EXPECT_NEAR(goo->getPosition().x, oldPosition.x * 2 + 100, 1e-6);
+  EXPECT_NEAR(goo->getPosition().y, oldPosition.y * 2 + 50, 1e-6);
+  EXPECT_NEAR(goo->getWidth(), oldWidth * 2, 1e-6);
+  EXPECT_NEAR(goo->getArea(), oldArea * 4, oldArea * 1e-6);
+  EXPECT_NEAR(goo->getDisplayArea(), goo->getArea(), oldArea * 1e-6);
+
+  EXPECT_NEAR(camera->getPosition().x, cameraAt.x * 2 + 100, 1e-6);
+  EXPECT_NEAR(camera->getPosition().y, cameraAt.y * 2 + 50, 1e-6);
+  EXPECT_NEAR(camera->getZoom(), zoom * 2, 1e-9);
+  EXPECT_DOUBLE_EQ(camera->getZoomAcceleration(), 3.0);
+
+  // The path goes on in the new part at its scale.
+  // (the new part, a copy of lab2, has its own path too)
+  ASSERT_EQ(second->getPaths().size(), 2);
+  EXPECT_EQ(second->getPaths().get(1), path);
+  const BezierPoint moved = path->getCurve().getPoint(0);
+  EXPECT_NEAR(moved.position.x, pathPoint.position.x * 2 + 100, 1e-6);
+  EXPECT_NEAR(moved.outTangent.y, pathPoint.outTangent.y * 2, 1e-6);
+
+  // On the last part a switch does nothing.
+  game->switchSubLevel(0.0, true, false, Point(), true);
+  EXPECT_EQ(game->getCurrentPart(), second);
+  for (int i = 0; i < 10; ++i)
+    game->tick();
+}
+
+TEST_F(GameWindowPartSwitch, GooToStartReplacesTheGooOnTheStart) {
+  screen(800, 600, false, false);
+  ASSERT_TRUE(startTwoParts(true));
+  game->getGoos()[0]->setPosition(Point(12345, 678));
+  game->switchSubLevel(0.0, true, false, Point(), true);
+  ElementGooStart *start = game->firstSinglePlayerStart(game->getCurrentPart());
+  ASSERT_NE(start, nullptr);
+  EXPECT_LT(distance(game->getGoos()[0]->getPosition(), start->getPosition()), 1e-6);
+}
+
+TEST_F(GameWindowPartSwitch, StartOnSubLevelGoesToTheNamedPartOnly) {
+  screen(800, 600, false, false);
+  ASSERT_TRUE(startTwoParts(false));
+  game->startOnSubLevel("nosuchpart");
+  EXPECT_EQ(game->getMultiLevel()->getCurrentPartIndex(), 0);
+  game->startOnSubLevel("lab2");
+  EXPECT_EQ(game->getMultiLevel()->getCurrentPartIndex(), 0);
+  game->startOnSubLevel("lab2b");
+  EXPECT_EQ(game->getMultiLevel()->getCurrentPartIndex(), 1);
+  EXPECT_FALSE(game->getMultiLevel()->isTransitioning());
+  // Entering part 2 is entered at its trigger size at least, in its units.
+  EXPECT_GE(game->getGoos()[0]->getArea(), 400.0 * 4 * (1 - 1e-9));
 }
 
 // A level without parts or without a goo start is refused with one log
