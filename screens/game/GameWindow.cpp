@@ -440,8 +440,8 @@ void GameWindow::gooBounds(const ElementEntity &goo, double &left, double &right
   top = p.y + quarter;
 }
 
-Point GameWindow::goosCentre(const std::vector<GooPtr> &list) {
-  double left = 0, right = 0, bottom = 0, top = 0;
+bool GameWindow::goosBox(const std::vector<GooPtr> &list, double &left, double &right, double &bottom,
+                         double &top) {
   bool any = false;
   for (const GooPtr &goo : list) {
     if (!goo)
@@ -454,6 +454,12 @@ Point GameWindow::goosCentre(const std::vector<GooPtr> &list) {
     top = any ? std::max(top, t) : t;
     any = true;
   }
+  return any;
+}
+
+Point GameWindow::goosCentre(const std::vector<GooPtr> &list) {
+  double left = 0, right = 0, bottom = 0, top = 0;
+  goosBox(list, left, right, bottom, top);
   return Point((left + right) / 2, (bottom + top) / 2);
 }
 
@@ -486,17 +492,8 @@ void GameWindow::updateCameraTargets(GameCamera &camera, const std::vector<GooPt
     const Point v = list[0]->getVelocity();
     zoom = clampValue(std::sqrt(v.x * v.x + v.y * v.y) / 500.0 + zoomMin, zoomMin, zoomMax);
   } else if (present > 1) {
-    double left = 1e300, right = -1e300, bottom = 1e300, top = -1e300;
-    for (const GooPtr &goo : list) {
-      if (!goo)
-        continue;
-      double l, r, b, tp;
-      gooBounds(*goo, l, r, b, tp);
-      left = std::min(left, l);
-      right = std::max(right, r);
-      bottom = std::min(bottom, b);
-      top = std::max(top, tp);
-    }
+    double left = 0, right = 0, bottom = 0, top = 0;
+    goosBox(list, left, right, bottom, top);
     const Point c = camera.getPosition();
     left -= c.x;
     right -= c.x;
@@ -647,32 +644,22 @@ void GameWindow::draw() {
 
 bool GameWindow::nearestGooPosition(const Point &p, Point &out) {
   double best = std::numeric_limits<double>::max();
-  bool found = false;
-  for (const GooPtr &goo : goos) {
-    if (!goo || goo->isRemoved())
-      continue;
-    const Point g = goo->getPosition();
+  auto consider = [&](const Point &g) {
     const double d = (g.x - p.x) * (g.x - p.x) + (g.y - p.y) * (g.y - p.y);
     if (d < best) {
       best = d;
       out = g;
-      found = true;
     }
-  }
-  if (found)
-    return true;
-  for (int i = 0; i < numViews && i < kMaxCameras; ++i) {
-    if (!cameras[i])
-      continue;
-    const Point g = cameras[i]->getPosition();
-    const double d = (g.x - p.x) * (g.x - p.x) + (g.y - p.y) * (g.y - p.y);
-    if (d < best) {
-      best = d;
-      out = g;
-      found = true;
-    }
-  }
-  return found;
+  };
+  for (const GooPtr &goo : goos)
+    if (goo && !goo->isRemoved())
+      consider(goo->getPosition());
+  // Without a living goo, the nearest view centre.
+  if (best == std::numeric_limits<double>::max())
+    for (int i = 0; i < numViews && i < kMaxCameras; ++i)
+      if (cameras[i])
+        consider(cameras[i]->getPosition());
+  return best != std::numeric_limits<double>::max();
 }
 
 ElementEntity *GameWindow::getGoo(int index) {

@@ -64,6 +64,9 @@ public:
   // The goo's box: its position plus and minus a quarter of its diagonal.
   static void gooBounds(const ElementEntity &goo, double &left, double &right, double &bottom,
                         double &top);
+  // The union of the boxes of the non-empty goos; false when there are none.
+  static bool goosBox(const std::vector<GooPtr> &list, double &left, double &right, double &bottom,
+                      double &top);
   // The centre of the union of the boxes of the non-empty goos.
   static Point goosCentre(const std::vector<GooPtr> &list);
   // The zoom pair for that many players on a W x H screen.

@@ -133,6 +133,9 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
   EXPECT_EQ(entityGameWindow().getNumGoos(), 1);
   EXPECT_EQ(entityGameWindow().getGooIndex(*goo), 0);
   EXPECT_EQ(entityGameWindow().getGooCamera(*goo), game->getCamera(0));
+  Point nearest;
+  ASSERT_TRUE(entityGameWindow().nearestGooPosition(Point(0, 0), nearest));
+  EXPECT_LT(distance(nearest, goo->getPosition()), 1e-9);
 
   GameCamera *camera = game->getCamera(0);
   ASSERT_NE(camera, nullptr);
