@@ -96,6 +96,7 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
   players = std::max(1, players);
   // The previous level goes first: entities of a refused level never run.
   installEntityGameWindow(nullptr);
+  deadlyWarnings.clear();
   goos.clear();
   currentPart = nullptr;
   multiLevel.reset(new MultiLevel(this));
@@ -408,6 +409,7 @@ void GameWindow::startOnSubLevel(const std::string &partName) {
 void GameWindow::tick() {
   if (!currentPart || !multiLevel)
     return;
+  deadlyWarnings.clear();
   const ViewCamera *views[kMaxCameras] = {};
   for (int i = 0; i < numViews && i < kMaxCameras; ++i)
     views[i] = cameras[i].get();
@@ -608,6 +610,9 @@ void GameWindow::drawView(int index, int x, int y, int width, int height) {
     return;
   drawWorld(*camera, false, x, y, width, height);
   drawWorld(*camera, true, x, y, width, height);
+  ViewTransform view;
+  view.setup(*camera, 1.0, 1.0, x, y, width, height);
+  deadlyWarnings.draw(view);
 }
 
 void GameWindow::draw() {
@@ -683,6 +688,11 @@ const ViewCamera *GameWindow::getGooCamera(const ElementEntity &goo) {
   if (index < 0)
     return nullptr;
   return numViews > 1 ? getCamera(index) : getCamera(0);
+}
+
+void GameWindow::addDeadlyWarning(const ElementEntity &entity) {
+  if (cameras[0])
+    deadlyWarnings.add(entity.getPosition(), cameras[0]->getPosition());
 }
 
 bool GameWindow::getPlayerViewSize(int &width, int &height) {

@@ -4,6 +4,7 @@
 // through one view or two split-screen views. While a level plays it is the
 // entities' game window host.
 #include "entities/host/EntityHost.h"
+#include "screens/game/DeadlyWarnings.h"
 #include "gui/window/Window.h"
 
 #include <boost/shared_ptr.hpp>
@@ -101,6 +102,8 @@ public:
   double getPartTransitionProgress() override;
   const ViewCamera *getGooCamera(const ElementEntity &goo) override;
   bool getPlayerViewSize(int &width, int &height) override;
+  void addDeadlyWarning(const ElementEntity &entity) override;
+  const DeadlyWarnings &getDeadlyWarnings() const { return deadlyWarnings; }
 
   static constexpr int kMaxCameras = 4;
 
@@ -113,6 +116,7 @@ private:
   void drawView(int view, int x, int y, int width, int height);
 
   std::string levelsFolder;
+  DeadlyWarnings deadlyWarnings;
   std::unique_ptr<MultiLevel> multiLevel;
   Level *currentPart = nullptr;
   std::vector<GooPtr> goos;
