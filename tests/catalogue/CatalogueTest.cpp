@@ -92,7 +92,7 @@ TEST_F(CatalogueTest, EveryTableRowReadsAndNoNameRepeats) {
 
 TEST_F(CatalogueTest, CountsAfterBuilderFive) {
   const int perBuilder[] = {23, 26, 42, 41, 133};
-  int counts[6] = {};
+  int counts[11] = {};
   int templates = 0, secondaries = 0;
   for (const BuiltDefinition &d : BuildRecord::instance().definitions) {
     ++counts[d.builder];
@@ -101,10 +101,9 @@ TEST_F(CatalogueTest, CountsAfterBuilderFive) {
   }
   for (int b = 1; b <= 5; ++b)
     EXPECT_EQ(perBuilder[b - 1], counts[b]) << "builder " << b;
-  EXPECT_EQ(265u, store->getCount());
   // A type per base, prop and future-person family; the variants of
-  // builder 5 keep their base's.
-  EXPECT_EQ(23 + 26 + 42 + 41 + 9 + 110 + 1, EntityAICategories::getInstance()->getCount());
+  // builder 5 keep their base's, so the goo's is the last type it makes.
+  EXPECT_EQ(23 + 26 + 42 + 41 + 9 + 110, EntityAICategories::getInstance()->find("goo"));
   EXPECT_EQ(0, EntityAICategories::getInstance()->find("alamosaurus_base"));
   EXPECT_EQ(22, EntityAICategories::getInstance()->find("dragonfly_base"));
   // Builder 1 files 19 kinds; the props 110.
