@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -235,6 +236,59 @@ TEST_F(LevelVariants, VariantsMatchTheirTables) {
               fired);
     // Drawn as its base.
     EXPECT_EQ(base->getVisualRepCount(), e->getVisualRepCount());
+  }
+}
+
+TEST_F(LevelVariants, FuturePeopleAndLaserBoltsFollowTheirPattern) {
+  const std::vector<std::string> personRules = {"laserbolt_tank1 all 4", "solarpanel smaller 0",
+                                                "writingpad smaller 0", "raygun smaller 0",
+                                                "goo smaller 3"};
+  for (const char *colour : {"white", "greyalien", "blue", "green"}) {
+    const std::string name = std::string("future_person_") + colour + "_1";
+    SCOPED_TRACE(name);
+    const BuiltDefinition *built = BuildRecord::instance().find(name);
+    ASSERT_TRUE(built && built->definition);
+    EXPECT_EQ(BlockForm::DerivedFuturePerson, built->form);
+    EXPECT_EQ(std::string("future_person_") + colour + "_base", built->copiedFrom);
+    EXPECT_EQ(def(built->copiedFrom)->getTypeId(), built->definition->getTypeId());
+    EXPECT_TRUE(built->definition->getImpactTracker());
+    std::vector<std::string> rules;
+    for (const InteractionRule &r : built->definition->getInteractionRules().getRules())
+      rules.push_back(ruleText(r));
+    EXPECT_EQ(personRules, rules);
+    ASSERT_EQ(2, built->definition->getControllerCount());
+    EXPECT_EQ("Avoid 1.2 4.8 x6", controllerText(*built->definition->getController(1)));
+  }
+  // Each bolt ignores its shooter's kind, bites and explodes on the goo,
+  // explodes on anything else, and steers by nothing.
+  const std::pair<const char *, std::vector<std::string>> bolts[] = {
+      {"laserbolt_ant1", {"ant_laser_base"}},
+      {"laserbolt_rat1", {"rat_laser_base"}},
+      {"laserbolt_rat2", {"rat_laser_base"}},
+      {"laserbolt_simon1", {"simon_laser_base"}},
+      {"laserbolt_simon2", {"simon_laser_base"}},
+      {"laserbolt_simon3", {"simon_laser_base"}},
+      {"laserbolt_tank1", {"future_tank_base", "hoverboard"}},
+      {"laserbolt_tank2", {"future_tank_base", "solarpanel", "writingpad"}},
+      {"laserbolt_ufo1", {"ufo_base"}},
+      {"laserbolt_shuttle1", {"shuttlecraft_base"}},
+  };
+  for (const auto &bolt : bolts) {
+    SCOPED_TRACE(bolt.first);
+    const ElementEntityPtr e = def(bolt.first);
+    ASSERT_TRUE(e);
+    std::vector<std::string> expected;
+    for (auto it = bolt.second.rbegin(); it != bolt.second.rend(); ++it)
+      expected.push_back(*it + " all 0");
+    expected.push_back("goo all 5");
+    expected.push_back("all all 4");
+    std::vector<std::string> rules;
+    for (const InteractionRule &r : e->getInteractionRules().getRules())
+      rules.push_back(ruleText(r));
+    EXPECT_EQ(expected, rules);
+    EXPECT_EQ(0, e->getControllerCount());
+    EXPECT_EQ(-1, e->getEatenIndex());
+    EXPECT_EQ(def("laserbolt_base")->getVisualRepCount(), e->getVisualRepCount());
   }
 }
 
