@@ -166,6 +166,10 @@ bool KInput::isKeyDown(int key) {
   return g_keyDown[key] != 0;
 }
 
+void KInput::startTextInput() { SDL_StartTextInput(); }
+void KInput::stopTextInput() { SDL_StopTextInput(); }
+bool KInput::isTextInputOn() { return SDL_IsTextInputActive() == SDL_TRUE; }
+
 char KInput::keyToChar(int key, bool shift, bool *produced) {
   static const char kDigits[] = "0123456789";
   static const char kShiftedDigits[] = ")!@#$%^&*(";

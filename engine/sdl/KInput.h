@@ -36,6 +36,13 @@ public:
   // The US-layout character of a key; '?' with produced false when the key
   // types nothing.
   static char keyToChar(int key, bool shift, bool *produced);
+  // While text input is on, typed characters come from the platform's text
+  // events (so every keyboard layout types what its keys show) and key
+  // presses give only the backspace; off (the default), key presses give
+  // the US-layout characters above.
+  static void startTextInput();
+  static void stopTextInput();
+  static bool isTextInputOn();
 
   static bool enableJoystick(int index);
   static bool isControllerButtonDown(int slot, int button);

@@ -151,6 +151,8 @@ bool KWindowSDL::createGameWindow(int width, int height, int, bool windowed, con
   if (testWindow_)
     return result;
 
+  // Characters come from key presses until a text field asks for text input.
+  KInput::stopTextInput();
   g_graphicsWindow = this;
   createWhiteTexture();
   KRenderTargetStack::clear();
@@ -296,6 +298,9 @@ void KWindowSDL::processEvents() {
       bool shift = KInput::isKeyDown(K_VK_LSHIFT) || KInput::isKeyDown(K_VK_RSHIFT);
       bool produced = false;
       char typed = KInput::keyToChar(record.key, shift, &produced);
+      // With text input on, the text event brings the character.
+      if (KInput::isTextInputOn() && typed != 8)
+        produced = false;
       if (produced && callback_) {
         KEvent character;
         character.type = K_EVENT_CHAR;
@@ -305,6 +310,18 @@ void KWindowSDL::processEvents() {
       deliver = false;
       break;
     }
+    case SDL_TEXTINPUT:
+      // Game texts are ASCII: other characters are dropped.
+      for (const char *c = event.text.text; *c && callback_; ++c) {
+        if (*c < 0x20 || *c > 0x7e)
+          continue;
+        KEvent character;
+        character.type = K_EVENT_CHAR;
+        character.character = *c;
+        callback_(&character);
+      }
+      deliver = false;
+      break;
     case SDL_KEYUP:
       fillKeyRecord(&record, K_EVENT_KEYUP, event.key.keysym.scancode);
       break;

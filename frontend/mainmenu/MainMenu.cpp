@@ -13,6 +13,9 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
+#include "frontend/options/OptionsWindow.h"
+#include "frontend/profiles/ChangePlayerWindow.h"
+#include "frontend/splash/SplashAdWindow.h"
 #include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
 #include "services/progress/LevelProgress.h"
@@ -200,6 +203,8 @@ void MainMenu::update() {
 }
 
 void MainMenu::handOverToAdvert() {
+  if (auto *advert = dynamic_cast<SplashAdWindow *>(find("splashad")))
+    advert->layoutAdvert();
   ScreenTransitions::handOver(*this, make(5, 0, 0, 0.25), make(6, 0, 0, 0.25), find("splashad"));
   // At most once per run.
   SplashAds::getInstance()->markShown();
@@ -219,6 +224,8 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
       profiles->addDefaultProfile();
       profiles->selectDefaultProfile();
     }
+    if (auto *options = dynamic_cast<OptionsWindow *>(find("optionswindow")))
+      options->setOpenedFromGame(1);
     slideOverTo("optionswindow");
   } else if (source == exitButton) {
     HGUI::Window *question = find("confirmexitwindow");
@@ -229,6 +236,10 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
     question->setTransition(make(8, 9, 90, 0.3));
     question->setFocusLock(true);
   } else if (source == changePlayerButton) {
+    if (auto *players = dynamic_cast<ChangePlayerWindow *>(find("changeplayerwindow"))) {
+      players->refresh();
+      players->selectActiveProfile();
+    }
     slideOverTo("changeplayerwindow");
   }
 }

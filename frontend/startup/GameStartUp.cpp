@@ -1,5 +1,8 @@
 #include "frontend/startup/GameStartUp.h"
 
+#include "frontend/loading/LoadingDisplay.h"
+#include "frontend/splash/SplashAdWindow.h"
+
 #include <string>
 
 #include "entities/store/ElementEntityDefs.h"
@@ -132,6 +135,7 @@ void GameStartUp::shutDown() {
   log("Delete HighScoreLevels Instance");
   HighScoreLevels::destroyInstance();
   log("Delete LoadingDisplay Instance");
+  LoadingDisplay::destroyInstance();
   log("Delete WinHttpHelperManager Instance");
   WinHttpHelperManager::destroyInstance();
   // The script host, the music, the intro loop and the sound effects.
@@ -143,6 +147,8 @@ void GameStartUp::shutDown() {
   SplashAds::destroyInstance();
   log("Delete Manager");
   Manager::destroyInstance();
+  // An advert the player clicked opens in the browser once the game is gone.
+  SplashAdWindow::openPendingUrl();
 }
 
 void GameStartUp::onEvent(GuiEvent *event) {

@@ -5,6 +5,15 @@
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
+#include "frontend/options/ControlsWindow.h"
+#include "frontend/options/DisplayConfirmWindow.h"
+#include "frontend/options/DisplayWindow.h"
+#include "frontend/options/OptionsWindow.h"
+#include "frontend/options/SoundWindow.h"
+#include "frontend/profiles/ChangePlayerWindow.h"
+#include "frontend/profiles/DeletePlayerWindow.h"
+#include "frontend/profiles/EnterNameWindow.h"
+#include "frontend/splash/SplashAdWindow.h"
 #include "frontend/table/PendingWindow.h"
 #include "gui/app/DebugFile.h"
 #include "gui/manager/Manager.h"
@@ -47,20 +56,20 @@ const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
     {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},
     {"GamePaused", kGamePaused, &makePending<kGamePaused, true>},
-    {"SplashAdWindow", kSplashAd, &makePending<kSplashAd, false>},
+    {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
     {"ComicWindow", kComic, &makePending<kComic, false>},
     {"CreditsWindow", kCredits, &makePending<kCredits, false>},
     {"VictoryWindow", kVictory, &makePending<kVictory, true>},
     {"FailureWindow", kFailure, &makePending<kFailure, true>},
     {"EntityGallery", kGallery, &makePending<kGallery, true>},
-    {"OptionsWindow", kOptions, &makePending<kOptions, true>},
-    {"DisplayWindow", kDisplay, &makePending<kDisplay, true>},
-    {"SoundWindow", kSound, &makePending<kSound, true>},
-    {"ControlsWindow", kControls, &makePending<kControls, true>},
-    {"DisplayConfirmWindow", kDisplayConfirm, &makePending<kDisplayConfirm, true>},
-    {"EnterNameWindow", kEnterName, &makePending<kEnterName, true>},
-    {"ChangePlayerWindow", kChangePlayer, &makePending<kChangePlayer, true>},
-    {"DeletePlayerWindow", kDeletePlayer, &makePending<kDeletePlayer, true>},
+    {"OptionsWindow", kOptions, &make<OptionsWindow>},
+    {"DisplayWindow", kDisplay, &make<DisplayWindow>},
+    {"SoundWindow", kSound, &make<SoundWindow>},
+    {"ControlsWindow", kControls, &make<ControlsWindow>},
+    {"DisplayConfirmWindow", kDisplayConfirm, &make<DisplayConfirmWindow>},
+    {"EnterNameWindow", kEnterName, &make<EnterNameWindow>},
+    {"ChangePlayerWindow", kChangePlayer, &make<ChangePlayerWindow>},
+    {"DeletePlayerWindow", kDeletePlayer, &make<DeletePlayerWindow>},
     {"ConfirmExitWindow", "confirmexitwindow", &make<ConfirmExitWindow>},
 }};
 

@@ -67,6 +67,31 @@ TEST_F(EngineEvents, ShiftAThenReturnGiveKeyAndCharacterRecords) {
   EXPECT_TRUE(KInput::isKeyDown(K_VK_RETURN));
 }
 
+TEST_F(EngineEvents, WithTextInputOnCharactersComeFromTextEvents) {
+  ASSERT_FALSE(KInput::isTextInputOn()) << "off until a text field asks";
+  KInput::startTextInput();
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_Q); // 'a' on another layout
+  SDL_Event text;
+  SDL_zero(text);
+  text.type = SDL_TEXTINPUT;
+  SDL_strlcpy(text.text.text, "a\xc3\xa9!", sizeof(text.text.text));
+  ASSERT_EQ(SDL_PushEvent(&text), 1) << SDL_GetError();
+  pushKey(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE);
+  window->processEvents();
+  KInput::stopTextInput();
+
+  std::string typed;
+  int keyDowns = 0;
+  for (const KEvent &e : g_events) {
+    if (e.type == K_EVENT_CHAR)
+      typed += e.character;
+    keyDowns += e.type == K_EVENT_KEYDOWN;
+  }
+  // The key press itself types nothing; non-ASCII text is dropped.
+  EXPECT_EQ(typed, "a!\b");
+  EXPECT_EQ(keyDowns, 2);
+}
+
 TEST_F(EngineEvents, MouseWheelAndQuit) {
   SDL_Event e;
   SDL_zero(e);
