@@ -1,6 +1,7 @@
 // Every definition of the catalogue in play: a copy larger and a copy
 // smaller than a goo, in a small world with real physics, for 100 ticks.
 // Nothing may crash, trip Box2D or leave a position that is not a number.
+#include "tests/catalogue/BuiltCatalogue.h"
 #include "tests/entities/PlayTestSupport.h"
 
 #include "catalogue/Catalogue.h"
@@ -19,11 +20,11 @@
 
 namespace {
 
-class CatalogueInPlay : public ::testing::Test {
+// The program's store this time: projectiles are spawned from it.
+class CatalogueInPlay : public BuiltCatalogue {
 protected:
   static void SetUpTestSuite() {
-    reset();
-    // Projectiles are spawned from the program's store.
+    forget();
     ElementEntityDefs::setBuilders(Catalogue::builders());
     ElementEntityDefs *store = ElementEntityDefs::getInstance();
     // The tests have no intersections file: every base gets a round body
@@ -40,14 +41,8 @@ protected:
     }
   }
   static void TearDownTestSuite() {
-    reset();
+    forget();
     ElementEntityDefs::setBuilders({});
-  }
-  static void reset() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-    gooTypeId = -1;
   }
 };
 

@@ -1,6 +1,8 @@
 // The catalogue's builders 1 to 5: what the store holds after them, a table
 // of definitions checked value by value, and the notation the tables are
 // written in.
+#include "tests/catalogue/BuiltCatalogue.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/CatalogueJson.h"
@@ -22,22 +24,8 @@
 
 namespace {
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public BuiltCatalogue {
 protected:
-  static void SetUpTestSuite() {
-    reset();
-    store.reset(new ElementEntityDefs(Catalogue::builders()));
-  }
-  static void TearDownTestSuite() {
-    store.reset();
-    reset();
-  }
-  static void reset() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-    gooTypeId = -1;
-  }
   static const BuiltDefinition &built(const std::string &name) {
     const BuiltDefinition *b = BuildRecord::instance().find(name);
     if (!b)
@@ -78,10 +66,7 @@ protected:
                     (r.deadlyEat ? " deadly" : ""));
     return out;
   }
-  static std::unique_ptr<ElementEntityDefs> store;
 };
-
-std::unique_ptr<ElementEntityDefs> CatalogueTest::store;
 
 TEST_F(CatalogueTest, EveryTableRowReadsAndNoNameRepeats) {
   EXPECT_TRUE(BuildRecord::instance().errors.empty()) << BuildRecord::instance().errors.front();

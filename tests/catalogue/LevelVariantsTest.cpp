@@ -1,6 +1,8 @@
 // The catalogue's builders 6 to 10 and its closing: the whole catalogue's
 // counts, every name its rules and controllers use, and a table of level
 // variants checked against their blocks.
+#include "tests/catalogue/BuiltCatalogue.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BuildRecord.h"
 #include "entities/controllers/EntityController.h"
@@ -11,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -19,22 +20,8 @@
 
 namespace {
 
-class LevelVariants : public ::testing::Test {
+class LevelVariants : public BuiltCatalogue {
 protected:
-  static void SetUpTestSuite() {
-    reset();
-    store.reset(new ElementEntityDefs(Catalogue::builders()));
-  }
-  static void TearDownTestSuite() {
-    store.reset();
-    reset();
-  }
-  static void reset() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-    gooTypeId = -1;
-  }
   static ElementEntityPtr def(const std::string &name) {
     ElementEntityPtr d = store->find(name);
     if (!d)
@@ -50,10 +37,7 @@ protected:
           out.push_back(call.args[0].text);
     return out;
   }
-  static std::unique_ptr<ElementEntityDefs> store;
 };
-
-std::unique_ptr<ElementEntityDefs> LevelVariants::store;
 
 TEST_F(LevelVariants, WholeCatalogueCounts) {
   EXPECT_TRUE(BuildRecord::instance().errors.empty()) << BuildRecord::instance().errors.front();
@@ -139,8 +123,8 @@ std::string ruleText(const InteractionRule &r) {
 }
 
 std::string controllerText(const EntityController &c) {
-  static const char *kinds[] = {"Attack", "Avoid", "Evade", "GreyGoo", "MoveDirection",
-                                "PathFollow"};
+  static const char *kinds[] = {"Attack",  "Avoid",         "Evade",
+                                "GreyGoo", "MoveDirection", "PathFollow"};
   std::ostringstream s;
   s << kinds[c.getKind()] << " " << c.getSpeed() << " " << c.getAccel() << " x"
     << c.getRules().size();
@@ -150,60 +134,183 @@ std::string controllerText(const EntityController &c) {
 TEST_F(LevelVariants, VariantsMatchTheirTables) {
   // Named rules are listed newest first, all-type rules after them.
   const VariantRow rows[] = {
-      {"alphadon_dino1", "possum_base", false, "alphadon_disp", "template alphadon_dino1",
-       {"goo smaller 3"}, {"Evade 0.5 2 x1", "Avoid 0.5 2 x1"}, ""},
-      {"nanotyrannus_dino1", "nanotyrannus_base", false, "", "secondary nanotyrannus_base",
+      {"alphadon_dino1",
+       "possum_base",
+       false,
+       "alphadon_disp",
+       "template alphadon_dino1",
+       {"goo smaller 3"},
+       {"Evade 0.5 2 x1", "Avoid 0.5 2 x1"},
+       ""},
+      {"nanotyrannus_dino1",
+       "nanotyrannus_base",
+       false,
+       "",
+       "secondary nanotyrannus_base",
        {"goo smaller 3 deadly", "bambiraptor_base smaller 2"},
-       {"Evade 1.1 4.4 x1", "Avoid 1.1 4.4 x5", "Attack 1.1 4.4 x2"}, ""},
-      {"horse_baby_egypt1", "horse_base", true, "horse_baby_disp", "template horse_baby",
-       {"goo smaller 3"}, {"Evade 2.2 8.8 x1", "Avoid 0.9 3.6 x2"}, ""},
-      {"hippo_baby1", "hippo_base", true, "hippo_baby_disp", "template hippo_baby",
-       {"goo smaller 3 deadly"}, {"Evade 0.8 3.2 x1", "Avoid 0.4 1.6 x2"}, ""},
-      {"cobra_egypt1", "cobra_base", false, "", "secondary cobra_base",
+       {"Evade 1.1 4.4 x1", "Avoid 1.1 4.4 x5", "Attack 1.1 4.4 x2"},
+       ""},
+      {"horse_baby_egypt1",
+       "horse_base",
+       true,
+       "horse_baby_disp",
+       "template horse_baby",
+       {"goo smaller 3"},
+       {"Evade 2.2 8.8 x1", "Avoid 0.9 3.6 x2"},
+       ""},
+      {"hippo_baby1",
+       "hippo_base",
+       true,
+       "hippo_baby_disp",
+       "template hippo_baby",
+       {"goo smaller 3 deadly"},
+       {"Evade 0.8 3.2 x1", "Avoid 0.4 1.6 x2"},
+       ""},
+      {"cobra_egypt1",
+       "cobra_base",
+       false,
+       "",
+       "secondary cobra_base",
        {"egypt_noble_base smaller 2", "goo smaller 3 deadly"},
-       {"Evade 0.4 1.6 x1", "Avoid 0.4 1.6 x3", "Attack 0.4 1.6 x1", "Attack 0.4 1.6 x1"}, ""},
-      {"scientist_old_lab1", "scientist_old_shuffle", false, "", "secondary scientist_old_base",
-       {"goo smaller 3"}, {"Attack 0 0 x1"}, ""},
-      {"scientist_old_lab2", "scientist_old_base", true, "", "secondary scientist_old_base",
-       {"goo all 3"}, {}, ""},
-      {"scientist_young_lab2", "scientist_young_base", true, "", "secondary scientist_young_base",
-       {"goo all 3"}, {}, ""},
-      {"rat_lab2", "rat_base", false, "labrat_disp", "secondary labrat", {"goo smaller 3 deadly"},
-       {"Evade 1.2 4.8 x2", "Avoid 0.6 2.4 x3"}, ""},
-      {"laserbolt_ant1", "laserbolt_base", false, "", "none",
-       {"ant_laser_base all 0", "goo all 5", "all all 4"}, {}, ""},
-      {"simon_future3", "simon_laser_base", false, "", "secondary simon_laser_base",
-       {"goo smaller 2"}, {"Evade 1.4 5.6 x1", "Avoid 1.4 5.6 x4", "Attack 1.4 5.6 x1"},
+       {"Evade 0.4 1.6 x1", "Avoid 0.4 1.6 x3", "Attack 0.4 1.6 x1", "Attack 0.4 1.6 x1"},
+       ""},
+      {"scientist_old_lab1",
+       "scientist_old_shuffle",
+       false,
+       "",
+       "secondary scientist_old_base",
+       {"goo smaller 3"},
+       {"Attack 0 0 x1"},
+       ""},
+      {"scientist_old_lab2",
+       "scientist_old_base",
+       true,
+       "",
+       "secondary scientist_old_base",
+       {"goo all 3"},
+       {},
+       ""},
+      {"scientist_young_lab2",
+       "scientist_young_base",
+       true,
+       "",
+       "secondary scientist_young_base",
+       {"goo all 3"},
+       {},
+       ""},
+      {"rat_lab2",
+       "rat_base",
+       false,
+       "labrat_disp",
+       "secondary labrat",
+       {"goo smaller 3 deadly"},
+       {"Evade 1.2 4.8 x2", "Avoid 0.6 2.4 x3"},
+       ""},
+      {"laserbolt_ant1",
+       "laserbolt_base",
+       false,
+       "",
+       "none",
+       {"ant_laser_base all 0", "goo all 5", "all all 4"},
+       {},
+       ""},
+      {"simon_future3",
+       "simon_laser_base",
+       false,
+       "",
+       "secondary simon_laser_base",
+       {"goo smaller 2"},
+       {"Evade 1.4 5.6 x1", "Avoid 1.4 5.6 x4", "Attack 1.4 5.6 x1"},
        "laserbolt_simon3"},
-      {"laserbolt_simon3", "laserbolt_base", true, "", "none",
-       {"simon_laser_base all 0", "goo all 5", "all all 4"}, {}, ""},
-      {"future_person_blue_1", "future_person_blue_base", false, "", "secondary future_person",
-       {"laserbolt_tank1 all 4", "solarpanel smaller 0", "writingpad smaller 0",
-        "raygun smaller 0", "goo smaller 3"},
-       {"Evade 1.6 6.4 x1", "Avoid 1.2 4.8 x6"}, ""},
-      {"laserbolt_tank1", "laserbolt_base", true, "", "none",
-       {"hoverboard all 0", "future_tank_base all 0", "goo all 5", "all all 4"}, {}, ""},
-      {"future_tank_2", "future_tank_base", false, "", "secondary future_tank_base", {},
-       {"Evade 0.5 2 x1", "Avoid 5 2 x4", "Attack 5 2 x1"}, "laserbolt_tank1"},
-      {"laserbolt_tank2", "laserbolt_base", true, "", "none",
-       {"writingpad all 0", "solarpanel all 0", "future_tank_base all 0", "goo all 5",
-        "all all 4"},
-       {}, ""},
-      {"laserbolt_ufo1", "laserbolt_base", false, "", "none",
-       {"ufo_base all 0", "goo all 5", "all all 4"}, {}, ""},
-      {"galaxygroup_future1", "galaxygroup_base", false, "", "secondary galaxygroup_base",
-       {"goo smaller 3 deadly", "all all 0"}, {}, ""},
-      {"goo_enemy_future1", "goo_enemy_base", false, "", "secondary goo_enemy_base",
+      {"laserbolt_simon3",
+       "laserbolt_base",
+       true,
+       "",
+       "none",
+       {"simon_laser_base all 0", "goo all 5", "all all 4"},
+       {},
+       ""},
+      {"future_person_blue_1",
+       "future_person_blue_base",
+       false,
+       "",
+       "secondary future_person",
+       {"laserbolt_tank1 all 4", "solarpanel smaller 0", "writingpad smaller 0", "raygun smaller 0",
+        "goo smaller 3"},
+       {"Evade 1.6 6.4 x1", "Avoid 1.2 4.8 x6"},
+       ""},
+      {"laserbolt_tank1",
+       "laserbolt_base",
+       true,
+       "",
+       "none",
+       {"hoverboard all 0", "future_tank_base all 0", "goo all 5", "all all 4"},
+       {},
+       ""},
+      {"future_tank_2",
+       "future_tank_base",
+       false,
+       "",
+       "secondary future_tank_base",
+       {},
+       {"Evade 0.5 2 x1", "Avoid 5 2 x4", "Attack 5 2 x1"},
+       "laserbolt_tank1"},
+      {"laserbolt_tank2",
+       "laserbolt_base",
+       true,
+       "",
+       "none",
+       {"writingpad all 0", "solarpanel all 0", "future_tank_base all 0", "goo all 5", "all all 4"},
+       {},
+       ""},
+      {"laserbolt_ufo1",
+       "laserbolt_base",
+       false,
+       "",
+       "none",
+       {"ufo_base all 0", "goo all 5", "all all 4"},
+       {},
+       ""},
+      {"galaxygroup_future1",
+       "galaxygroup_base",
+       false,
+       "",
+       "secondary galaxygroup_base",
+       {"goo smaller 3 deadly", "all all 0"},
+       {},
+       ""},
+      {"goo_enemy_future1",
+       "goo_enemy_base",
+       false,
+       "",
+       "secondary goo_enemy_base",
        {"goo_enemy_base all 1", "all smallerequal 2"},
-       {"Evade 2.5 10 x1", "Attack 2.5 10 x1", "Attack 2.5 10 x1"}, ""},
-      {"ballista_rome3", "ballista_base", false, "", "secondary ballista_base",
-       {"roman_glad_base all 4"}, {"Attack 0 0 x1"}, "ballistabolt1"},
-      {"ninja_japan1", "ninja_base", false, "", "secondary ninja_base", {},
+       {"Evade 2.5 10 x1", "Attack 2.5 10 x1", "Attack 2.5 10 x1"},
+       ""},
+      {"ballista_rome3",
+       "ballista_base",
+       false,
+       "",
+       "secondary ballista_base",
+       {"roman_glad_base all 4"},
+       {"Attack 0 0 x1"},
+       "ballistabolt1"},
+      {"ninja_japan1",
+       "ninja_base",
+       false,
+       "",
+       "secondary ninja_base",
+       {},
        {"Evade 3 12 x1", "Evade 2.4 9.6 x1", "Avoid 1.4 5.6 x15", "Attack 1.4 5.6 x2"},
        "shuriken_throw1"},
-      {"mouse_japan1", "rat_base", false, "mouse_disp", "template mouse",
+      {"mouse_japan1",
+       "rat_base",
+       false,
+       "mouse_disp",
+       "template mouse",
        {"rice smaller 2", "goo smaller 3 deadly"},
-       {"Evade 0.8 3.2 x1", "Avoid 0.8 3.2 x3", "Attack 0.8 3.2 x2"}, ""},
+       {"Evade 0.8 3.2 x1", "Avoid 0.8 3.2 x3", "Attack 0.8 3.2 x2"},
+       ""},
   };
   for (const VariantRow &row : rows) {
     SCOPED_TRACE(row.name);

@@ -46,8 +46,7 @@ void reportUnresolved(const ElementEntityDefs &store) {
           report("type", rule->typeName, d.name);
     for (const NotationGroup &controller : d.controllers)
       for (const NotationCall &call : controller.calls)
-        if (call.op == "setProjectileName" && !call.args.empty() &&
-            !store.find(call.args[0].text))
+        if (call.op == "setProjectileName" && !call.args.empty() && !store.find(call.args[0].text))
           report("projectile definition", call.args[0].text, d.name);
   }
 }
