@@ -54,7 +54,7 @@ TEST_F(CreditsWindowTest, TheTextStartsBelowTheScreenAndEndsAfterScreenPlusTextH
     tick(16);
   clear(40, 40, 40);
   credits->draw();
-  graphictest::Screen shot(window->getRenderer(), W, H, "credits.png");
+  graphictest::Screen shot(screen.renderer(), W, H, "credits.png");
   bool inkBelow = false, inkAbove = false;
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) {
