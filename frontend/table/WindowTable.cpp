@@ -3,6 +3,7 @@
 #include "frontend/common/ScreenTransitions.h"
 #include "frontend/credits/CreditsWindow.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
+#include "frontend/gallery/EntityGallery.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -63,7 +64,7 @@ const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"CreditsWindow", kCredits, &make<CreditsWindow>},
     {"VictoryWindow", kVictory, &makePending<kVictory, true>},
     {"FailureWindow", kFailure, &makePending<kFailure, true>},
-    {"EntityGallery", kGallery, &makePending<kGallery, true>},
+    {"EntityGallery", kGallery, &make<EntityGallery>},
     {"OptionsWindow", kOptions, &make<OptionsWindow>},
     {"DisplayWindow", kDisplay, &make<DisplayWindow>},
     {"SoundWindow", kSound, &make<SoundWindow>},
