@@ -136,9 +136,13 @@ void EntityGallery::refresh() {
   pageLabel_->setText(StringTable::getInstance()->getString(
       "gallerypagenumber", std::to_string(current_ + 1), std::to_string(pageCount)));
 
+  loadPictures(true);
+}
+
+void EntityGallery::loadPictures(bool visiblePage) {
   ImageMaps *maps = ImageMaps::getInstance();
   maps->setAllNeeded(false);
-  const int n = static_cast<int>(items_.size());
+  const int n = visiblePage ? static_cast<int>(items_.size()) : 0;
   for (int i = current_ * kPerPage; i < std::min(n, (current_ + 1) * kPerPage); ++i) {
     GalleryItem *item = items_[static_cast<size_t>(i)];
     if (!item->isEaten())
@@ -165,6 +169,12 @@ void EntityGallery::update() {
 void EntityGallery::draw() {
   HGUI::FancyWindow::draw();
   content_->setVisible(true);
+}
+
+void EntityGallery::onTransitionFinished(bool shown) {
+  HGUI::FancyWindow::onTransitionFinished(shown);
+  if (!shown)
+    loadPictures(false);
 }
 
 void EntityGallery::onFocusGained() {

@@ -43,6 +43,8 @@ public:
   void draw() override;
   void onFocusGained() override;
   void onFocusLost() override {}
+  // Gone from the screen: the kinds' pictures are freed.
+  void onTransitionFinished(bool shown) override;
   void onButtonClicked(HGUI::Window *source) override;
 
   // The gallery view's records in the gallery's order.
@@ -59,6 +61,9 @@ public:
 
 private:
   bool isBusy();
+  // Marks no map needed except those of visible eaten kinds (none when
+  // the gallery is hidden) and reloads.
+  void loadPictures(bool visiblePage);
   void turnTo(int page, double outAngle, double inAngle);
 
   std::vector<GalleryPage *> pages_;

@@ -5,6 +5,7 @@
 #include "tests/frontend/DrawnWindowTest.h"
 
 #include <cstdio>
+#include <map>
 
 #include "entities/eaten/EatenEntityDefs.h"
 #include "frontend/gallery/EntityGallery.h"
@@ -36,11 +37,15 @@ protected:
     p.fill(0, 0, 64, 64, {0, 0, 0, 0});
     p.fill(0, 0, 40, 40, {255, 255, 255, 255});
     ASSERT_TRUE(p.writePng(graphics.file("sheet.png")));
-    ASSERT_TRUE(testsupport::writeFile(
-        graphics.file("imagemaps.xml"),
-        "<imagemaps><imagemap name=\"sheet\" width=\"64\" height=\"64\" alwaysneeded=\"true\">"
-        "<cell name=\"questionmark\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/>"
-        "</imagemap></imagemaps>"));
+    // Three maps of kinds' pictures, loaded only when needed.
+    std::string xml = "<imagemaps><imagemap name=\"sheet\" width=\"64\" height=\"64\" alwaysneeded=\"true\">"
+                      "<cell name=\"questionmark\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>";
+    for (const char *map : {"mapa", "mapb", "mapc"}) {
+      ASSERT_TRUE(p.writePng(graphics.file(std::string(map) + ".png")));
+      xml += std::string("<imagemap name=\"") + map + "\" width=\"64\" height=\"64\"><cell name=\"" + map +
+             "_pic\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>";
+    }
+    ASSERT_TRUE(testsupport::writeFile(graphics.file("imagemaps.xml"), xml + "</imagemaps>"));
     ImageMaps::destroy();
     ImageMaps::createInstance(graphics.path() + "/");
     EatenEntityDefs::deleteInstance();
@@ -54,9 +59,10 @@ protected:
     StringTable::destroy();
     DrawnWindowTest::TearDown();
   }
-  // n kinds "kind00".. in red, the given counts for the first ones, and the
-  // gallery built over them and opened.
-  void build(int n, const std::vector<int> &counts) {
+  // n kinds "kind00".. in red, the given counts for the first ones, the
+  // pictures of some kinds, and the gallery built over them and opened.
+  void build(int n, const std::vector<int> &counts,
+             const std::map<int, std::string> &pictures = {}) {
     EatenEntityDefs *eaten = EatenEntityDefs::getInstance();
     for (int i = 0; i < n; ++i) {
       char name[16];
@@ -64,6 +70,8 @@ protected:
       ElementEntityPtr e(new ElementEntity());
       e->setName(name, true);
       e->setColour(Colour(1, 0, 0, 1));
+      if (pictures.count(i))
+        e->setImageCell(pictures.at(i) + "_pic");
       eaten->addTemplate(name, e);
     }
     eaten->buildEatenDefs();
@@ -166,6 +174,39 @@ TEST_F(EntityGalleryTest, EatenKindsShowTheirCountsAndTheOthersAQuestionMark) {
   EXPECT_FALSE(redAt(qx - 40, qy)) << "the other is 46 pixels wide";
   EXPECT_FALSE(redAt(items[0]->getScreenLeft() + 57, items[0]->getScreenTop() + 66))
       << "an eaten kind shows no question mark";
+}
+
+TEST_F(EntityGalleryTest, OnlyTheCurrentPagesEatenKindsKeepTheirPicturesLoaded) {
+  // Sorted by picture name, the kinds without one first: kind19 ("mapa")
+  // ends page 1, kind00 ("mapb") and kind05 ("mapc", never eaten) open
+  // page 2.
+  std::vector<int> counts(20, 1);
+  counts[5] = 0;
+  build(20, counts, {{0, "mapb"}, {19, "mapa"}, {5, "mapc"}});
+  const std::vector<GalleryItem *> &items = gallery->getItems();
+  EXPECT_EQ(items[0]->getCount()->eatenIndex, 1);
+  EXPECT_EQ(items[17]->getCount()->eatenIndex, 19);
+  EXPECT_EQ(items[18]->getCount()->eatenIndex, 0);
+  EXPECT_EQ(items[19]->getCount()->eatenIndex, 5);
+
+  ImageMaps *maps = ImageMaps::getInstance();
+  auto loaded = [&](const char *map) { return maps->getImageMap(map)->isLoaded(); };
+  EXPECT_TRUE(loaded("mapa"));
+  EXPECT_FALSE(loaded("mapb"));
+  EXPECT_FALSE(loaded("mapc"));
+
+  gallery->onButtonClicked(gallery->getRightButton());
+  settlePages();
+  EXPECT_FALSE(loaded("mapa"));
+  EXPECT_TRUE(loaded("mapb"));
+  EXPECT_FALSE(loaded("mapc")) << "a kind never eaten shows a question mark";
+  EXPECT_TRUE(loaded("sheet"));
+
+  // Leaving frees them all.
+  gallery->onButtonClicked(gallery->getBackButton());
+  settle(*gallery);
+  EXPECT_FALSE(loaded("mapb"));
+  EXPECT_TRUE(loaded("sheet"));
 }
 
 TEST_F(EntityGalleryTest, BackReturnsToTheOptionsWindow) {
