@@ -113,14 +113,7 @@ void ComicWindow::finish() {
     break;
   }
   case ToVictory: {
-    HGUI::Window *victory = findWindow("victorywindow");
-    HGUI::Transition *out = makeTransition(5, 0, 0, 0.5);
-    out->setNext(makeTransition(6, 8, 90, 0.5));
-    out->setNextTarget(victory);
-    setTransition(out);
-    setFocusLock(false);
-    if (victory)
-      victory->setFocusLock(true);
+    fadeOverTo("victorywindow", makeTransition(6, 8, 90, 0.5));
     if (IntroLoop *loop = IntroLoop::peekInstance())
       loop->fadeIn(0.5);
     if (MusicSystem *music = MusicSystem::peekInstance()) {
@@ -129,20 +122,23 @@ void ComicWindow::finish() {
     }
     break;
   }
-  case ToCredits: {
-    HGUI::Window *credits = findWindow("creditswindow");
-    HGUI::Transition *out = makeTransition(5, 0, 0, 0.5);
-    out->setNext(makeTransition(6, 0, 0, 1.0));
-    out->setNextTarget(credits);
-    setTransition(out);
-    setFocusLock(false);
-    if (credits)
-      credits->setFocusLock(true);
+  case ToCredits:
+    fadeOverTo("creditswindow", makeTransition(6, 0, 0, 1.0));
     break;
-  }
   default:
     break;
   }
+}
+
+void ComicWindow::fadeOverTo(const char *name, HGUI::Transition *in) {
+  HGUI::Window *next = findWindow(name);
+  HGUI::Transition *out = makeTransition(5, 0, 0, 0.5);
+  out->setNext(in);
+  out->setNextTarget(next);
+  setTransition(out);
+  setFocusLock(false);
+  if (next)
+    next->setFocusLock(true);
 }
 
 void ComicWindow::update() {

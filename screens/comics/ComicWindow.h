@@ -14,6 +14,7 @@ class ComicSet;
 namespace HGUI {
 class FancyWindow;
 class GraphicButton;
+class Transition;
 } // namespace HGUI
 
 class ComicWindow : public HGUI::Window, public HGUI::Listener {
@@ -50,6 +51,8 @@ public:
 
 private:
   void tellMouse(int x, int y);
+  // A fade to black, then in comes the window of that name.
+  void fadeOverTo(const char *name, HGUI::Transition *in);
 
   HGUI::FancyWindow *frame_ = nullptr;
   HGUI::GraphicButton *arrow_ = nullptr;
