@@ -37,7 +37,8 @@ void Comic::loadSingleImage(const std::string &name) {
 
 void Comic::show() {
   Manager *manager = Manager::peekInstance();
-  auto *window = dynamic_cast<ComicWindow *>(manager ? manager->findWindow("comicwindow") : nullptr);
+  auto *window =
+      dynamic_cast<ComicWindow *>(manager ? manager->findWindow("comicwindow") : nullptr);
   if (!window)
     return;
   if (alternateButton_)

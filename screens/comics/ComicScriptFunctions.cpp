@@ -77,8 +77,8 @@ int setNumScrollPanels(lua_State *L) {
   if (Comic *comic = comicArgument(L)) {
     const double count = scriptNumberArgument(L, 2);
     // Truncated towards zero, kept inside int.
-    const double limited = count != count           ? 0.0
-                           : count > 2147483647.0 ? 2147483647.0
+    const double limited = count != count          ? 0.0
+                           : count > 2147483647.0  ? 2147483647.0
                            : count < -2147483648.0 ? -2147483648.0
                                                    : count;
     comic->setNumScrollPanels(static_cast<int>(limited));

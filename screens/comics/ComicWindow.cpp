@@ -84,7 +84,9 @@ ComicWindow::~ComicWindow() {
   delete frame_;
 }
 
-void ComicWindow::placeArrowButton(int marginX, int marginY) { arrow_->setMargins(marginX, marginY); }
+void ComicWindow::placeArrowButton(int marginX, int marginY) {
+  arrow_->setMargins(marginX, marginY);
+}
 
 void ComicWindow::advance() {
   if (!comics_)

@@ -25,12 +25,15 @@ protected:
   void SetUp() override {
     DrawnWindowTest::SetUp();
     XmlDocument doc;
-    doc.parse("<Workbook><Worksheet><Table>"
-              "<Row><Cell><Data>gallerypagenumber</Data></Cell><Cell><Data>Page %1% of %2%</Data></Cell></Row>"
-              "<Row><Cell><Data>gallerynumeaten</Data></Cell><Cell><Data>Eaten: %1%</Data></Cell></Row>"
-              "<Row><Cell><Data>gallerytitle</Data></Cell><Cell><Data>%1% things eaten</Data></Cell></Row>"
-              "<Row><Cell><Data>digitgroupseparator</Data></Cell><Cell><Data>,</Data></Cell></Row>"
-              "</Table></Worksheet></Workbook>");
+    doc.parse(
+        "<Workbook><Worksheet><Table>"
+        "<Row><Cell><Data>gallerypagenumber</Data></Cell><Cell><Data>Page %1% of "
+        "%2%</Data></Cell></Row>"
+        "<Row><Cell><Data>gallerynumeaten</Data></Cell><Cell><Data>Eaten: %1%</Data></Cell></Row>"
+        "<Row><Cell><Data>gallerytitle</Data></Cell><Cell><Data>%1% things "
+        "eaten</Data></Cell></Row>"
+        "<Row><Cell><Data>digitgroupseparator</Data></Cell><Cell><Data>,</Data></Cell></Row>"
+        "</Table></Worksheet></Workbook>");
     StringTable::getInstance()->load(doc);
     // A white question mark of our own.
     graphictest::Picture p(64, 64, 4);
@@ -38,11 +41,13 @@ protected:
     p.fill(0, 0, 40, 40, {255, 255, 255, 255});
     ASSERT_TRUE(p.writePng(graphics.file("sheet.png")));
     // Three maps of kinds' pictures, loaded only when needed.
-    std::string xml = "<imagemaps><imagemap name=\"sheet\" width=\"64\" height=\"64\" alwaysneeded=\"true\">"
-                      "<cell name=\"questionmark\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>";
+    std::string xml =
+        "<imagemaps><imagemap name=\"sheet\" width=\"64\" height=\"64\" alwaysneeded=\"true\">"
+        "<cell name=\"questionmark\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>";
     for (const char *map : {"mapa", "mapb", "mapc"}) {
       ASSERT_TRUE(p.writePng(graphics.file(std::string(map) + ".png")));
-      xml += std::string("<imagemap name=\"") + map + "\" width=\"64\" height=\"64\"><cell name=\"" + map +
+      xml += std::string("<imagemap name=\"") + map +
+             "\" width=\"64\" height=\"64\"><cell name=\"" + map +
              "_pic\" x1=\"0\" y1=\"0\" x2=\"40\" y2=\"40\"/></imagemap>";
     }
     ASSERT_TRUE(testsupport::writeFile(graphics.file("imagemaps.xml"), xml + "</imagemaps>"));

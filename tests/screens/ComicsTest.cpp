@@ -70,8 +70,9 @@ protected:
   void build(int w, int h) {
     manager->setScreenSize(w, h);
     DrawnScreen::useDisplay(sandbox.userFolder(), w, h);
-    for (HGUI::Window *target : {static_cast<HGUI::Window *>(&game), static_cast<HGUI::Window *>(&victory),
-                                 static_cast<HGUI::Window *>(&credits)}) {
+    for (HGUI::Window *target :
+         {static_cast<HGUI::Window *>(&game), static_cast<HGUI::Window *>(&victory),
+          static_cast<HGUI::Window *>(&credits)}) {
       manager->addWindow(target);
       target->setFocusLock(false);
       target->setVisible(false);
@@ -181,8 +182,7 @@ TEST_F(ComicsTest, OnATabletTextBoxesScaleOnlyOnALargeScreenAndWhiteBlocksAlways
     int w, h;
     int textLeft, textRight, blockRight;
   } cases[] = {
-      {800, 600, 100, 300, 384},
-      {1366, 768, 129, 383, 384}, // 128 + 1 and 384 - 1
+      {800, 600, 100, 300, 384}, {1366, 768, 129, 383, 384}, // 128 + 1 and 384 - 1
   };
   Options::setDeviceFlags(true, false, false);
   for (const Case &c : cases) {

@@ -42,15 +42,16 @@ public:
     for (const auto &f : {std::pair<const char *, const char *>{"ar.mf", "DejaVuSans.ttf"},
                           {"sf.mf", "DejaVuSans-Bold.ttf"},
                           {"of.mf", "DejaVuSerif.ttf"}})
-      EXPECT_TRUE(testsupport::writeFile(fonts.file(f.first), testsupport::readFile(dejaVu + f.second)));
+      EXPECT_TRUE(
+          testsupport::writeFile(fonts.file(f.first), testsupport::readFile(dejaVu + f.second)));
     Fonts::createInstance(fonts.path() + "/");
   }
   // The settings read again from userFolder with this display size.
   static void useDisplay(const std::string &userFolder, int width, int height) {
-    ASSERT_TRUE(testsupport::writeFile(
-        userFolder + "options.xml", "<options ver13=\"true\"><display width=\"" + std::to_string(width) +
-                                        "\" height=\"" + std::to_string(height) +
-                                        "\" depth=\"32\"/></options>"));
+    ASSERT_TRUE(testsupport::writeFile(userFolder + "options.xml",
+                                       "<options ver13=\"true\"><display width=\"" +
+                                           std::to_string(width) + "\" height=\"" +
+                                           std::to_string(height) + "\" depth=\"32\"/></options>"));
     Options::destroyInstance();
     Options *options = Options::getInstance();
     ASSERT_EQ(options->getWidth(), width);
@@ -62,7 +63,8 @@ public:
   }
   SDL_Renderer *renderer() const { return window->getRenderer(); }
 
-  FakeDisplaySource display{1920, 1080, {{800, 600, 32, 60}, {1024, 768, 32, 60}, {1366, 768, 32, 60}}};
+  FakeDisplaySource display{
+      1920, 1080, {{800, 600, 32, 60}, {1024, 768, 32, 60}, {1366, 768, 32, 60}}};
   KWindowSDL *window = nullptr;
   testsupport::TempDir fonts;
 };

@@ -33,7 +33,8 @@ TEST_F(TextLineTest, TheVerticalAlignmentPlacesTheTextAndATooLowBoxPushesItUp) {
   EXPECT_EQ(line.getVerticalOffset(), 0);
   struct Case {
     int alignment, offset;
-  } cases[] = {{TextLine::Middle, (20 - height) / 2}, {TextLine::Bottom, 20 - height}, {3, 20 - height}};
+  } cases[] = {
+      {TextLine::Middle, (20 - height) / 2}, {TextLine::Bottom, 20 - height}, {3, 20 - height}};
   for (const Case &c : cases) {
     line.setVerticalAlignment(c.alignment);
     line.draw(0, 0);
