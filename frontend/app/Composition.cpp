@@ -1,6 +1,8 @@
 #include "frontend/app/Composition.h"
 
+#include "catalogue/Catalogue.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
+#include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
@@ -46,6 +48,8 @@ void install() {
   game.frontEnd = &g_startUp;
   HGUI::installGameHost(game);
   TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
+  // The store runs these when start-up first asks for it.
+  ElementEntityDefs::setBuilders(Catalogue::builders());
 
   WorldHost world = StandInHosts::worldHost();
   world.entityCatalogue = &g_entityCatalogue;

@@ -1,0 +1,18 @@
+#pragma once
+// The entity catalogue: the builders that fill the definition store, in
+// build order. The composition root hands them to the store at start-up.
+#include "entities/store/ElementEntityDefs.h"
+
+#include <vector>
+
+namespace Catalogue {
+void buildDinosaurBases(ElementEntityDefs &store);
+void buildCreatureBases(ElementEntityDefs &store);
+void buildObjectBases(ElementEntityDefs &store);
+void buildSpaceAndRomeBases(ElementEntityDefs &store);
+void buildPropBasesAndLoadIntersections(ElementEntityDefs &store);
+
+// Every builder that exists, in build order; the first also forgets the
+// record of any earlier build.
+std::vector<ElementEntityDefs::Builder> builders();
+} // namespace Catalogue

@@ -1,0 +1,589 @@
+#include "catalogue/blocks/BlockWalker.h"
+
+#include "catalogue/blocks/BuildRecord.h"
+#include "catalogue/blocks/MissingNames.h"
+#include "catalogue/blocks/Notation.h"
+#include "engine/src/generic/KEngine.h"
+#include "entities/controllers/EntityController.h"
+#include "entities/eaten/EatenEntityDefs.h"
+#include "entities/rules/SizeComparison.h"
+#include "gui/data/Colour.h"
+
+#include <boost/make_shared.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "entities/controllers/ControllerAttack.h"
+#include "entities/controllers/ControllerAvoid.h"
+#include "entities/controllers/ControllerEvade.h"
+#include "entities/controllers/ControllerGreyGoo.h"
+#include "entities/visual/VisualRepAnimations.h"
+#include "entities/visual/VisualRepGoo.h"
+#include "entities/visual/VisualRepImages.h"
+#include "gui/sprite/Sprite.h"
+
+namespace {
+
+int g_builder = 0;
+BuiltDefinition *g_current = nullptr;
+
+void readError(const std::string &what) {
+  KEngine::log("Catalogue: %s (%s)", what.c_str(), g_current ? g_current->name.c_str() : "-");
+  BuildRecord::instance().errors.push_back(what);
+}
+
+void unapplied(const std::string &what) { BuildRecord::instance().unapplied.insert(what); }
+
+const NotationValue *arg(const NotationCall &call, size_t index) {
+  if (index >= call.args.size()) {
+    readError("call " + call.op + " lacks a value");
+    return nullptr;
+  }
+  return &call.args[index];
+}
+
+double number(const NotationCall &call, size_t index) {
+  const NotationValue *v = arg(call, index);
+  if (!v)
+    return 0.0;
+  if (v->kind != NotationValue::Number)
+    readError("call " + call.op + " wants a number");
+  return v->number;
+}
+
+bool flag(const NotationCall &call, size_t index) {
+  const NotationValue *v = arg(call, index);
+  if (v && v->text != "true" && v->text != "false")
+    readError("call " + call.op + " wants true or false");
+  return v && v->text == "true";
+}
+
+std::string text(const NotationCall &call, size_t index) {
+  const NotationValue *v = arg(call, index);
+  if (v && v->kind != NotationValue::Text)
+    readError("call " + call.op + " wants a text");
+  return v ? v->text : std::string();
+}
+
+Colour colour(const NotationCall &call, size_t index) {
+  const NotationValue *v = arg(call, index);
+  if (!v)
+    return Colour();
+  if (v->kind == NotationValue::Tuple && v->tuple.size() == 4)
+    return Colour(static_cast<float>(v->tuple[0]), static_cast<float>(v->tuple[1]),
+                  static_cast<float>(v->tuple[2]), static_cast<float>(v->tuple[3]));
+  if (v->kind == NotationValue::Text && v->text.size() == 6)
+    return Colour(v->text);
+  if (v->kind == NotationValue::Word && v->text == "white")
+    return Colour();
+  readError("call " + call.op + " wants a colour");
+  return Colour();
+}
+
+int condition(const std::string &word) {
+  static const std::map<std::string, int> words = {
+      {"none", SizeNone},       {"all", SizeAll},
+      {"smaller", SizeSmaller}, {"smallerequal", SizeSmallerEqual},
+      {"larger", SizeLarger},   {"largerequal", SizeLargerEqual}};
+  auto it = words.find(word);
+  if (it == words.end()) {
+    readError("unknown size condition " + word);
+    return SizeNone;
+  }
+  return it->second;
+}
+
+int condition(const NotationCall &call, size_t index) {
+  const NotationValue *v = arg(call, index);
+  return v ? condition(v->text) : SizeNone;
+}
+
+void applyRule(ElementEntity &entity, const NotationRule &rule) {
+  if (rule.all) {
+    entity.addInteractionRuleAll(condition(rule.condition), rule.result);
+    return;
+  }
+  for (const std::string &target : rule.targets)
+    entity.addInteractionRule(target, condition(rule.condition), rule.result, rule.flag);
+}
+
+using EntityCall = std::function<void(ElementEntity &, const NotationCall &)>;
+
+const std::map<std::string, EntityCall> &entityCalls() {
+  static const std::map<std::string, EntityCall> calls = {
+      {"setEatenSound", [](ElementEntity &e, const NotationCall &c) { e.setEatenSound(MissingNames::sound(text(c, 0))); }},
+      {"setExplodeSound", [](ElementEntity &e, const NotationCall &c) { e.setExplodeSound(MissingNames::sound(text(c, 0))); }},
+      {"setShootSound", [](ElementEntity &e, const NotationCall &c) { e.setShootSound(MissingNames::sound(text(c, 0))); }},
+      {"setLoopSound", [](ElementEntity &e, const NotationCall &c) { e.setLoopSound(MissingNames::loop(text(c, 0))); }},
+      {"setIsPlayer", [](ElementEntity &e, const NotationCall &c) { e.setIsPlayer(flag(c, 0)); }},
+      {"setRandomCatName", [](ElementEntity &e, const NotationCall &c) { e.setRandomCatName(flag(c, 0)); }},
+      {"setColour", [](ElementEntity &e, const NotationCall &c) { e.setColour(colour(c, 0)); }},
+      {"setBaseColour", [](ElementEntity &e, const NotationCall &c) { e.setBaseColour(colour(c, 0)); }},
+      {"setCoverageFixed", [](ElementEntity &e, const NotationCall &c) { e.setCoverageFixed(number(c, 0)); }},
+      {"setSizeRatio", [](ElementEntity &e, const NotationCall &c) { e.setSizeRatio(number(c, 0)); }},
+      {"setGrowsByEating", [](ElementEntity &e, const NotationCall &c) { e.setGrowsByEating(flag(c, 0)); }},
+      {"setAlwaysDeadly", [](ElementEntity &e, const NotationCall &c) { e.setAlwaysDeadly(flag(c, 0)); }},
+      {"setLifetime", [](ElementEntity &e, const NotationCall &c) { e.setLifetime(number(c, 0)); }},
+      {"setBiteFraction", [](ElementEntity &e, const NotationCall &c) { e.setBiteFraction(number(c, 0)); }},
+      {"setBiteCurvePoint1", [](ElementEntity &e, const NotationCall &c) { e.setBiteCurvePoint1(number(c, 0), number(c, 1)); }},
+      {"setBiteCurvePoint2", [](ElementEntity &e, const NotationCall &c) { e.setBiteCurvePoint2(number(c, 0), number(c, 1)); }},
+      {"setTransitionLevels", [](ElementEntity &e, const NotationCall &c) { e.setTransitionLevels(static_cast<int>(number(c, 0))); }},
+      {"setSteerByHeading", [](ElementEntity &e, const NotationCall &c) { e.setSteerByHeading(flag(c, 0)); }},
+      {"setTurnLikeVehicle", [](ElementEntity &e, const NotationCall &c) { e.setTurnLikeVehicle(flag(c, 0)); }},
+      {"setMaxTurnSpeed", [](ElementEntity &e, const NotationCall &c) { e.setMaxTurnSpeed(number(c, 0)); }},
+      {"setTurnAcceleration", [](ElementEntity &e, const NotationCall &c) { e.setTurnAcceleration(number(c, 0)); }},
+      {"setSmoothTurning", [](ElementEntity &e, const NotationCall &c) { e.setSmoothTurning(flag(c, 0)); }},
+      {"setLinearDamping", [](ElementEntity &e, const NotationCall &c) { e.setLinearDamping(number(c, 0)); }},
+      {"setAngularDamping", [](ElementEntity &e, const NotationCall &c) { e.setAngularDamping(number(c, 0)); }},
+      {"setStatic", [](ElementEntity &e, const NotationCall &c) { e.setStatic(flag(c, 0)); }},
+      {"setInitialAngularVelocity", [](ElementEntity &e, const NotationCall &c) { e.setInitialAngularVelocity(number(c, 0)); }},
+      {"setWaddle", [](ElementEntity &e, const NotationCall &c) { e.setWaddle(flag(c, 0)); }},
+      {"setPassesEdgeWalls", [](ElementEntity &e, const NotationCall &c) { e.setPassesEdgeWalls(flag(c, 0)); }},
+      {"addWaterForce", [](ElementEntity &e, const NotationCall &c) {
+         WaterForce force;
+         force.forceAbove = number(c, 0);
+         force.forceBelow = number(c, 1);
+         e.addWaterForce(force);
+       }},
+      {"setRollRadius", [](ElementEntity &e, const NotationCall &c) { e.setRollRadius(number(c, 0)); }},
+      {"setFieryExplosion", [](ElementEntity &e, const NotationCall &c) { e.setFieryExplosion(flag(c, 0)); }},
+      {"createSqueezeTracker", [](ElementEntity &e, const NotationCall &) { e.createSqueezeTracker(); }},
+      {"createOnGround", [](ElementEntity &e, const NotationCall &) { e.createOnGround(); }},
+      {"createImpactTracker", [](ElementEntity &e, const NotationCall &) { e.createImpactTracker(); }},
+      {"createStomach", [](ElementEntity &e, const NotationCall &) { e.createStomach(); }},
+      {"createSoundSet", [](ElementEntity &e, const NotationCall &) { e.createSoundSet(); }},
+      {"createColourModifier", [](ElementEntity &e, const NotationCall &) { e.createColourModifier(); }},
+      {"createPushBooster", [](ElementEntity &e, const NotationCall &) { e.createPushBooster(); }},
+      {"addInteractionRule", [](ElementEntity &e, const NotationCall &c) {
+         const NotationValue *v = arg(c, 0);
+         NotationRule rule;
+         if (!v || v->kind != NotationValue::Rule || !Notation::parseRule(v->raw, rule)) {
+           readError("unreadable addInteractionRule");
+           return;
+         }
+         applyRule(e, rule);
+       }},
+  };
+  return calls;
+}
+
+// Filing and sprite choices that settings cells may carry.
+struct BlockChoices {
+  std::string filing;
+  std::string filingName;
+  bool sprite = true;
+};
+
+void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices &choices) {
+  std::string error;
+  std::vector<NotationCall> calls = Notation::parseCalls(cell, error);
+  if (!error.empty())
+    readError(error);
+  for (const NotationCall &call : calls) {
+    if (call.op == "noFiling") {
+      choices.filing = "none";
+    } else if (call.op == "addTemplate" || call.op == "addSecondaryTemplate") {
+      choices.filing = call.op == "addTemplate" ? "template" : "secondary";
+      choices.filingName = text(call, 0);
+    } else if (call.op == "noCreateSprite") {
+      choices.sprite = false;
+    } else {
+      auto it = entityCalls().find(call.op);
+      if (it == entityCalls().end()) {
+        readError("unknown call " + call.op);
+        continue;
+      }
+      it->second(entity, call);
+      if (g_current)
+        g_current->calls.push_back(call);
+    }
+  }
+}
+
+void applyRules(ElementEntity &entity, const std::string &cell) {
+  std::string error;
+  for (const NotationRule &rule : Notation::parseRules(cell, error))
+    applyRule(entity, rule);
+  if (!error.empty())
+    readError(error);
+}
+
+void applyRepCall(VisualRep &rep, const NotationCall &call) {
+  auto *animations = dynamic_cast<VisualRepAnimations *>(&rep);
+  auto *images = dynamic_cast<VisualRepImages *>(&rep);
+  if (call.op == "setSpeedMapping")
+    rep.setSpeedMapping(flag(call, 0), number(call, 1), number(call, 2), number(call, 3));
+  else if (call.op == "setSpeedRange")
+    rep.setSpeedRange(number(call, 0), number(call, 1));
+  else if (call.op == "setTrigger")
+    rep.setTrigger(static_cast<int>(number(call, 0)));
+  else if (animations && call.op == "addPart")
+    animations->addPart(MissingNames::animation(text(call, 0)));
+  else if (animations && call.op == "addColouredPart")
+    animations->addColouredPart(MissingNames::animation(text(call, 0)), colour(call, 1));
+  else if (animations && call.op == "addFixedColourPart")
+    animations->addFixedColourPart(MissingNames::animation(text(call, 0)), colour(call, 1));
+  else if (animations && call.op == "addStepSound")
+    animations->addStepSound(MissingNames::sound(text(call, 0)), number(call, 1));
+  else if (images && call.op == "addImage")
+    images->addImage(MissingNames::cell(text(call, 0)));
+  else if (images && call.op == "addFixedColourImage")
+    images->addFixedColourImage(MissingNames::cell(text(call, 0)), colour(call, 1));
+  else if (images && call.op == "setLowDetailImage")
+    images->setLowDetailImage(number(call, 0), MissingNames::cell(text(call, 1)));
+  else
+    readError("unknown representation call " + call.op);
+}
+
+void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
+  std::string error;
+  std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
+  if (!error.empty())
+    readError(error);
+  for (const NotationGroup &group : groups) {
+    if (group.kind == "imageCell") {
+      std::string name = group.calls.empty() ? std::string() : text(group.calls[0], 0);
+      if (g_current)
+        g_current->imageCell = name;
+      MissingNames::cell(name);
+      entity.setImageCell(name);
+      continue;
+    }
+    if (group.kind != "VisualRepAnimations" && group.kind != "VisualRepImages" &&
+        group.kind != "VisualRepGoo") {
+      readError("unknown representation " + group.kind);
+      continue;
+    }
+    if (g_current)
+      g_current->representations.push_back(group);
+    std::unique_ptr<VisualRep> rep;
+    if (group.kind == "VisualRepAnimations")
+      rep.reset(new VisualRepAnimations());
+    else if (group.kind == "VisualRepImages")
+      rep.reset(new VisualRepImages());
+    else
+      rep.reset(new VisualRepGoo());
+    for (const NotationCall &call : group.calls)
+      applyRepCall(*rep, call);
+    entity.addVisualRep(std::move(rep));
+  }
+  if (g_current)
+    g_current->createsSprite = sprite;
+  if (sprite) {
+    entity.createSprite();
+  }
+}
+
+boost::shared_ptr<EntityController> newController(const std::string &kind) {
+  if (kind == "Evade")
+    return boost::make_shared<ControllerEvade>();
+  if (kind == "Avoid")
+    return boost::make_shared<ControllerAvoid>();
+  if (kind == "Attack")
+    return boost::make_shared<ControllerAttack>();
+  if (kind == "GreyGoo")
+    return boost::make_shared<ControllerGreyGoo>();
+  unapplied("controller " + kind);
+  return {};
+}
+
+void applyControllerCall(EntityController &controller, const NotationCall &call) {
+  if (call.op == "addAffect")
+    controller.addAffect(text(call, 0), call.args.size() > 1 ? condition(call, 1) : SizeAll);
+  else if (call.op == "addDontAffect")
+    controller.addDontAffect(text(call, 0), call.args.size() > 1 ? condition(call, 1) : SizeAll);
+  else if (call.op == "addAffectAll")
+    controller.addAffectAll(condition(call, 0));
+  else if (call.op == "setSpeed")
+    controller.setSpeed(number(call, 0));
+  else if (call.op == "setAccel")
+    controller.setAccel(number(call, 0));
+  else if (call.op == "setPriority")
+    controller.setPriority(number(call, 0));
+  else if (call.op == "setFirstPriority")
+    controller.setFirstPriority(number(call, 0));
+  else if (call.op == "setAffectDist")
+    controller.setAffectDist(number(call, 0));
+  else if (call.op == "setFirstAffectDist")
+    controller.setFirstAffectDist(number(call, 0));
+  else if (call.op == "setActiveAffectDist")
+    controller.setActiveAffectDist(flag(call, 0), number(call, 1));
+  else if (auto *attack = dynamic_cast<ControllerAttack *>(&controller)) {
+    if (call.op == "setProjectileName")
+      attack->setProjectileName(text(call, 0));
+    else if (call.op == "setFireInterval")
+      attack->setFireInterval(number(call, 0));
+    else if (call.op == "setFireRange")
+      attack->setFireRange(number(call, 0));
+    else if (call.op == "setLaunchOffset")
+      attack->setLaunchOffset(number(call, 0), number(call, 1));
+    else if (call.op == "setProjectileSpeed")
+      attack->setProjectileSpeed(number(call, 0));
+    else if (call.op == "setProjectileScale")
+      attack->setProjectileScale(number(call, 0));
+    else if (call.op == "setTargetBySize")
+      attack->setTargetBySize(flag(call, 0));
+    else
+      readError("unknown attack call " + call.op);
+  } else
+    readError("unknown controller call " + call.op);
+}
+
+void applyControllers(ElementEntity &entity, const std::string &cell) {
+  std::string error;
+  std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
+  if (!error.empty())
+    readError(error);
+  for (const NotationGroup &group : groups) {
+    if (group.kind != "Evade" && group.kind != "Avoid" && group.kind != "Attack" &&
+        group.kind != "GreyGoo") {
+      readError("unknown controller " + group.kind);
+      continue;
+    }
+    if (g_current)
+      g_current->controllers.push_back(group);
+    boost::shared_ptr<EntityController> controller = newController(group.kind);
+    if (!controller)
+      continue;
+    for (const NotationCall &call : group.calls)
+      applyControllerCall(*controller, call);
+    entity.addController(controller);
+  }
+}
+
+void file(const std::string &filing, const std::string &name, const ElementEntityPtr &entity) {
+  if (filing == "template")
+    EatenEntityDefs::getInstance()->addTemplate(name, entity);
+  else if (filing == "secondary")
+    EatenEntityDefs::getInstance()->addSecondaryTemplate(name, entity);
+  if (g_current) {
+    g_current->filing = filing;
+    g_current->filingName = filing == "none" ? std::string() : name;
+  }
+}
+
+BuiltDefinition &startRecord(const std::string &name, BlockForm form) {
+  BuildRecord &record = BuildRecord::instance();
+  record.definitions.emplace_back();
+  BuiltDefinition &built = record.definitions.back();
+  built.name = name;
+  built.form = form;
+  built.builder = g_builder;
+  g_current = &built;
+  return built;
+}
+
+void setDisplayKey(ElementEntity &entity, const std::string &key) {
+  if (Notation::isEmpty(key))
+    return;
+  entity.setDisplayName(MissingNames::text(key));
+  if (g_current)
+    g_current->displayKey = key;
+}
+
+void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+  BuiltDefinition &built = startRecord(block.name, BlockForm::Base);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(block.name, true);
+  built.typeName = block.name;
+  setDisplayKey(*entity, block.displayKey);
+  BlockChoices choices;
+  choices.filing = "template";
+  choices.filingName = block.name;
+  applySettings(*entity, block.sounds, choices);
+  applySettings(*entity, block.settings, choices);
+  applyLooks(*entity, block.looks, choices.sprite);
+  applyRules(*entity, block.rules);
+  applyControllers(*entity, block.controllers);
+  entity->finalise();
+  built.definition = entity;
+  file(choices.filing, choices.filingName, entity);
+  store.add(entity);
+}
+
+void variantBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+  ElementEntity *source = store.get(block.source);
+  BuiltDefinition &built = startRecord(block.name, BlockForm::Variant);
+  built.copiedFrom = block.source;
+  if (!source) {
+    readError(std::string("variant copies a missing definition ") + block.source);
+    return;
+  }
+  if (const BuiltDefinition *base = BuildRecord::instance().find(block.source)) {
+    // A copy clones what it is drawn with and steered by.
+    built.typeName = base->typeName;
+    built.imageCell = base->imageCell;
+    built.representations = base->representations;
+    built.controllers = base->controllers;
+    built.createsSprite = base->createsSprite;
+  }
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>(*source);
+  entity->setName(block.name, block.newType);
+  if (block.newType)
+    built.typeName = block.name;
+  entity->setIsLevelVariant(true);
+  setDisplayKey(*entity, block.displayKey);
+  BlockChoices choices;
+  choices.filing = "secondary";
+  choices.filingName = block.source;
+  applySettings(*entity, block.sounds, choices);
+  applySettings(*entity, block.settings, choices);
+  applyRules(*entity, block.rules);
+  applyControllers(*entity, block.controllers);
+  built.definition = entity;
+  file(choices.filing, choices.filingName, entity);
+  entity->finalise();
+  store.add(entity);
+}
+
+void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+  ElementEntityPtr entity = store.find(block.name);
+  g_current = BuildRecord::instance().find(block.name);
+  if (!entity || !g_current) {
+    readError(std::string("change of a missing definition ") + block.name);
+    return;
+  }
+  BlockChoices choices;
+  applySettings(*entity, block.settings, choices);
+}
+
+std::string colourNotation(const Colour &c) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
+  return text;
+}
+
+} // namespace
+
+namespace BlockWalker {
+
+int currentBuilder() { return g_builder; }
+
+void makeImageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
+                  const std::string &cellName, const Colour &colour, const std::string &eatenSound,
+                  bool passThrough) {
+  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(name, true);
+  built.typeName = name;
+  setDisplayKey(*entity, displayKey);
+  BlockChoices choices;
+  if (!eatenSound.empty())
+    applySettings(*entity, "`setEatenSound` \"" + eatenSound + "\"", choices);
+  applyLooks(*entity, "`imageCell` \"" + cellName + "\"", true);
+  applySettings(*entity, "`setStatic` true", choices);
+  if (passThrough)
+    applyRules(*entity, "(all, all, 0)");
+  applySettings(*entity, "`setBaseColour` " + colourNotation(colour), choices);
+  entity->finalise();
+  built.definition = entity;
+  file("template", name, entity);
+  store.add(entity);
+}
+
+ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinColour,
+                                  const Colour &colour) {
+  BuiltDefinition &built = startRecord(name, BlockForm::FuturePerson);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(name, true);
+  built.typeName = name;
+  setDisplayKey(*entity, "futureperson_disp");
+  BlockChoices choices;
+  applySettings(*entity, "`setEatenSound` \"death\"", choices);
+  applySettings(*entity,
+                "`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
+                "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
+                "`setBaseColour` " +
+                    colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
+                choices);
+  const std::string skin = colourNotation(skinColour);
+  applyLooks(
+      *entity,
+      "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
+      "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, foot_upper_right}, "
+      "each with white; `addPart` \"future_person_stand_hair\"; "
+      "`addFixedColourPart` \"future_person_stand_head\", " +
+          skin +
+          " · "
+          "`VisualRepAnimations`: `setSpeedMapping` true, 1.8, 0.1, 5; `setSpeedRange` 0.005, "
+          "1000000; "
+          "`addFixedColourPart` `future_person_walk_` + {arm_lower_left, arm_lower_left_2, "
+          "arm_lower_right, arm_lower_right_2, arm_upper_left, arm_upper_right, body, "
+          "foot_lower_left, foot_lower_right, foot_upper_left, foot_upper_right}, each with white; "
+          "`addPart` \"future_person_walk_hair\"; "
+          "`addFixedColourPart` `future_person_walk_` + {hand_left_1, hand_left_2, hand_right_1, "
+          "hand_right_2, head}, each with " +
+          skin +
+          "; "
+          "`addFixedColourPart` `future_person_walk_` + {leg_lower_left, leg_lower_left_2, "
+          "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white",
+      true);
+  entity->finalise();
+  built.definition = entity;
+  return entity;
+}
+
+void deriveFuturePerson(ElementEntityDefs &store, const std::string &baseName,
+                        const std::string &newName) {
+  CatalogueBlock block = CatalogueRows::variant(
+      newName.c_str(), baseName.c_str(), "-",
+      "`createImpactTracker`; `addSecondaryTemplate` \"future_person\"",
+      "(\"goo\", smaller, 3, false); (\"raygun\", \"writingpad\", \"solarpanel\"; smaller, 0, "
+      "false); (\"laserbolt_tank1\", all, 4, false)",
+      "Evade: `addAffect` \"goo\" larger; `setSpeed` 1.6; `setAccel` 6.4 · "
+      "Avoid: `addAffectAll` all; `addDontAffect` \"goo\", \"hoverboard\", \"raygun\", "
+      "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
+  variantBlock(store, block);
+  if (BuiltDefinition *built = BuildRecord::instance().find(newName))
+    built->form = BlockForm::DerivedFuturePerson;
+}
+
+void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, int builder) {
+  g_builder = builder;
+  for (size_t i = 0; i < count; ++i) {
+    const CatalogueBlock &block = blocks[i];
+    switch (block.form) {
+    case BlockForm::Base:
+      baseBlock(store, block);
+      break;
+    case BlockForm::Variant:
+      variantBlock(store, block);
+      break;
+    case BlockForm::ImageDef: {
+      std::string error;
+      makeImageDef(store, block.name, block.displayKey, block.looks,
+                   Colour(std::string(block.settings)), block.sounds,
+                   std::string(block.rules) == "true");
+      break;
+    }
+    case BlockForm::FuturePerson: {
+      std::string error;
+      std::vector<NotationCall> skin =
+          Notation::parseCalls(std::string("`skin` ") + block.looks, error);
+      NotationCall skinCall = skin.empty() ? NotationCall() : skin[0];
+      ElementEntityPtr person =
+          makeFuturePerson(block.name, colour(skinCall, 0), Colour(std::string(block.source)));
+      BlockChoices choices;
+      applySettings(*person, block.settings, choices);
+      file(choices.filing, choices.filingName, person);
+      store.add(person);
+      break;
+    }
+    case BlockForm::DerivedFuturePerson:
+      deriveFuturePerson(store, block.source, block.name);
+      break;
+    case BlockForm::Change:
+      changeBlock(store, block);
+      break;
+    case BlockForm::LoadIntersections:
+      store.loadIntersections();
+      break;
+    }
+    g_current = nullptr;
+  }
+  g_builder = 0;
+}
+
+} // namespace BlockWalker

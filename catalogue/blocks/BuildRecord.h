@@ -1,0 +1,44 @@
+#pragma once
+// What the catalogue did to each definition, in build order: the calls of
+// its block as read from the tables, kept for the catalogue dump and its
+// checks. The definitions themselves live in the store.
+#include "catalogue/blocks/CatalogueBlock.h"
+#include "catalogue/blocks/Notation.h"
+#include "entities/entity/ElementEntity.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+struct BuiltDefinition {
+  std::string name;
+  BlockForm form = BlockForm::Base;
+  int builder = 0;
+  std::string copiedFrom;          // variants
+  std::string typeName;            // the name that made its type id
+  std::string displayKey;          // empty when the block sets none
+  std::vector<NotationCall> calls; // sounds and settings, in order
+  std::string imageCell;           // empty when none
+  std::vector<NotationGroup> representations;
+  std::vector<NotationGroup> controllers;
+  std::string filing = "none"; // "template", "secondary" or "none"
+  std::string filingName;
+  bool createsSprite = false;
+  ElementEntityPtr definition;
+};
+
+class BuildRecord {
+public:
+  static BuildRecord &instance();
+  // Forgets the previous build (a new store is about to be built).
+  void clear();
+
+  std::deque<BuiltDefinition> definitions;
+  // Notation the walker could not read, one text per cell.
+  std::vector<std::string> errors;
+  // Calls the entity library cannot carry out yet, by name.
+  std::set<std::string> unapplied;
+
+  BuiltDefinition *find(const std::string &name);
+};

@@ -1,0 +1,309 @@
+#include "catalogue/blocks/Notation.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+struct Token {
+  char type; // o op/name in backticks, s string, n number, w word, or the punctuation itself
+  std::string text;
+};
+
+using Tokens = std::vector<Token>;
+
+bool tokenize(const std::string &s, Tokens &out, std::string &error) {
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (std::isspace(c)) {
+      ++i;
+    } else if (c == '`' || c == '"') {
+      size_t end = s.find(static_cast<char>(c), i + 1);
+      if (end == std::string::npos) {
+        error = "unclosed quote in: " + s;
+        return false;
+      }
+      out.push_back({c == '`' ? 'o' : 's', s.substr(i + 1, end - i - 1)});
+      i = end + 1;
+    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xB7) {
+      out.push_back({'.', "·"});
+      i += 2;
+    } else if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
+                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+      size_t j = i + 1;
+      while (j < s.size() &&
+             (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '.' || s[j] == '_'))
+        ++j;
+      out.push_back({'n', s.substr(i, j - i)});
+      i = j;
+    } else if (std::isalpha(c) || c == '_') {
+      size_t j = i + 1;
+      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+        ++j;
+      out.push_back({'w', s.substr(i, j - i)});
+      i = j;
+    } else if (std::string("(){},;+:").find(static_cast<char>(c)) != std::string::npos) {
+      out.push_back({static_cast<char>(c), std::string(1, static_cast<char>(c))});
+      ++i;
+    } else {
+      error = std::string("unexpected character '") + static_cast<char>(c) + "' in: " + s;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Splits at the separator outside brackets and braces.
+std::vector<Tokens> split(const Tokens &tokens, char separator) {
+  std::vector<Tokens> parts(1);
+  int depth = 0;
+  for (const Token &t : tokens) {
+    if (t.type == '(' || t.type == '{')
+      ++depth;
+    else if (t.type == ')' || t.type == '}')
+      --depth;
+    if (depth == 0 && t.type == separator) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back().push_back(t);
+  }
+  if (parts.size() == 1 && parts[0].empty())
+    parts.clear();
+  return parts;
+}
+
+std::string rawOf(const Token &t) { return t.type == 's' ? "\"" + t.text + "\"" : t.text; }
+
+bool isOneNamePerCall(const std::string &op) { return op == "addAffect" || op == "addDontAffect"; }
+
+// One call's tokens into calls (several when it names a run of names).
+bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string &error) {
+  if (tokens.empty())
+    return true;
+  NotationCall call;
+  size_t i = 0;
+  if (tokens[0].type == 'w' && tokens[0].text == "no") {
+    std::string rest;
+    for (size_t k = 1; k < tokens.size(); ++k)
+      rest += (rest.empty() ? "" : " ") + tokens[k].text;
+    if (rest == "gallery filing" || rest == "filing")
+      call.op = "noFiling";
+    else if (rest == "createSprite")
+      call.op = "noCreateSprite";
+    else {
+      error = "unknown phrase: no " + rest;
+      return false;
+    }
+    out.push_back(call);
+    return true;
+  }
+  if (tokens[0].type != 'o') {
+    error = "a call must start with its name: " + tokens[0].text;
+    return false;
+  }
+  call.op = tokens[0].text;
+  for (i = 1; i < tokens.size(); ++i) {
+    const Token &t = tokens[i];
+    NotationValue v;
+    if (t.type == ',')
+      continue;
+    if (t.type == 'w' && (t.text == "each" || t.text == "with"))
+      continue;
+    if (t.type == 's') {
+      v.kind = NotationValue::Text;
+      v.text = t.text;
+    } else if (t.type == 'n') {
+      v.kind = NotationValue::Number;
+      v.text = t.text;
+      v.number = std::strtod(t.text.c_str(), nullptr);
+    } else if (t.type == 'w') {
+      v.kind = NotationValue::Word;
+      v.text = t.text;
+    } else if (t.type == '(') {
+      size_t end = i + 1;
+      bool numbers = true;
+      for (; end < tokens.size() && tokens[end].type != ')'; ++end) {
+        if (tokens[end].type != 'n' && tokens[end].type != ',')
+          numbers = false;
+        if (tokens[end].type == 'n')
+          v.tuple.push_back(std::strtod(tokens[end].text.c_str(), nullptr));
+        if (tokens[end].type != ',')
+          v.raw.push_back(rawOf(tokens[end]));
+      }
+      if (end >= tokens.size()) {
+        error = "unclosed bracket in call " + call.op;
+        return false;
+      }
+      v.kind = numbers ? NotationValue::Tuple : NotationValue::Rule;
+      i = end;
+    } else if (t.type == 'o' && i + 2 < tokens.size() && tokens[i + 1].type == '+' &&
+               tokens[i + 2].type == '{') {
+      v.kind = NotationValue::Names;
+      size_t end = i + 3;
+      for (; end < tokens.size() && tokens[end].type != '}'; ++end)
+        if (tokens[end].type != ',')
+          v.names.push_back(t.text + tokens[end].text);
+      if (end >= tokens.size()) {
+        error = "unclosed brace in call " + call.op;
+        return false;
+      }
+      i = end;
+    } else if (t.type == 'o') {
+      v.kind = NotationValue::Word;
+      v.text = t.text;
+    } else {
+      error = "unexpected '" + t.text + "' in call " + call.op;
+      return false;
+    }
+    call.args.push_back(v);
+  }
+  // A run of names: one call per name, in order.
+  for (size_t a = 0; a < call.args.size(); ++a) {
+    if (call.args[a].kind != NotationValue::Names)
+      continue;
+    for (const std::string &name : call.args[a].names) {
+      NotationCall one = call;
+      one.args[a] = NotationValue();
+      one.args[a].kind = NotationValue::Text;
+      one.args[a].text = name;
+      out.push_back(one);
+    }
+    return true;
+  }
+  // addAffect "a", "b": the one-argument form once per name.
+  if (isOneNamePerCall(call.op) && call.args.size() > 1) {
+    bool allText = true;
+    for (const NotationValue &v : call.args)
+      allText = allText && v.kind == NotationValue::Text;
+    if (allText) {
+      for (const NotationValue &v : call.args) {
+        NotationCall one;
+        one.op = call.op;
+        one.args.push_back(v);
+        out.push_back(one);
+      }
+      return true;
+    }
+  }
+  out.push_back(call);
+  return true;
+}
+
+std::vector<NotationCall> callsOf(const Tokens &tokens, std::string &error) {
+  std::vector<NotationCall> calls;
+  for (const Tokens &part : split(tokens, ';'))
+    if (!parseCall(part, calls, error))
+      break;
+  return calls;
+}
+
+} // namespace
+
+namespace Notation {
+
+bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"; }
+
+std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
+  Tokens tokens;
+  if (isEmpty(cell) || !tokenize(cell, tokens, error))
+    return {};
+  return callsOf(tokens, error);
+}
+
+bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
+  rule = NotationRule();
+  std::vector<std::string> tail;
+  size_t semicolon = raw.size();
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (raw[i] == ";")
+      semicolon = i;
+  auto unquote = [](const std::string &s) {
+    return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : std::string();
+  };
+  if (semicolon < raw.size()) {
+    for (size_t i = 0; i < semicolon; ++i) {
+      std::string name = unquote(raw[i]);
+      if (name.empty())
+        return false;
+      rule.targets.push_back(name);
+    }
+    tail.assign(raw.begin() + semicolon + 1, raw.end());
+    if (tail.size() != 3)
+      return false;
+  } else if (!raw.empty() && raw[0] == "all") {
+    rule.all = true;
+    tail.assign(raw.begin() + 1, raw.end());
+    if (tail.size() != 2)
+      return false;
+  } else {
+    if (raw.size() != 4 || unquote(raw[0]).empty())
+      return false;
+    rule.targets.push_back(unquote(raw[0]));
+    tail.assign(raw.begin() + 1, raw.end());
+  }
+  rule.condition = tail[0];
+  char *end = nullptr;
+  rule.result = static_cast<int>(std::strtol(tail[1].c_str(), &end, 10));
+  if (tail[1].empty() || *end)
+    return false;
+  if (!rule.all) {
+    if (tail[2] != "true" && tail[2] != "false")
+      return false;
+    rule.flag = tail[2] == "true";
+  }
+  return true;
+}
+
+std::vector<NotationRule> parseRules(const std::string &cell, std::string &error) {
+  Tokens tokens;
+  std::vector<NotationRule> rules;
+  if (isEmpty(cell) || !tokenize(cell, tokens, error))
+    return rules;
+  for (const Tokens &part : split(tokens, ';')) {
+    if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
+      error = "a rule must be in brackets: " + cell;
+      return rules;
+    }
+    std::vector<std::string> raw;
+    for (size_t i = 1; i + 1 < part.size(); ++i)
+      if (part[i].type != ',')
+        raw.push_back(rawOf(part[i]));
+    NotationRule rule;
+    if (!parseRule(raw, rule)) {
+      error = "unreadable rule in: " + cell;
+      return rules;
+    }
+    rules.push_back(rule);
+  }
+  return rules;
+}
+
+std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &error) {
+  Tokens tokens;
+  std::vector<NotationGroup> groups;
+  if (isEmpty(cell) || !tokenize(cell, tokens, error))
+    return groups;
+  for (const Tokens &part : split(tokens, '.')) {
+    if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
+      error = "a group must start with its kind: " + cell;
+      return groups;
+    }
+    NotationGroup group;
+    group.kind = part[0].text;
+    if (part.size() > 1 && part[1].type == ':') {
+      group.calls = callsOf(Tokens(part.begin() + 2, part.end()), error);
+    } else if (part.size() > 1) {
+      // `imageCell` "name": the kind is itself the one call.
+      std::vector<NotationCall> calls;
+      if (!parseCall(part, calls, error))
+        return groups;
+      group.calls = calls;
+    }
+    groups.push_back(group);
+  }
+  return groups;
+}
+
+} // namespace Notation
