@@ -4,6 +4,7 @@
 #include "entities/eaten/EatenCatalogueAdapter.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
+#include "frontend/levelselect/FirstLevelRoad.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
@@ -14,7 +15,6 @@
 #include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
 #include "services/host/ViewSettingsAdapter.h"
-#include "standin/LevelPreviewStandIn.h"
 
 namespace Composition {
 
@@ -30,14 +30,9 @@ EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 
-// Until the level select and the game window exist, starting a game from
-// the main menu shows the first level.
-HGUI::Window *makeLevelPreview() {
-  HGUI::Window *preview = LevelPreviewStandIn::makePreview();
-  if (preview)
-    preview->setName("levelselect");
-  return preview;
-}
+// Until the level select exists, starting a game from the main menu plays
+// the first level.
+HGUI::Window *makeFirstLevelRoad() { return new FirstLevelRoad(); }
 } // namespace
 
 void install() {
@@ -60,7 +55,7 @@ void install() {
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
-  g_startUp.getWindowTable().replaceFactory("levelselect", &makeLevelPreview);
+  g_startUp.getWindowTable().replaceFactory("levelselect", &makeFirstLevelRoad);
 }
 
 GameStartUp &startUp() { return g_startUp; }
