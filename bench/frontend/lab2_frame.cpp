@@ -14,8 +14,8 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/time/FrameTimer.h"
 #include "world/level/Level.h"
-#include "standin/LevelPreviewStandIn.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/LevelPreviewStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // world and stepped. Entity records stop the reading here (the neutral
 // catalogue reads none); fuzz/entities/level_entities reads them.
 #include "gui/data/BinaryFile.h"
-#include "standin/StandInHosts.h"
+#include "tests/support/world/StandInHosts.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/XmlDocument.h"
 

@@ -6,7 +6,7 @@
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/cheats/Cheats.h"
 #include "world/camera/GameCamera.h"
-#include "standin/StandInHosts.h"
+#include "tests/support/world/StandInHosts.h"
 
 #include <cstdio>
 #include <string>

@@ -2,7 +2,7 @@
 // that holds two small parts ("a" with a binary file, "b" without), then
 // played through every part switch with the conversions between parts.
 #include "fuzz/world/WorldFuzzSupport.h"
-#include "standin/StandInHosts.h"
+#include "tests/support/world/StandInHosts.h"
 #include "world/level/MultiLevel.h"
 
 #include <string>

@@ -17,12 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Rank of each library; the stand-ins sit just above the world, whose
-// interfaces they implement until the services take over. Only tests,
-// fuzz targets and benchmarks from the world up use them now.
+// Rank of each library.
 const std::map<std::string, double> &ranks() {
   static const std::map<std::string, double> r = {
-      {"engine", 0},   {"gui", 1},       {"world", 2},   {"standin", 2.5}, {"services", 3},
+      {"engine", 0},   {"gui", 1},       {"world", 2},   {"services", 3},
       {"entities", 4}, {"catalogue", 5}, {"screens", 6}, {"frontend", 7}};
   return r;
 }
@@ -77,8 +75,7 @@ bool exists(const Include &inc) { return fs::is_regular_file(sourceDir() / inc.t
 
 // Checks every include of the files below `top`, which belong to the layer
 // `rank`; `extraRoots` are further folders they may include from.
-void checkTree(const std::string &top, double rank, const std::vector<std::string> &extraRoots,
-               bool mayUseStandIns) {
+void checkTree(const std::string &top, double rank, const std::vector<std::string> &extraRoots) {
   for (const Include &inc : includesBelow(top)) {
     const std::string root = firstSegment(inc.target);
     bool extra = false;
@@ -94,10 +91,6 @@ void checkTree(const std::string &top, double rank, const std::vector<std::strin
       continue;
     }
     EXPECT_TRUE(exists(inc)) << where(inc) << ": no such file";
-    if (root == "standin") {
-      EXPECT_TRUE(mayUseStandIns) << where(inc) << ": only tests use the stand-ins";
-      continue;
-    }
     EXPECT_LE(rankOf->second, rank) << where(inc) << ": points up the layering";
   }
 }
@@ -112,16 +105,16 @@ TEST(Layering, SourcesAreFound) {
 
 TEST(Layering, LibrariesIncludeOnlyDownward) {
   for (const auto &[library, rank] : ranks())
-    checkTree(library, rank, {}, library == "standin");
+    checkTree(library, rank, {});
 }
 
 TEST(Layering, TestsFuzzTargetsAndBenchmarksStayWithinTheirSubsystem) {
   for (const std::string &kind : {"tests", "fuzz", "bench"})
     for (const auto &[library, rank] : ranks())
-      checkTree(kind + "/" + library, rank, {kind, "tools", "tests"}, rank >= ranks().at("world"));
+      checkTree(kind + "/" + library, rank, {kind, "tools", "tests"});
   // Test doubles: those of the framework use nothing above it.
-  checkTree("tests/support", ranks().at("world"), {"tests"}, false);
-  checkTree("tests/support/gui", ranks().at("gui"), {"tests"}, false);
+  checkTree("tests/support", ranks().at("world"), {"tests"});
+  checkTree("tests/support/gui", ranks().at("gui"), {"tests"});
 }
 
 TEST(Layering, NoLibraryOfTheGameNamesAStandIn) {
@@ -146,5 +139,5 @@ TEST(Layering, NoLibraryOfTheGameNamesAStandIn) {
 }
 
 TEST(Layering, ToolsUseTheGameButNotItsTests) {
-  checkTree("tools", ranks().at("frontend"), {"tools"}, false);
+  checkTree("tools", ranks().at("frontend"), {"tools"});
 }

@@ -4,7 +4,7 @@
 #include "gui/view/ViewTransform.h"
 #include "gui/data/XmlDocument.h"
 #include "world/layer/Layer.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "world/camera/GameCamera.h"
 #include "tests/support/world/CountingDebugDraw.h"
 #include "tests/support/world/StandInEntity.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 

@@ -9,11 +9,11 @@
 #include "gui/time/FrameTimer.h"
 #include "engine/src/generic/KImage.h"
 #include "world/level/Level.h"
-#include "standin/LevelPreviewStandIn.h"
+#include "tests/support/world/LevelPreviewStandIn.h"
 #include "world/level/MultiLevel.h"
 #include "world/path/PathList.h"
 #include "tests/gui/PictureTestSupport.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "world/levels/LevelDefinitions.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 #include <gtest/gtest.h>
 

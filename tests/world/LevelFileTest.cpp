@@ -17,7 +17,7 @@
 #include "gui/view/ViewCamera.h"
 #include "gui/view/ViewTransform.h"
 #include "world/draw/WorldDraw.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <boost/make_shared.hpp>

@@ -8,7 +8,7 @@
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
 #include "tests/gui/TestViews.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 using namespace picturetest;
 

@@ -5,7 +5,7 @@
 #include "gui/time/FrameTimer.h"
 #include "tests/support/world/StandInEntity.h"
 #include "world/draw/WorldDraw.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>

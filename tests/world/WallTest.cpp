@@ -12,7 +12,7 @@
 #include "gui/view/ViewTransform.h"
 #include "world/entity/WorldController.h"
 #include "world/draw/WorldDraw.h"
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 

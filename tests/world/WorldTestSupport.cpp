@@ -1,5 +1,5 @@
 #include "tests/world/WorldTestSupport.h"
-#include "standin/StandInHosts.h"
+#include "tests/support/world/StandInHosts.h"
 #include "tests/support/world/TestEntityCatalogue.h"
 
 #include "world/shapes/ShapeDefConPoly.h"

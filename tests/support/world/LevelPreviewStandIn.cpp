@@ -1,4 +1,4 @@
-#include "standin/LevelPreviewStandIn.h"
+#include "tests/support/world/LevelPreviewStandIn.h"
 
 #include "world/goostart/ElementGooStart.h"
 #include "gui/image/ImageMaps.h"

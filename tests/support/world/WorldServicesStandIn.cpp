@@ -1,4 +1,4 @@
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 #include "gui/manager/Manager.h"
 

@@ -1,6 +1,6 @@
-#include "standin/StandInHosts.h"
+#include "tests/support/world/StandInHosts.h"
 
-#include "standin/WorldServicesStandIn.h"
+#include "tests/support/world/WorldServicesStandIn.h"
 
 namespace {
 
