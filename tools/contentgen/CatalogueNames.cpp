@@ -1,0 +1,70 @@
+#include "tools/contentgen/CatalogueNames.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/blocks/BuildRecord.h"
+#include "catalogue/blocks/MissingNames.h"
+#include "entities/store/ElementEntityDefs.h"
+#include "entities/store/EntitySingletons.h"
+
+#include <memory>
+
+namespace contentgen {
+
+namespace {
+
+// "kind name" as the catalogue reports it.
+void sortReported(const std::string &entry, CatalogueNames &out) {
+  const struct {
+    const char *prefix;
+    std::set<std::string> CatalogueNames::*names;
+  } kinds[] = {{"image cell ", &CatalogueNames::cells},
+               {"animation ", &CatalogueNames::animations},
+               {"string key ", &CatalogueNames::texts}};
+  for (const auto &kind : kinds) {
+    const std::string prefix = kind.prefix;
+    if (entry.compare(0, prefix.size(), prefix) == 0)
+      (out.*kind.names).insert(entry.substr(prefix.size()));
+  }
+}
+
+void collectParts(const std::vector<NotationGroup> &groups, std::vector<std::string> &out) {
+  for (const NotationGroup &group : groups)
+    for (const NotationCall &call : group.calls)
+      for (const NotationValue &value : call.args) {
+        if (value.kind == NotationValue::Names)
+          out.insert(out.end(), value.names.begin(), value.names.end());
+        else if (value.kind == NotationValue::Text || value.kind == NotationValue::Word)
+          out.push_back(value.text);
+      }
+}
+
+} // namespace
+
+CatalogueNames readCatalogueNames() {
+  CatalogueNames out;
+  EntitySingletons::deleteAll();
+  MissingNames::reset();
+  {
+    std::unique_ptr<ElementEntityDefs> store(new ElementEntityDefs(Catalogue::builders()));
+    for (const std::string &entry : MissingNames::reported())
+      sortReported(entry, out);
+    for (const BuiltDefinition &built : BuildRecord::instance().definitions) {
+      CatalogueFigure figure;
+      figure.name = built.name;
+      figure.builder = built.builder;
+      figure.base = built.form == BlockForm::Base;
+      figure.imageCell = built.imageCell;
+      for (const NotationCall &call : built.calls)
+        if (call.op == "setBaseColour" && !call.args.empty())
+          figure.colour = call.args[0].text;
+      collectParts(built.representations, figure.animations);
+      out.figures.push_back(figure);
+    }
+  }
+  BuildRecord::instance().clear();
+  EntitySingletons::deleteAll();
+  MissingNames::reset();
+  return out;
+}
+
+} // namespace contentgen
