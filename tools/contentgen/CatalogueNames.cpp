@@ -1,10 +1,21 @@
 #include "tools/contentgen/CatalogueNames.h"
 
+#include "tools/contentgen/Content.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/MissingNames.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/EntitySingletons.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/StringTable.h"
+#include "gui/data/XmlDocument.h"
+#include "gui/image/ImageMaps.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <memory>
 
@@ -38,10 +49,46 @@ void collectParts(const std::vector<NotationGroup> &groups, std::vector<std::str
       }
 }
 
+// Each name the catalogue misses is one log line; here all of them are.
+void quiet(void *, int, SDL_LogPriority, const char *) {}
+
+// Registries over an empty folder, so every name is missing whatever
+// content lies beside the program.
+class EmptyContent {
+public:
+  EmptyContent() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "contentgen-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw ContentError("cannot make a temporary folder");
+    folder_ = pattern + "/";
+    ImageMaps::destroy();
+    AnimationDefs::destroy();
+    ImageMaps::createInstance(folder_);
+    AnimationDefs::createInstance(folder_);
+    StringTable::getInstance()->load(XmlDocument());
+    SDL_LogGetOutputFunction(&oldLog_, &oldLogData_);
+    SDL_LogSetOutputFunction(&quiet, nullptr);
+  }
+  ~EmptyContent() {
+    SDL_LogSetOutputFunction(oldLog_, oldLogData_);
+    AnimationDefs::destroy();
+    ImageMaps::destroy();
+    StringTable::destroy();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+private:
+  std::string folder_;
+  SDL_LogOutputFunction oldLog_ = nullptr;
+  void *oldLogData_ = nullptr;
+};
+
 } // namespace
 
 CatalogueNames readCatalogueNames() {
   CatalogueNames out;
+  EmptyContent empty;
   EntitySingletons::deleteAll();
   MissingNames::reset();
   {

@@ -252,11 +252,11 @@ void drawThing(Canvas &c, const std::string &name, Rgba colour) {
                                         "raisin", "rice", "oyster", "natron"};
   static const char *const kTrees[] = {"oak", "maple", "birch", "redwood", "palm", "cherry", "fern", "lily",
                                        "magnolia", "leaf", "mushroom", "papyrus"};
-  static const char *const kStones[] = {"stone", "rock", "pebble", "mountain", "bone", "stick", "pyramid",
+  static const char *const kStones[] = {"stone", "rock", "pebble", "mountain", "pyramid",
                                         "sphinx", "statue", "buddha", "colosseum"};
   static const char *const kBuildings[] = {"house", "temple", "building", "station", "table", "coffin",
                                            "sarcophagus", "mosaic", "solar", "tarp", "garden", "vaccum"};
-  static const char *const kBlades[] = {"bolt", "spear", "staff", "katana", "wakizashi", "tanto", "crook",
+  static const char *const kBlades[] = {"bone", "stick", "bolt", "spear", "staff", "katana", "wakizashi", "tanto", "crook",
                                         "flail", "chalk", "testtube", "eyedropper", "feather", "calliper"};
   if (hasAny(name, kGalaxies)) {
     c.disc(cx, cy, r * 0.35, colour.shade(0.6).withAlpha(220));
@@ -289,11 +289,11 @@ void drawThing(Canvas &c, const std::string &name, Rgba colour) {
       ellipse(c, cx, cy, r * 0.55, r * 0.35, Rgba(255, 255, 255, 120));
       c.line(cx - r * 0.4, cy - r * 0.2, cx + r * 0.4, cy + r * 0.2, 3, Rgba(255, 255, 255, 200));
     } else {
-      c.polygon({{cx - r * 0.55, cy}, {cx - r, cy - r * 0.45}, {cx - r, cy + r * 0.45}}, Rgba(250, 110, 180));
-      c.polygon({{cx + r * 0.55, cy}, {cx + r, cy - r * 0.45}, {cx + r, cy + r * 0.45}}, Rgba(250, 110, 180));
-      shadedEllipse(c, cx, cy, r * 0.6, r * 0.42, Rgba(240, 60, 130));
+      c.polygon({{cx - r * 0.55, cy}, {cx - r, cy - r * 0.45}, {cx - r, cy + r * 0.45}}, Rgba(235, 235, 235));
+      c.polygon({{cx + r * 0.55, cy}, {cx + r, cy - r * 0.45}, {cx + r, cy + r * 0.45}}, Rgba(235, 235, 235));
+      shadedEllipse(c, cx, cy, r * 0.6, r * 0.42, Rgba(250, 250, 250));
       for (int i = -1; i <= 1; ++i)
-        c.line(cx + i * r * 0.25 - 3, cy - r * 0.3, cx + i * r * 0.25 + 3, cy + r * 0.3, 2, Rgba(255, 240, 250));
+        c.line(cx + i * r * 0.25 - 3, cy - r * 0.3, cx + i * r * 0.25 + 3, cy + r * 0.3, 2, Rgba(190, 190, 190));
     }
   } else if (hasAny(name, kCells)) {
     shadedEllipse(c, cx, cy, r * 0.9, r * (0.6 + 0.3 * (hash % 3) / 2.0), colour.withAlpha(220));
@@ -340,9 +340,13 @@ void drawThing(Canvas &c, const std::string &name, Rgba colour) {
     for (int i = 0; i < 3; ++i)
       c.fillRect(int(cx - r * 0.7 + i * r * 0.5), int(cy + r * 0.1), int(r * 0.3), int(r * 0.3), Rgba(250, 230, 120));
   } else if (hasAny(name, kBlades)) {
-    const Rgba metal = has(name, "bolt") && has(name, "laser") ? Rgba(255, 60, 60) : Rgba(200, 205, 215);
-    c.line(cx - r, cy, cx + r * 0.6, cy, std::max(2.0, r * 0.18), metal);
-    c.polygon({{cx + r * 0.6, cy - r * 0.2}, {cx + r, cy}, {cx + r * 0.6, cy + r * 0.2}}, metal.shade(-0.2));
+    const Rgba metal = has(name, "laser") ? Rgba(255, 60, 60)
+                       : has(name, "bone") || has(name, "chalk") ? Rgba(235, 230, 210)
+                       : has(name, "stick") || has(name, "staff") || has(name, "crook") ? Rgba(130, 90, 50)
+                                                                                      : Rgba(200, 205, 215);
+    const double len = w / 2 - 2;
+    c.line(cx - len, cy, cx + len * 0.6, cy, std::max(2.0, h * 0.22), metal);
+    c.polygon({{cx + len * 0.6, cy - h * 0.3}, {cx + len, cy}, {cx + len * 0.6, cy + h * 0.3}}, metal.shade(-0.2));
   } else if (has(name, "shuriken")) {
     star(c, cx, cy, r, r * 0.3, 4, Rgba(160, 165, 180));
     c.disc(cx, cy, r * 0.15, Rgba(30, 30, 30));
@@ -560,11 +564,36 @@ void writeEntityContent(Content &content) {
     if (!f.base)
       continue;
     auto whole = figures.find(f.name);
-    auto single = thingPictures.find(f.imageCell);
-    if (whole != figures.end())
+    if (whole != figures.end()) {
       xml += intersectionEntry(f.name, measure(whole->second, false));
-    else if (single != thingPictures.end())
-      xml += intersectionEntry(f.name, measure(single->second, roundKind(f.imageCell)));
+      continue;
+    }
+    // Pictures stacked on their centres, as the images representation draws them.
+    std::vector<std::string> layers;
+    if (!f.imageCell.empty())
+      layers.push_back(f.imageCell);
+    layers.insert(layers.end(), f.animations.begin(), f.animations.end());
+    if (f.name.find("goo") != std::string::npos)
+      layers.push_back("goohead");
+    int w = 0, h = 0;
+    bool round = true;
+    for (const std::string &layer : layers) {
+      auto it = thingPictures.find(layer);
+      if (it == thingPictures.end())
+        continue;
+      w = std::max(w, it->second.width());
+      h = std::max(h, it->second.height());
+      round = round && roundKind(layer);
+    }
+    if (w == 0)
+      continue;
+    Canvas stack(w, h);
+    for (const std::string &layer : layers) {
+      auto it = thingPictures.find(layer);
+      if (it != thingPictures.end())
+        stack.blit(it->second, (w - it->second.width()) / 2, (h - it->second.height()) / 2);
+    }
+    xml += intersectionEntry(f.name, measure(stack, round));
   }
   xml += "</entityintersections>\n";
   content.writeFile("entityintersections.xml", xml);
