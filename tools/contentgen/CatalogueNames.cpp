@@ -6,7 +6,8 @@
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/MissingNames.h"
 #include "entities/store/ElementEntityDefs.h"
-#include "entities/store/EntitySingletons.h"
+#include "entities/eaten/EatenEntityDefs.h"
+#include "entities/types/EntityAICategories.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
@@ -49,6 +50,13 @@ void collectParts(const std::vector<NotationGroup> &groups, std::vector<std::str
       }
 }
 
+// The catalogue's singletons, without the debug file's notes.
+void forgetCatalogue() {
+  ElementEntityDefs::deleteInstance();
+  EatenEntityDefs::deleteInstance();
+  EntityAICategories::deleteInstance();
+}
+
 // Each name the catalogue misses is one log line; here all of them are.
 void quiet(void *, int, SDL_LogPriority, const char *) {}
 
@@ -89,7 +97,7 @@ private:
 CatalogueNames readCatalogueNames() {
   CatalogueNames out;
   EmptyContent empty;
-  EntitySingletons::deleteAll();
+  forgetCatalogue();
   MissingNames::reset();
   {
     std::unique_ptr<ElementEntityDefs> store(new ElementEntityDefs(Catalogue::builders()));
@@ -109,7 +117,7 @@ CatalogueNames readCatalogueNames() {
     }
   }
   BuildRecord::instance().clear();
-  EntitySingletons::deleteAll();
+  forgetCatalogue();
   MissingNames::reset();
   return out;
 }

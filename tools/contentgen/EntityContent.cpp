@@ -132,6 +132,40 @@ PartPlace placeOf(const std::string &part) {
   return p;
 }
 
+// People are seen from above as shoulders and a round head, so they read
+// differently from the long-bodied animals.
+bool isPerson(const std::string &animation) {
+  static const char *const kPeople[] = {"egypt_", "roman_", "japan_", "modern_"};
+  return hasAny(animation, kPeople) && !has(animation, "japanmonster");
+}
+
+void drawPersonPart(Canvas &c, const std::string &part, Rgba colour) {
+  const double cx = kFigureW / 2.0, cy = kFigureH / 2.0;
+  const PartPlace p = placeOf(part);
+  const double side = p.side != 0 ? p.side : 1;
+  const Rgba skin(225, 180, 140), hair(60, 40, 25);
+  if (has(part, "head")) {
+    c.disc(cx, cy, 6.5, skin.shade(-0.3));
+    c.disc(cx - 1, cy, 5.5, hair);
+    c.disc(cx + 3, cy, 2.5, skin);
+  } else if (has(part, "body") || has(part, "toga")) {
+    shadedEllipse(c, cx, cy, 7, 13, has(part, "toga") ? Rgba(240, 240, 230) : colour);
+  } else if (has(part, "foot") || has(part, "leg")) {
+    ellipse(c, cx + (has(part, "leg") ? 1 : 4), cy + side * 5, 4, 2.5, Rgba(70, 50, 35));
+  } else if (has(part, "hand")) {
+    c.disc(cx + 5, cy + side * 13, 2.2, skin);
+  } else if (has(part, "arm")) {
+    c.line(cx, cy + side * 11, cx + (has(part, "lower") ? 5 : 2), cy + side * 13, 3, colour.shade(-0.2));
+  } else if (has(part, "shield")) {
+    ellipse(c, cx + 4, cy + 14, 3, 8, Rgba(200, 170, 60));
+  } else if (has(part, "spear") || has(part, "laser")) {
+    c.line(cx - 10, cy - 13, cx + 26, cy - 13, 1.8, Rgba(150, 110, 60));
+    c.polygon({{cx + 26, cy - 15}, {cx + 31, cy - 13}, {cx + 26, cy - 11}}, Rgba(200, 205, 215));
+  } else {
+    c.disc(cx, cy, 4, colour);
+  }
+}
+
 void drawPart(Canvas &c, const std::string &part, Rgba colour) {
   const double cx = kFigureW / 2.0, cy = kFigureH / 2.0;
   const PartPlace p = placeOf(part);
@@ -525,6 +559,8 @@ void writeEntityContent(Content &content) {
       Canvas full(kFigureW, kFigureH);
       if (animation == "goo" || animation == "eyelid" || part == "whole" || action.empty())
         drawThing(full, animation, colour);
+      else if (isPerson(animation))
+        drawPersonPart(full, part, colour);
       else
         drawPart(full, part, colour);
       auto it = owner.find(animation);
