@@ -14,6 +14,11 @@ std::vector<ElementEntityDefs::Builder> builders() {
       &buildObjectBases,
       &buildSpaceAndRomeBases,
       &buildPropBasesAndLoadIntersections,
+      &buildDinosaurLevelDefs,
+      &buildDinoEgyptLevelDefs,
+      &buildEgyptLabLevelDefs,
+      &buildFutureLevelDefs,
+      &buildSpaceRomeJapanLevelDefs,
   };
 }
 

@@ -11,6 +11,12 @@ void buildCreatureBases(ElementEntityDefs &store);
 void buildObjectBases(ElementEntityDefs &store);
 void buildSpaceAndRomeBases(ElementEntityDefs &store);
 void buildPropBasesAndLoadIntersections(ElementEntityDefs &store);
+void buildDinosaurLevelDefs(ElementEntityDefs &store);
+void buildDinoEgyptLevelDefs(ElementEntityDefs &store);
+void buildEgyptLabLevelDefs(ElementEntityDefs &store);
+void buildFutureLevelDefs(ElementEntityDefs &store);
+// The last builder also builds the gallery kinds and finalises the store.
+void buildSpaceRomeJapanLevelDefs(ElementEntityDefs &store);
 
 // Every builder that exists, in build order; the first also forgets the
 // record of any earlier build.

@@ -7,7 +7,7 @@
 #include "world/levels/LevelDefinitions.h"
 #include "gui/manager/Manager.h"
 #include "world/level/MultiLevel.h"
-#include "standin/WorldServicesStandIn.h"
+#include "world/host/WorldHost.h"
 
 #include <cmath>
 
@@ -72,7 +72,7 @@ void LevelPreviewWindow::update() {
 
 void LevelPreviewWindow::draw() {
   if (isVisible())
-    drawLevel(0, 0, WorldServicesStandIn::viewportWidth(), WorldServicesStandIn::viewportHeight());
+    drawLevel(0, 0, viewSettings().viewportWidth(), viewSettings().viewportHeight());
   HGUI::Window::draw();
 }
 

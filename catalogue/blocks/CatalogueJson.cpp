@@ -112,6 +112,7 @@ void write(std::ostream &out) {
     const auto &rules = e.getInteractionRules().getRules();
     for (size_t i = 0; i < rules.size(); ++i)
       out << (i ? ", " : "") << "{\"target\": " << quoted(rules[i].all ? "all" : rules[i].typeName)
+          << ", \"targetId\": " << rules[i].typeId
           << ", \"condition\": " << quoted(sizeComparisonName(rules[i].condition))
           << ", \"result\": " << rules[i].result
           << ", \"deadlyEat\": " << (rules[i].deadlyEat ? "true" : "false") << "}";
@@ -126,6 +127,7 @@ void write(std::ostream &out) {
         for (size_t r = 0; r < affect.size(); ++r)
           out << (r ? ", " : "")
               << "{\"target\": " << quoted(affect[r]->allTypes ? "all" : affect[r]->typeName)
+              << ", \"targetId\": " << affect[r]->typeId
               << ", \"condition\": " << quoted(sizeComparisonName(affect[r]->condition))
               << ", \"affect\": " << (affect[r]->affect ? "true" : "false") << "}";
         out << "]";

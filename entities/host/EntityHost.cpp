@@ -13,6 +13,7 @@ template <typename T> T &either(T *chosen, T &neutral) { return chosen ? *chosen
 
 void installEntityHost(const EntityHost &host) { installed = host; }
 void resetEntityHost() { installed = EntityHost(); }
+void installEntityGameWindow(EntityGameWindowHost *host) { installed.gameWindow = host; }
 
 EntitySoundsHost &entitySounds() { return either(installed.sounds, neutralSounds); }
 EntityGameWindowHost &entityGameWindow() { return either(installed.gameWindow, neutralGameWindow); }

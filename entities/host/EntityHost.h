@@ -114,6 +114,8 @@ struct EntityHost {
 // Not owned; a null entry gives that interface's neutral implementation.
 void installEntityHost(const EntityHost &host);
 void resetEntityHost();
+// Only the game window entry; the sounds stay as installed. Null: none.
+void installEntityGameWindow(EntityGameWindowHost *host);
 
 EntitySoundsHost &entitySounds();
 EntityGameWindowHost &entityGameWindow();

@@ -4,16 +4,17 @@
 #include "entities/eaten/EatenCatalogueAdapter.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
+#include "frontend/levelselect/FirstLevelRoad.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
+#include "screens/game/PartNameTables.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
-#include "standin/LevelPreviewStandIn.h"
-#include "standin/StandInHosts.h"
+#include "services/host/ViewSettingsAdapter.h"
 
 namespace Composition {
 
@@ -26,15 +27,12 @@ SavedProgressAdapter g_savedProgress;
 ServiceTicks g_ticks;
 GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
+ViewSettingsAdapter g_viewSettings;
+PartNameTables g_partTables;
 
-// Until the level select and the game window exist, starting a game from
-// the main menu shows the first level.
-HGUI::Window *makeLevelPreview() {
-  HGUI::Window *preview = LevelPreviewStandIn::makePreview();
-  if (preview)
-    preview->setName("levelselect");
-  return preview;
-}
+// Until the level select exists, starting a game from the main menu plays
+// the first level.
+HGUI::Window *makeFirstLevelRoad() { return new FirstLevelRoad(); }
 } // namespace
 
 void install() {
@@ -51,11 +49,13 @@ void install() {
   // The store runs these when start-up first asks for it.
   ElementEntityDefs::setBuilders(Catalogue::builders());
 
-  WorldHost world = StandInHosts::worldHost();
+  WorldHost world;
+  world.viewSettings = &g_viewSettings;
+  world.partTables = &g_partTables;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
 
-  g_startUp.getWindowTable().replaceFactory("levelselect", &makeLevelPreview);
+  g_startUp.getWindowTable().replaceFactory("levelselect", &makeFirstLevelRoad);
 }
 
 GameStartUp &startUp() { return g_startUp; }

@@ -1,7 +1,9 @@
 #include "frontend/table/WindowTable.h"
 
 #include "frontend/common/ScreenTransitions.h"
+#include "frontend/credits/CreditsWindow.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
+#include "frontend/gallery/EntityGallery.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -18,6 +20,8 @@
 #include "gui/app/DebugFile.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
+#include "screens/comics/ComicWindow.h"
+#include "screens/game/GameWindow.h"
 
 namespace {
 
@@ -51,17 +55,17 @@ constexpr char kDeletePlayer[] = "deleteplayerwindow";
 const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"LogoScreen", "logoscreens", &make<LogoScreens>},
     {"MainMenu", "mainmenu", &make<MainMenu>},
-    {"GameWindow", kGameWindow, &makePending<kGameWindow, false>},
+    {"GameWindow", kGameWindow, &make<GameWindow>},
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
     {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
     {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},
     {"GamePaused", kGamePaused, &makePending<kGamePaused, true>},
     {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
-    {"ComicWindow", kComic, &makePending<kComic, false>},
-    {"CreditsWindow", kCredits, &makePending<kCredits, false>},
+    {"ComicWindow", kComic, &make<ComicWindow>},
+    {"CreditsWindow", kCredits, &make<CreditsWindow>},
     {"VictoryWindow", kVictory, &makePending<kVictory, true>},
     {"FailureWindow", kFailure, &makePending<kFailure, true>},
-    {"EntityGallery", kGallery, &makePending<kGallery, true>},
+    {"EntityGallery", kGallery, &make<EntityGallery>},
     {"OptionsWindow", kOptions, &make<OptionsWindow>},
     {"DisplayWindow", kDisplay, &make<DisplayWindow>},
     {"SoundWindow", kSound, &make<SoundWindow>},

@@ -1,6 +1,8 @@
 // The catalogue's builders 1 to 5: what the store holds after them, a table
 // of definitions checked value by value, and the notation the tables are
 // written in.
+#include "tests/catalogue/BuiltCatalogue.h"
+
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/CatalogueJson.h"
@@ -22,22 +24,8 @@
 
 namespace {
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public BuiltCatalogue {
 protected:
-  static void SetUpTestSuite() {
-    reset();
-    store.reset(new ElementEntityDefs(Catalogue::builders()));
-  }
-  static void TearDownTestSuite() {
-    store.reset();
-    reset();
-  }
-  static void reset() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-    gooTypeId = -1;
-  }
   static const BuiltDefinition &built(const std::string &name) {
     const BuiltDefinition *b = BuildRecord::instance().find(name);
     if (!b)
@@ -78,10 +66,7 @@ protected:
                     (r.deadlyEat ? " deadly" : ""));
     return out;
   }
-  static std::unique_ptr<ElementEntityDefs> store;
 };
-
-std::unique_ptr<ElementEntityDefs> CatalogueTest::store;
 
 TEST_F(CatalogueTest, EveryTableRowReadsAndNoNameRepeats) {
   EXPECT_TRUE(BuildRecord::instance().errors.empty()) << BuildRecord::instance().errors.front();
@@ -92,7 +77,7 @@ TEST_F(CatalogueTest, EveryTableRowReadsAndNoNameRepeats) {
 
 TEST_F(CatalogueTest, CountsAfterBuilderFive) {
   const int perBuilder[] = {23, 26, 42, 41, 133};
-  int counts[6] = {};
+  int counts[11] = {};
   int templates = 0, secondaries = 0;
   for (const BuiltDefinition &d : BuildRecord::instance().definitions) {
     ++counts[d.builder];
@@ -101,10 +86,9 @@ TEST_F(CatalogueTest, CountsAfterBuilderFive) {
   }
   for (int b = 1; b <= 5; ++b)
     EXPECT_EQ(perBuilder[b - 1], counts[b]) << "builder " << b;
-  EXPECT_EQ(265u, store->getCount());
   // A type per base, prop and future-person family; the variants of
-  // builder 5 keep their base's.
-  EXPECT_EQ(23 + 26 + 42 + 41 + 9 + 110 + 1, EntityAICategories::getInstance()->getCount());
+  // builder 5 keep their base's, so the goo's is the last type it makes.
+  EXPECT_EQ(23 + 26 + 42 + 41 + 9 + 110, EntityAICategories::getInstance()->find("goo"));
   EXPECT_EQ(0, EntityAICategories::getInstance()->find("alamosaurus_base"));
   EXPECT_EQ(22, EntityAICategories::getInstance()->find("dragonfly_base"));
   // Builder 1 files 19 kinds; the props 110.

@@ -15,6 +15,7 @@
 #include "gui/shell/AppShell.h"
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
+#include "screens/game/GameWindow.h"
 #include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
 #include "engine/platform/KRandom.h"
@@ -123,6 +124,25 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
     AppShell::shutDown();
     EXPECT_EQ(Manager::peekInstance(), nullptr);
   }
+}
+
+TEST_F(FrontEndFirstScreenTest, PlayFromTheMenuStartsTheFirstLevelInTheGameWindow) {
+  // Until the level select exists, the window under its name leads into the
+  // first level of the level table (lab2 in the generated content).
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  Manager *m = Manager::getInstance();
+  HGUI::Window *road = m->findWindow("levelselect");
+  auto *game = dynamic_cast<GameWindow *>(m->findWindow("gamewindow"));
+  ASSERT_NE(road, nullptr);
+  ASSERT_NE(game, nullptr);
+  road->setVisible(true);
+  for (int i = 0; i < 3; ++i)
+    m->update();
+  EXPECT_FALSE(road->isVisible());
+  EXPECT_TRUE(game->isVisible());
+  EXPECT_TRUE(game->isPlaying());
+  EXPECT_GE(game->getNumGoos(), 1);
+  AppShell::shutDown();
 }
 
 TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {

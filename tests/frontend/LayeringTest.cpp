@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Rank of each library; the stand-ins sit just above the world, whose
-// interfaces they implement until the services take over. Only the
-// composition root, and the tests from the world up, use them.
+// interfaces they implement until the services take over. Only tests,
+// fuzz targets and benchmarks from the world up use them now.
 const std::map<std::string, double> &ranks() {
   static const std::map<std::string, double> r = {
       {"engine", 0},   {"gui", 1},       {"world", 2},   {"standin", 2.5}, {"services", 3},
@@ -95,7 +95,7 @@ void checkTree(const std::string &top, double rank, const std::vector<std::strin
     }
     EXPECT_TRUE(exists(inc)) << where(inc) << ": no such file";
     if (root == "standin") {
-      EXPECT_TRUE(mayUseStandIns) << where(inc) << ": only the composition root uses stand-ins";
+      EXPECT_TRUE(mayUseStandIns) << where(inc) << ": only tests use the stand-ins";
       continue;
     }
     EXPECT_LE(rankOf->second, rank) << where(inc) << ": points up the layering";
@@ -112,7 +112,7 @@ TEST(Layering, SourcesAreFound) {
 
 TEST(Layering, LibrariesIncludeOnlyDownward) {
   for (const auto &[library, rank] : ranks())
-    checkTree(library, rank, {}, library == "frontend" || library == "standin");
+    checkTree(library, rank, {}, library == "standin");
 }
 
 TEST(Layering, TestsFuzzTargetsAndBenchmarksStayWithinTheirSubsystem) {
@@ -124,10 +124,10 @@ TEST(Layering, TestsFuzzTargetsAndBenchmarksStayWithinTheirSubsystem) {
   checkTree("tests/support/gui", ranks().at("gui"), {"tests"}, false);
 }
 
-TEST(Layering, NoLibraryBelowTheCompositionRootNamesAStandIn) {
+TEST(Layering, NoLibraryOfTheGameNamesAStandIn) {
   const fs::path root = sourceDir();
   for (const char *library :
-       {"engine", "gui", "world", "services", "entities", "catalogue", "screens"}) {
+       {"engine", "gui", "world", "services", "entities", "catalogue", "screens", "frontend"}) {
     if (!fs::is_directory(root / library))
       continue;
     for (const auto &entry : fs::recursive_directory_iterator(root / library)) {
