@@ -39,7 +39,7 @@ const std::string &sound(const std::string &name) {
 const std::string &loop(const std::string &name) {
   SoundEffectSystem *sounds = SoundEffectSystem::peekInstance();
   return check("loop sound", name,
-               sounds ? sounds->getEffect(name) != nullptr
+               sounds ? sounds->getLoopSound(name) != nullptr
                       : entitySounds().findLoop(name) != nullptr);
 }
 

@@ -17,6 +17,7 @@
 #include "services/audio/SoundEffectSystem.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <iostream>
@@ -55,6 +56,9 @@ void reportUnresolved(const ElementEntityDefs &store) {
 
 int main(int, char **) {
   SDL_Init(SDL_INIT_AUDIO);
+  // The samples load only with the mixer open, as the game window opens it;
+  // a loop whose samples did not load counts as missing.
+  const bool mixer = Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
   AppFolders *folders = AppFolders::getInstance();
   ImageMaps::createInstance(folders->getGraphicsFolder());
   AnimationDefs::createInstance(folders->getAssetsFolder());
@@ -76,6 +80,8 @@ int main(int, char **) {
   SoundEffectSystem::destroyInstance();
   AnimationDefs::destroy();
   ImageMaps::destroy();
+  if (mixer)
+    Mix_CloseAudio();
   SDL_Quit();
   return 0;
 }

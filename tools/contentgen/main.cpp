@@ -4,6 +4,7 @@
 // font copies, synthesised sounds and music) into the assets folder. The build runs it whenever it was
 // rebuilt; the output depends only on this program and the system fonts.
 #include "tools/contentgen/Content.h"
+#include "tools/contentgen/EntityContent.h"
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
@@ -27,6 +28,7 @@ int main(int argc, char **argv) {
     contentgen::writeFrontEndContent(content);
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
+    contentgen::writeEntityContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());

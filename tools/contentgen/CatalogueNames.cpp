@@ -1,0 +1,125 @@
+#include "tools/contentgen/CatalogueNames.h"
+
+#include "tools/contentgen/Content.h"
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/blocks/BuildRecord.h"
+#include "catalogue/blocks/MissingNames.h"
+#include "entities/store/ElementEntityDefs.h"
+#include "entities/eaten/EatenEntityDefs.h"
+#include "entities/types/EntityAICategories.h"
+#include "gui/anim/AnimationDefs.h"
+#include "gui/data/StringTable.h"
+#include "gui/data/XmlDocument.h"
+#include "gui/image/ImageMaps.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <memory>
+
+namespace contentgen {
+
+namespace {
+
+// "kind name" as the catalogue reports it.
+void sortReported(const std::string &entry, CatalogueNames &out) {
+  const struct {
+    const char *prefix;
+    std::set<std::string> CatalogueNames::*names;
+  } kinds[] = {{"image cell ", &CatalogueNames::cells},
+               {"animation ", &CatalogueNames::animations},
+               {"string key ", &CatalogueNames::texts}};
+  for (const auto &kind : kinds) {
+    const std::string prefix = kind.prefix;
+    if (entry.compare(0, prefix.size(), prefix) == 0)
+      (out.*kind.names).insert(entry.substr(prefix.size()));
+  }
+}
+
+void collectParts(const std::vector<NotationGroup> &groups, std::vector<std::string> &out) {
+  for (const NotationGroup &group : groups)
+    for (const NotationCall &call : group.calls)
+      for (const NotationValue &value : call.args) {
+        if (value.kind == NotationValue::Names)
+          out.insert(out.end(), value.names.begin(), value.names.end());
+        else if (value.kind == NotationValue::Text || value.kind == NotationValue::Word)
+          out.push_back(value.text);
+      }
+}
+
+// The catalogue's singletons, without the debug file's notes.
+void forgetCatalogue() {
+  ElementEntityDefs::deleteInstance();
+  EatenEntityDefs::deleteInstance();
+  EntityAICategories::deleteInstance();
+}
+
+// Each name the catalogue misses is one log line; here all of them are.
+void quiet(void *, int, SDL_LogPriority, const char *) {}
+
+// Registries over an empty folder, so every name is missing whatever
+// content lies beside the program.
+class EmptyContent {
+public:
+  EmptyContent() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "contentgen-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+      throw ContentError("cannot make a temporary folder");
+    folder_ = pattern + "/";
+    ImageMaps::destroy();
+    AnimationDefs::destroy();
+    ImageMaps::createInstance(folder_);
+    AnimationDefs::createInstance(folder_);
+    StringTable::getInstance()->load(XmlDocument());
+    SDL_LogGetOutputFunction(&oldLog_, &oldLogData_);
+    SDL_LogSetOutputFunction(&quiet, nullptr);
+  }
+  ~EmptyContent() {
+    SDL_LogSetOutputFunction(oldLog_, oldLogData_);
+    AnimationDefs::destroy();
+    ImageMaps::destroy();
+    StringTable::destroy();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+private:
+  std::string folder_;
+  SDL_LogOutputFunction oldLog_ = nullptr;
+  void *oldLogData_ = nullptr;
+};
+
+} // namespace
+
+CatalogueNames readCatalogueNames() {
+  CatalogueNames out;
+  EmptyContent empty;
+  forgetCatalogue();
+  MissingNames::reset();
+  {
+    std::unique_ptr<ElementEntityDefs> store(new ElementEntityDefs(Catalogue::builders()));
+    for (const std::string &entry : MissingNames::reported())
+      sortReported(entry, out);
+    for (const BuiltDefinition &built : BuildRecord::instance().definitions) {
+      CatalogueFigure figure;
+      figure.name = built.name;
+      figure.builder = built.builder;
+      figure.base = built.form == BlockForm::Base;
+      figure.imageCell = built.imageCell;
+      for (const NotationCall &call : built.calls)
+        if (call.op == "setBaseColour" && !call.args.empty())
+          figure.colour = call.args[0].text;
+      collectParts(built.representations, figure.animations);
+      out.figures.push_back(figure);
+    }
+  }
+  BuildRecord::instance().clear();
+  forgetCatalogue();
+  MissingNames::reset();
+  return out;
+}
+
+} // namespace contentgen

@@ -1,0 +1,29 @@
+#pragma once
+// The names the entity catalogue asks the content for, read by building
+// the catalogue once over no content at all: every cell, animation and
+// string key it names is then reported missing. Also the definitions in
+// build order, so each picture can be drawn as a figure of its kind.
+#include <set>
+#include <string>
+#include <vector>
+
+namespace contentgen {
+
+struct CatalogueFigure {
+  std::string name;    // definition name, e.g. "triceratops_base"
+  int builder = 0;     // 1..5
+  bool base = false;   // a base definition, not a variant
+  std::string colour;  // "rrggbb" from its base colour, or empty
+  std::string imageCell;
+  std::vector<std::string> animations; // parts of its representations
+};
+
+struct CatalogueNames {
+  std::set<std::string> cells, animations, texts;
+  std::vector<CatalogueFigure> figures;
+};
+
+// Builds the catalogue in this process and forgets it again.
+CatalogueNames readCatalogueNames();
+
+} // namespace contentgen
