@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
+#include "entities/host/AudioEntitySounds.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
 #include "frontend/levelselect/FirstLevelRoad.h"
@@ -29,6 +30,7 @@ GameStartUp g_startUp;
 EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
+AudioEntitySounds g_entitySounds;
 
 // Until the level select exists, starting a game from the main menu plays
 // the first level.
@@ -46,6 +48,10 @@ void install() {
   game.frontEnd = &g_startUp;
   HGUI::installGameHost(game);
   TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
+  // The game window installs itself as the entities' window while it plays.
+  EntityHost entities;
+  entities.sounds = &g_entitySounds;
+  installEntityHost(entities);
   // The store runs these when start-up first asks for it.
   ElementEntityDefs::setBuilders(Catalogue::builders());
 
