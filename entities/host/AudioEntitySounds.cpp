@@ -69,8 +69,8 @@ private:
       return *found->second;
     // Holders of entities that hold no channel any more are not needed:
     // their entity may be gone.
+    LoopSound *loop = find();
     for (auto it = holders.begin(); it != holders.end();) {
-      LoopSound *loop = find();
       if (it->second->channel < 0) {
         if (loop)
           loop->forgetHolder(it->second.get());

@@ -1,5 +1,7 @@
 #include "entities/host/EntityHost.h"
 
+#include "gui/host/HostSlot.h"
+
 namespace {
 
 EntitySoundsHost neutralSounds;
@@ -7,13 +9,11 @@ EntityGameWindowHost neutralGameWindow;
 
 EntityHost installed;
 
-template <typename T> T &either(T *chosen, T &neutral) { return chosen ? *chosen : neutral; }
-
 } // namespace
 
 void installEntityHost(const EntityHost &host) { installed = host; }
 void resetEntityHost() { installed = EntityHost(); }
 void installEntityGameWindow(EntityGameWindowHost *host) { installed.gameWindow = host; }
 
-EntitySoundsHost &entitySounds() { return either(installed.sounds, neutralSounds); }
-EntityGameWindowHost &entityGameWindow() { return either(installed.gameWindow, neutralGameWindow); }
+EntitySoundsHost &entitySounds() { return installedOr(installed.sounds, neutralSounds); }
+EntityGameWindowHost &entityGameWindow() { return installedOr(installed.gameWindow, neutralGameWindow); }

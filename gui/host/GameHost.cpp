@@ -1,5 +1,7 @@
 #include "gui/host/GameHost.h"
 
+#include "gui/host/HostSlot.h"
+
 #include <lua.hpp>
 
 #include "gui/manager/Manager.h"
@@ -29,20 +31,18 @@ FrontEndHost neutralFrontEnd;
 
 GameHost installed;
 
-template <typename T> T &either(T *chosen, T &neutral) { return chosen ? *chosen : neutral; }
-
 } // namespace
 
 void installGameHost(const GameHost &host) { installed = host; }
 void resetGameHost() { installed = GameHost(); }
 const GameHost &installedGameHost() { return installed; }
 
-SettingsHost &settings() { return either(installed.settings, neutralSettings); }
-DisplayModesHost &displayModes() { return either(installed.displayModes, neutralDisplayModes); }
-ScriptHost &scriptHost() { return either(installed.script, neutralScript); }
-SavedProgressHost &savedProgress() { return either(installed.savedProgress, neutralSavedProgress); }
-TickServicesHost &tickServices() { return either(installed.tickServices, neutralTickServices); }
-LoadingTextHost &loadingText() { return either(installed.loadingText, neutralLoadingText); }
-FrontEndHost &frontEnd() { return either(installed.frontEnd, neutralFrontEnd); }
+SettingsHost &settings() { return installedOr(installed.settings, neutralSettings); }
+DisplayModesHost &displayModes() { return installedOr(installed.displayModes, neutralDisplayModes); }
+ScriptHost &scriptHost() { return installedOr(installed.script, neutralScript); }
+SavedProgressHost &savedProgress() { return installedOr(installed.savedProgress, neutralSavedProgress); }
+TickServicesHost &tickServices() { return installedOr(installed.tickServices, neutralTickServices); }
+LoadingTextHost &loadingText() { return installedOr(installed.loadingText, neutralLoadingText); }
+FrontEndHost &frontEnd() { return installedOr(installed.frontEnd, neutralFrontEnd); }
 
 } // namespace HGUI

@@ -2,10 +2,24 @@
 
 #include "services/options/Options.h"
 
-int ViewSettingsAdapter::viewportWidth() const { return Options::getInstance()->getViewportWidth(); }
-int ViewSettingsAdapter::viewportHeight() const { return Options::getInstance()->getViewportHeight(); }
-bool ViewSettingsAdapter::isSplitScreenVertical() const {
-  return Options::getInstance()->isSplitScreenVertical();
+// Once shut-down has deleted the settings, the neutral answers stand.
+int ViewSettingsAdapter::viewportWidth() const {
+  const Options *o = Options::getInstance();
+  return o ? o->getViewportWidth() : ViewSettingsHost::viewportWidth();
 }
-int ViewSettingsAdapter::windowWidth() const { return Options::getInstance()->getWidth(); }
-int ViewSettingsAdapter::windowHeight() const { return Options::getInstance()->getScreenHeight(); }
+int ViewSettingsAdapter::viewportHeight() const {
+  const Options *o = Options::getInstance();
+  return o ? o->getViewportHeight() : ViewSettingsHost::viewportHeight();
+}
+bool ViewSettingsAdapter::isSplitScreenVertical() const {
+  const Options *o = Options::getInstance();
+  return o ? o->isSplitScreenVertical() : ViewSettingsHost::isSplitScreenVertical();
+}
+int ViewSettingsAdapter::windowWidth() const {
+  const Options *o = Options::getInstance();
+  return o ? o->getWidth() : ViewSettingsHost::windowWidth();
+}
+int ViewSettingsAdapter::windowHeight() const {
+  const Options *o = Options::getInstance();
+  return o ? o->getScreenHeight() : ViewSettingsHost::windowHeight();
+}

@@ -1,5 +1,7 @@
 #include "world/host/WorldHost.h"
 
+#include "gui/host/HostSlot.h"
+
 #include "gui/manager/Manager.h"
 
 int ViewSettingsHost::layoutHeight() const {
@@ -27,15 +29,13 @@ PartTablesHost neutralPartTables;
 
 WorldHost installed;
 
-template <typename T> T &either(T *chosen, T &neutral) { return chosen ? *chosen : neutral; }
-
 } // namespace
 
 void installWorldHost(const WorldHost &host) { installed = host; }
 void resetWorldHost() { installed = WorldHost(); }
 
-ViewSettingsHost &viewSettings() { return either(installed.viewSettings, neutralViewSettings); }
+ViewSettingsHost &viewSettings() { return installedOr(installed.viewSettings, neutralViewSettings); }
 EntityCatalogueHost &entityCatalogue() {
-  return either(installed.entityCatalogue, neutralEntityCatalogue);
+  return installedOr(installed.entityCatalogue, neutralEntityCatalogue);
 }
-PartTablesHost &partTables() { return either(installed.partTables, neutralPartTables); }
+PartTablesHost &partTables() { return installedOr(installed.partTables, neutralPartTables); }

@@ -30,9 +30,6 @@ void setViewportSize(int width, int height) {
 bool isSplitScreenVertical() { return values().splitVertical; }
 void setSplitScreenVertical(bool vertical) { values().splitVertical = vertical; }
 
-int layoutHeight() {
-  return values().windowWidth >= 1024 && values().windowHeight >= 768 ? 768 : 600;
-}
 void setWindowSize(int width, int height) {
   values().windowWidth = width;
   values().windowHeight = height;
