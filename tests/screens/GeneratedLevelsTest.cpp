@@ -1,0 +1,357 @@
+// Every level of the level table as the build generated it, read by the
+// game's own readers through the game window: each loads with its parts,
+// entities and pictures and without a complaint in the log, offers a goo
+// start for each player count it is played with, can be won by a steady
+// player well inside its bronze time, and names script functions that the
+// generated scripts define. A contact sheet of every level's first part is
+// left in the test output.
+#include "catalogue/Catalogue.h"
+#include "entities/eaten/EatenEntityDefs.h"
+#include "entities/entity/ElementEntity.h"
+#include "entities/store/ElementEntityDefs.h"
+#include "entities/store/StoreCatalogueHost.h"
+#include "entities/types/EntityAICategories.h"
+#include "gui/data/StringTable.h"
+#include "gui/data/XmlDocument.h"
+#include "gui/image/ChunkedImage.h"
+#include "gui/image/ImageMaps.h"
+#include "screens/game/GameWindow.h"
+#include "services/host/ViewSettingsAdapter.h"
+#include "services/options/Options.h"
+#include "services/script/ScriptManager.h"
+#include "tests/engine/EngineLogCapture.h"
+#include "tests/gui/PictureTestSupport.h"
+#include "tests/services/FakeDisplaySource.h"
+#include "world/camera/GameCamera.h"
+#include "world/decoration/ElementDecoration.h"
+#include "world/goostart/ElementGooStart.h"
+#include "world/level/Level.h"
+#include "world/level/MultiLevel.h"
+#include "world/levels/LevelDefinitions.h"
+#include "world/path/PathList.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace {
+
+std::string assetsFolder() { return GAME_ASSETS_DIR; }
+std::string levelsFolder() { return assetsFolder() + "levels/"; }
+
+// One way a level is started: its name as the level select asks for it,
+// the mode and the number of players.
+struct LevelStart {
+  std::string name;
+  int mode;
+  int players;
+  int bronzeTime; // the smallest of the table's entries for it
+};
+
+// Every (id, players) of the table, timed, and the casual stand-ins the
+// untimed mode reads instead.
+std::vector<LevelStart> levelStarts() {
+  std::vector<LevelStart> starts;
+  std::map<std::pair<std::string, int>, size_t> seen;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const LevelDefinitions::List *list :
+       {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
+        &table->getTwoPlayerBonusLevels()})
+    for (const auto &def : *list) {
+      auto key = std::make_pair(def->id, def->numPlayers);
+      auto it = seen.find(key);
+      if (it == seen.end()) {
+        seen[key] = starts.size();
+        starts.push_back({def->id, 1, def->numPlayers, def->bronzeTime});
+      } else {
+        starts[it->second].bronzeTime = std::min(starts[it->second].bronzeTime, def->bronzeTime);
+      }
+    }
+  for (const char *casual : {"romelionfish1", "romerat1", "romeglad1", "japanmouse1", "egyptcow1"})
+    starts.push_back({casual, 0, 1, table->find(casual, 1, false)->bronzeTime});
+  LevelDefinitions::deleteInstance();
+  return starts;
+}
+
+// Log lines that tell of something the content lacks or the reader threw
+// away.
+bool complains(const std::string &line) {
+  static const std::regex bad("no entity definition|skipped|ignored|missing|no cell|not found|"
+                              "no image|cannot|failed|left out",
+                              std::regex::icase);
+  return std::regex_search(line, bad);
+}
+
+std::vector<ElementEntity *> entitiesOf(const Level &part) {
+  std::vector<ElementPtr> all;
+  part.getElementEngine()->collectEntities(all);
+  std::vector<ElementEntity *> out;
+  for (const ElementPtr &e : all)
+    if (auto *entity = dynamic_cast<ElementEntity *>(e.get()))
+      if (!entity->isPlayer())
+        out.push_back(entity);
+  return out;
+}
+
+std::vector<ElementDecoration *> decorationsOf(const Level &part) {
+  std::vector<ElementPtr> all;
+  for (int i = 0; i < part.getElementEngine()->getNumLayers(); ++i)
+    part.getElementEngine()->getLayer(i)->collectDecorations(-1e7, -1e7, 1e7, 1e7, all);
+  std::vector<ElementDecoration *> out;
+  for (const ElementPtr &e : all)
+    out.push_back(static_cast<ElementDecoration *>(e.get()));
+  return out;
+}
+
+// A steady player: always the largest thing the goo can eat, at this
+// many seconds a meal.
+const double kSecondsPerMeal = 2.5;
+
+// Meals a greedy goo needs in this part, -1 when it runs out of food.
+int mealsToTrigger(const Level &part, const ElementEntity &goo, double startArea) {
+  std::vector<double> areas;
+  for (ElementEntity *e : entitiesOf(part))
+    if (e->getEatenIndex() != -1)
+      areas.push_back(e->getArea());
+  std::sort(areas.begin(), areas.end());
+  double area = startArea;
+  int meals = 0;
+  while (area < part.getTriggerArea()) {
+    auto it = std::lower_bound(areas.begin(), areas.end(), area);
+    if (it == areas.begin())
+      return -1;
+    --it;
+    area += *it * part.getGrowthRate();
+    areas.erase(it);
+    ++meals;
+  }
+  (void)goo;
+  return meals;
+}
+
+class GeneratedLevelsTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    resetStore();
+    ElementEntityDefs::setBuilders(Catalogue::builders());
+  }
+  static void TearDownTestSuite() { resetStore(); }
+  static void resetStore() {
+    ElementEntityDefs::deleteInstance();
+    EatenEntityDefs::deleteInstance();
+    EntityAICategories::deleteInstance();
+  }
+
+  void SetUp() override {
+    picturetest::resetPictureServices();
+    WorldHost host;
+    host.viewSettings = &viewSettings;
+    host.entityCatalogue = &catalogue;
+    installWorldHost(host);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    display.reset(new FakeDisplaySource(kWidth, kHeight, {KDisplayMode{kWidth, kHeight, 32, 60}}));
+    Options::getInstance();
+    window = KEngine::createWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->createGameWindow(kWidth, kHeight, 32, true, "levels"));
+    ImageMaps::createInstance(assetsFolder() + "graphics/");
+    XmlDocument strings;
+    ASSERT_TRUE(strings.loadFile(assetsFolder() + "strings.xml"));
+    StringTable::getInstance()->load(strings);
+    // Built once, before the log is watched: the catalogue's own notes are
+    // not the levels' business.
+    ElementEntityDefs::getInstance();
+  }
+  void TearDown() override {
+    game.reset();
+    StringTable::destroy();
+    ImageMaps::destroy();
+    delete window;
+    KMain::shutDownSdl();
+    Options::destroyInstance();
+    display.reset();
+    resetWorldHost();
+    resetEntityHost();
+    picturetest::resetPictureServices();
+  }
+
+  bool start(const LevelStart &s) {
+    game.reset(new GameWindow());
+    game->setLevelsFolder(levelsFolder());
+    return game->startLevel(s.name, s.mode, s.players, false);
+  }
+
+  static constexpr int kWidth = 1024, kHeight = 768;
+  UserFolderSandbox sandbox;
+  ViewSettingsAdapter viewSettings;
+  StoreCatalogueHost catalogue;
+  std::unique_ptr<FakeDisplaySource> display;
+  KWindowSDL *window = nullptr;
+  std::unique_ptr<GameWindow> game;
+};
+
+TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeWon) {
+  const std::vector<LevelStart> starts = levelStarts();
+  ASSERT_GE(starts.size(), 75u + 5u);
+  std::set<std::string> ids;
+  for (const LevelStart &s : starts) {
+    SCOPED_TRACE(s.name + (s.players == 2 ? " (two players)" : "") + (s.mode == 0 ? " (casual)" : ""));
+    ids.insert(s.name);
+    LogCapture log;
+    ASSERT_TRUE(start(s));
+    for (const std::string &line : log.lines)
+      EXPECT_FALSE(complains(line)) << line;
+
+    MultiLevel *multi = game->getMultiLevel();
+    ASSERT_NE(multi, nullptr);
+    ASSERT_GE(multi->getNumParts(), 1);
+    EXPECT_EQ(multi->getVictoryType(), 0);
+    ASSERT_EQ(game->getGoos().size(), size_t(s.players));
+    for (const auto &goo : game->getGoos())
+      ASSERT_TRUE(goo);
+    const double startArea = game->getGoos()[0]->getArea();
+
+    double seconds = 0;
+    for (int p = 0; p < multi->getNumParts(); ++p) {
+      SCOPED_TRACE("part " + std::to_string(p));
+      Level *part = multi->getPart(p);
+      ASSERT_NE(part, nullptr);
+      ASSERT_GE(part->getElementEngine()->getNumLayers(), 2);
+      // A start for each player count, flagged as a part switch looks for.
+      const auto &gooStarts = part->getGooStarts();
+      ASSERT_GE(gooStarts.size(), size_t(s.players));
+      auto flagged = [&gooStarts](bool (ElementGooStart::*flag)() const) {
+        return std::any_of(gooStarts.begin(), gooStarts.end(),
+                           [flag](const boost::shared_ptr<ElementGooStart> &g) { return ((*g).*flag)(); });
+      };
+      EXPECT_TRUE(flagged(&ElementGooStart::isSinglePlayer));
+      if (s.players == 2) {
+        EXPECT_TRUE(flagged(&ElementGooStart::isMultiplayer1));
+        EXPECT_TRUE(flagged(&ElementGooStart::isMultiplayer2));
+      }
+      // Everything shows a picture, and moving things ride the part's path.
+      for (ElementDecoration *d : decorationsOf(*part))
+        EXPECT_NE(d->getSprite(), nullptr) << d->getDebugName();
+      const std::vector<ElementEntity *> entities = entitiesOf(*part);
+      EXPECT_GE(entities.size(), 20u);
+      EXPECT_GE(part->getPaths().size(), 1);
+      for (ElementEntity *e : entities) {
+        EXPECT_NE(e->getEatenIndex(), -1) << e->getName();
+        EXPECT_GT(e->getArea(), 0.0) << e->getName();
+      }
+      // Something smaller than the goo's start lies in reach, and the goo
+      // may eat it.
+      ElementEntity *smallest = *std::min_element(
+          entities.begin(), entities.end(),
+          [](ElementEntity *a, ElementEntity *b) { return a->getArea() < b->getArea(); });
+      EXPECT_LT(smallest->getArea(), startArea);
+      if (p == 0)
+        EXPECT_EQ(game->getGoos()[0]->interactionResult(*smallest), 2) << smallest->getName();
+      const int meals = mealsToTrigger(*part, *game->getGoos()[0], p == 0 ? startArea : gooStarts[0]->getArea());
+      ASSERT_GE(meals, 1) << "nothing left to eat below the trigger";
+      seconds += meals * kSecondsPerMeal;
+      // Play ends in the last part; the others hand over to the next.
+      if (p + 1 < multi->getNumParts()) {
+        const double ratio = multi->getPart(p)->getMetersPerPixel() / multi->getPart(p + 1)->getMetersPerPixel();
+        EXPECT_NEAR(part->getTriggerArea() * ratio * ratio, multi->getPart(p + 1)->getGooStarts()[0]->getArea(),
+                    part->getTriggerArea() * ratio * ratio * 0.01);
+      }
+    }
+    EXPECT_LT(seconds, 0.6 * s.bronzeTime);
+    // A few ticks of play with everything in it.
+    for (int i = 0; i < 5; ++i)
+      game->tick();
+  }
+  EXPECT_GE(ids.size(), 75u);
+}
+
+// The names a level's file gives its scripts are functions of the three
+// scripts, and every text they look up is in the string table.
+TEST_F(GeneratedLevelsTest, ScriptsLoadAndDefineEveryFunctionTheLevelsName) {
+  ScriptManager::destroyInstance();
+  lua_State *L = luaL_newstate();
+  for (const char *name : {"tips.lua", "comics.lua", "levelmusic.lua"}) {
+    LogCapture log;
+    EXPECT_TRUE(ScriptManager::runScriptFile(L, assetsFolder() + "scripts/" + name)) << name;
+    EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+  }
+  std::set<std::string> named;
+  for (const LevelStart &s : levelStarts()) {
+    const std::string file = MultiLevel::applyCasualNames(s.name, s.mode);
+    XmlDocument doc;
+    ASSERT_TRUE(doc.loadFile(levelsFolder() + "multilevels/" + file + ".xml")) << file;
+    XmlElement root = doc.getRootElement();
+    for (const char *attribute : {"tipscriptfunction", "comicstartfunction", "comicendfunction", "levelmusicscript"}) {
+      std::string function;
+      if (!root.getStringAttribute(attribute, &function) && !function.empty())
+        named.insert(function);
+    }
+  }
+  EXPECT_TRUE(named.count("comic_intro"));
+  EXPECT_TRUE(named.count("comic_ending"));
+  for (const std::string &function : named) {
+    lua_getglobal(L, function.c_str());
+    EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION) << function;
+    lua_pop(L, 1);
+  }
+  lua_close(L);
+
+  const std::regex lookup("getString\\(\"([a-z0-9_]+)\"\\)");
+  const std::regex comicPicture("createComic\\(\"([a-z0-9_]+)\"\\)");
+  int keys = 0, pictures = 0;
+  for (const char *name : {"tips.lua", "comics.lua"}) {
+    const std::string text = testsupport::readFile(assetsFolder() + "scripts/" + name);
+    for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it, ++keys)
+      EXPECT_TRUE(StringTable::getInstance()->contains((*it)[1].str())) << (*it)[1].str();
+    for (std::sregex_iterator it(text.begin(), text.end(), comicPicture), end; it != end; ++it, ++pictures) {
+      ChunkedImage picture;
+      picture.load(assetsFolder() + "graphics/", (*it)[1].str());
+      EXPECT_TRUE(picture.isLoaded()) << (*it)[1].str();
+    }
+  }
+  EXPECT_GT(keys, 20);
+  EXPECT_GE(pictures, 2);
+}
+
+// Each level's first part drawn small, side by side, into one picture.
+TEST_F(GeneratedLevelsTest, ContactSheetOfEveryLevel) {
+  std::vector<LevelStart> starts;
+  std::set<std::string> ids;
+  for (const LevelStart &s : levelStarts())
+    if (s.mode == 1 && ids.insert(s.name).second)
+      starts.push_back(s);
+  const int cellW = 102, cellH = 76, columns = kWidth / cellW;
+  const int rows = int((starts.size() + columns - 1) / columns);
+  ASSERT_LE(rows * cellH, kHeight);
+  window->setClearColor(0, 0, 0, 1);
+  window->setWorldView(0, 0, 0, 1, true);
+  window->resetWorldView();
+  for (size_t i = 0; i < starts.size(); ++i) {
+    ASSERT_TRUE(start(starts[i])) << starts[i].name;
+    Level *part = game->getMultiLevel()->getPart(0);
+    GameCamera camera;
+    camera.setPosition(Point((part->getEdgeLeft() + part->getEdgeRight()) / 2,
+                             (part->getEdgeTop() + part->getEdgeBottom()) / 2));
+    // Level units per pixel: the whole part fits its cell.
+    camera.setZoom(std::max((part->getEdgeRight() - part->getEdgeLeft()) / cellW,
+                            (part->getEdgeBottom() - part->getEdgeTop()) / cellH));
+    const int x = int(i % columns) * cellW, y = int(i / columns) * cellH;
+    part->getElementEngine()->drawLayersBelow(camera, x, y, cellW, cellH);
+    part->getElementEngine()->drawLayersAbove(camera, x, y, cellW, cellH);
+  }
+  graphictest::Screen sheet(window->getRenderer(), kWidth, kHeight, "generated_levels_contact_sheet.png");
+  // Every cell shows its level, not the black behind it.
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const int x = int(i % columns) * cellW + cellW / 2, y = int(i / columns) * cellH + cellH / 2;
+    graphictest::Rgba c = sheet.at(x, y);
+    EXPECT_FALSE(c.r < 8 && c.g < 8 && c.b < 8) << starts[i].name;
+  }
+}
+
+} // namespace
