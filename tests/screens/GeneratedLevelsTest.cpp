@@ -222,7 +222,7 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       SCOPED_TRACE("part " + std::to_string(p));
       Level *part = multi->getPart(p);
       ASSERT_NE(part, nullptr);
-      ASSERT_GE(part->getElementEngine()->getNumLayers(), 2);
+      ASSERT_GE(part->getElementEngine()->getNumLayers(), 3);
       // A start for each player count, flagged as a part switch looks for.
       const auto &gooStarts = part->getGooStarts();
       ASSERT_GE(gooStarts.size(), size_t(s.players));

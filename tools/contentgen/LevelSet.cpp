@@ -128,7 +128,7 @@ public:
     part_.setEdges(-shape_.halfW, -shape_.halfH, shape_.halfW, shape_.halfH);
     part_.setGrowthRate(kGrowthRate);
     layFloorWallsAndProps();
-    LayerSpec &room = part_.layer(1);
+    LayerSpec &room = part_.layer(2);
     starts_ = {{-shape_.halfW / 3, shape_.halfH / 4, 0}, {shape_.halfW / 3, shape_.halfH / 4, 0}};
     for (const Placed &s : starts_)
       taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60});
@@ -150,12 +150,10 @@ private:
     for (double y = -h + tile / 2; y < h; y += tile)
       for (double x = -w + tile / 2; x < w; x += tile)
         floor.decorations.push_back(part_.decoration(art_.floorCell, x, y, tile + 2, tile + 2, 0, 0));
-    LayerSpec &room = part_.addLayer("room", true);
+    // Scenery apart from the things that live, so that it lies under all of
+    // them and reads even where no entity catalogue does.
+    LayerSpec &room = part_.addLayer("scenery", true);
     const double inner = wall / 2;
-    room.walls.push_back(edgeWall(0, -h + inner, 2 * w, wall));
-    room.walls.push_back(edgeWall(0, h - inner, 2 * w, wall));
-    room.walls.push_back(edgeWall(-w + inner, 0, wall, 2 * h - 2 * wall));
-    room.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
     const int32_t wallPriority = 10;
     for (double x = -w + wall + piece / 2; x < w - wall; x += piece) {
       room.decorations.push_back(part_.decoration(art_.wallH, x, -h + inner, piece, wall, 0, wallPriority));
@@ -177,6 +175,11 @@ private:
       room.decorations.push_back(
           part_.decoration(p.cell, x, y, p.width, p.height, random_.between(-25, 25), 20));
     }
+    LayerSpec &life = part_.addLayer("room", true);
+    life.walls.push_back(edgeWall(0, -h + inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(0, h - inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(-w + inner, 0, wall, 2 * h - 2 * wall));
+    life.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
   }
 
   // A place for a thing of that reach: inside the walls, clear of the goo
