@@ -9,6 +9,7 @@
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/ScreenStrings.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -29,6 +30,8 @@ int main(int argc, char **argv) {
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
+    // Last: only the screen texts no module above has given.
+    contentgen::addScreenStrings(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());
