@@ -75,9 +75,9 @@ public:
       if (!f.isStatic)
         moving_[int(era)].push_back(f.name);
     }
+    // The catalogue builds each era from its smallest creatures up, so its
+    // order is the ladder's order too.
     for (int era = 0; era < kEras; ++era) {
-      std::sort(all_[era].begin(), all_[era].end());
-      std::sort(moving_[era].begin(), moving_[era].end());
       if (all_[era].empty() || moving_[era].empty())
         throw ContentError("the catalogue has no level variants to place for an era");
     }
@@ -228,8 +228,9 @@ private:
   }
 
   // Rungs of sizes from just below the goo's start up past the trigger,
-  // several things to a rung; the small ones lie near the starts, so the
-  // first meals come quickly in one- and two-player games alike.
+  // several things to a rung, smaller kinds on lower rungs; the small ones
+  // lie near the starts, so the first meals come quickly in one- and
+  // two-player games alike.
   void placeLadder(LayerSpec &room, const PathRecord &path) {
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
@@ -243,7 +244,7 @@ private:
       const bool small = area < shape_.startArea * 1.6;
       const int count = small ? 4 : 3;
       for (int j = 0; j < count; ++j) {
-        const std::string &name = all[(seed + k * 7 + size_t(j) * 3) % all.size()];
+        const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
         const Placed &start = starts_[size_t(j) % starts_.size()];
         const Placed at = small ? findPlace(reach(area), start.x, start.y, 160 + 90 * double(k))
                                 : findPlace(reach(area), 0, 0, 0);
@@ -251,7 +252,7 @@ private:
       }
       if (k >= followersFrom && k < followersTo) {
         // One thing of this size rides the loop.
-        const std::string &name = moving[(seed + k) % moving.size()];
+        const std::string &name = pick(moving, k, rungs.size(), seed);
         const size_t corner = k % (path.points.size() - 1);
         Placed at{path.points[corner].x, path.points[corner].y, reach(area)};
         EntityRecord e = entity(name, at, area);
@@ -268,6 +269,14 @@ private:
       }
     }
     checkWinnable(room.entities);
+  }
+
+  // The kind for rung k of n: from the matching stretch of the menu, a
+  // few kinds wide, so neighbouring levels of an era differ.
+  static const std::string &pick(const std::vector<std::string> &menu, size_t k, size_t n, uint32_t seed) {
+    const size_t width = std::max<size_t>(1, menu.size() / 6);
+    const size_t base = k * (menu.size() - width) / std::max<size_t>(1, n - 1);
+    return menu[std::min(menu.size() - 1, base + seed % width)];
   }
 
   // A greedy player, always eating the largest thing smaller than itself,
