@@ -1,8 +1,8 @@
 // Every level of the level table as the build generated it, read by the
 // game's own readers through the game window: each loads with its parts,
-// entities and pictures and without a complaint in the log, offers a goo
-// start for each player count it is played with, can be won by a steady
-// player well inside its bronze time, and names script functions that the
+// entities, pictures and sounds and without a complaint in the log, offers
+// a goo start for each player count it is played with, can be won by a
+// steady player well inside its bronze time, and names script functions that the
 // generated scripts define. A contact sheet of every level's first part is
 // left in the test output.
 #include "catalogue/Catalogue.h"
@@ -29,6 +29,8 @@
 #include "world/level/MultiLevel.h"
 #include "world/levels/LevelDefinitions.h"
 #include "world/path/PathList.h"
+
+#include <SDL_mixer.h>
 
 extern "C" {
 #include <lua.h>
@@ -82,6 +84,9 @@ std::vector<LevelStart> levelStarts() {
 // Log lines that tell of something the content lacks or the reader threw
 // away.
 bool complains(const std::string &line) {
+  // The heads-up widgets' own pictures are not the levels' business.
+  if (line.compare(0, 9, "Graphic: ") == 0)
+    return false;
   static const std::regex bad("no entity definition|skipped|ignored|missing|no cell|not found|"
                               "no image|cannot|failed|left out",
                               std::regex::icase);
@@ -109,30 +114,39 @@ std::vector<ElementDecoration *> decorationsOf(const Level &part) {
   return out;
 }
 
-// A steady player: always the largest thing the goo can eat, at this
-// many seconds a meal.
-const double kSecondsPerMeal = 2.5;
+// A steady player always goes for the largest thing the goo may eat,
+// gliding there at half the slowest top speed a goo has (level units a
+// second) and taking half a second to swallow it.
+const double kCruiseSpeed = 250.0;
+const double kSwallowSeconds = 0.5;
 
-// Meals a greedy goo needs in this part, -1 when it runs out of food.
-int mealsToTrigger(const Level &part, const ElementEntity &goo, double startArea) {
-  std::vector<double> areas;
+// Seconds such a player needs to grow from the start area to the part's
+// trigger, eating with the part's growth rate; -1 when the food runs out.
+double secondsToTrigger(const Level &part, Point at, double startArea) {
+  std::vector<ElementEntity *> food;
   for (ElementEntity *e : entitiesOf(part))
     if (e->getEatenIndex() != -1)
-      areas.push_back(e->getArea());
-  std::sort(areas.begin(), areas.end());
-  double area = startArea;
-  int meals = 0;
+      food.push_back(e);
+  double area = startArea, seconds = 0;
   while (area < part.getTriggerArea()) {
-    auto it = std::lower_bound(areas.begin(), areas.end(), area);
-    if (it == areas.begin())
+    // The largest, and of the largest the nearest.
+    auto best = food.end();
+    double bestDistance = 0;
+    for (auto it = food.begin(); it != food.end(); ++it) {
+      const double a = (*it)->getArea(), d = std::hypot((*it)->getX() - at.x, (*it)->getY() - at.y);
+      if (a < area && (best == food.end() || a > (*best)->getArea() || (a == (*best)->getArea() && d < bestDistance))) {
+        best = it;
+        bestDistance = d;
+      }
+    }
+    if (best == food.end())
       return -1;
-    --it;
-    area += *it * part.getGrowthRate();
-    areas.erase(it);
-    ++meals;
+    seconds += bestDistance / kCruiseSpeed + kSwallowSeconds;
+    at = (*best)->getPosition();
+    area += (*best)->getArea() * part.getGrowthRate();
+    food.erase(best);
   }
-  (void)goo;
-  return meals;
+  return seconds;
 }
 
 class GeneratedLevelsTest : public ::testing::Test {
@@ -149,6 +163,10 @@ protected:
   }
 
   void SetUp() override {
+    // The level's sounds and music load only with the mixer open, as in
+    // the game; a sound that does not load is then the content's fault.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
     picturetest::resetPictureServices();
     WorldHost host;
     host.viewSettings = &viewSettings;
@@ -170,6 +188,7 @@ protected:
   }
   void TearDown() override {
     game.reset();
+    Mix_CloseAudio();
     StringTable::destroy();
     ImageMaps::destroy();
     delete window;
@@ -253,9 +272,10 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       EXPECT_LT(smallest->getArea(), startArea);
       if (p == 0)
         EXPECT_EQ(game->getGoos()[0]->interactionResult(*smallest), 2) << smallest->getName();
-      const int meals = mealsToTrigger(*part, *game->getGoos()[0], p == 0 ? startArea : gooStarts[0]->getArea());
-      ASSERT_GE(meals, 1) << "nothing left to eat below the trigger";
-      seconds += meals * kSecondsPerMeal;
+      const double partSeconds = secondsToTrigger(*part, gooStarts[0]->getPosition(),
+                                                  p == 0 ? startArea : gooStarts[0]->getArea());
+      ASSERT_GT(partSeconds, 0.0) << "nothing left to eat below the trigger";
+      seconds += partSeconds;
       // Play ends in the last part; the others hand over to the next.
       if (p + 1 < multi->getNumParts()) {
         const double ratio = multi->getPart(p)->getMetersPerPixel() / multi->getPart(p + 1)->getMetersPerPixel();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 
@@ -43,7 +44,15 @@ const char *const kTipLevels[] = {
 const double kStartArea = 900;
 const double kGrowthRate = 0.3;
 const double kRungStep = 1.2;         // area ratio between neighbouring rungs
-const double kSecondsPerMeal = 2.5;   // a steady player's pace
+// A steady player glides to each meal at half the slowest top speed a goo
+// has and takes half a second to swallow it; a level asks of such a player
+// at most half its bronze time.
+const double kCruiseSpeed = 250.0;
+const double kSwallowSeconds = 0.5;
+const double kShareOfBronze = 0.5;
+// Growth is asked in meals of about a fifth of the goo: at most this many
+// in a part.
+const int kMostMeals = 12;
 
 uint32_t nameHash(const std::string &text) {
   uint32_t h = 2166136261u;
@@ -124,7 +133,9 @@ public:
       :  menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name),
         random_(nameHash(shape.name)), art_(eraArt(plan.era)) {}
 
-  void write() {
+  // Lays out the part; the seconds a steady player needs to reach its
+  // trigger, or a negative number when the food runs out on the way.
+  double build() {
     part_.setEdges(-shape_.halfW, -shape_.halfH, shape_.halfW, shape_.halfH);
     part_.setGrowthRate(kGrowthRate);
     layFloorWallsAndProps();
@@ -137,8 +148,10 @@ public:
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     placeLadder(room, room.paths.front());
-    part_.write();
+    return secondsToTrigger(room.entities);
   }
+
+  void write() { part_.write(); }
 
 private:
   void layFloorWallsAndProps() {
@@ -268,7 +281,6 @@ private:
         room.entities.push_back(e);
       }
     }
-    checkWinnable(room.entities);
   }
 
   // The kind for rung k of n: from the matching stretch of the menu, a
@@ -279,28 +291,31 @@ private:
     return menu[std::min(menu.size() - 1, base + seed % width)];
   }
 
-  // A greedy player, always eating the largest thing smaller than itself,
-  // must reach the trigger, quickly enough for the level's bronze time.
-  void checkWinnable(const std::vector<EntityRecord> &entities) const {
-    std::vector<double> areas;
-    for (const EntityRecord &e : entities)
-      areas.push_back(e.area);
-    std::sort(areas.begin(), areas.end());
-    double goo = shape_.startArea;
-    int meals = 0;
+  // The steady player, always eating the largest thing smaller than itself.
+  double secondsToTrigger(std::vector<EntityRecord> food) const {
+    double goo = shape_.startArea, seconds = 0;
+    double x = starts_[0].x, y = starts_[0].y;
     while (goo < shape_.triggerArea) {
-      auto it = std::lower_bound(areas.begin(), areas.end(), goo);
-      if (it == areas.begin())
-        throw ContentError("level part " + shape_.name + " leaves the goo nothing to eat at area " +
-                           std::to_string(goo));
-      --it;
-      goo += *it * kGrowthRate;
-      areas.erase(it);
-      ++meals;
+      // The largest, and of the largest the nearest.
+      auto best = food.end();
+      double bestDistance = 0;
+      for (auto it = food.begin(); it != food.end(); ++it) {
+        const double d = std::hypot(it->x - x, it->y - y);
+        if (it->area < goo && (best == food.end() || it->area > best->area ||
+                               (it->area == best->area && d < bestDistance))) {
+          best = it;
+          bestDistance = d;
+        }
+      }
+      if (best == food.end())
+        return -1;
+      seconds += bestDistance / kCruiseSpeed + kSwallowSeconds;
+      x = best->x;
+      y = best->y;
+      goo += best->area * kGrowthRate;
+      food.erase(best);
     }
-    if (meals * kSecondsPerMeal > 0.6 * plan_.bronzeTime / plan_.parts)
-      throw ContentError("level part " + shape_.name + " takes " + std::to_string(meals) +
-                         " meals, too many for its bronze time");
+    return seconds;
   }
 
   const EraMenus &menus_;
@@ -316,10 +331,8 @@ private:
 // asks it to grow by a factor the level's bronze time allows; the next
 // part's scale is chosen so the goo that leaves one part arrives in the
 // next at the start size again.
-std::vector<PartShape> partShapes(const LevelPlan &plan) {
+std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
   std::vector<PartShape> shapes;
-  const double perPart = double(plan.bronzeTime) / plan.parts;
-  const int meals = std::max(2, std::min(12, int(perPart * 0.5 / kSecondsPerMeal) - 1));
   const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
   double metersPerPixel = 1.0;
   for (int k = 0; k < plan.parts; ++k) {
@@ -437,11 +450,27 @@ std::vector<LevelPlan> levelPlans() {
 void writeLevelSet(Content &content, const CatalogueNames &catalogue) {
   const EraMenus menus(catalogue);
   for (const LevelPlan &plan : levelPlans()) {
-    const std::vector<PartShape> shapes = partShapes(plan);
-    for (size_t k = 0; k < shapes.size(); ++k) {
-      PartWriter writer(content, menus, plan, shapes[k]);
-      writer.write();
+    // The most growth a steady player manages in the time the level gives.
+    std::vector<PartShape> shapes;
+    std::vector<std::unique_ptr<PartWriter>> writers;
+    for (int meals = kMostMeals;; --meals) {
+      if (meals < 2)
+        throw ContentError("level " + plan.fileName + " cannot be won in its bronze time");
+      writers.clear();
+      shapes = partShapes(plan, meals);
+      double seconds = 0;
+      bool winnable = true;
+      for (const PartShape &shape : shapes) {
+        writers.emplace_back(new PartWriter(content, menus, plan, shape));
+        const double partSeconds = writers.back()->build();
+        winnable = winnable && partSeconds >= 0;
+        seconds += partSeconds;
+      }
+      if (winnable && seconds <= kShareOfBronze * plan.bronzeTime)
+        break;
     }
+    for (const auto &writer : writers)
+      writer->write();
     writeMultiLevel(content, plan, shapes);
     LevelDefinitions::deleteInstance();
   }
