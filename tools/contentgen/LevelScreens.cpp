@@ -2,7 +2,6 @@
 
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/LevelArt.h"
-#include "tools/contentgen/LevelPartBuilder.h"
 #include "tools/contentgen/LevelSet.h"
 #include "world/levels/LevelDefinitions.h"
 

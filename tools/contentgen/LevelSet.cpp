@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <regex>
-#include <set>
 
 namespace contentgen {
 
