@@ -5,6 +5,7 @@
 #include "entities/host/AudioEntitySounds.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
+#include "frontend/app/FrontEndRoads.h"
 #include "frontend/levelselect/FirstLevelRoad.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
@@ -31,6 +32,7 @@ EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
+FrontEndRoads g_inGameRoads;
 
 // Until the level select exists, starting a game from the main menu plays
 // the first level.
@@ -60,6 +62,7 @@ void install() {
   world.partTables = &g_partTables;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
+  installInGameRoads(&g_inGameRoads);
 
   g_startUp.getWindowTable().replaceFactory("levelselect", &makeFirstLevelRoad);
 }
