@@ -164,6 +164,7 @@ GameWindow::GooPtr GameWindow::spawnEntity(const std::string &definitionName, Le
   copy->setSpawned(true);
   copy->setLevel(part);
   copy->setWidth(size);
+  copy->setAreaFromWidth();
   copy->setPosition(position);
   copy->setAngle(angle);
   const double radians = angle * M_PI / 180.0;
