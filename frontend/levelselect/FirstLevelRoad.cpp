@@ -33,4 +33,7 @@ void FirstLevelRoad::update() {
     next->setVisible(true);
     manager->bringWindowToFront(next);
   }
+  // Play starts: the game takes the focus and, with the mouse, its motion.
+  if (next == game)
+    game->setPaused(false);
 }

@@ -7,6 +7,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/window/Transition.h"
+#include "entities/controllers/GooInput.h"
 #include "screens/hud/HelperArrow.h"
 #include "screens/hud/LevelStatus.h"
 #include "screens/hud/TipWindow.h"
@@ -333,7 +334,7 @@ TEST_F(GameWindowPlayParts, PartEndsInPlayRecordACheckpointThatTheNextStartResum
   EXPECT_EQ(part, "lab2b");
   EXPECT_NEAR(time, game->getLevelTime(), 1e-9);
   // The part change plays out.
-  ticks(40);
+  ticks(stepsPast(MultiLevel::kTransitionDuration) + 1);
   EXPECT_FALSE(game->getMultiLevel()->isTransitioning());
   EXPECT_TRUE(game->getCarriedEaten().empty());
 
@@ -405,6 +406,11 @@ TEST_F(GameWindowPlayParts, PartSwitchCarriesTravellingEntitiesAndWhatTheGooDige
   ASSERT_EQ(game->getCarriedEaten().size(), 1u);
   EXPECT_EQ(game->getCarriedEaten()[0], meal);
   EXPECT_TRUE(meal->isCarriedFromPreviousPart());
+  // It goes on being swallowed until the part change ends.
+  for (int i = 0; i <= stepsPast(MultiLevel::kTransitionDuration); ++i)
+    game->playStep();
+  EXPECT_FALSE(game->getMultiLevel()->isTransitioning());
+  EXPECT_TRUE(game->getCarriedEaten().empty());
 }
 
 // Each level function called from a script snippet.
@@ -564,6 +570,84 @@ TEST_F(GameWindowPlay, CamerasAndHelperArrowsByGoo) {
   Point target;
   EXPECT_FALSE(game->getHelperArrowTarget(*other, target));
   EXPECT_TRUE(game->getHelperArrowTarget(second, target));
+}
+
+} // namespace
+
+namespace {
+
+using namespace gamewindowtest;
+
+// A player on the arrow keys who steers goo 0 towards what its helper
+// arrow points at.
+class ArrowKeyPlayer : public GooInput {
+public:
+  explicit ArrowKeyPlayer(GameWindow &game) : game(game) {}
+  bool isKeyDown(int key) const override {
+    const ElementEntity *goo = game.getGoo(0);
+    Point target;
+    if (!goo || !game.getHelperArrowTarget(*goo, target))
+      return false;
+    const double dx = target.x - goo->getX(), dy = target.y - goo->getY();
+    const double slack = 0.3 * std::max(std::fabs(dx), std::fabs(dy));
+    switch (key) {
+    case 0: return dx < -slack;
+    case 3: return dx > slack;
+    case 1: return dy < -slack;
+    case 2: return dy > slack;
+    default: return false;
+    }
+  }
+  bool isConsoleOpen() const override { return false; }
+  Point getMouseMotion() const override { return Point(); }
+  Point getLeftStick(int) const override { return Point(); }
+  bool isDpadLeft(int) const override { return false; }
+  bool isDpadRight(int) const override { return false; }
+  bool isDpadUp(int) const override { return false; }
+  bool isDpadDown(int) const override { return false; }
+
+private:
+  GameWindow &game;
+};
+
+using GameWindowSteered = Played<GameWindowTest>;
+
+TEST_F(GameWindowSteered, AGooSteeredByTheKeysEatsItsWayToVictory) {
+  screen(1024, 768, false, false);
+  ASSERT_TRUE(start(1));
+  adopt();
+  // A ring of sweets, each smaller than the goo, and a goal a few meals
+  // away.
+  Level *part = game->getCurrentPart();
+  GameWindow::GooPtr goo = game->getGoos()[0];
+  const char *kinds[] = {"candy_red", "candy_green", "candy_blue", "candy_yellow"};
+  for (int i = 0; i < 12; ++i) {
+    ElementEntityPtr candy = makeEntity(kinds[i % 4]);
+    ASSERT_TRUE(candy) << kinds[i % 4];
+    const double angle = i * 2 * M_PI / 12;
+    candy->setPosition(Point(goo->getX() + 250 * std::cos(angle) + 300, goo->getY() + 250 * std::sin(angle) - 300));
+    candy->setArea(goo->getArea() * 0.5);
+    candy->setDisplayArea(goo->getArea() * 0.5);
+    part->getElementEngine()->addElement(candy, 1);
+    candy->reset();
+  }
+  part->setTriggerArea(goo->getArea() * 1.4);
+  ArrowKeyPlayer player(*game);
+  GooInput::install(&player);
+  const int minutes = 2;
+  int ticks = 0;
+  for (; ticks < minutes * 60 / g_gameStep && !game->isVictory() && !game->isFailureDecided(); ++ticks) {
+    game->update();
+  }
+  EXPECT_TRUE(game->isVictory()) << "area " << goo->getArea() << " after " << game->getLevelTime() << " s";
+  EXPECT_GE(goo->getArea(), part->getTriggerArea());
+  EXPECT_GT(game->getEatenList().size(), 0);
+  // The goo steered by the keys, which the window noted.
+  EXPECT_TRUE(game->isKeyboardUsed());
+  EXPECT_GT(game->getKeyboardSteeringTime(), 0.0);
+  EXPECT_EQ(ticksUntilHandOver(100), stepsPast(0.5) - 1);
+  GooInput::install(nullptr);
+  expectHandOverTo(victoryWindow);
 }
 
 } // namespace
