@@ -252,6 +252,8 @@ private:
   void enterPauseState();
   void handOverAfterVictory();
   void handOverAfterFailure();
+  // Fades the game out and the window of that name in.
+  void fadeOutTowards(const char *name);
   void setFailureReason(int code, const std::string &key);
   void carryEntities(Level *previous, double minCarriedArea);
   void resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadly);
