@@ -8,6 +8,9 @@
 #include "gui/window/GuiEvent.h"
 #include "gui/window/Transition.h"
 #include "entities/controllers/GooInput.h"
+#include "screens/comics/Comic.h"
+#include "screens/comics/ComicSet.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/hud/HelperArrow.h"
 #include "screens/hud/LevelStatus.h"
 #include "screens/hud/TipWindow.h"
@@ -648,6 +651,93 @@ TEST_F(GameWindowSteered, AGooSteeredByTheKeysEatsItsWayToVictory) {
   EXPECT_EQ(ticksUntilHandOver(100), stepsPast(0.5) - 1);
   GooInput::install(nullptr);
   expectHandOverTo(victoryWindow);
+}
+
+} // namespace
+
+namespace {
+
+using namespace gamewindowtest;
+
+// After a victory an end comic or the credits come first, behind a
+// one-second fade to black.
+class GameWindowEnding : public Played<GameWindowTest> {
+protected:
+  void SetUp() override {
+    Played<GameWindowTest>::SetUp();
+    comics = new ComicWindow();
+    comics->setVisible(false);
+    manager->getRootWindow()->removeChild(&comicWindow);
+    manager->addWindow(comics);
+  }
+  void TearDown() override {
+    delete comics;
+    Played<GameWindowTest>::TearDown();
+  }
+  // lab2 under the name of the last level, which ends with the credits.
+  bool startLastLevel() {
+    namespace fs = std::filesystem;
+    const std::string levels = dir.path() + "/";
+    fs::create_directories(levels + "multilevels");
+    for (const char *ext : {".xml", ".bin"})
+      fs::copy_file(levelsFolder() + "lab2" + ext, levels + "lab2" + ext, fs::copy_options::overwrite_existing);
+    fs::copy_file(levelsFolder() + "multilevels/lab2.xml", levels + "multilevels/futurefull.xml",
+                  fs::copy_options::overwrite_existing);
+    game.reset(new GameWindow());
+    game->setLevelsFolder(levels);
+    return game->startLevel("futurefull", 0, 1, false);
+  }
+  void win() {
+    adopt();
+    game->getGoos()[0]->setArea(game->getCurrentPart()->getTriggerArea());
+    ASSERT_GT(ticksUntilHandOver(100), 0);
+    HGUI::Transition *out = game->getTransition();
+    EXPECT_EQ(out->getType(), 5);
+    EXPECT_NEAR(out->getDuration(), 1.0, 1e-9);
+    EXPECT_EQ(out->getNext(), nullptr);
+    EXPECT_TRUE(game->isPaused());
+  }
+
+  ComicWindow *comics = nullptr;
+  testsupport::TempDir dir;
+};
+
+TEST_F(GameWindowEnding, AnEndComicOpensAfterTheFadeAndGoesOnToVictoryOrCredits) {
+  for (bool last : {false, true}) {
+    SCOPED_TRACE(last ? "last level" : "lab2");
+    screen(800, 600, false, false);
+    ASSERT_TRUE(last ? startLastLevel() : start(1));
+    EXPECT_EQ(game->endsWithCredits(), last);
+    game->getComicSet()->addComic(std::make_unique<Comic>());
+    win();
+    EXPECT_TRUE(game->isComicPending());
+    EXPECT_FALSE(game->isCreditsPending());
+    game->onTransitionFinished(false);
+    EXPECT_FALSE(game->isComicPending());
+    ASSERT_NE(comics->getTransition(), nullptr);
+    EXPECT_EQ(comics->getTransition()->getType(), 6);
+    EXPECT_EQ(comics->getFinishMode(), last ? ComicWindow::ToCredits : ComicWindow::ToVictory);
+    EXPECT_EQ(comics->getComicSet(), game->getComicSet());
+    EXPECT_TRUE(comics->isFocusLocked());
+    comics->setTransition(nullptr);
+    comics->setFocusLock(false);
+    manager->getRootWindow()->removeChild(game.get());
+  }
+}
+
+TEST_F(GameWindowEnding, TheLastLevelWithoutAComicEndsWithTheCredits) {
+  screen(800, 600, false, false);
+  ASSERT_TRUE(startLastLevel());
+  win();
+  EXPECT_TRUE(game->isCreditsPending());
+  // A fade that shows the window again opens nothing.
+  game->onTransitionFinished(true);
+  EXPECT_EQ(creditsWindow.getTransition(), nullptr);
+  game->onTransitionFinished(false);
+  EXPECT_FALSE(game->isCreditsPending());
+  ASSERT_NE(creditsWindow.getTransition(), nullptr);
+  EXPECT_EQ(creditsWindow.getTransition()->getType(), 6);
+  EXPECT_TRUE(creditsWindow.isFocusLocked());
 }
 
 } // namespace
