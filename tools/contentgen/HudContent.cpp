@@ -60,11 +60,10 @@ Canvas eatenBackground() {
   return c;
 }
 
+// The clock's digits sit in its left 90 pixels; a band of the accent below.
 Canvas timerBack() {
   Canvas c = panel(100, 40);
-  c.ring(16, 20, 9, 2, kRim);
-  c.line(16, 20, 16, 14, 2, kRim);
-  c.line(16, 20, 20, 22, 2, kRim);
+  c.fillRect(12, 33, 76, 2, kAccent);
   return c;
 }
 
