@@ -136,7 +136,7 @@ void EatenDisplay::showName(const std::string &name) {
       widthIn(firstLine, first) > kSplitWidth || widthIn(secondLine, rest) > kSplitWidth;
   for (HGUI::Label *line : {firstLine, secondLine}) {
     Font *font = line->getFont();
-    line->setFontSize(tooWide && font, font ? font->getHeight() - 1 : 1);
+    line->setFontSize(tooWide && font && font->getSize() > 1, font ? font->getSize() - 1 : 1);
     line->setColour(0, 0, 0, 1);
   }
   firstLine->setText(first);
@@ -145,9 +145,10 @@ void EatenDisplay::showName(const std::string &name) {
 }
 
 void EatenDisplay::startShowing() {
+  // A finished transition still attached has not yet set the visibility
+  // it ends with, so it counts as running; a chained transition follows it
+  // once it is gone.
   HGUI::Transition *running = getTransition();
-  if (running && running->isFinished())
-    running = nullptr;
   if (running && running->hidesWindowAtEnd()) {
     // Slide out to the end, then in again.
     running->setNext(slide(8, 9));
@@ -183,9 +184,7 @@ void EatenDisplay::update() {
   if (game && game->isPaused())
     return;
   shownTime += g_gameStep;
-  HGUI::Transition *running = getTransition();
-  const bool transitionRunning = running && !running->isFinished();
-  if (shownTime > kShowSeconds && !transitionRunning && isVisible())
+  if (shownTime > kShowSeconds && !getTransition() && isVisible())
     setTransition(slide(7, 10));
   iconAngle -= g_gameStep * 30.0;
   iconAngle -= std::floor(iconAngle / 360.0) * 360.0;
