@@ -18,7 +18,7 @@
 TipWindow::TipWindow() : HGUI::FancyWindow(1, true, "") {
   StringTable *strings = StringTable::getInstance();
   setName("tipwindow");
-  setTitle(strings->getString("tip"));
+  HGUI::FancyWindow::setTitle(strings->getString("tip"));
   setFocusLock(false);
   setBringToFrontOnClick(false);
   setUseRelativePosition(false, false);
@@ -84,7 +84,7 @@ void TipWindow::refreshImage() {
 
 void TipWindow::onFocusGained() {
   HGUI::FancyWindow::onFocusGained();
-  setTitle(tipTitle);
+  HGUI::FancyWindow::setTitle(tipTitle);
   textBox->setText(tipText);
   textBox->update();
   refreshImage();
