@@ -10,6 +10,7 @@
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/input/Input.h"
+#include "gui/time/FrameTimer.h"
 #include "screens/hud/HudHost.h"
 #include "services/options/Options.h"
 
@@ -55,8 +56,11 @@ protected:
     HGUI::Input::getInstance()->setRelativeModeSwitch(
         {[] { return relativeMode(); }, [](bool on) { relativeMode() = on; }});
     manager->addWindow(&game);
+    savedStep = g_gameStep;
+    g_gameStep = 0.016;
   }
   void TearDown() override {
+    g_gameStep = savedStep;
     root->removeChild(&game);
     HGUI::Input::getInstance()->setRelativeModeSwitch({});
     ImageMaps::destroy();
@@ -78,6 +82,7 @@ protected:
   UserFolderSandbox sandbox;
   DrawnScreen screen{800, 600};
   FakeGame game;
+  double savedStep = 0.0;
 };
 
 } // namespace hudtest
