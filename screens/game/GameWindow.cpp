@@ -6,17 +6,23 @@
 #include "entities/entity/BodyUnits.h"
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "gui/cheats/Cheats.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/particles/ParticleEngine.h"
+#include "screens/comics/ComicScriptFunctions.h"
 #include "screens/comics/ComicSet.h"
+#include "services/script/ScriptManager.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/view/ViewTransform.h"
 #include "services/options/Options.h"
+#include "services/progress/MidLevelProgress.h"
+#include "entities/visual/VisualRepGoo.h"
 #include "world/camera/GameCamera.h"
 #include "world/goostart/ElementGooStart.h"
 #include "world/level/Level.h"
+#include "world/layer/Layer.h"
 #include "world/level/MultiLevel.h"
 #include "world/levels/LevelDefinitions.h"
 #include "world/path/ElementPath.h"
@@ -45,19 +51,25 @@ GameWindow::GameWindow() {
   setUseRelativePosition(true, true);
   setUseRelativeSize(true, true);
   setRelativeSize(1.0, 1.0);
+  createChildren();
   particles.reset(new ParticleEngine(this, 300));
   comicSet.reset(new ComicSet());
   eatenList.reset(new EatenList());
+  ComicScriptFunctions::setTarget(comicSet.get());
+  ScriptManager::addRegistration(&GameWindow::registerLevelFunctions);
+  ScriptManager::addRegistration(&ComicScriptFunctions::registerAll);
 }
 
 GameWindow::~GameWindow() {
   clearLevelObjects();
-  // Entities must not reach a window that is gone.
+  // Entities and scripts must not reach a window that is gone.
   installEntityGameWindow(nullptr);
+  if (ComicScriptFunctions::getTarget() == comicSet.get())
+    ComicScriptFunctions::setTarget(nullptr);
 }
 
 GameCamera *GameWindow::getCamera(int view) const {
-  return view >= 0 && view < kMaxCameras ? cameras[view].get() : nullptr;
+  return view >= 0 && view < numViews && view < kMaxCameras ? cameras[view].get() : cameras[0].get();
 }
 
 void GameWindow::clearLevelObjects() {
@@ -65,10 +77,14 @@ void GameWindow::clearLevelObjects() {
     camera.reset();
   goos.clear();
   previousGoos.clear();
+  carriedEaten.clear();
+  clearHelperArrows();
 }
 
 bool GameWindow::startLevel(const std::string &name, int mode, int players, bool deadly) {
   clearLevelObjects();
+  comicPending = false;
+  creditsPending = false;
   numViews = 0;
   return beginLevel(name, mode, players, deadly);
 }
@@ -102,6 +118,7 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
   // The previous level goes first: entities of a refused level never run.
   installEntityGameWindow(nullptr);
   deadlyWarnings.clear();
+  resetTip();
   goos.clear();
   currentPart = nullptr;
   multiLevel.reset(new MultiLevel(this));
@@ -142,9 +159,23 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
     timeLimit = 10.0;
     timed = false;
   }
+  specialEatenTotal = 0;
+  partSpecialCount = 0;
+  victory = false;
+  failureDecided = false;
+  cheatUsed = false;
   levelTime = 0.0;
   timeLeft = 0.0;
+  afterVictoryTime = 0.0;
+  afterFailureTime = 0.0;
+  nothingSmallerTimer = 0.0;
+  deadGooTime = 0.0;
+  failureReasonCode = -1;
+  failureReasonKey.clear();
   sharedSize = 1.0;
+  startMouseSteeringTime = mouseSteeringTime;
+  startKeyboardSteeringTime = keyboardSteeringTime;
+  startControllerSteeringTime = controllerSteeringTime;
 
   Options &opts = options();
   opts.applySplitScreenSettings();
@@ -162,6 +193,9 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
   }
   opts.incrementLevelsPlayed();
   numViews = split ? players : 1;
+  eatenList->clear();
+  particles->clear();
+  resetChildren();
   currentPart = first;
 
   zoomPair(players, split, screenWidth, screenHeight, zoomMin, zoomMax);
@@ -184,16 +218,46 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
     goo->setArea(start->getArea());
     goo->setDisplayArea(start->getArea());
     goo->setPriority(start->getPriority());
+    if (i == 1)
+      if (VisualRepGoo *look = goo->getGooVisualRep())
+        look->setSingleEye();
     setGoo(i, goo);
     engine->addElement(goo, layer);
+    addHelperArrow(goo);
   }
   assignControlMethods();
+  loadGooSounds();
+  showLevelHud();
+  runTipScript();
+  runLevelMusicScript();
+  tipSeen = false;
   loadNeededImages();
+  loadSounds();
   for (int i = 0; i < multiLevel->getNumParts(); ++i)
     multiLevel->getPart(i)->resetEntities();
   installEntityGameWindow(this);
   placeCameras();
+  resumeFromCheckpoint(name, mode, players, deadlyLevel);
+  if (pauseButton)
+    pauseButton->setVisible(false);
   return true;
+}
+
+void GameWindow::resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadlyLevel) {
+  MidLevelProgress *progress = MidLevelProgress::peekInstance();
+  if (!progress || !progress->hasCheckpoint(name, mode, players, deadlyLevel))
+    return;
+  std::string partName;
+  double time = 0.0;
+  progress->getCheckpoint(name, mode, players, deadlyLevel, &partName, &time);
+  startOnSubLevel(partName);
+  levelTime = time;
+  if (timed) {
+    timeLeft = std::max(0.0, timeLimit - levelTime);
+    showTime();
+  }
+  if (!goos.empty() && goos[0])
+    showStatus(goos[0]->getArea());
 }
 
 void GameWindow::setGoo(int index, const GooPtr &goo) {
@@ -294,13 +358,12 @@ Point GameWindow::gooStartCentre(Level *part) const {
 
 void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bool usePosition,
                                 const Point &position, bool noCheckpoint) {
-  (void)minCarriedArea; // entities carried between parts are not built yet
-  (void)noCheckpoint;   // nor the checkpoints
   if (!multiLevel || !multiLevel->hasNextPart())
     return;
   Level *previous = currentPart;
   multiLevel->advanceToNextPart();
   currentPart = multiLevel->getCurrentPart();
+  carriedEaten.clear();
   if (!currentPart || !previous)
     return;
   const double ratio = previous->getMetersPerPixel() / currentPart->getMetersPerPixel();
@@ -327,6 +390,12 @@ void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bo
     const GooPtr &old = previousGoos[i];
     if (!old || !gooDefinition)
       continue;
+    // What the old goo is still digesting finishes during the part change.
+    for (const ElementEntityPtr &meal : old->getSwallowed())
+      if (meal) {
+        meal->setCarriedFromPreviousPart(true);
+        carriedEaten.push_back(meal);
+      }
     ElementEntityPtr goo = gooDefinition->cloneInto();
     Point at = multiLevel->positionFromPreviousPart(old->getPosition());
     if (replace) {
@@ -356,9 +425,17 @@ void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bo
     goo->setPriority(priority);
     setGoo(static_cast<int>(i), goo);
     engine->addElement(goo, std::max(0, std::min(layer, engine->getNumLayers() - 1)));
+    setPartStartSize(area);
+    followGooWithArrow(static_cast<int>(i), goo);
+    goo->setColour(old->getColour());
+    VisualRepGoo *oldLook = old->getGooVisualRep();
+    VisualRepGoo *newLook = goo->getGooVisualRep();
+    if (oldLook && newLook)
+      newLook->copyStateFrom(*oldLook);
     goo->reset();
   }
   assignControlMethods();
+  loadGooSounds();
 
   // Paths of the old part go on in the new one, at its scale.
   PathList &paths = previous->getPaths();
@@ -377,6 +454,9 @@ void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bo
     currentPart->getPaths().add(paths.get(p));
   }
 
+  carryEntities(previous, minCarriedArea);
+  particles->moveToNextLevelPart(partConversion);
+
   for (auto &camera : cameras) {
     if (!camera)
       continue;
@@ -384,6 +464,46 @@ void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bo
     camera->setZoomAcceleration(3.0);
     camera->setPosition(multiLevel->positionFromPreviousPart(camera->getPosition()));
     camera->setZoom(multiLevel->lengthFromPreviousPart(camera->getZoom()));
+  }
+  partSpecialCount = 0;
+  showPartScale();
+  if (!noCheckpoint)
+    if (MidLevelProgress *progress = MidLevelProgress::getInstance())
+      progress->recordCheckpoint(getLevelName(), currentPart->getName(), gameMode, numPlayers, deadly,
+                                 levelTime);
+}
+
+void GameWindow::carryEntities(Level *previous, double minCarriedArea) {
+  ElementEngine *from = previous->getElementEngine();
+  ElementEngine *to = currentPart->getElementEngine();
+  for (int layer = 0; layer < from->getNumLayers(); ++layer) {
+    std::vector<ElementPtr> elements;
+    from->getLayer(layer)->collectEntities(elements);
+    std::vector<ElementEntityPtr> carried;
+    for (const ElementPtr &element : elements) {
+      ElementEntityPtr entity = boost::dynamic_pointer_cast<ElementEntity>(element);
+      if (entity && !entity->hasEmitter() && !entity->isDead() && entity->getTransitionLevels() >= 1 &&
+          entity->getName() != "goo" && entity->getArea() >= minCarriedArea)
+        carried.push_back(entity);
+    }
+    std::stable_sort(carried.begin(), carried.end(), [](const ElementEntityPtr &a, const ElementEntityPtr &b) {
+      return a->getPriority() < b->getPriority();
+    });
+    if (layer >= to->getNumLayers())
+      continue;
+    for (size_t k = 0; k < carried.size(); ++k) {
+      const ElementEntityPtr &old = carried[k];
+      ElementEntityPtr copy = old->cloneInto();
+      copy->setTransitionLevels(old->getTransitionLevels() - 1);
+      copy->setSpecial(std::max(0, std::min(old->getSpecial() - 1, 1000000)));
+      copy->setPosition(multiLevel->positionFromPreviousPart(old->getPosition()));
+      copy->setWidth(multiLevel->lengthFromPreviousPart(old->getWidth()));
+      copy->refresh();
+      copy->setLevel(currentPart);
+      copy->setPriority(static_cast<int>(k));
+      copy->reset();
+      to->addElement(copy, layer);
+    }
   }
 }
 
@@ -410,28 +530,6 @@ void GameWindow::startOnSubLevel(const std::string &partName) {
 }
 
 // --- ticks and cameras -------------------------------------------------------------------
-
-void GameWindow::playStep() {
-  if (!currentPart || !multiLevel)
-    return;
-  deadlyWarnings.clear();
-  const ViewCamera *views[kMaxCameras] = {};
-  for (int i = 0; i < numViews && i < kMaxCameras; ++i)
-    views[i] = cameras[i].get();
-  currentPart->getElementEngine()->update(views, std::min(numViews, static_cast<int>(kMaxCameras)));
-  if (multiLevel->isTransitioning())
-    multiLevel->updateTransition();
-  levelTime += g_gameStep;
-  if (timed)
-    timeLeft = std::max(0.0, timeLimit - levelTime);
-  updateCameras();
-}
-
-void GameWindow::update() {
-  if (isVisible() && currentPart)
-    playStep();
-  HGUI::Window::update();
-}
 
 void GameWindow::gooBounds(const ElementEntity &goo, double &left, double &right, double &bottom,
                            double &top) {
@@ -603,29 +701,71 @@ void GameWindow::drawWorld(GameCamera &camera, bool above, int x, int y, int wid
   if (!currentPart)
     return;
   ElementEngine *engine = currentPart->getElementEngine();
-  if (above)
-    engine->drawLayersAbove(camera, x, y, width, height);
-  else
+  Level *previous = multiLevel ? multiLevel->getPreviousPart() : nullptr;
+  if (!multiLevel || !multiLevel->isTransitioning() || !previous) {
+    if (above)
+      engine->drawLayersAbove(camera, x, y, width, height);
+    else
+      engine->drawLayersBelow(camera, x, y, width, height);
+    return;
+  }
+  // The previous part stays on screen, seen from where the camera would be
+  // in its frame, while the new one fades in.
+  GameCamera before(camera.getMode());
+  before.setPosition(multiLevel->positionToPreviousPart(camera.getPosition()));
+  before.setZoom(multiLevel->lengthToPreviousPart(camera.getZoom()));
+  const double p = multiLevel->getTransitionProgress();
+  const double shown = isFlashPartChange() ? (p < 0.5 ? 0.0 : 1.0) : p;
+  ElementEngine *previousEngine = previous->getElementEngine();
+  if (!above) {
+    before.setFade(1.0);
+    previousEngine->drawLayersBelow(before, x, y, width, height);
+    camera.setFade(shown);
     engine->drawLayersBelow(camera, x, y, width, height);
+  } else {
+    before.setFade(1.0 - shown);
+    previousEngine->drawLayersAbove(before, x, y, width, height);
+    previous->drawOutOfBoundsMask(before, true);
+    camera.setFade(shown);
+    engine->drawLayersAbove(camera, x, y, width, height);
+    currentPart->drawOutOfBoundsMask(camera, false);
+  }
+  camera.setFade(1.0);
 }
 
-void GameWindow::drawView(int index, int x, int y, int width, int height) {
+void GameWindow::drawView(int index, int x, int y, int width, int height, bool allArrows) {
   GameCamera *camera = getCamera(index);
   if (!camera)
     return;
   drawWorld(*camera, false, x, y, width, height);
-  drawWorld(*camera, true, x, y, width, height);
   ViewTransform view;
   view.setup(*camera, 1.0, 1.0, x, y, width, height);
+  particles->draw(&view);
+  drawHelperArrows(view, allArrows ? -1 : index);
+  drawWorld(*camera, true, x, y, width, height);
+  drawPartChangeFlash();
+  drawDeveloperOverlay(view);
+  if (allArrows)
+    HGUI::Window::draw();
   deadlyWarnings.draw(view);
+  if (Shapes *shapes = Shapes::getInstance())
+    shapes->drawQueue(&view);
+}
+
+void GameWindow::drawDeveloperOverlay(const ViewTransform &view) {
+  Cheats *cheats = Cheats::getInstance();
+  if (cheats && cheats->isDebugLines() && currentPart)
+    currentPart->drawBoundsDebug(view);
 }
 
 void GameWindow::draw() {
   if (!isVisible())
     return;
   if (currentPart && numViews == 1) {
-    drawView(0, 0, 0, options().getViewportWidth(), options().getViewportHeight());
-  } else if (currentPart && numViews > 1) {
+    drawView(0, 0, 0, options().getViewportWidth(), options().getViewportHeight(), true);
+    return;
+  }
+  if (currentPart && numViews > 1) {
     const int screenWidth = options().getWidth(), screenHeight = options().getScreenHeight();
     const int w = options().getViewportWidth(), h = options().getViewportHeight();
     const bool sideBySide = options().isSplitScreenVertical();
@@ -634,10 +774,10 @@ void GameWindow::draw() {
     const int x0 = sideBySide ? w : 0, y1 = sideBySide ? 0 : h;
     if (window)
       window->setClipRect(true, x0, 0, sideBySide ? screenWidth : w, h);
-    drawView(0, x0, 0, w, h);
+    drawView(0, x0, 0, w, h, false);
     if (window)
       window->setClipRect(true, 0, y1, w, sideBySide ? h : screenHeight);
-    drawView(1, 0, y1, w, h);
+    drawView(1, 0, y1, w, h, false);
     if (window)
       window->setClipRect(false, 0, 0, 0, 0);
     if (sideBySide)
@@ -648,6 +788,23 @@ void GameWindow::draw() {
                                       0.79, 0.38, 0.01, 1.0);
   }
   HGUI::Window::draw();
+}
+
+bool GameWindow::isFlashPartChange() const {
+  if (!multiLevel || !multiLevel->isTransitioning())
+    return false;
+  const Level *previous = multiLevel->getPreviousPart();
+  return previous && previous->getName() == "future1zk" && currentPart &&
+         currentPart->getName() == "future1zl";
+}
+
+void GameWindow::drawPartChangeFlash() {
+  if (!isFlashPartChange())
+    return;
+  const double p = multiLevel->getTransitionProgress();
+  const double alpha = p < 0.5 ? 2.0 * p : 2.0 * (1.0 - p);
+  Shapes::getInstance()->fillRect(nullptr, 0, 0, options().getWidth(), options().getScreenHeight(), 0.0, 0.0,
+                                  0.0, alpha);
 }
 
 // --- the entities' host --------------------------------------------------------------------

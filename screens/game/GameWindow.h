@@ -27,6 +27,7 @@ class HelperArrow;
 class Level;
 class MultiLevel;
 class ParticleEngine;
+class ViewTransform;
 struct GooBox;
 struct lua_State;
 
@@ -147,6 +148,12 @@ public:
   bool isComicPending() const { return comicPending; }
   bool isCreditsPending() const { return creditsPending; }
   bool isTipShowing() const { return tipShowing; }
+  // Why the attempt was lost: a reason code for the failure window (-1
+  // when a string-table key is given instead) and the key.
+  int getFailureReasonCode() const { return failureReasonCode; }
+  const std::string &getFailureReasonKey() const { return failureReasonKey; }
+  // The play time as the results keep it, rounded to milliseconds.
+  int getResultTimeMs() const;
   bool isTipSeen() const { return tipSeen; }
 
   // --- views ---
@@ -184,6 +191,12 @@ public:
 
   // The level script functions, bound to the window named "gamewindow".
   static void registerLevelFunctions(lua_State *L);
+  // The tip of the level, set by its tip script.
+  void setTipTitle(const std::string &key);
+  void setTipText(const std::string &key);
+  void setTipImage(const std::string &imageName);
+  // Shows the tip box, which takes the focus.
+  void activateTipWindow();
 
   // --- EntityGameWindowHost ---
   void setSharedSize(double value) override { sharedSize = value; }
@@ -220,12 +233,45 @@ public:
   static constexpr int kMaxCameras = 4;
 
 private:
+  void checkPartEnd();
+  void enterPauseState();
+  void handOverAfterVictory();
+  void handOverAfterFailure();
+  void setFailureReason(int code, const std::string &key);
+  void carryEntities(Level *previous, double minCarriedArea);
+  void resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadly);
+  void runLevelMusicScript();
+  void drawView(int view, int x, int y, int width, int height, bool allArrows);
+  void drawDeveloperOverlay(const ViewTransform &view);
+  // The heads-up children and the windows after a level.
+  void createChildren();
+  void resetChildren();
+  void updateTabletOffer();
+  bool isTabletOfferVisible() const;
+  void updateHelperArrows();
+  void showStatus(double largestArea);
+  void capStatusBelowFull();
+  void showLevelComplete();
+  void showTime();
+  void tellFailureWindow();
+  void tellVictoryWindow(int timeMs);
+  void tellPauseWindowMode(HGUI::Window &pause);
+  void resetTip();
+  void showLevelHud();
+  void showPartScale();
+  void setPartStartSize(double area);
+  void showEaten(ElementEntity &victim);
+  void addHelperArrow(const GooPtr &goo);
+  void followGooWithArrow(int index, const GooPtr &goo);
+  void clearHelperArrows();
+  // Arrow of goo only, or every arrow when goo is -1.
+  void drawHelperArrows(const ViewTransform &view, int goo);
+
   void setGoo(int index, const GooPtr &goo);
   void assignControlMethods();
   void placeCameras();
   void updateCamera(GameCamera &camera, const std::vector<GooPtr> &list, int view);
   void holdGoosInView(GameCamera &camera, const std::vector<GooPtr> &list);
-  void drawView(int view, int x, int y, int width, int height);
 
   // Previous part to current part, while a multi-part level plays.
   class PartConversion : public LevelPartConversion {
@@ -244,7 +290,10 @@ private:
   DeadlyWarnings deadlyWarnings;
   std::unique_ptr<EatenList> eatenList;
   PartConversion partConversion{*this};
+  HGUI::Window *pauseButton = nullptr;
   bool comicPending = false;
+  int failureReasonCode = -1;
+  std::string failureReasonKey;
   bool creditsPending = false;
   std::vector<GooPtr> carriedEaten;
   bool victory = false;
