@@ -4,9 +4,7 @@
 // retry after a failure starts the same level again, and a won level shows
 // the victory window whose continue writes the progress and eaten files.
 // After every road the game window takes the keys again.
-#include "tests/gui/UserFolderSandbox.h"
-#include "tests/gui/WindowTestFixture.h"
-#include "tests/screens/DrawnScreen.h"
+#include "tests/screens/DialogTreeTest.h"
 
 #include "catalogue/Catalogue.h"
 #include "engine/src/generic/KEvent.h"
@@ -42,12 +40,8 @@ namespace {
 
 using windowtest::RecordingWindow;
 
-std::string assetsFolder() { return GAME_ASSETS_DIR; }
-
-class EndOfLevelRoadsTest : public windowtest::WindowTreeTest {
+class EndOfLevelRoadsTest : public DialogTreeTest {
 protected:
-  static constexpr int W = 1024, H = 768;
-
   static void SetUpTestSuite() {
     resetStore();
     ElementEntityDefs::setBuilders(Catalogue::builders());
@@ -60,16 +54,7 @@ protected:
   }
 
   void SetUp() override {
-    // The pictures first: the Manager's particles look theirs up once.
-    ImageMaps::destroy();
-    ImageMaps::createInstance(assetsFolder() + "graphics/");
-    windowtest::WindowTreeTest::SetUp();
-    screen.loadFonts();
-    manager->setScreenSize(W, H);
-    DrawnScreen::useDisplay(sandbox.userFolder(), W, H);
-    XmlDocument strings;
-    ASSERT_TRUE(strings.loadFile(assetsFolder() + "strings.xml"));
-    StringTable::getInstance()->load(strings);
+    DialogTreeTest::SetUp();
     WorldHost world;
     world.viewSettings = &viewSettings;
     world.entityCatalogue = &catalogue;
@@ -112,12 +97,9 @@ protected:
     Profiles::destroyInstance();
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
-    ImageMaps::destroy();
-    StringTable::destroy();
-    windowtest::WindowTreeTest::TearDown();
+    DialogTreeTest::TearDown();
     resetWorldHost();
     resetEntityHost();
-    Options::destroyInstance();
   }
 
   // The level started and shown, taking the input, as a level-entry road
@@ -127,23 +109,6 @@ protected:
     game->setVisible(true);
     game->setPaused(false);
     tick();
-  }
-  void settleAll() {
-    for (int i = 0; i < 300; ++i) {
-      bool busy = false;
-      for (HGUI::Window *w : root->getChildren())
-        busy = busy || w->getTransition();
-      if (!busy)
-        break;
-      tick();
-    }
-    tick();
-  }
-  void key(int engineKey) {
-    GuiEvent event;
-    event.kind = GuiEvent::KeyDown;
-    event.key = engineKey;
-    root->handleEvent(&event);
   }
   // A pause key reaches the game: the pause dialog comes up over it.
   void expectGameTakesKeys() {
@@ -159,8 +124,6 @@ protected:
     return testsupport::readFile(sandbox.userFolder() + base + ".xml");
   }
 
-  UserFolderSandbox sandbox;
-  DrawnScreen screen{W, H};
   ViewSettingsAdapter viewSettings;
   StoreCatalogueHost catalogue;
   EatenCatalogueAdapter eatenCatalogue;

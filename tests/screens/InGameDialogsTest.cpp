@@ -3,9 +3,7 @@
 // again, the pause keys resume, the victory window counts the eaten kinds at
 // its rates into its grid and earns its medal, continue writes the eaten
 // totals and the progress, and each dialog is drawn.
-#include "tests/gui/UserFolderSandbox.h"
-#include "tests/gui/WindowTestFixture.h"
-#include "tests/screens/DrawnScreen.h"
+#include "tests/screens/DialogTreeTest.h"
 
 #include "engine/src/generic/KEvent.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
@@ -44,8 +42,6 @@ using graphictest::Rgba;
 using windowtest::callLog;
 using windowtest::RecordingWindow;
 
-std::string assetsFolder() { return GAME_ASSETS_DIR; }
-
 class RecordingRoads : public InGameRoads {
 public:
   void refreshLevelSelect(HGUI::Window &) override { ++refreshes; }
@@ -54,22 +50,10 @@ public:
   int refreshes = 0, victoryShows = 0, optionsFromGame = 0;
 };
 
-class InGameDialogsTest : public windowtest::WindowTreeTest {
+class InGameDialogsTest : public DialogTreeTest {
 protected:
-  static constexpr int W = 1024, H = 768;
-
   void SetUp() override {
-    // The pictures first: the Manager's particles look theirs up once.
-    ImageMaps::destroy();
-    ImageMaps::createInstance(assetsFolder() + "graphics/");
-    windowtest::WindowTreeTest::SetUp();
-    screen.loadFonts();
-    manager->setScreenSize(W, H);
-    DrawnScreen::useDisplay(sandbox.userFolder(), W, H);
-    // The generated captions and pictures of the game.
-    XmlDocument strings;
-    ASSERT_TRUE(strings.loadFile(assetsFolder() + "strings.xml"));
-    StringTable::getInstance()->load(strings);
+    DialogTreeTest::SetUp();
     installInGameRoads(&roads);
     for (RecordingWindow *w : {&game, &levelSelect, &mainMenu, &options}) {
       manager->addWindow(w);
@@ -97,10 +81,7 @@ protected:
     LevelProgress::destroyInstance();
     Profiles::destroyInstance();
     EatenEntityDefs::deleteInstance();
-    ImageMaps::destroy();
-    StringTable::destroy();
-    windowtest::WindowTreeTest::TearDown();
-    Options::destroyInstance();
+    DialogTreeTest::TearDown();
   }
 
   // The game as it plays: shown and taking input.
@@ -125,29 +106,6 @@ protected:
     t->setDuration(0.3);
     return t;
   }
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 200 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
-  // Ticks until no window of the tree has a transition left.
-  void settleAll() {
-    for (int i = 0; i < 300; ++i) {
-      bool busy = false;
-      for (HGUI::Window *w : root->getChildren())
-        busy = busy || w->getTransition();
-      if (!busy)
-        break;
-      tick();
-    }
-    tick();
-  }
-  void key(int engineKey) {
-    GuiEvent event;
-    event.kind = GuiEvent::KeyDown;
-    event.key = engineKey;
-    root->handleEvent(&event);
-  }
   // A key pressed now reaches the window: it holds the input.
   bool takesKeys(RecordingWindow &w) {
     tick();
@@ -157,8 +115,6 @@ protected:
     return std::find(callLog().begin(), callLog().end(), mark) != callLog().end();
   }
 
-  UserFolderSandbox sandbox;
-  DrawnScreen screen{W, H};
   RecordingRoads roads;
   EatenCatalogueAdapter catalogue;
   RecordingWindow game{"gamewindow", 0, 0, W, H};
