@@ -8,6 +8,7 @@
 #include "gui/widgets/Listener.h"
 #include "gui/window/Window.h"
 #include "screens/comics/PausableGame.h"
+#include "screens/hud/HudHost.h"
 #include "screens/game/DeadlyWarnings.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/script/ScriptGameWindow.h"
@@ -19,6 +20,12 @@
 #include <vector>
 
 class ComicSet;
+class EatenDisplay;
+class ImageMaps;
+class LevelStatus;
+class SwitchToTabletWindow;
+class TimerDisplay;
+class TipWindow;
 class EatenList;
 class ElementEntity;
 class ElementGooStart;
@@ -35,7 +42,8 @@ class GameWindow : public HGUI::Window,
                    public HGUI::Listener,
                    public EntityGameWindowHost,
                    public ScriptGameWindow,
-                   public PausableGame {
+                   public PausableGame,
+                   public HudHost {
 public:
   using GooPtr = boost::shared_ptr<ElementEntity>;
 
@@ -94,9 +102,9 @@ public:
   ElementGooStart *firstSinglePlayerStart(Level *part) const;
   Point gooStartCentre(Level *part) const;
 
-  Level *getCurrentPart() const { return currentPart; }
+  Level *getCurrentPart() const override { return currentPart; }
   MultiLevel *getMultiLevel() const { return multiLevel.get(); }
-  int getNumViews() const { return numViews; }
+  int getNumViews() const override { return numViews; }
   int getNumPlayers() const { return numPlayers; }
   GameCamera *getCamera(int view) const;
   const std::vector<GooPtr> &getGoos() const { return goos; }
@@ -122,7 +130,7 @@ public:
   // already up.
   void pauseGame();
   void setPaused(bool paused) override;
-  bool isPaused() const { return paused; }
+  bool isPaused() const override { return paused; }
   // Decides (once per tick) whether the attempt is lost and tells the
   // failure window why.
   bool decideFailure();
@@ -169,13 +177,20 @@ public:
   Level *getLevel() const { return currentPart; }
   std::string getLevelName() const;
   // The on-screen touch control; there is none on this platform.
-  HGUI::Window *getTouchControl() const { return nullptr; }
+  HGUI::Window *getTouchControl() const override { return nullptr; }
   EatenList &getEatenList() { return *eatenList; }
   int getSpecialEatenTotal() const { return specialEatenTotal; }
   int getPartSpecialCount() const { return partSpecialCount; }
   double getSharedSize() const { return sharedSize; }
   bool isCheatUsed() const { return cheatUsed; }
-  void setTipShowing(bool showing) { tipShowing = showing; }
+  void setTipShowing(bool showing) override { tipShowing = showing; }
+  EatenDisplay *getEatenDisplay() const { return eatenDisplay; }
+  LevelStatus *getLevelStatus() const { return levelStatus; }
+  TimerDisplay *getTimerDisplay() const { return timerDisplay; }
+  TipWindow *getTipWindow() const { return tipWindow; }
+  SwitchToTabletWindow *getTabletOffer() const { return tabletOffer; }
+  HGUI::Window *getPauseButton() const { return pauseButton; }
+  const std::vector<std::unique_ptr<HelperArrow>> &getHelperArrows() const { return helperArrows; }
   const std::vector<GooPtr> &getCarriedEaten() const { return carriedEaten; }
   // A projectile fired by an attacking entity; null when the definition is
   // unknown or the layer does not exist.
@@ -245,6 +260,8 @@ private:
   void drawDeveloperOverlay(const ViewTransform &view);
   // The heads-up children and the windows after a level.
   void createChildren();
+  void deleteChildren();
+  void markTipImageNeeded(ImageMaps &maps);
   void resetChildren();
   void updateTabletOffer();
   bool isTabletOfferVisible() const;
@@ -290,7 +307,13 @@ private:
   DeadlyWarnings deadlyWarnings;
   std::unique_ptr<EatenList> eatenList;
   PartConversion partConversion{*this};
+  EatenDisplay *eatenDisplay = nullptr;
+  LevelStatus *levelStatus = nullptr;
+  TimerDisplay *timerDisplay = nullptr;
+  TipWindow *tipWindow = nullptr;
+  SwitchToTabletWindow *tabletOffer = nullptr;
   HGUI::Window *pauseButton = nullptr;
+  std::vector<std::unique_ptr<HelperArrow>> helperArrows;
   bool comicPending = false;
   int failureReasonCode = -1;
   std::string failureReasonKey;

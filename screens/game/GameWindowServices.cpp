@@ -8,6 +8,7 @@
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "gui/time/FrameTimer.h"
+#include "services/options/Options.h"
 #include "services/audio/SoundEffectSystem.h"
 #include "world/camera/GameCamera.h"
 #include "world/engine/ElementEngine.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -187,4 +189,62 @@ void GameWindow::noteSteeringInputC() {
   controllerIdleTime = 0.0;
   controllerSteeringTime += g_gameStep;
   controllerUsed = true;
+}
+
+// --- the entities' host -----------------------------------------------------------------
+
+bool GameWindow::nearestGooPosition(const Point &p, Point &out) {
+  double best = std::numeric_limits<double>::max();
+  auto consider = [&](const Point &g) {
+    const double d = (g.x - p.x) * (g.x - p.x) + (g.y - p.y) * (g.y - p.y);
+    if (d < best) {
+      best = d;
+      out = g;
+    }
+  };
+  for (const GooPtr &goo : goos)
+    if (goo && !goo->isRemoved())
+      consider(goo->getPosition());
+  // Without a living goo, the nearest view centre.
+  if (best == std::numeric_limits<double>::max())
+    for (int i = 0; i < numViews && i < kMaxCameras; ++i)
+      if (cameras[i])
+        consider(cameras[i]->getPosition());
+  return best != std::numeric_limits<double>::max();
+}
+
+ElementEntity *GameWindow::getGoo(int index) {
+  return index >= 0 && static_cast<size_t>(index) < goos.size() ? goos[static_cast<size_t>(index)].get()
+                                                                : nullptr;
+}
+
+int GameWindow::getGooIndex(const ElementEntity &entity) {
+  for (size_t i = 0; i < goos.size(); ++i)
+    if (goos[i].get() == &entity)
+      return static_cast<int>(i);
+  return -1;
+}
+
+double GameWindow::getPartTransitionProgress() {
+  return multiLevel && multiLevel->isTransitioning() ? multiLevel->getTransitionProgress() : 1.0;
+}
+
+const ViewCamera *GameWindow::getGooCamera(const ElementEntity &goo) {
+  const int index = getGooIndex(goo);
+  if (index < 0)
+    return nullptr;
+  return numViews > 1 ? getCamera(index) : getCamera(0);
+}
+
+void GameWindow::addDeadlyWarning(const ElementEntity &entity) {
+  if (cameras[0])
+    deadlyWarnings.add(entity.getPosition(), cameras[0]->getPosition());
+}
+
+bool GameWindow::getPlayerViewSize(int &width, int &height) {
+  if (numViews <= 0)
+    return false;
+  width = Options::getInstance()->getViewportWidth();
+  height = Options::getInstance()->getViewportHeight();
+  return true;
 }
