@@ -42,11 +42,6 @@ using windowtest::RecordingWindow;
 
 class EndOfLevelRoadsTest : public DialogTreeTest {
 protected:
-  static void SetUpTestSuite() {
-    resetStore();
-    ElementEntityDefs::setBuilders(Catalogue::builders());
-  }
-  static void TearDownTestSuite() { resetStore(); }
   static void resetStore() {
     ElementEntityDefs::deleteInstance();
     EatenEntityDefs::deleteInstance();
@@ -55,6 +50,10 @@ protected:
 
   void SetUp() override {
     DialogTreeTest::SetUp();
+    // Built again for every test: the prototypes hold animations of this
+    // test's pictures.
+    resetStore();
+    ElementEntityDefs::setBuilders(Catalogue::builders());
     WorldHost world;
     world.viewSettings = &viewSettings;
     world.entityCatalogue = &catalogue;
@@ -97,6 +96,7 @@ protected:
     Profiles::destroyInstance();
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
+    resetStore();
     DialogTreeTest::TearDown();
     resetWorldHost();
     resetEntityHost();
