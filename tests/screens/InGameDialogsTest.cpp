@@ -12,6 +12,7 @@
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
+#include "gui/input/Input.h"
 #include "gui/particles/ParticleEngine.h"
 #include "gui/util/TextUtils.h"
 #include "gui/widgets/Graphic.h"
@@ -481,3 +482,75 @@ TEST_F(InGameDialogsTest, EachDialogIsDrawnOverTheDimmedGame) {
 }
 
 } // namespace
+
+// Two virtual game controllers on the engine window.
+class InGameDialogsControllerTest : public InGameDialogsTest {
+protected:
+  void SetUp() override {
+    InGameDialogsTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    // The dummy window never has the focus; SDL would drop the presses.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    for (int i = 0; i < 2; ++i) {
+      const int device = SDL_JoystickAttachVirtual(
+          SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+      ASSERT_GE(device, 0) << SDL_GetError();
+      ids[i] = SDL_JoystickGetDeviceInstanceID(device);
+    }
+    screen.window->processEvents();
+    for (int i = 0; i < 2; ++i)
+      ASSERT_NE(pads[i] = SDL_JoystickFromInstanceID(ids[i]), nullptr);
+  }
+  void TearDown() override {
+    for (SDL_JoystickID id : ids)
+      for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+          SDL_JoystickDetachVirtual(i);
+    HGUI::Input::destroy();
+    InGameDialogsTest::TearDown();
+  }
+  // A press (down, then up a tick later) of a button on one pad, with the
+  // engine's events and the input state running as in the frame loop.
+  void press(int pad, SDL_GameControllerButton button) {
+    for (Uint8 state : {SDL_PRESSED, SDL_RELEASED}) {
+      ASSERT_EQ(SDL_JoystickSetVirtualButton(pads[pad], button, state), 0) << SDL_GetError();
+      screen.window->processEvents();
+      HGUI::Input::getInstance()->update();
+      tick();
+    }
+  }
+
+  SDL_JoystickID ids[2] = {-1, -1};
+  SDL_Joystick *pads[2] = {nullptr, nullptr};
+};
+
+TEST_F(InGameDialogsControllerTest, StartResumesAndAOnTheFailureRetriesOnlyOnceTheyStand) {
+  struct Case {
+    HGUI::Window *dialog;
+    SDL_GameControllerButton button;
+    int out; // the dialog's transition when the press counts
+  } cases[] = {{paused.get(), SDL_CONTROLLER_BUTTON_START, 10},
+               {failure.get(), SDL_CONTROLLER_BUTTON_A, 7}};
+  for (const Case &c : cases)
+    for (int pad : {0, 1}) {
+      SCOPED_TRACE(pad);
+      SCOPED_TRACE(c.dialog->getName());
+      playing();
+      game.setFocusLock(false);
+      c.dialog->setTransition(makeSlideIn());
+      c.dialog->setFocusLock(true);
+      tick();
+      HGUI::Transition *slideIn = c.dialog->getTransition();
+      press(pad, c.button);
+      EXPECT_EQ(c.dialog->getTransition(), slideIn) << "not during its own slide-in";
+      EXPECT_TRUE(c.dialog->isFocusLocked());
+      settle(*c.dialog);
+      press(pad, c.button);
+      ASSERT_NE(c.dialog->getTransition(), nullptr);
+      EXPECT_EQ(c.dialog->getTransition()->getType(), c.out);
+      EXPECT_TRUE(game.isFocusLocked());
+      settleAll();
+      EXPECT_FALSE(c.dialog->isVisible());
+      EXPECT_TRUE(takesKeys(game));
+    }
+}
