@@ -1,6 +1,7 @@
 #include "frontend/mainmenu/MainMenu.h"
 
 #include "frontend/common/ScreenTransitions.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ChunkedImage.h"
@@ -247,6 +248,15 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
 void MainMenu::startPlay(HGUI::Window *source) {
   const int players = source == twoPlayerButton ? 2 : 1;
   Options::getInstance()->setNumPlayers(players);
-  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25),
-                              find("levelselect"));
+  auto *levelSelect = dynamic_cast<LevelSelect *>(find("levelselect"));
+  if (levelSelect) {
+    levelSelect->setMode(1);
+    levelSelect->setNumPlayers(players);
+    levelSelect->setBonus(0);
+  }
+  if (levelSelect) {
+    levelSelect->refresh();
+    levelSelect->showPage();
+  }
+  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25), levelSelect);
 }
