@@ -8,6 +8,8 @@
 #include "entities/store/ElementEntityDefs.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
+#include "gui/particles/ParticleEngine.h"
+#include "screens/comics/ComicSet.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/view/ViewTransform.h"
@@ -43,6 +45,9 @@ GameWindow::GameWindow() {
   setUseRelativePosition(true, true);
   setUseRelativeSize(true, true);
   setRelativeSize(1.0, 1.0);
+  particles.reset(new ParticleEngine(this, 300));
+  comicSet.reset(new ComicSet());
+  eatenList.reset(new EatenList());
 }
 
 GameWindow::~GameWindow() {
@@ -406,7 +411,7 @@ void GameWindow::startOnSubLevel(const std::string &partName) {
 
 // --- ticks and cameras -------------------------------------------------------------------
 
-void GameWindow::tick() {
+void GameWindow::playStep() {
   if (!currentPart || !multiLevel)
     return;
   deadlyWarnings.clear();
@@ -424,7 +429,7 @@ void GameWindow::tick() {
 
 void GameWindow::update() {
   if (isVisible() && currentPart)
-    tick();
+    playStep();
   HGUI::Window::update();
 }
 

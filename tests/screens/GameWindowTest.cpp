@@ -148,7 +148,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
   // Ticks step the world and the clock; pushed, the goo moves and the
   // camera follows it.
   for (int i = 0; i < 30; ++i)
-    game->tick();
+    game->playStep();
   EXPECT_NEAR(entityGameWindow().getLevelTime(), 30 * g_gameStep, 1e-9);
   // The generated content has no intersections file yet, so the goo may
   // have no shapes and no body: then it is moved by hand.
@@ -159,7 +159,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
       body->SetLinearVelocity(b2Vec2(float(300 * BodyUnits::kScale), 0.0f));
     else
       goo->setPosition(Point(goo->getPosition().x + 300 * g_gameStep, goo->getPosition().y));
-    game->tick();
+    game->playStep();
   }
   const Point after = goo->getPosition();
   EXPECT_GT(after.x - before.x, 100.0);
@@ -216,7 +216,7 @@ TEST_F(GameWindowTest, TwoPlayersGetViewsCamerasAndZoomPairByScreen) {
         EXPECT_EQ(camera->getMode(), c.cameraMode);
     }
     for (int i = 0; i < 20; ++i)
-      game->tick();
+      game->playStep();
     if (c.views == 2)
       EXPECT_EQ(entityGameWindow().getGooCamera(*game->getGoos()[1]), game->getCamera(1));
   }
@@ -248,7 +248,7 @@ TEST_F(GameWindowTest, SplitScreenDrawsTwoViewsAndTheSeam) {
     SCOPED_TRACE(stacked ? "stacked" : "side by side");
     screen(1024, 768, true, stacked);
     ASSERT_TRUE(start(2));
-    game->tick();
+    game->playStep();
     game->draw();
     graphictest::Screen shot(window->getRenderer(), 1024, 768,
                              stacked ? "gamewindow_split_stacked.png" : "gamewindow_split_side.png");
@@ -364,7 +364,7 @@ TEST_F(GameWindowPartSwitch, ConvertsTheGooTheCameraAndThePaths) {
   game->switchSubLevel(0.0, true, false, Point(), true);
   EXPECT_EQ(game->getCurrentPart(), second);
   for (int i = 0; i < 10; ++i)
-    game->tick();
+    game->playStep();
 }
 
 TEST_F(GameWindowPartSwitch, GooToStartReplacesTheGooOnTheStart) {
@@ -417,7 +417,7 @@ TEST_F(GameWindowTest, LevelsThatCannotBePlayedAreRefused) {
     });
     EXPECT_EQ(mentions, 1);
     // Ticking and drawing a refused level do nothing.
-    game->tick();
+    game->playStep();
     game->draw();
   }
 }
