@@ -9,6 +9,7 @@
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/LevelSelectContent.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -29,6 +30,8 @@ int main(int argc, char **argv) {
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
+    // Last: it fills only the gaps the modules above leave.
+    contentgen::writeLevelSelectContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());
