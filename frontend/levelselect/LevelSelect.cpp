@@ -7,6 +7,7 @@
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/DrawAtPositionA.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
+#include "frontend/widgets/FrontEndWidgets.h"
 #include "gui/app/AppFolders.h"
 #include "gui/app/DebugFile.h"
 #include "gui/cheats/Cheats.h"
@@ -86,17 +87,7 @@ LevelSelect::LevelSelect() {
   medalPictures[2] = maps->getCell(phone ? "medalbronze" : "medalbronzesmall");
   glowPicture = maps->getCell("mwguiibuttonglow");
 
-  if (getWidth() < options->getWidth() || getHeight() < options->getScreenHeight()) {
-    frameWindow = new HGUI::FancyWindow(1, false, "");
-    frameWindow->setUseRelativeSize(false, false);
-    frameWindow->setSize(getWidth() + 14, getHeight() + 14);
-    frameWindow->setAlignment(AlignCentre, AlignCentre);
-    frameWindow->setInputTransparent(true);
-    frameWindow->setFilled(false);
-    frameWindow->setDrawable(false);
-    frameWindow->setScreenSizeInset(true);
-    addChild(frameWindow);
-  }
+  frameWindow = FrontEndWidgets::addLayoutFrame(*this);
 
   notice = new NotifyOkWindow();
   addChild(notice);

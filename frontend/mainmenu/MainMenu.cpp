@@ -16,6 +16,7 @@
 #include "gui/window/Transition.h"
 #include "frontend/options/OptionsWindow.h"
 #include "frontend/profiles/ChangePlayerWindow.h"
+#include "frontend/widgets/FrontEndWidgets.h"
 #include "frontend/splash/SplashAdWindow.h"
 #include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
@@ -77,16 +78,7 @@ void MainMenu::build() {
   setWorldTop(-300);
   setWorldBottom(300);
 
-  if (getWidth() < options->getWidth() || getHeight() < options->getScreenHeight()) {
-    frameWindow = new HGUI::FancyWindow(1, false, "");
-    frameWindow->setSize(getWidth() + 14, getHeight() + 14);
-    frameWindow->setAlignment(AlignCentre, AlignCentre);
-    frameWindow->setInputTransparent(true);
-    frameWindow->setFilled(false);
-    frameWindow->setDrawable(false);
-    frameWindow->setScreenSizeInset(true);
-    addChild(frameWindow);
-  }
+  frameWindow = FrontEndWidgets::addLayoutFrame(*this);
 
   const int y0 = options->isSmallScreen() ? 160 : 200;
   playButton = makePictureButton("mwmainbuttonplay");
