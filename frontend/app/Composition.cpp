@@ -5,6 +5,7 @@
 #include "entities/host/AudioEntitySounds.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
+#include "frontend/app/FrontEndRoads.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
@@ -32,6 +33,7 @@ EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
+FrontEndRoads g_inGameRoads;
 } // namespace
 
 void install() {
@@ -57,6 +59,7 @@ void install() {
   world.partTables = &g_partTables;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
+  installInGameRoads(&g_inGameRoads);
   HighScoreLevels::setDisplayNamer(&LevelSelect::levelDisplayName);
 }
 

@@ -23,7 +23,10 @@
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
 #include "screens/comics/ComicWindow.h"
+#include "screens/endlevel/FailureWindow.h"
+#include "screens/endlevel/VictoryWindow.h"
 #include "screens/game/GameWindow.h"
+#include "screens/pause/GamePaused.h"
 
 namespace {
 
@@ -61,12 +64,12 @@ const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
     {"LevelSelect", kLevelSelect, &make<LevelSelect>},
     {"LevelLoadingWindow", kLevelLoading, &make<LevelLoadingWindow>},
-    {"GamePaused", kGamePaused, &makePending<kGamePaused, true>},
+    {"GamePaused", kGamePaused, &make<GamePaused>},
     {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
     {"ComicWindow", kComic, &make<ComicWindow>},
     {"CreditsWindow", kCredits, &make<CreditsWindow>},
-    {"VictoryWindow", kVictory, &makePending<kVictory, true>},
-    {"FailureWindow", kFailure, &makePending<kFailure, true>},
+    {"VictoryWindow", kVictory, &make<VictoryWindow>},
+    {"FailureWindow", kFailure, &make<FailureWindow>},
     {"EntityGallery", kGallery, &make<EntityGallery>},
     {"OptionsWindow", kOptions, &make<OptionsWindow>},
     {"DisplayWindow", kDisplay, &make<DisplayWindow>},

@@ -8,6 +8,7 @@
 #include "gui/widgets/Listener.h"
 #include "gui/window/Window.h"
 #include "screens/comics/PausableGame.h"
+#include "screens/hud/HudHost.h"
 #include "screens/game/DeadlyWarnings.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/script/ScriptGameWindow.h"
@@ -19,6 +20,12 @@
 #include <vector>
 
 class ComicSet;
+class EatenDisplay;
+class ImageMaps;
+class LevelStatus;
+class SwitchToTabletWindow;
+class TimerDisplay;
+class TipWindow;
 class EatenList;
 class ElementEntity;
 class ElementGooStart;
@@ -27,6 +34,7 @@ class HelperArrow;
 class Level;
 class MultiLevel;
 class ParticleEngine;
+class ViewTransform;
 struct GooBox;
 struct lua_State;
 
@@ -34,7 +42,8 @@ class GameWindow : public HGUI::Window,
                    public HGUI::Listener,
                    public EntityGameWindowHost,
                    public ScriptGameWindow,
-                   public PausableGame {
+                   public PausableGame,
+                   public HudHost {
 public:
   using GooPtr = boost::shared_ptr<ElementEntity>;
 
@@ -93,9 +102,9 @@ public:
   ElementGooStart *firstSinglePlayerStart(Level *part) const;
   Point gooStartCentre(Level *part) const;
 
-  Level *getCurrentPart() const { return currentPart; }
+  Level *getCurrentPart() const override { return currentPart; }
   MultiLevel *getMultiLevel() const { return multiLevel.get(); }
-  int getNumViews() const { return numViews; }
+  int getNumViews() const override { return numViews; }
   int getNumPlayers() const { return numPlayers; }
   GameCamera *getCamera(int view) const;
   const std::vector<GooPtr> &getGoos() const { return goos; }
@@ -121,7 +130,7 @@ public:
   // already up.
   void pauseGame();
   void setPaused(bool paused) override;
-  bool isPaused() const { return paused; }
+  bool isPaused() const override { return paused; }
   // Decides (once per tick) whether the attempt is lost and tells the
   // failure window why.
   bool decideFailure();
@@ -147,6 +156,12 @@ public:
   bool isComicPending() const { return comicPending; }
   bool isCreditsPending() const { return creditsPending; }
   bool isTipShowing() const { return tipShowing; }
+  // Why the attempt was lost: a reason code for the failure window (-1
+  // when a string-table key is given instead) and the key.
+  int getFailureReasonCode() const { return failureReasonCode; }
+  const std::string &getFailureReasonKey() const { return failureReasonKey; }
+  // The play time as the results keep it, rounded to milliseconds.
+  int getResultTimeMs() const;
   bool isTipSeen() const { return tipSeen; }
 
   // --- views ---
@@ -162,13 +177,20 @@ public:
   Level *getLevel() const { return currentPart; }
   std::string getLevelName() const;
   // The on-screen touch control; there is none on this platform.
-  HGUI::Window *getTouchControl() const { return nullptr; }
+  HGUI::Window *getTouchControl() const override { return nullptr; }
   EatenList &getEatenList() { return *eatenList; }
   int getSpecialEatenTotal() const { return specialEatenTotal; }
   int getPartSpecialCount() const { return partSpecialCount; }
   double getSharedSize() const { return sharedSize; }
   bool isCheatUsed() const { return cheatUsed; }
-  void setTipShowing(bool showing) { tipShowing = showing; }
+  void setTipShowing(bool showing) override { tipShowing = showing; }
+  EatenDisplay *getEatenDisplay() const { return eatenDisplay; }
+  LevelStatus *getLevelStatus() const { return levelStatus; }
+  TimerDisplay *getTimerDisplay() const { return timerDisplay; }
+  TipWindow *getTipWindow() const { return tipWindow; }
+  SwitchToTabletWindow *getTabletOffer() const { return tabletOffer; }
+  HGUI::Window *getPauseButton() const { return pauseButton; }
+  const std::vector<std::unique_ptr<HelperArrow>> &getHelperArrows() const { return helperArrows; }
   const std::vector<GooPtr> &getCarriedEaten() const { return carriedEaten; }
   // A projectile fired by an attacking entity; null when the definition is
   // unknown or the layer does not exist.
@@ -184,6 +206,12 @@ public:
 
   // The level script functions, bound to the window named "gamewindow".
   static void registerLevelFunctions(lua_State *L);
+  // The tip of the level, set by its tip script.
+  void setTipTitle(const std::string &key);
+  void setTipText(const std::string &key);
+  void setTipImage(const std::string &imageName);
+  // Shows the tip box, which takes the focus.
+  void activateTipWindow();
 
   // --- EntityGameWindowHost ---
   void setSharedSize(double value) override { sharedSize = value; }
@@ -220,12 +248,47 @@ public:
   static constexpr int kMaxCameras = 4;
 
 private:
+  void checkPartEnd();
+  void enterPauseState();
+  void handOverAfterVictory();
+  void handOverAfterFailure();
+  void setFailureReason(int code, const std::string &key);
+  void carryEntities(Level *previous, double minCarriedArea);
+  void resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadly);
+  void runLevelMusicScript();
+  void drawView(int view, int x, int y, int width, int height, bool allArrows);
+  void drawDeveloperOverlay(const ViewTransform &view);
+  // The heads-up children and the windows after a level.
+  void createChildren();
+  void deleteChildren();
+  void markTipImageNeeded(ImageMaps &maps);
+  void resetChildren();
+  void updateTabletOffer();
+  bool isTabletOfferVisible() const;
+  void updateHelperArrows();
+  void showStatus(double largestArea);
+  void capStatusBelowFull();
+  void showLevelComplete();
+  void showTime();
+  void tellFailureWindow();
+  void tellVictoryWindow(int timeMs);
+  void tellPauseWindowMode(HGUI::Window &pause);
+  void resetTip();
+  void showLevelHud();
+  void showPartScale();
+  void setPartStartSize(double area);
+  void showEaten(ElementEntity &victim);
+  void addHelperArrow(const GooPtr &goo);
+  void followGooWithArrow(int index, const GooPtr &goo);
+  void clearHelperArrows();
+  // Arrow of goo only, or every arrow when goo is -1.
+  void drawHelperArrows(const ViewTransform &view, int goo);
+
   void setGoo(int index, const GooPtr &goo);
   void assignControlMethods();
   void placeCameras();
   void updateCamera(GameCamera &camera, const std::vector<GooPtr> &list, int view);
   void holdGoosInView(GameCamera &camera, const std::vector<GooPtr> &list);
-  void drawView(int view, int x, int y, int width, int height);
 
   // Previous part to current part, while a multi-part level plays.
   class PartConversion : public LevelPartConversion {
@@ -244,7 +307,16 @@ private:
   DeadlyWarnings deadlyWarnings;
   std::unique_ptr<EatenList> eatenList;
   PartConversion partConversion{*this};
+  EatenDisplay *eatenDisplay = nullptr;
+  LevelStatus *levelStatus = nullptr;
+  TimerDisplay *timerDisplay = nullptr;
+  TipWindow *tipWindow = nullptr;
+  SwitchToTabletWindow *tabletOffer = nullptr;
+  HGUI::Window *pauseButton = nullptr;
+  std::vector<std::unique_ptr<HelperArrow>> helperArrows;
   bool comicPending = false;
+  int failureReasonCode = -1;
+  std::string failureReasonKey;
   bool creditsPending = false;
   std::vector<GooPtr> carriedEaten;
   bool victory = false;

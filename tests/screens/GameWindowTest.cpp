@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
 
   GameCamera *camera = game->getCamera(0);
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(game->getCamera(1), nullptr);
+  EXPECT_EQ(game->getCamera(1), camera);
   EXPECT_EQ(camera->getMode(), 0);
   EXPECT_DOUBLE_EQ(camera->getZoomTarget(), game->getZoomMin());
   // Placed over the goo, as far as the level's edges allow.
@@ -211,9 +211,13 @@ TEST_F(GameWindowTest, TwoPlayersGetViewsCamerasAndZoomPairByScreen) {
     EXPECT_NE(game->getGoos()[0], game->getGoos()[1]);
     for (int i = 0; i < GameWindow::kMaxCameras; ++i) {
       GameCamera *camera = game->getCamera(i);
-      ASSERT_EQ(camera != nullptr, i < c.views) << i;
-      if (camera)
-        EXPECT_EQ(camera->getMode(), c.cameraMode);
+      ASSERT_NE(camera, nullptr) << i;
+      // A view beyond the views asks for camera 0.
+      if (i >= c.views)
+        EXPECT_EQ(camera, game->getCamera(0)) << i;
+      else if (i > 0)
+        EXPECT_NE(camera, game->getCamera(0)) << i;
+      EXPECT_EQ(camera->getMode(), c.cameraMode);
     }
     for (int i = 0; i < 20; ++i)
       game->playStep();
