@@ -27,6 +27,7 @@
 #include "services/script/ScriptManager.h"
 #include "tests/frontend/StartedGameTest.h"
 #include "tests/support/TestSupport.h"
+#include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 
 namespace fs = std::filesystem;
@@ -93,18 +94,22 @@ protected:
   }
   bool gameShown() const { return game->isVisible() && !game->getTransition(); }
   // Levels of the level table made from the generated lab2: lab3 of one
-  // part and lab4 of two parts.
+  // part and lab4 of two parts, "lab2" and its copy "lab2b".
   void useOwnLevels() {
     const std::string from = AppFolders::getInstance()->getLevelsFolder();
     fs::create_directories(levels.path() + "/multilevels");
     for (const char *file : {"lab2.xml", "lab2.bin", "multilevels/lab2.xml"})
       fs::copy_file(from + file, levels.file(file));
+    fs::copy_file(from + "lab2.xml", levels.file("lab2b.xml"));
+    fs::copy_file(from + "lab2.bin", levels.file("lab2b.bin"));
     const std::string one = testsupport::readFile(from + "multilevels/lab2.xml");
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab3.xml"), one));
     const size_t part = one.find("<level ");
     const size_t end = one.find("/>", part) + 2;
+    std::string second = one.substr(part, end - part);
+    second.replace(second.find("name=\"lab2\""), 11, "name=\"lab2b\"");
     std::string two = one;
-    two.insert(end, "\n" + one.substr(part, end - part));
+    two.insert(end, "\n" + second);
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab4.xml"), two));
     game->setLevelsFolder(levels.path() + "/");
     ASSERT_EQ(game->countLevelParts("lab4", 1, 1, false), 2);
@@ -192,22 +197,36 @@ TEST_F(LevelRoadTest, AfterTheFirstStartOnlyLongLevelsAndLab2TakeTheLoadingWindo
 }
 
 TEST_F(LevelRoadTest, ACheckpointOffersContinueWhichKeepsItAndRestartWhichDropsIt) {
+  useOwnLevels();
   MidLevelProgress *checkpoints = MidLevelProgress::getInstance();
   for (bool restart : {false, true}) {
     SCOPED_TRACE(restart ? "restart" : "continue");
-    checkpoints->recordCheckpoint("lab2", "lab2", 1, 1, false, 12.0);
+    checkpoints->recordCheckpoint("lab4", "lab2b", 1, 1, false, 12.0);
     showLevelSelect();
-    PlayLevelWindow *panel = openPanel("lab2");
+    PlayLevelWindow *panel = openPanel("lab4");
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->getPlayButton()->isVisible());
     EXPECT_TRUE(panel->getRestartButton()->isVisible());
     EXPECT_TRUE(panel->getContinueButton()->isVisible());
     panel->onButtonClicked(restart ? panel->getRestartButton() : panel->getContinueButton());
-    EXPECT_EQ(checkpoints->hasCheckpoint("lab2", 1, 1, false), !restart);
-    EXPECT_EQ(loading->getPendingLevel(), "lab2");
+    EXPECT_EQ(checkpoints->hasCheckpoint("lab4", 1, 1, false), !restart);
+    EXPECT_EQ(loading->getPendingLevel(), "lab4");
     ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
-    EXPECT_EQ(game->getMultiLevel()->getName(), "lab2");
+    ASSERT_NE(game->getCurrentPart(), nullptr);
+    // Continued on the part reached, at the time then; restarted from the
+    // beginning.
+    EXPECT_EQ(game->getCurrentPart()->getName(), restart ? "lab2" : "lab2b");
+    if (restart)
+      EXPECT_LT(game->getLevelTime(), 5.0);
+    else
+      EXPECT_GE(game->getLevelTime(), 12.0);
   }
+  // Without a checkpoint the panel offers play.
+  showLevelSelect();
+  PlayLevelWindow *panel = openPanel("lab4");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->getPlayButton()->isVisible());
+  EXPECT_FALSE(panel->getRestartButton()->isVisible());
 }
 
 TEST_F(LevelRoadTest, ThePanelShowsTheBestTimeWithItsMedalAndTheMedalTimes) {
