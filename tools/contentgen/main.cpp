@@ -10,6 +10,7 @@
 #include "tools/contentgen/FrontEndContent.h"
 #include "tools/contentgen/InGameDialogContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/LevelSelectContent.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -31,6 +32,8 @@ int main(int argc, char **argv) {
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
+    // Last: it fills only the gaps the modules above leave.
+    contentgen::writeLevelSelectContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());
