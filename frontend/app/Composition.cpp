@@ -6,11 +6,12 @@
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
 #include "frontend/app/FrontEndRoads.h"
-#include "frontend/levelselect/FirstLevelRoad.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
 #include "screens/game/PartNameTables.h"
+#include "screens/highscores/HighScoreLevels.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
@@ -33,10 +34,6 @@ ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
 FrontEndRoads g_inGameRoads;
-
-// Until the level select exists, starting a game from the main menu plays
-// the first level.
-HGUI::Window *makeFirstLevelRoad() { return new FirstLevelRoad(); }
 } // namespace
 
 void install() {
@@ -63,8 +60,7 @@ void install() {
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
   installInGameRoads(&g_inGameRoads);
-
-  g_startUp.getWindowTable().replaceFactory("levelselect", &makeFirstLevelRoad);
+  HighScoreLevels::setDisplayNamer(&LevelSelect::levelDisplayName);
 }
 
 GameStartUp &startUp() { return g_startUp; }

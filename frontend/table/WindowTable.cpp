@@ -4,6 +4,8 @@
 #include "frontend/credits/CreditsWindow.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/gallery/EntityGallery.h"
+#include "frontend/levelselect/LevelSelect.h"
+#include "frontend/loading/LevelLoadingWindow.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -60,8 +62,8 @@ const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"MainMenu", "mainmenu", &make<MainMenu>},
     {"GameWindow", kGameWindow, &make<GameWindow>},
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
-    {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
-    {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},
+    {"LevelSelect", kLevelSelect, &make<LevelSelect>},
+    {"LevelLoadingWindow", kLevelLoading, &make<LevelLoadingWindow>},
     {"GamePaused", kGamePaused, &make<GamePaused>},
     {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
     {"ComicWindow", kComic, &make<ComicWindow>},

@@ -11,6 +11,7 @@
 #include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/InGameDialogContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/LevelSelectContent.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char **argv) {
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
+    // Last: it fills only the gaps the modules above leave.
+    contentgen::writeLevelSelectContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());
