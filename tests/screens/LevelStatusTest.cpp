@@ -33,6 +33,7 @@ TEST_F(HudTest, UnitConverterPicksTheUnitAndPrintsThreeDigits) {
       {0.0, false, "0"},
       {-3.0, true, "0"},
       {std::numeric_limits<double>::quiet_NaN(), false, "0"},
+      {std::numeric_limits<double>::infinity(), true, "0"},
       {2.5e-9, true, "2.5nm"},
       {7e-6, false, "7 micrometres"},
       {0.0042, false, "4.2 millimetres"},
