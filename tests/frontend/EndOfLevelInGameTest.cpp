@@ -1,0 +1,111 @@
+// The windows after a level in the started game: lab2 entered through the
+// level select, won, counted in the victory window, and continue writes the
+// player's progress and eaten totals and brings the level select back with
+// the keys; a pause key in the next attempt still reaches the game.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/src/generic/KEvent.h"
+#include "frontend/levelselect/GraphicButtonHoverText.h"
+#include "frontend/levelselect/LevelSelect.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/TextButton.h"
+#include "gui/window/Transition.h"
+#include "screens/endlevel/VictoryWindow.h"
+#include "screens/game/GameWindow.h"
+#include "screens/pause/GamePaused.h"
+#include "screens/playlevel/PlayLevelWindow.h"
+#include "services/eaten/EatenCounts.h"
+#include "services/profiles/Profiles.h"
+#include "tests/frontend/StartedGameTest.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class EndOfLevelInGameTest : public StartedGameTest {
+protected:
+  void SetUp() override {
+    StartedGameTest::SetUp();
+    PlayLevelWindow::resetLevelStartedOnce();
+    levelSelect = dynamic_cast<LevelSelect *>(manager->findWindow("levelselect"));
+    game = dynamic_cast<GameWindow *>(manager->findWindow("gamewindow"));
+    victory = dynamic_cast<VictoryWindow *>(manager->findWindow("victorywindow"));
+    paused = dynamic_cast<GamePaused *>(manager->findWindow("gamepaused"));
+    ASSERT_TRUE(levelSelect && game && victory && paused);
+  }
+  void TearDown() override {
+    PlayLevelWindow::resetLevelStartedOnce();
+    StartedGameTest::TearDown();
+  }
+  template <typename Condition> int playUntil(Condition done, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+      tick();
+      manager->draw();
+      if (done())
+        return i;
+    }
+    return -1;
+  }
+  // From the level select through lab2's panel into the running game.
+  void enterLab2() {
+    ASSERT_GT(playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                        100),
+              0);
+    for (const auto &entry : levelSelect->getEntries())
+      if (entry->levelId == "lab2")
+        levelSelect->onButtonClicked(entry->button);
+    PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
+    ASSERT_TRUE(panel && panel->isVisible());
+    tickUntil([&] { return !panel->getTransition(); }, 50);
+    panel->onButtonClicked(panel->getPlayButton());
+    ASSERT_GT(playUntil([&] { return game->isVisible() && !game->getTransition(); }, 200), 0);
+    ASSERT_EQ(game->getLevelName(), "lab2");
+  }
+  std::string userFile(const std::string &base) const {
+    return testsupport::readFile(sandbox.userFolder() + base + ".xml");
+  }
+
+  LevelSelect *levelSelect = nullptr;
+  GameWindow *game = nullptr;
+  VictoryWindow *victory = nullptr;
+  GamePaused *paused = nullptr;
+};
+
+TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTakingInput) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  menu->onButtonClicked(menu->getPlayButton());
+  enterLab2();
+
+  // Twenty things of two kinds eaten, then the goo outgrows the level.
+  for (int i = 0; i < 20; ++i)
+    game->getEatenList().add(i % 2);
+  game->setGooArea(0, 1e12);
+  ASSERT_GT(playUntil([&] { return victory->isVisible() && !victory->getTransition(); }, 300), 0);
+  EXPECT_EQ(victory->getLevelName(), "lab2");
+  ASSERT_GT(playUntil([&] { return victory->isFinished(); }, 400), 0);
+  EXPECT_EQ(victory->getCountedTotal(), 20);
+
+  Profiles *profiles = Profiles::getInstance();
+  ASSERT_TRUE(profiles->hasActiveProfile());
+  const std::string name = profiles->getActiveName();
+  victory->onButtonClicked(victory->getContinueButton());
+  EXPECT_NE(userFile(profiles->getProgressFileBase(name)).find("lab2"), std::string::npos);
+  EXPECT_NE(userFile(profiles->getEatenFileBase(name)).find("num=\"10\""), std::string::npos);
+  ASSERT_GT(playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                      100),
+            0);
+  EXPECT_FALSE(victory->isVisible());
+  EXPECT_TRUE(levelSelect->isFocusLocked());
+
+  // The next attempt: a pause key reaches the game and brings the dialog.
+  enterLab2();
+  GuiEvent escape;
+  escape.kind = GuiEvent::KeyDown;
+  escape.key = K_VK_ESCAPE;
+  manager->getRootWindow()->handleEvent(&escape);
+  EXPECT_TRUE(game->isPaused());
+  ASSERT_GT(playUntil([&] { return paused->isVisible() && !paused->getTransition(); }, 100), 0);
+}
+
+} // namespace
