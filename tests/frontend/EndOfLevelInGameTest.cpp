@@ -38,14 +38,14 @@ protected:
     PlayLevelWindow::resetLevelStartedOnce();
     StartedGameTest::TearDown();
   }
+  // Ticks, each with its drawn frame, until the condition holds.
   template <typename Condition> int playUntil(Condition done, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      tick();
-      manager->draw();
-      if (done())
-        return i;
-    }
-    return -1;
+    return tickUntil(
+        [&] {
+          manager->draw();
+          return done();
+        },
+        limit);
   }
   // From the level select through lab2's panel into the running game.
   void enterLab2() {
