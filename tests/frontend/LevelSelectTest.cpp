@@ -14,6 +14,7 @@
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
@@ -143,11 +144,14 @@ TEST_F(LevelSelectTest, OpenButtonsFollowResultsOrderAndMedalCounts) {
       EXPECT_EQ(entry->numPlayers, c.players);
   }
 
-  // The unlock code opens everything and highlights nothing.
+  // The unlock code refreshes the shown page: everything opens and, once
+  // the page is shown again, nothing is highlighted.
   progress->load("");
-  Cheats::getInstance()->unlockAllLevels();
   showPage(1, 1, 0);
+  Cheats::getInstance()->unlockAllLevels();
   EXPECT_EQ(openButtons(), std::vector<bool>(levelSelect->getEntries().size(), true));
+  EXPECT_EQ(levelSelect->getFirstOpenLevel(), -1);
+  levelSelect->showPage();
   EXPECT_EQ(levelSelect->getCurrentPage(), -1);
 }
 
@@ -294,6 +298,27 @@ TEST_F(LevelSelectTest, LevelPageAndBonusPageAreDrawn) {
   EXPECT_EQ(even.r, 0);
   EXPECT_NEAR(even.b, 102, 2);
   EXPECT_NEAR(odd.b, 77, 2);
+}
+
+TEST_F(LevelSelectTest, TheModeSelectChoosesModeAndPageBeforeHandingOver) {
+  auto *modes = dynamic_cast<ModeSelectWindow *>(manager->findWindow("modeselectwindow"));
+  ASSERT_NE(modes, nullptr);
+  menu->setVisible(false);
+  modes->setVisible(true);
+  modes->onButtonClicked(modes->getUntimedBonusButton());
+  EXPECT_EQ(levelSelect->getMode(), 0);
+  EXPECT_EQ(levelSelect->getBonus(), 1);
+  EXPECT_EQ(levelSelect->getNumPlayers(), 1);
+  ASSERT_GT(tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                      100),
+            0);
+  EXPECT_FALSE(modes->isVisible());
+  EXPECT_EQ(levelSelect->getEntries()[0]->levelId,
+            LevelDefinitions::getInstance()->getBonusLevels()[0]->id);
+  modes->setVisible(true);
+  modes->onButtonClicked(modes->getTimedButton());
+  EXPECT_EQ(levelSelect->getMode(), 1);
+  EXPECT_EQ(levelSelect->getBonus(), 0);
 }
 
 TEST_F(LevelSelectTest, AFailedStartShowsANoticeUntilItIsConfirmed) {
