@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
 #include "gui/cheats/Cheats.h"
+#include "gui/data/StringTable.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
@@ -204,10 +206,16 @@ TEST_F(LevelSelectTest, UnlockHintSaysWhatALockedLevelStillNeeds) {
 }
 
 TEST_F(LevelSelectTest, LevelNamesComeFromTheStringTableAlsoForTheHighScoreBoards) {
-  EXPECT_EQ(LevelSelect::levelDisplayName("lab2", false), "Lab 2");
-  EXPECT_EQ(LevelSelect::levelDisplayName("lab2", true), "Deadly Lab 2");
+  StringTable *strings = StringTable::getInstance();
+  const std::string plain = LevelSelect::levelDisplayName("lab2", false);
+  const std::string deadly = LevelSelect::levelDisplayName("lab2", true);
+  EXPECT_EQ(plain, strings->getString("lab2_level"));
+  EXPECT_EQ(deadly, strings->getString("lab2_level", strings->getString("deadlyname")));
+  EXPECT_NE(plain.find_first_not_of(' '), std::string::npos);
+  EXPECT_NE(deadly, plain);
+  EXPECT_NE(deadly.find(strings->getString("deadlyname")), std::string::npos);
   // The composition root hands the name to the high-score boards.
-  EXPECT_EQ(HighScoreLevels::displayNameOf("lab2", true), "Deadly Lab 2");
+  EXPECT_EQ(HighScoreLevels::displayNameOf("lab2", true), deadly);
 }
 
 TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
@@ -221,7 +229,10 @@ TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
   EXPECT_TRUE(panel->isVisible());
   EXPECT_TRUE(panel->isFocusLocked());
   EXPECT_EQ(panel->getLevelName(), entry.levelId);
-  EXPECT_EQ(panel->getTitle(), "LAB 2");
+  std::string title = LevelSelect::levelDisplayName(entry.levelId, false);
+  for (char &c : title)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(panel->getTitle(), title);
   // The glow stays away while the panel is up.
   for (int i = 0; i < 20; ++i)
     tick();
@@ -326,7 +337,7 @@ TEST_F(LevelSelectTest, AFailedStartShowsANoticeUntilItIsConfirmed) {
   levelSelect->onLevelStartFailed("nolevel");
   NotifyOkWindow *notice = levelSelect->getNotice();
   EXPECT_TRUE(notice->isVisible());
-  EXPECT_EQ(notice->getText(), "This level could not be loaded.");
+  EXPECT_EQ(notice->getText(), StringTable::getInstance()->getString("levelnotloaded"));
   notice->onButtonClicked(notice->getOkButton());
   tick();
   EXPECT_FALSE(notice->isVisible());
