@@ -22,6 +22,7 @@
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "screens/highscores/HighScoreLevels.h"
+#include "screens/host/InGameRoads.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/progress/LevelProgress.h"
 #include "tests/engine/GraphicTestSupport.h"
@@ -330,6 +331,26 @@ TEST_F(LevelSelectTest, TheModeSelectChoosesModeAndPageBeforeHandingOver) {
   modes->onButtonClicked(modes->getTimedButton());
   EXPECT_EQ(levelSelect->getMode(), 1);
   EXPECT_EQ(levelSelect->getBonus(), 0);
+}
+
+TEST_F(LevelSelectTest, AfterAWinTheLevelSelectShowsTheNextLevelAndDropsAStaleRequest) {
+  showPage(1, 1, 0);
+  levelSelect->setRequestedPage(0);
+  winFirstLevels(1);
+  // The in-game dialogs reach the level select through the installed roads.
+  // The won level was the highlighted one: its request is dropped.
+  inGameRoads().showLevelSelectAfterVictory(*levelSelect);
+  EXPECT_EQ(levelSelect->getCurrentPage(), 1);
+  EXPECT_EQ(levelSelect->getRequestedPage(), -1);
+  // A request for another level stays.
+  levelSelect->setRequestedPage(0);
+  inGameRoads().showLevelSelectAfterVictory(*levelSelect);
+  EXPECT_EQ(levelSelect->getRequestedPage(), 0);
+  // The pause and failure dialogs only refresh: the glow stays put.
+  winFirstLevels(2);
+  inGameRoads().refreshLevelSelect(*levelSelect);
+  EXPECT_EQ(levelSelect->getFirstOpenLevel(), 2);
+  EXPECT_EQ(levelSelect->getCurrentPage(), 1);
 }
 
 TEST_F(LevelSelectTest, AFailedStartShowsANoticeUntilItIsConfirmed) {
