@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/sdl/KWindowSDL.h"
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
@@ -25,6 +26,7 @@
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
 #include "services/script/ScriptManager.h"
+#include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
 #include "tests/support/TestSupport.h"
 #include "world/level/Level.h"
@@ -152,8 +154,18 @@ TEST_F(LevelRoadTest, Lab2GoesFromTheLevelSelectThroughThePanelAndTheLoadingWind
       break;
     }
     manager->draw();
-    if (loading->isTextShown() && opaqueFrame < 0)
+    if (loading->isTextShown() && opaqueFrame < 0) {
       opaqueFrame = i;
+      graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                                 "frontend_level_loading_window.png");
+      // Black, with the light loading text across the middle.
+      EXPECT_EQ(screen.at(40, 700).r, 0);
+      int light = 0;
+      for (int y = 360; y < 410; ++y)
+        for (int x = 0; x < 1024; ++x)
+          light += screen.at(x, y).r > 120 ? 1 : 0;
+      EXPECT_GT(light, 50);
+    }
   }
   ASSERT_GT(opaqueFrame, 0);
   EXPECT_EQ(startUpdate, opaqueFrame + 1);

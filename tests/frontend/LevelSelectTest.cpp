@@ -238,6 +238,16 @@ TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
   for (int i = 0; i < 20; ++i)
     tick();
   ASSERT_EQ(panel->getTransition(), nullptr);
+  drawScreen();
+  {
+    graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                               "frontend_play_level_panel.png");
+    // The glow is gone and the page is dimmed around the panel.
+    HGUI::Window *glowing = entry.button;
+    const graphictest::Rgba beside = screen.at(glowing->getScreenLeft() - 8,
+                                               glowing->getScreenTop() + 25);
+    EXPECT_LT(int(beside.r) + beside.g, 20);
+  }
 
   // Inside the panel: it stays.
   const int cx = (panel->getScreenLeft() + panel->getScreenRight()) / 2;
