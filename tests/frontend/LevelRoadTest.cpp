@@ -21,6 +21,8 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
+#include "screens/comics/ComicSet.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/game/GameWindow.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/progress/LevelProgress.h"
@@ -95,6 +97,29 @@ protected:
     return -1;
   }
   bool gameShown() const { return game->isVisible() && !game->getTransition(); }
+  // The game window, or the comic window when the level starts with a
+  // comic, has faded in.
+  bool levelShown() const {
+    HGUI::Window *comics = manager->findWindow("comicwindow");
+    return gameShown() || (comics && comics->isVisible() && !comics->getTransition());
+  }
+  // What is on screen once the level has started: its first comic, or the
+  // running game with the focus.
+  void expectLevelOnScreen() {
+    auto *comics = dynamic_cast<ComicWindow *>(manager->findWindow("comicwindow"));
+    ASSERT_NE(comics, nullptr);
+    if (game->getComicSet()->hasComic()) {
+      EXPECT_TRUE(comics->isVisible());
+      EXPECT_TRUE(comics->isFocusLocked());
+      EXPECT_EQ(comics->getComicSet(), game->getComicSet());
+      EXPECT_EQ(comics->getFinishMode(), ComicWindow::ToGame);
+      EXPECT_FALSE(game->isVisible());
+    } else {
+      EXPECT_TRUE(game->isVisible());
+      EXPECT_TRUE(game->isFocusLocked());
+      EXPECT_FALSE(game->isPaused());
+    }
+  }
   // Levels of the level table made from the generated lab2: lab3 of one
   // part and lab4 of two parts, "lab2" and its copy "lab2b".
   void useOwnLevels() {
@@ -104,8 +129,19 @@ protected:
       fs::copy_file(from + file, levels.file(file));
     fs::copy_file(from + "lab2.xml", levels.file("lab2b.xml"));
     fs::copy_file(from + "lab2.bin", levels.file("lab2b.bin"));
-    const std::string one = testsupport::readFile(from + "multilevels/lab2.xml");
+    std::string one = testsupport::readFile(from + "multilevels/lab2.xml");
+    // None of them starts with a comic but lab1, whose script queues one.
+    const size_t comic = one.find(" comicstartfunction=\"");
+    if (comic != std::string::npos)
+      one.erase(comic, one.find('"', comic + 21) + 1 - comic);
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab3.xml"), one));
+    std::string withComic = one;
+    withComic.insert(withComic.find("<multilevel") + 11,
+                     " comicstartfunction=\"testcomicstart\"");
+    ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab1.xml"), withComic));
+    ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(),
+                            "function testcomicstart() createComicNonChunked('nocomic') end"),
+              0);
     const size_t part = one.find("<level ");
     const size_t end = one.find("/>", part) + 2;
     std::string second = one.substr(part, end - part);
@@ -172,11 +208,10 @@ TEST_F(LevelRoadTest, Lab2GoesFromTheLevelSelectThroughThePanelAndTheLoadingWind
   EXPECT_TRUE(game->isPlaying());
   EXPECT_EQ(game->getGameMode(), 1);
 
-  ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
   EXPECT_FALSE(loading->isVisible());
   EXPECT_FALSE(levelSelect->isVisible());
-  EXPECT_TRUE(game->isFocusLocked());
-  EXPECT_FALSE(game->isPaused());
+  expectLevelOnScreen();
   // Hidden by its fade, the level select let its page go.
   EXPECT_EQ(levelSelect->getPlayLevelWindow(), nullptr);
   EXPECT_NE(sandbox.debugLog().find("\n\nSetTransitionToLevel: lab2"), std::string::npos);
@@ -201,7 +236,7 @@ TEST_F(LevelRoadTest, AfterTheFirstStartOnlyLongLevelsAndLab2TakeTheLoadingWindo
     // At once means the level is already loaded.
     EXPECT_EQ(game->isPlaying() && game->getMultiLevel()->getName() == start.level,
               !start.throughLoading);
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     EXPECT_EQ(game->getMultiLevel()->getName(), start.level);
     EXPECT_FALSE(levelSelect->isVisible());
     EXPECT_FALSE(loading->isVisible());
@@ -223,7 +258,7 @@ TEST_F(LevelRoadTest, ACheckpointOffersContinueWhichKeepsItAndRestartWhichDropsI
     panel->onButtonClicked(restart ? panel->getRestartButton() : panel->getContinueButton());
     EXPECT_EQ(checkpoints->hasCheckpoint("lab4", 1, 1, false), !restart);
     EXPECT_EQ(loading->getPendingLevel(), "lab4");
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     ASSERT_NE(game->getCurrentPart(), nullptr);
     // Continued on the part reached, at the time then; restarted from the
     // beginning.
@@ -312,9 +347,9 @@ TEST_F(LevelRoadTest, LoadLevelStartsALevelStraightFromTheVisibleLevelSelect) {
     EXPECT_EQ(game->getGameMode(), 0);
     EXPECT_EQ(game->isDeadly(), std::string(code).find("true") != std::string::npos);
     EXPECT_FALSE(loading->isVisible());
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     EXPECT_FALSE(levelSelect->isVisible());
-    EXPECT_TRUE(game->isFocusLocked());
+    expectLevelOnScreen();
   }
   // The script road does not count as a first start.
   EXPECT_FALSE(PlayLevelWindow::levelStartedOnce());
@@ -357,10 +392,31 @@ TEST_F(LevelRoadTest, ALevelThatCannotStartLeavesTheScreenWhereItWasWithANotice)
   EXPECT_FALSE(game->isVisible());
 }
 
+TEST_F(LevelRoadTest, ALevelStartingWithAComicShowsTheComicWindowFirst) {
+  useOwnLevels();
+  for (bool fromScript : {false, true}) {
+    SCOPED_TRACE(fromScript ? "loadLevel" : "panel");
+    showLevelSelect();
+    if (fromScript) {
+      ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(), "loadLevel('lab1')"), 0);
+    } else {
+      PlayLevelWindow *panel = openPanel("lab1");
+      ASSERT_NE(panel, nullptr);
+      panel->onButtonClicked(panel->getPlayButton());
+    }
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+    ASSERT_TRUE(game->getComicSet()->hasComic());
+    expectLevelOnScreen();
+    EXPECT_EQ(game->getMultiLevel()->getName(), "lab1");
+    manager->findWindow("comicwindow")->setVisible(false);
+  }
+}
+
 TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPendingLevel) {
+  useOwnLevels();
   menu->setVisible(false);
   levelSelect->setVisible(false);
-  loading->setPendingLevel("lab2", 0, 1, false);
+  loading->setPendingLevel("lab3", 0, 1, false);
   loading->setVisible(true);
   manager->bringWindowToFront(loading);
   // Never opaque: never started.
@@ -382,7 +438,7 @@ TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPend
   EXPECT_TRUE(loading->isStarted());
   // Always timed, whatever mode was pending.
   EXPECT_EQ(game->getGameMode(), 1);
-  ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
 
   // One more start for a new pending level, none without.
   game->setVisible(false);
@@ -391,12 +447,12 @@ TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPend
   manager->draw();
   tick();
   EXPECT_TRUE(game->getTransition() == nullptr && !game->isVisible());
-  loading->setPendingLevel("lab2", 1, 1, false);
+  loading->setPendingLevel("lab3", 1, 1, false);
   EXPECT_FALSE(loading->isStarted());
   manager->draw();
   tick();
   EXPECT_TRUE(loading->isStarted());
-  EXPECT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  EXPECT_GT(playUntil([&] { return levelShown(); }, 100), 0);
 }
 
 } // namespace

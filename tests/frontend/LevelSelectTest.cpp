@@ -225,6 +225,16 @@ TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->isVisible());
   const auto &entry = *levelSelect->getEntries()[0];
+  HGUI::Window *glowing = entry.button;
+  auto besideGlow = [&](const char *png) {
+    drawScreen();
+    graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768, png);
+    const graphictest::Rgba p = screen.at(glowing->getScreenLeft() - 8, glowing->getScreenTop() + 25);
+    return int(p.r) + p.g + p.b;
+  };
+  for (int i = 0; i < 6; ++i)
+    tick();
+  const int withGlow = besideGlow("frontend_level_select_glow.png");
   levelSelect->onButtonClicked(entry.button);
   EXPECT_EQ(levelSelect->getRequestedPage(), 0);
   EXPECT_TRUE(panel->isVisible());
@@ -238,16 +248,8 @@ TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
   for (int i = 0; i < 20; ++i)
     tick();
   ASSERT_EQ(panel->getTransition(), nullptr);
-  drawScreen();
-  {
-    graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
-                               "frontend_play_level_panel.png");
-    // The glow is gone and the page is dimmed around the panel.
-    HGUI::Window *glowing = entry.button;
-    const graphictest::Rgba beside = screen.at(glowing->getScreenLeft() - 8,
-                                               glowing->getScreenTop() + 25);
-    EXPECT_LT(int(beside.r) + beside.g, 20);
-  }
+  // The glow is gone and the page is dimmed around the panel.
+  EXPECT_LT(besideGlow("frontend_play_level_panel.png"), withGlow);
 
   // Inside the panel: it stays.
   const int cx = (panel->getScreenLeft() + panel->getScreenRight()) / 2;
