@@ -78,9 +78,13 @@ protected:
     for (const auto &entry : levelSelect->getEntries())
       if (entry->levelId == levelId) {
         levelSelect->onButtonClicked(entry->button);
-        PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
-        tickUntil([&] { return !panel->getTransition(); }, 50);
-        return panel;
+        tickUntil(
+            [&] {
+              PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
+              return !panel || !panel->getTransition();
+            },
+            50);
+        return levelSelect->getPlayLevelWindow();
       }
     ADD_FAILURE() << levelId << " has no button";
     return nullptr;
@@ -100,6 +104,8 @@ protected:
   // The game window, or the comic window when the level starts with a
   // comic, has faded in.
   bool levelShown() const {
+    if (levelSelect->isVisible() || loading->isVisible())
+      return false;
     HGUI::Window *comics = manager->findWindow("comicwindow");
     return gameShown() || (comics && comics->isVisible() && !comics->getTransition());
   }
