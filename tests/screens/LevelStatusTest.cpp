@@ -33,6 +33,7 @@ TEST_F(HudTest, UnitConverterPicksTheUnitAndPrintsThreeDigits) {
       {0.0, false, "0"},
       {-3.0, true, "0"},
       {std::numeric_limits<double>::quiet_NaN(), false, "0"},
+      {std::numeric_limits<double>::infinity(), true, "0"},
       {2.5e-9, true, "2.5nm"},
       {7e-6, false, "7 micrometres"},
       {0.0042, false, "4.2 millimetres"},
@@ -47,7 +48,7 @@ TEST_F(HudTest, UnitConverterPicksTheUnitAndPrintsThreeDigits) {
       // A gigametre to an astronomical unit is more than a thousandfold.
       {1.4e11, false, "140 gigametres"},
       {2.992e11, true, "2AU"},
-      {1e15, false, "6.68 kilo-astronomical units"},
+      {1e15, false, "6.68 thousand astronomical units"},
       {3.086e16, true, "1pc"},
       {4e20, false, "13 kiloparsecs"},
       {3.086e22, true, "1Mpc"},

@@ -100,7 +100,7 @@ void addUnitNames(Content &content) {
       {"megameters", "Mm", "megametres"},
       {"gigameters", "Gm", "gigametres"},
       {"astronomicalunit", "AU", "astronomical units"},
-      {"kiloastronomicalunit", "kAU", "kilo-astronomical units"},
+      {"kiloastronomicalunit", "kAU", "thousand astronomical units"},
       {"parsec", "pc", "parsecs"},
       {"kiloparsec", "kpc", "kiloparsecs"},
       {"megaparsec", "Mpc", "megaparsecs"},
@@ -132,7 +132,7 @@ void writeHudContent(Content &content) {
   addUnitNames(content);
   content.addString("tip", "Tip");
   content.addString("continue", "Continue");
-  content.addString("tipcontinuetip", "Back to the game");
+  content.addString("tipcontinuetip", "Close the tip and play");
 }
 
 } // namespace contentgen
