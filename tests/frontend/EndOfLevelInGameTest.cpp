@@ -10,6 +10,7 @@
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "screens/endlevel/VictoryWindow.h"
@@ -83,6 +84,8 @@ TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTak
   game->setGooArea(0, 1e12);
   ASSERT_GT(playUntil([&] { return victory->isVisible() && !victory->getTransition(); }, 300), 0);
   EXPECT_EQ(victory->getLevelName(), "lab2");
+  EXPECT_NE(victory->getClickSound(), nullptr) << "the effects are loaded before the windows";
+  EXPECT_GT(victory->getTimeLabel()->getX(), 48 + 40) << "the captions were measured when built";
   ASSERT_GT(playUntil([&] { return victory->isFinished(); }, 400), 0);
   EXPECT_EQ(victory->getCountedTotal(), 20);
 
