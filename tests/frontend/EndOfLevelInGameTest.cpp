@@ -1,7 +1,8 @@
 // The windows after a level in the started game: lab2 entered through the
 // level select, won, counted in the victory window, and continue writes the
 // player's progress and eaten totals and brings the level select back with
-// the keys; a pause key in the next attempt still reaches the game.
+// the keys; a pause key in the next attempt still reaches the game. Leaving
+// a paused level hands the music to the menu loop, and retry takes it back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,10 +14,13 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
+#include "screens/endlevel/FailureWindow.h"
 #include "screens/endlevel/VictoryWindow.h"
 #include "screens/game/GameWindow.h"
 #include "screens/pause/GamePaused.h"
 #include "screens/playlevel/PlayLevelWindow.h"
+#include "services/audio/IntroLoop.h"
+#include "services/audio/MusicSystem.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/profiles/Profiles.h"
 #include "tests/frontend/StartedGameTest.h"
@@ -109,6 +113,42 @@ TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTak
   manager->getRootWindow()->handleEvent(&escape);
   EXPECT_TRUE(game->isPaused());
   ASSERT_GT(playUntil([&] { return paused->isVisible() && !paused->getTransition(); }, 100), 0);
+}
+
+TEST_F(EndOfLevelInGameTest, LeavingThePausedLevelFadesTheMusicToTheLoopAndRetryBringsItBack) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  menu->onButtonClicked(menu->getPlayButton());
+  enterLab2();
+  MusicSystem *music = MusicSystem::getInstance();
+  IntroLoop *loop = IntroLoop::getInstance();
+  music->setActive(true);
+
+  game->pauseGame();
+  ASSERT_GT(playUntil([&] { return paused->isVisible() && !paused->getTransition(); }, 100), 0);
+  paused->onButtonClicked(paused->getLevelSelectButton());
+  EXPECT_FALSE(music->isActive());
+  EXPECT_TRUE(loop->isFadingIn());
+  ASSERT_GT(playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                      100),
+            0);
+  EXPECT_TRUE(game->isPaused()) << "the level waits, paused and hidden";
+  EXPECT_FALSE(game->isVisible());
+
+  // A lost attempt: the failure dialog's retry plays the level music again.
+  enterLab2();
+  auto *failure = dynamic_cast<FailureWindow *>(manager->findWindow("failurewindow"));
+  ASSERT_NE(failure, nullptr);
+  game->setPaused(true);
+  game->setVisible(false);
+  failure->setVisible(true);
+  failure->setFocusLock(true);
+  tick();
+  failure->onButtonClicked(failure->getRetryButton());
+  EXPECT_TRUE(music->isActive());
+  EXPECT_TRUE(music->isForceNewSong());
+  EXPECT_TRUE(loop->isFadingOut());
+  ASSERT_GT(playUntil([&] { return game->isVisible() && !game->getTransition(); }, 100), 0);
+  EXPECT_FALSE(game->isPaused());
 }
 
 } // namespace
