@@ -56,6 +56,7 @@ public:
   HGUI::Graphic *getMedalPicture() const { return medal_; }
   HGUI::GraphicGroupBox *getGridFrame() const { return gridFrame_; }
   int getMedal() const { return medalShown_; }
+  SoundEffect *getClickSound() const { return click_; }
   int getCountedTotal() const { return countedTotal_; }
   bool isCounting() const { return counting_; }
   bool isFinished() const { return finished_; }

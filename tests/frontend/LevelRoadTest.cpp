@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/sdl/KWindowSDL.h"
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
@@ -20,11 +21,14 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
+#include "screens/comics/ComicSet.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/game/GameWindow.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
 #include "services/script/ScriptManager.h"
+#include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
 #include "tests/support/TestSupport.h"
 #include "world/level/Level.h"
@@ -74,9 +78,13 @@ protected:
     for (const auto &entry : levelSelect->getEntries())
       if (entry->levelId == levelId) {
         levelSelect->onButtonClicked(entry->button);
-        PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
-        tickUntil([&] { return !panel->getTransition(); }, 50);
-        return panel;
+        tickUntil(
+            [&] {
+              PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
+              return !panel || !panel->getTransition();
+            },
+            50);
+        return levelSelect->getPlayLevelWindow();
       }
     ADD_FAILURE() << levelId << " has no button";
     return nullptr;
@@ -93,6 +101,31 @@ protected:
     return -1;
   }
   bool gameShown() const { return game->isVisible() && !game->getTransition(); }
+  // The game window, or the comic window when the level starts with a
+  // comic, has faded in.
+  bool levelShown() const {
+    if (levelSelect->isVisible() || loading->isVisible())
+      return false;
+    HGUI::Window *comics = manager->findWindow("comicwindow");
+    return gameShown() || (comics && comics->isVisible() && !comics->getTransition());
+  }
+  // What is on screen once the level has started: its first comic, or the
+  // running game with the focus.
+  void expectLevelOnScreen() {
+    auto *comics = dynamic_cast<ComicWindow *>(manager->findWindow("comicwindow"));
+    ASSERT_NE(comics, nullptr);
+    if (game->getComicSet()->hasComic()) {
+      EXPECT_TRUE(comics->isVisible());
+      EXPECT_TRUE(comics->isFocusLocked());
+      EXPECT_EQ(comics->getComicSet(), game->getComicSet());
+      EXPECT_EQ(comics->getFinishMode(), ComicWindow::ToGame);
+      EXPECT_FALSE(game->isVisible());
+    } else {
+      EXPECT_TRUE(game->isVisible());
+      EXPECT_TRUE(game->isFocusLocked());
+      EXPECT_FALSE(game->isPaused());
+    }
+  }
   // Levels of the level table made from the generated lab2: lab3 of one
   // part and lab4 of two parts, "lab2" and its copy "lab2b".
   void useOwnLevels() {
@@ -102,8 +135,19 @@ protected:
       fs::copy_file(from + file, levels.file(file));
     fs::copy_file(from + "lab2.xml", levels.file("lab2b.xml"));
     fs::copy_file(from + "lab2.bin", levels.file("lab2b.bin"));
-    const std::string one = testsupport::readFile(from + "multilevels/lab2.xml");
+    std::string one = testsupport::readFile(from + "multilevels/lab2.xml");
+    // None of them starts with a comic but lab1, whose script queues one.
+    const size_t comic = one.find(" comicstartfunction=\"");
+    if (comic != std::string::npos)
+      one.erase(comic, one.find('"', comic + 21) + 1 - comic);
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab3.xml"), one));
+    std::string withComic = one;
+    withComic.insert(withComic.find("<multilevel") + 11,
+                     " comicstartfunction=\"testcomicstart\"");
+    ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab1.xml"), withComic));
+    ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(),
+                            "function testcomicstart() createComicNonChunked('nocomic') end"),
+              0);
     const size_t part = one.find("<level ");
     const size_t end = one.find("/>", part) + 2;
     std::string second = one.substr(part, end - part);
@@ -152,19 +196,28 @@ TEST_F(LevelRoadTest, Lab2GoesFromTheLevelSelectThroughThePanelAndTheLoadingWind
       break;
     }
     manager->draw();
-    if (loading->isTextShown() && opaqueFrame < 0)
+    if (loading->isTextShown() && opaqueFrame < 0) {
       opaqueFrame = i;
+      graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                                 "frontend_level_loading_window.png");
+      // Black, with the light loading text across the middle.
+      EXPECT_EQ(screen.at(40, 700).r, 0);
+      int light = 0;
+      for (int y = 360; y < 410; ++y)
+        for (int x = 0; x < 1024; ++x)
+          light += screen.at(x, y).r > 120 ? 1 : 0;
+      EXPECT_GT(light, 50);
+    }
   }
   ASSERT_GT(opaqueFrame, 0);
   EXPECT_EQ(startUpdate, opaqueFrame + 1);
   EXPECT_TRUE(game->isPlaying());
   EXPECT_EQ(game->getGameMode(), 1);
 
-  ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
   EXPECT_FALSE(loading->isVisible());
   EXPECT_FALSE(levelSelect->isVisible());
-  EXPECT_TRUE(game->isFocusLocked());
-  EXPECT_FALSE(game->isPaused());
+  expectLevelOnScreen();
   // Hidden by its fade, the level select let its page go.
   EXPECT_EQ(levelSelect->getPlayLevelWindow(), nullptr);
   EXPECT_NE(sandbox.debugLog().find("\n\nSetTransitionToLevel: lab2"), std::string::npos);
@@ -189,7 +242,7 @@ TEST_F(LevelRoadTest, AfterTheFirstStartOnlyLongLevelsAndLab2TakeTheLoadingWindo
     // At once means the level is already loaded.
     EXPECT_EQ(game->isPlaying() && game->getMultiLevel()->getName() == start.level,
               !start.throughLoading);
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     EXPECT_EQ(game->getMultiLevel()->getName(), start.level);
     EXPECT_FALSE(levelSelect->isVisible());
     EXPECT_FALSE(loading->isVisible());
@@ -211,7 +264,7 @@ TEST_F(LevelRoadTest, ACheckpointOffersContinueWhichKeepsItAndRestartWhichDropsI
     panel->onButtonClicked(restart ? panel->getRestartButton() : panel->getContinueButton());
     EXPECT_EQ(checkpoints->hasCheckpoint("lab4", 1, 1, false), !restart);
     EXPECT_EQ(loading->getPendingLevel(), "lab4");
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     ASSERT_NE(game->getCurrentPart(), nullptr);
     // Continued on the part reached, at the time then; restarted from the
     // beginning.
@@ -300,9 +353,9 @@ TEST_F(LevelRoadTest, LoadLevelStartsALevelStraightFromTheVisibleLevelSelect) {
     EXPECT_EQ(game->getGameMode(), 0);
     EXPECT_EQ(game->isDeadly(), std::string(code).find("true") != std::string::npos);
     EXPECT_FALSE(loading->isVisible());
-    ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
     EXPECT_FALSE(levelSelect->isVisible());
-    EXPECT_TRUE(game->isFocusLocked());
+    expectLevelOnScreen();
   }
   // The script road does not count as a first start.
   EXPECT_FALSE(PlayLevelWindow::levelStartedOnce());
@@ -345,10 +398,31 @@ TEST_F(LevelRoadTest, ALevelThatCannotStartLeavesTheScreenWhereItWasWithANotice)
   EXPECT_FALSE(game->isVisible());
 }
 
+TEST_F(LevelRoadTest, ALevelStartingWithAComicShowsTheComicWindowFirst) {
+  useOwnLevels();
+  for (bool fromScript : {false, true}) {
+    SCOPED_TRACE(fromScript ? "loadLevel" : "panel");
+    showLevelSelect();
+    if (fromScript) {
+      ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(), "loadLevel('lab1')"), 0);
+    } else {
+      PlayLevelWindow *panel = openPanel("lab1");
+      ASSERT_NE(panel, nullptr);
+      panel->onButtonClicked(panel->getPlayButton());
+    }
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+    ASSERT_TRUE(game->getComicSet()->hasComic());
+    expectLevelOnScreen();
+    EXPECT_EQ(game->getMultiLevel()->getName(), "lab1");
+    manager->findWindow("comicwindow")->setVisible(false);
+  }
+}
+
 TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPendingLevel) {
+  useOwnLevels();
   menu->setVisible(false);
   levelSelect->setVisible(false);
-  loading->setPendingLevel("lab2", 0, 1, false);
+  loading->setPendingLevel("lab3", 0, 1, false);
   loading->setVisible(true);
   manager->bringWindowToFront(loading);
   // Never opaque: never started.
@@ -370,7 +444,7 @@ TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPend
   EXPECT_TRUE(loading->isStarted());
   // Always timed, whatever mode was pending.
   EXPECT_EQ(game->getGameMode(), 1);
-  ASSERT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
 
   // One more start for a new pending level, none without.
   game->setVisible(false);
@@ -379,12 +453,12 @@ TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPend
   manager->draw();
   tick();
   EXPECT_TRUE(game->getTransition() == nullptr && !game->isVisible());
-  loading->setPendingLevel("lab2", 1, 1, false);
+  loading->setPendingLevel("lab3", 1, 1, false);
   EXPECT_FALSE(loading->isStarted());
   manager->draw();
   tick();
   EXPECT_TRUE(loading->isStarted());
-  EXPECT_GT(playUntil([&] { return gameShown(); }, 100), 0);
+  EXPECT_GT(playUntil([&] { return levelShown(); }, 100), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,11 +15,14 @@
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
+#include "frontend/modeselect/ModeSelectWindow.h"
 #include "gui/cheats/Cheats.h"
+#include "gui/data/StringTable.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "screens/highscores/HighScoreLevels.h"
+#include "screens/host/InGameRoads.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/progress/LevelProgress.h"
 #include "tests/engine/GraphicTestSupport.h"
@@ -143,11 +147,14 @@ TEST_F(LevelSelectTest, OpenButtonsFollowResultsOrderAndMedalCounts) {
       EXPECT_EQ(entry->numPlayers, c.players);
   }
 
-  // The unlock code opens everything and highlights nothing.
+  // The unlock code refreshes the shown page: everything opens and, once
+  // the page is shown again, nothing is highlighted.
   progress->load("");
-  Cheats::getInstance()->unlockAllLevels();
   showPage(1, 1, 0);
+  Cheats::getInstance()->unlockAllLevels();
   EXPECT_EQ(openButtons(), std::vector<bool>(levelSelect->getEntries().size(), true));
+  EXPECT_EQ(levelSelect->getFirstOpenLevel(), -1);
+  levelSelect->showPage();
   EXPECT_EQ(levelSelect->getCurrentPage(), -1);
 }
 
@@ -200,10 +207,16 @@ TEST_F(LevelSelectTest, UnlockHintSaysWhatALockedLevelStillNeeds) {
 }
 
 TEST_F(LevelSelectTest, LevelNamesComeFromTheStringTableAlsoForTheHighScoreBoards) {
-  EXPECT_EQ(LevelSelect::levelDisplayName("lab2", false), "Lab 2");
-  EXPECT_EQ(LevelSelect::levelDisplayName("lab2", true), "Deadly Lab 2");
+  StringTable *strings = StringTable::getInstance();
+  const std::string plain = LevelSelect::levelDisplayName("lab2", false);
+  const std::string deadly = LevelSelect::levelDisplayName("lab2", true);
+  EXPECT_EQ(plain, strings->getString("lab2_level"));
+  EXPECT_EQ(deadly, strings->getString("lab2_level", strings->getString("deadlyname")));
+  EXPECT_NE(plain.find_first_not_of(' '), std::string::npos);
+  EXPECT_NE(deadly, plain);
+  EXPECT_NE(deadly.find(strings->getString("deadlyname")), std::string::npos);
   // The composition root hands the name to the high-score boards.
-  EXPECT_EQ(HighScoreLevels::displayNameOf("lab2", true), "Deadly Lab 2");
+  EXPECT_EQ(HighScoreLevels::displayNameOf("lab2", true), deadly);
 }
 
 TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
@@ -212,16 +225,31 @@ TEST_F(LevelSelectTest, LevelButtonOpensThePanelAndAPressOutsideClosesIt) {
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->isVisible());
   const auto &entry = *levelSelect->getEntries()[0];
+  HGUI::Window *glowing = entry.button;
+  auto besideGlow = [&](const char *png) {
+    drawScreen();
+    graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768, png);
+    const graphictest::Rgba p = screen.at(glowing->getScreenLeft() - 8, glowing->getScreenTop() + 25);
+    return int(p.r) + p.g + p.b;
+  };
+  for (int i = 0; i < 6; ++i)
+    tick();
+  const int withGlow = besideGlow("frontend_level_select_glow.png");
   levelSelect->onButtonClicked(entry.button);
   EXPECT_EQ(levelSelect->getRequestedPage(), 0);
   EXPECT_TRUE(panel->isVisible());
   EXPECT_TRUE(panel->isFocusLocked());
   EXPECT_EQ(panel->getLevelName(), entry.levelId);
-  EXPECT_EQ(panel->getTitle(), "LAB 2");
+  std::string title = LevelSelect::levelDisplayName(entry.levelId, false);
+  for (char &c : title)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(panel->getTitle(), title);
   // The glow stays away while the panel is up.
   for (int i = 0; i < 20; ++i)
     tick();
   ASSERT_EQ(panel->getTransition(), nullptr);
+  // The glow is gone and the page is dimmed around the panel.
+  EXPECT_LT(besideGlow("frontend_play_level_panel.png"), withGlow);
 
   // Inside the panel: it stays.
   const int cx = (panel->getScreenLeft() + panel->getScreenRight()) / 2;
@@ -296,12 +324,53 @@ TEST_F(LevelSelectTest, LevelPageAndBonusPageAreDrawn) {
   EXPECT_NEAR(odd.b, 77, 2);
 }
 
+TEST_F(LevelSelectTest, TheModeSelectChoosesModeAndPageBeforeHandingOver) {
+  auto *modes = dynamic_cast<ModeSelectWindow *>(manager->findWindow("modeselectwindow"));
+  ASSERT_NE(modes, nullptr);
+  menu->setVisible(false);
+  modes->setVisible(true);
+  modes->onButtonClicked(modes->getUntimedBonusButton());
+  EXPECT_EQ(levelSelect->getMode(), 0);
+  EXPECT_EQ(levelSelect->getBonus(), 1);
+  EXPECT_EQ(levelSelect->getNumPlayers(), 1);
+  ASSERT_GT(tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                      100),
+            0);
+  EXPECT_FALSE(modes->isVisible());
+  EXPECT_EQ(levelSelect->getEntries()[0]->levelId,
+            LevelDefinitions::getInstance()->getBonusLevels()[0]->id);
+  modes->setVisible(true);
+  modes->onButtonClicked(modes->getTimedButton());
+  EXPECT_EQ(levelSelect->getMode(), 1);
+  EXPECT_EQ(levelSelect->getBonus(), 0);
+}
+
+TEST_F(LevelSelectTest, AfterAWinTheLevelSelectShowsTheNextLevelAndDropsAStaleRequest) {
+  showPage(1, 1, 0);
+  levelSelect->setRequestedPage(0);
+  winFirstLevels(1);
+  // The in-game dialogs reach the level select through the installed roads.
+  // The won level was the highlighted one: its request is dropped.
+  inGameRoads().showLevelSelectAfterVictory(*levelSelect);
+  EXPECT_EQ(levelSelect->getCurrentPage(), 1);
+  EXPECT_EQ(levelSelect->getRequestedPage(), -1);
+  // A request for another level stays.
+  levelSelect->setRequestedPage(0);
+  inGameRoads().showLevelSelectAfterVictory(*levelSelect);
+  EXPECT_EQ(levelSelect->getRequestedPage(), 0);
+  // The pause and failure dialogs only refresh: the glow stays put.
+  winFirstLevels(2);
+  inGameRoads().refreshLevelSelect(*levelSelect);
+  EXPECT_EQ(levelSelect->getFirstOpenLevel(), 2);
+  EXPECT_EQ(levelSelect->getCurrentPage(), 1);
+}
+
 TEST_F(LevelSelectTest, AFailedStartShowsANoticeUntilItIsConfirmed) {
   showPage(1, 1, 0);
   levelSelect->onLevelStartFailed("nolevel");
   NotifyOkWindow *notice = levelSelect->getNotice();
   EXPECT_TRUE(notice->isVisible());
-  EXPECT_EQ(notice->getText(), "This level could not be loaded.");
+  EXPECT_EQ(notice->getText(), StringTable::getInstance()->getString("levelnotloaded"));
   notice->onButtonClicked(notice->getOkButton());
   tick();
   EXPECT_FALSE(notice->isVisible());
