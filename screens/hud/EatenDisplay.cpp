@@ -3,13 +3,13 @@
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "gui/app/Languages.h"
-#include "gui/manager/Manager.h"
 #include "gui/text/Font.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/util/ColourUtils.h"
 #include "gui/widgets/Label.h"
 #include "gui/window/Transition.h"
 #include "screens/hud/HudHost.h"
+#include "screens/hud/HudMargins.h"
 #include "services/options/Options.h"
 
 #include <algorithm>
@@ -43,21 +43,6 @@ HGUI::Label *nameLabel(const LabelPlace &place, int vertical) {
   return label;
 }
 
-int leftMargin() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->getLeftMargin() : 10;
-}
-
-int rightMargin() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->getRightMargin() : 10;
-}
-
-int topMargin() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->getTopMargin() : 10;
-}
-
 int widthIn(HGUI::Label *label, const std::string &text) {
   Font *font = label->getFont();
   return font ? font->getStringWidth(text) : 0;
@@ -81,7 +66,7 @@ EatenDisplay::EatenDisplay(HudHost *game) : game(game) {
   setBringToFrontOnClick(false);
   setImage("eatendisplay_background");
   setAlignment(AlignLeft, AlignBottom);
-  setMargins(leftMargin(), topMargin());
+  setMargins(HudMargins::left(), HudMargins::top());
   setAlpha(1.0);
   setVisible(false);
 
@@ -136,7 +121,7 @@ void EatenDisplay::showName(const std::string &name) {
       widthIn(firstLine, first) > kSplitWidth || widthIn(secondLine, rest) > kSplitWidth;
   for (HGUI::Label *line : {firstLine, secondLine}) {
     Font *font = line->getFont();
-    line->setFontSize(tooWide && font, font ? font->getHeight() - 1 : 1);
+    line->setFontSize(tooWide && font && font->getSize() > 1, font ? font->getSize() - 1 : 1);
     line->setColour(0, 0, 0, 1);
   }
   firstLine->setText(first);
@@ -145,9 +130,10 @@ void EatenDisplay::showName(const std::string &name) {
 }
 
 void EatenDisplay::startShowing() {
+  // A finished transition still attached has not yet set the visibility
+  // it ends with, so it counts as running; a chained transition follows it
+  // once it is gone.
   HGUI::Transition *running = getTransition();
-  if (running && running->isFinished())
-    running = nullptr;
   if (running && running->hidesWindowAtEnd()) {
     // Slide out to the end, then in again.
     running->setNext(slide(8, 9));
@@ -165,14 +151,14 @@ void EatenDisplay::keepToSide() {
     // Away from the on-screen joystick.
     const int half = options->getWidth() / 2;
     if (!onRight && touch->getX() < half - 50) {
-      setMargins(rightMargin(), topMargin());
+      setMargins(HudMargins::right(), HudMargins::top());
       setAlignment(AlignRight, getVerticalAlignment());
     } else if (onRight && touch->getX() > half + 50) {
-      setMargins(leftMargin(), topMargin());
+      setMargins(HudMargins::left(), HudMargins::top());
       setAlignment(AlignLeft, getVerticalAlignment());
     }
   } else if (onRight) {
-    setMargins(leftMargin(), topMargin());
+    setMargins(HudMargins::left(), HudMargins::top());
     setAlignment(AlignLeft, getVerticalAlignment());
   }
 }
@@ -183,9 +169,7 @@ void EatenDisplay::update() {
   if (game && game->isPaused())
     return;
   shownTime += g_gameStep;
-  HGUI::Transition *running = getTransition();
-  const bool transitionRunning = running && !running->isFinished();
-  if (shownTime > kShowSeconds && !transitionRunning && isVisible())
+  if (shownTime > kShowSeconds && !getTransition() && isVisible())
     setTransition(slide(7, 10));
   iconAngle -= g_gameStep * 30.0;
   iconAngle -= std::floor(iconAngle / 360.0) * 360.0;

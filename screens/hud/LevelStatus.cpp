@@ -4,6 +4,7 @@
 #include "gui/widgets/GraphicProgressBar.h"
 #include "gui/widgets/Label.h"
 #include "screens/hud/HudHost.h"
+#include "screens/hud/HudMargins.h"
 #include "screens/hud/UnitConverter.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
@@ -140,7 +141,7 @@ void LevelStatus::place() {
     setMargins(0, std::max(0, manager ? manager->getScaledBottomInset() : 0));
   } else {
     setAlignment(AlignLeft, AlignTop);
-    setMargins(manager ? manager->getLeftMargin() : 10, manager ? manager->getBottomMargin() : 10);
+    setMargins(HudMargins::left(), HudMargins::bottom());
   }
 }
 

@@ -18,7 +18,6 @@ public:
   void setShown(bool shown) { this->shown = shown; }
   bool isShown() const { return shown; }
   void setAlphaFactor(float factor) { alphaFactor = factor; }
-  void setWorldPoint(const Point &p) { worldAnchor = p; }
   void setScreenPoint(const Point &p);
   void setText(const std::string &text);
   void clearText() { text.clear(); }

@@ -1,24 +1,10 @@
 #include "screens/hud/TimerDisplay.h"
 
-#include "gui/manager/Manager.h"
 #include "gui/util/TextUtils.h"
 #include "gui/widgets/Label.h"
+#include "screens/hud/HudMargins.h"
 
 #include <cmath>
-
-namespace {
-
-int leftMargin() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->getLeftMargin() : 10;
-}
-
-int bottomMargin() {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->getBottomMargin() : 10;
-}
-
-} // namespace
 
 TimerDisplay::TimerDisplay() {
   setName("timerdisplay");
@@ -52,15 +38,15 @@ TimerDisplay::~TimerDisplay() {
 
 void TimerDisplay::layoutOneView() {
   setAlignment(AlignRight, AlignTop);
-  setMargins(leftMargin(), bottomMargin());
+  setMargins(HudMargins::left(), HudMargins::bottom());
 }
 
 void TimerDisplay::layoutTwoViews(int victoryType) {
   // Below the status bar, which is taller in countdown mode.
   if (victoryType == 0)
-    setMargins(leftMargin(), bottomMargin() + 48);
+    setMargins(HudMargins::left(), HudMargins::bottom() + 48);
   else if (victoryType == 1)
-    setMargins(leftMargin(), bottomMargin() + 64);
+    setMargins(HudMargins::left(), HudMargins::bottom() + 64);
   setAlignment(AlignCentre, AlignTop);
 }
 

@@ -18,7 +18,7 @@
 TipWindow::TipWindow() : HGUI::FancyWindow(1, true, "") {
   StringTable *strings = StringTable::getInstance();
   setName("tipwindow");
-  setTitle(strings->getString("tip"));
+  HGUI::FancyWindow::setTitle(strings->getString("tip"));
   setFocusLock(false);
   setBringToFrontOnClick(false);
   setUseRelativePosition(false, false);
@@ -26,16 +26,10 @@ TipWindow::TipWindow() : HGUI::FancyWindow(1, true, "") {
   setSize(360, 340);
   setAlignment(AlignCentre, AlignCentre);
 
-  continueButton = new HGUI::TextButton(0);
-  continueButton->setText(strings->getString("continue"));
+  continueButton =
+      DialogBackdrop::makeButton(this, "continue", 250, 10, 10, AlignRight, AlignBottom);
   continueButton->setTooltip(true, strings->getString("tipcontinuetip"));
-  continueButton->setUseRelativePosition(false, false);
-  continueButton->setUseRelativeSize(false, false);
-  continueButton->setMargins(10, 10);
-  continueButton->setSize(250, 30);
   continueButton->setAlwaysOnTop(true);
-  continueButton->setAlignment(AlignRight, AlignBottom);
-  continueButton->setListener(this);
   addChild(continueButton);
 
   textBox = new HGUI::TextBox(AlignLeft, AlignTop);
@@ -84,7 +78,7 @@ void TipWindow::refreshImage() {
 
 void TipWindow::onFocusGained() {
   HGUI::FancyWindow::onFocusGained();
-  setTitle(tipTitle);
+  HGUI::FancyWindow::setTitle(tipTitle);
   textBox->setText(tipText);
   textBox->update();
   refreshImage();

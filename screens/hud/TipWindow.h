@@ -18,6 +18,8 @@ public:
   TipWindow();
   ~TipWindow() override;
 
+  // The tip's title, shown when the tip opens (the frame's own title is
+  // set through FancyWindow::setTitle).
   void setTitle(const std::string &title) { tipTitle = title; }
   void setText(const std::string &text) { tipText = text; }
   void setImageName(const std::string &name) { imageName = name; }
