@@ -4,18 +4,18 @@
 #include "frontend/options/OptionsWindow.h"
 
 void FrontEndRoads::refreshLevelSelect(HGUI::Window &levelSelect) {
-  if (auto *select = dynamic_cast<LevelSelect *>(&levelSelect))
-    select->refresh();
+  if (auto *levels = dynamic_cast<LevelSelect *>(&levelSelect))
+    levels->refresh();
 }
 
 void FrontEndRoads::showLevelSelectAfterVictory(HGUI::Window &levelSelect) {
-  auto *select = dynamic_cast<LevelSelect *>(&levelSelect);
-  if (!select)
+  auto *levels = dynamic_cast<LevelSelect *>(&levelSelect);
+  if (!levels)
     return;
-  select->refresh();
-  if (select->getRequestedPage() == select->getCurrentPage())
-    select->setRequestedPage(-1);
-  select->showPage();
+  levels->refresh();
+  if (levels->getRequestedPage() == levels->getCurrentPage())
+    levels->setRequestedPage(-1);
+  levels->showPage();
 }
 
 void FrontEndRoads::openOptionsFromGame(HGUI::Window &options) {

@@ -2,7 +2,6 @@
 
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
-#include "gui/shapes/Shapes.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "gui/window/Window.h"
@@ -39,15 +38,6 @@ HGUI::Transition *makeTransition(int type, int secondary, double angle, double s
 HGUI::Window *find(const char *name) {
   Manager *manager = Manager::peekInstance();
   return manager ? manager->findWindow(name) : nullptr;
-}
-
-void dimScreen(HGUI::Window &dialog, double factor) {
-  Manager *manager = Manager::peekInstance();
-  if (!manager)
-    return;
-  Shapes::getInstance()->fillRect(nullptr, 0, 0, manager->getScreenWidth(),
-                                  manager->getScreenHeight(), 0, 0, 0,
-                                  factor * dialog.getEffectiveAlpha());
 }
 
 void placeCentred(HGUI::Window &dialog, int width, int height) {

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the in-game dialogs share: their captioned buttons, their
-// transitions, the darkened screen behind them and the window lookups.
+// transitions, their place on the screen and the window lookups.
 #include <string>
 
 namespace HGUI {
@@ -21,8 +21,6 @@ HGUI::TextButton *addButton(HGUI::Window *parent, HGUI::Listener *listener, cons
 HGUI::Transition *makeTransition(int type, int secondary, double angle, double seconds);
 // The top-level window of that name; null without one (or without a Manager).
 HGUI::Window *find(const char *name);
-// The whole screen in black at factor times the dialog's effective alpha.
-void dimScreen(HGUI::Window &dialog, double factor);
 // The dialog's own layout: pixels, that size, centred on the screen.
 void placeCentred(HGUI::Window &dialog, int width, int height);
 

@@ -1,15 +1,17 @@
 #pragma once
 // The in-game screen: owns the level being played, the goo players and one
-// camera per view; starts a level, steps it tick by tick and draws it
-// through one view or two split-screen views. While a level plays it is the
-// entities' game window host.
+// camera per view; starts a level, steps it tick by tick, decides victory
+// and failure and hands over to the windows after a level, and draws it
+// through one view or two split-screen views with its heads-up children.
+// While a level plays it is the entities' game window host; the level
+// scripts reach it through the functions it registers.
 #include "entities/host/EntityHost.h"
 #include "gui/particles/LevelPartConversion.h"
 #include "gui/widgets/Listener.h"
 #include "gui/window/Window.h"
 #include "screens/comics/PausableGame.h"
-#include "screens/hud/HudHost.h"
 #include "screens/game/DeadlyWarnings.h"
+#include "screens/hud/HudHost.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/script/ScriptGameWindow.h"
 
@@ -21,21 +23,19 @@
 
 class ComicSet;
 class EatenDisplay;
-class ImageMaps;
-class LevelStatus;
-class SwitchToTabletWindow;
-class TimerDisplay;
-class TipWindow;
-class EatenList;
 class ElementEntity;
 class ElementGooStart;
 class GameCamera;
 class HelperArrow;
+class ImageMaps;
 class Level;
+class LevelStatus;
 class MultiLevel;
 class ParticleEngine;
+class SwitchToTabletWindow;
+class TimerDisplay;
+class TipWindow;
 class ViewTransform;
-struct GooBox;
 struct lua_State;
 
 class GameWindow : public HGUI::Window,
@@ -252,6 +252,8 @@ private:
   void enterPauseState();
   void handOverAfterVictory();
   void handOverAfterFailure();
+  // Fades the game out and the window of that name in.
+  void fadeOutTowards(const char *name);
   void setFailureReason(int code, const std::string &key);
   void carryEntities(Level *previous, double minCarriedArea);
   void resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadly);

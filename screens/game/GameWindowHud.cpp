@@ -8,6 +8,7 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/input/Input.h"
 #include "gui/widgets/GraphicButton.h"
+#include "screens/endlevel/DialogParts.h"
 #include "screens/endlevel/FailureWindow.h"
 #include "screens/endlevel/VictoryWindow.h"
 #include "screens/hud/EatenDisplay.h"
@@ -17,19 +18,9 @@
 #include "screens/hud/TimerDisplay.h"
 #include "screens/hud/TipWindow.h"
 #include "screens/pause/GamePaused.h"
-#include "gui/manager/Manager.h"
 #include "services/options/Options.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
-
-namespace {
-
-HGUI::Window *findTopWindow(const char *name) {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->findWindow(name) : nullptr;
-}
-
-} // namespace
 
 // --- children -----------------------------------------------------------------------------------
 
@@ -209,7 +200,7 @@ bool GameWindow::getHelperArrowTarget(const ElementEntity &goo, Point &target) {
 // --- the windows after a level -------------------------------------------------------------------
 
 void GameWindow::tellFailureWindow() {
-  auto *failure = dynamic_cast<FailureWindow *>(findTopWindow("failurewindow"));
+  auto *failure = dynamic_cast<FailureWindow *>(DialogParts::find("failurewindow"));
   if (!failure)
     return;
   if (failureReasonCode >= 0)
@@ -219,7 +210,7 @@ void GameWindow::tellFailureWindow() {
 }
 
 void GameWindow::tellVictoryWindow(int timeMs) {
-  auto *window = dynamic_cast<VictoryWindow *>(findTopWindow("victorywindow"));
+  auto *window = dynamic_cast<VictoryWindow *>(DialogParts::find("victorywindow"));
   if (!window)
     return;
   window->setEatenList(eatenList.get());

@@ -178,8 +178,9 @@ void GameWindow::carryEntities(Level *previous, double minCarriedArea) {
       copy->setTransitionLevels(old->getTransitionLevels() - 1);
       copy->setSpecial(std::max(0, std::min(old->getSpecial() - 1, 1000000)));
       copy->setPosition(multiLevel->positionFromPreviousPart(old->getPosition()));
+      // The area follows the scale, in the new part's units.
       copy->setWidth(multiLevel->lengthFromPreviousPart(old->getWidth()));
-      copy->refresh();
+      copy->setAreaFromWidth();
       copy->setLevel(currentPart);
       copy->setPriority(static_cast<int>(k));
       copy->reset();

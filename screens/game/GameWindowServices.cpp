@@ -23,11 +23,6 @@ namespace {
 
 double clamp01(double v) { return std::max(0.0, std::min(1.0, v)); }
 
-// Effects every level plays, whatever its entities are.
-const char *const kLevelEffects[] = {"goohurt1", "goohurt2", "goodie1",  "goodie2", "gooyumyum1",
-                                     "gooyumyum2", "goovictory1", "goovictory2", "click", "clock",
-                                     "buzz", "puff", "bigstepa", "ballistahit"};
-
 } // namespace
 
 Point GameWindow::PartConversion::positionFromPreviousPart(const Point &p) const {
@@ -48,13 +43,11 @@ void GameWindow::loadSounds() {
   if (multiLevel)
     for (int i = 0; i < multiLevel->getNumParts(); ++i)
       multiLevel->getPart(i)->setNeededSounds();
-  SoundEffectSystem *sounds = SoundEffectSystem::peekInstance();
-  if (!sounds)
-    return;
-  for (const char *name : kLevelEffects)
-    if (!sounds->getEffect(name))
-      KEngine::log("Game window: sound effect %s is missing", name);
-  sounds->loadAll();
+  // The effects every level plays (goo hurt, death, meals and victory,
+  // clicks, the clock, buzz, puff, big steps, ballista hits) are loaded
+  // with every other effect not loaded yet.
+  if (SoundEffectSystem *sounds = SoundEffectSystem::peekInstance())
+    sounds->loadAll();
 }
 
 void GameWindow::loadGooSounds() {
@@ -164,6 +157,7 @@ GameWindow::GooPtr GameWindow::spawnEntity(const std::string &definitionName, Le
   copy->setSpawned(true);
   copy->setLevel(part);
   copy->setWidth(size);
+  copy->setAreaFromWidth();
   copy->setPosition(position);
   copy->setAngle(angle);
   const double radians = angle * M_PI / 180.0;

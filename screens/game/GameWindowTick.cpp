@@ -18,6 +18,7 @@
 #include "gui/window/Transition.h"
 #include "screens/comics/ComicSet.h"
 #include "screens/comics/ComicWindow.h"
+#include "screens/endlevel/DialogParts.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
 #include "services/audio/SoundEffectSystem.h"
@@ -47,18 +48,9 @@ const double kCountVictoryEarliest = 2.0;
 // Engine key indices that pause the game.
 bool isPauseKey(int key) { return key == 4 || key == 24 || key == 40; }
 
-HGUI::Window *findTopWindow(const char *name) {
-  Manager *manager = Manager::peekInstance();
-  return manager ? manager->findWindow(name) : nullptr;
-}
-
 HGUI::Transition *makeTransition(int type, int secondaryType, double angle, double seconds) {
-  auto *transition = new HGUI::Transition();
-  transition->setType(type);
-  transition->setSecondaryType(secondaryType);
-  transition->setAngle(angle);
+  HGUI::Transition *transition = DialogParts::makeTransition(type, secondaryType, angle, seconds);
   transition->setColour(0.0, 0.0, 0.0);
-  transition->setDuration(seconds);
   return transition;
 }
 
@@ -421,17 +413,20 @@ void GameWindow::handOverAfterVictory() {
   showVictory();
 }
 
-void GameWindow::handOverAfterFailure() {
-  HGUI::Window *failure = findTopWindow("failurewindow");
+void GameWindow::fadeOutTowards(const char *name) {
   HGUI::Transition *out = makeTransition(5, 0, 0.0, 0.5);
-  if (failure) {
+  if (HGUI::Window *next = DialogParts::find(name)) {
     out->setNext(makeTransition(9, 8, 90.0, 0.5));
-    out->setNextTarget(failure);
-    failure->setFocusLock(true);
+    out->setNextTarget(next);
+    next->setFocusLock(true);
   } else {
-    KEngine::log("Game window: there is no failure window");
+    KEngine::log("Game window: there is no window %s to hand over to", name);
   }
   setTransition(out);
+}
+
+void GameWindow::handOverAfterFailure() {
+  fadeOutTowards("failurewindow");
   enterPauseState();
   if (TotalEntitiesEaten *totals = TotalEntitiesEaten::peekInstance())
     totals->addEatenCounts(*eatenList);
@@ -439,17 +434,9 @@ void GameWindow::handOverAfterFailure() {
 }
 
 void GameWindow::showVictory() {
-  HGUI::Transition *out = makeTransition(5, 0, 0.0, 0.5);
+  fadeOutTowards("victorywindow");
   enterPauseState();
   fillVictoryWindow();
-  if (HGUI::Window *window = findTopWindow("victorywindow")) {
-    out->setNext(makeTransition(9, 8, 90.0, 0.5));
-    out->setNextTarget(window);
-    window->setFocusLock(true);
-  } else {
-    KEngine::log("Game window: there is no victory window");
-  }
-  setTransition(out);
   fadeOutMusic();
 }
 
@@ -475,7 +462,7 @@ void GameWindow::onTransitionFinished(bool shown) {
     return;
   if (comicPending) {
     comicPending = false;
-    auto *comics = dynamic_cast<ComicWindow *>(findTopWindow("comicwindow"));
+    auto *comics = dynamic_cast<ComicWindow *>(DialogParts::find("comicwindow"));
     if (comics) {
       comics->setTransition(makeTransition(6, 0, 0.0, 1.0));
       comics->setFinishMode(endsWithCredits() ? ComicWindow::ToCredits : ComicWindow::ToVictory);
@@ -487,7 +474,7 @@ void GameWindow::onTransitionFinished(bool shown) {
   }
   if (creditsPending) {
     creditsPending = false;
-    if (HGUI::Window *credits = findTopWindow("creditswindow")) {
+    if (HGUI::Window *credits = DialogParts::find("creditswindow")) {
       credits->setTransition(makeTransition(6, 0, 0.0, 1.0));
       credits->setFocusLock(true);
     } else {
@@ -499,7 +486,7 @@ void GameWindow::onTransitionFinished(bool shown) {
 // --- pause ----------------------------------------------------------------------------------------
 
 void GameWindow::pauseGame() {
-  HGUI::Window *pause = findTopWindow("gamepaused");
+  HGUI::Window *pause = DialogParts::find("gamepaused");
   if (paused || tipShowing || isTabletOfferVisible() || (pause && pause->getTransition()))
     return;
   if (pause) {

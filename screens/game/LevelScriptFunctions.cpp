@@ -23,50 +23,50 @@ GameWindow *game() {
   return manager ? dynamic_cast<GameWindow *>(manager->findWindow("gamewindow")) : nullptr;
 }
 
-int fn_nextInMultiLevel(lua_State *) {
+int callNextInMultiLevel(lua_State *) {
   if (GameWindow *window = game())
     window->switchSubLevel(0.0, false, false, Point(0, 0), false);
   return 0;
 }
 
-int fn_startOnSubLevel(lua_State *L) {
+int callStartOnSubLevel(lua_State *L) {
   const std::string part = scriptTextArgument(L, 1);
   if (GameWindow *window = game())
     window->startOnSubLevel(part);
   return 0;
 }
 
-int fn_setTipTitle(lua_State *L) {
+int callSetTipTitle(lua_State *L) {
   if (GameWindow *window = game())
     window->setTipTitle(scriptTextArgument(L, 1));
   return 0;
 }
 
-int fn_setTipText(lua_State *L) {
+int callSetTipText(lua_State *L) {
   if (GameWindow *window = game())
     window->setTipText(scriptTextArgument(L, 1));
   return 0;
 }
 
-int fn_setTipImage(lua_State *L) {
+int callSetTipImage(lua_State *L) {
   if (GameWindow *window = game())
     window->setTipImage(scriptTextArgument(L, 1));
   return 0;
 }
 
-int fn_activateTipWindow(lua_State *) {
+int callActivateTipWindow(lua_State *) {
   if (GameWindow *window = game())
     window->activateTipWindow();
   return 0;
 }
 
-int fn_getNumPlayers(lua_State *L) {
+int callGetNumPlayers(lua_State *L) {
   GameWindow *window = game();
   lua_pushinteger(L, window ? window->getNumPlayers() : 1);
   return 1;
 }
 
-int fn_get2PlayerControl(lua_State *L) {
+int callGet2PlayerControl(lua_State *L) {
   const int goo = scriptIndexArgument(L, 1);
   std::string name;
   const Options *options = Options::getInstance();
@@ -82,7 +82,7 @@ int fn_get2PlayerControl(lua_State *L) {
   return 1;
 }
 
-int fn_addAllowedSong(lua_State *L) {
+int callAddAllowedSong(lua_State *L) {
   const std::string song = scriptTextArgument(L, 1);
   GameWindow *window = game();
   if (window && window->getMultiLevel())
@@ -90,19 +90,19 @@ int fn_addAllowedSong(lua_State *L) {
   return 0;
 }
 
-int fn_setRepeatSameSong(lua_State *L) {
+int callSetRepeatSameSong(lua_State *L) {
   if (MusicSystem *music = MusicSystem::getInstance())
     music->setRepeatSameSong(scriptBoolArgument(L, 1));
   return 0;
 }
 
-int fn_isLevelDeadly(lua_State *L) {
+int callIsLevelDeadly(lua_State *L) {
   GameWindow *window = game();
   lua_pushboolean(L, window && window->isDeadly());
   return 1;
 }
 
-int fn_setNextLevelTriggerArea(lua_State *L) {
+int callSetNextLevelTriggerArea(lua_State *L) {
   const double area = scriptNumberArgument(L, 1);
   GameWindow *window = game();
   if (window && window->getLevel() && std::isfinite(area))
@@ -115,16 +115,16 @@ int fn_setNextLevelTriggerArea(lua_State *L) {
 void GameWindow::registerLevelFunctions(lua_State *L) {
   if (!L)
     return;
-  lua_register(L, "nextInMultiLevel", fn_nextInMultiLevel);
-  lua_register(L, "startOnSubLevel", fn_startOnSubLevel);
-  lua_register(L, "setTipTitle", fn_setTipTitle);
-  lua_register(L, "setTipText", fn_setTipText);
-  lua_register(L, "setTipImage", fn_setTipImage);
-  lua_register(L, "activateTipWindow", fn_activateTipWindow);
-  lua_register(L, "getNumPlayers", fn_getNumPlayers);
-  lua_register(L, "get2PlayerControl", fn_get2PlayerControl);
-  lua_register(L, "addAllowedSong", fn_addAllowedSong);
-  lua_register(L, "setRepeatSameSong", fn_setRepeatSameSong);
-  lua_register(L, "isLevelDeadly", fn_isLevelDeadly);
-  lua_register(L, "setNextLevelTriggerArea", fn_setNextLevelTriggerArea);
+  lua_register(L, "nextInMultiLevel", callNextInMultiLevel);
+  lua_register(L, "startOnSubLevel", callStartOnSubLevel);
+  lua_register(L, "setTipTitle", callSetTipTitle);
+  lua_register(L, "setTipText", callSetTipText);
+  lua_register(L, "setTipImage", callSetTipImage);
+  lua_register(L, "activateTipWindow", callActivateTipWindow);
+  lua_register(L, "getNumPlayers", callGetNumPlayers);
+  lua_register(L, "get2PlayerControl", callGet2PlayerControl);
+  lua_register(L, "addAllowedSong", callAddAllowedSong);
+  lua_register(L, "setRepeatSameSong", callSetRepeatSameSong);
+  lua_register(L, "isLevelDeadly", callIsLevelDeadly);
+  lua_register(L, "setNextLevelTriggerArea", callSetNextLevelTriggerArea);
 }

@@ -10,6 +10,7 @@
 #include "screens/endlevel/DialogParts.h"
 #include "screens/endlevel/GameControl.h"
 #include "screens/host/InGameRoads.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "services/audio/IntroLoop.h"
 #include "services/audio/MusicSystem.h"
 #include "services/controller/IOSGameController.h"
@@ -58,7 +59,7 @@ void GamePaused::update() {
 }
 
 void GamePaused::draw() {
-  DialogParts::dimScreen(*this, 0.5);
+  DialogBackdrop::draw(*this, 0.5);
   HGUI::FancyWindow::draw();
 }
 
