@@ -349,6 +349,7 @@ private:
   Level *currentPart = nullptr;
   std::vector<GooPtr> goos;
   std::vector<GooPtr> previousGoos;
+  std::vector<GooPtr> viewGoos;
   std::unique_ptr<GameCamera> cameras[kMaxCameras];
   int numViews = 0;
   int gameMode = 0;

@@ -92,7 +92,10 @@ void GameWindow::updateCameras() {
     for (int i = 0; i < numViews && i < kMaxCameras; ++i) {
       if (!cameras[i] || static_cast<size_t>(i) >= goos.size() || !goos[i])
         continue;
-      updateCameraTargets(*cameras[i], std::vector<GooPtr>{goos[i]}, i);
+      // One goo per view, in a list kept between ticks.
+      viewGoos.assign(1, goos[i]);
+      updateCameraTargets(*cameras[i], viewGoos, i);
+      viewGoos.clear();
     }
   } else if (!goos.empty() && goos[0] && cameras[0]) {
     updateCameraTargets(*cameras[0], goos, 0);
