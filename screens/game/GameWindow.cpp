@@ -57,6 +57,9 @@ GameWindow::GameWindow() {
   ComicScriptFunctions::setTarget(comicSet.get());
   ScriptManager::addRegistration(&GameWindow::registerLevelFunctions);
   ScriptManager::addRegistration(&ComicScriptFunctions::registerAll);
+  // The script state starts here, with the start-up scripts, so that the
+  // first level finds its tip, comic and music functions.
+  ScriptManager::getInstance();
 }
 
 GameWindow::~GameWindow() {

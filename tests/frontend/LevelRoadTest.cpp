@@ -5,6 +5,8 @@
 // script road "loadLevel"; and a level that cannot start.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <lua.hpp>
 
 #include <filesystem>
@@ -416,6 +418,48 @@ TEST_F(LevelRoadTest, ALevelStartingWithAComicShowsTheComicWindowFirst) {
     EXPECT_EQ(game->getMultiLevel()->getName(), "lab1");
     manager->findWindow("comicwindow")->setVisible(false);
   }
+}
+
+TEST_F(LevelRoadTest, ControllerAStartsTheLevelOnlyOnceThePanelHasFadedIn) {
+  // The dummy window never has the focus; SDL would drop the presses.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  // As the program's entry does.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+  KWindowSDL *window = KWindowSDL::getGraphicsWindow();
+  window->processEvents();
+  SDL_Joystick *pad = SDL_JoystickFromInstanceID(id);
+  ASSERT_NE(pad, nullptr);
+  auto pressA = [&](bool down) {
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, down ? SDL_PRESSED : SDL_RELEASED);
+    window->processEvents();
+    tick();
+  };
+
+  showLevelSelect();
+  levelSelect->onButtonClicked(levelSelect->getEntries()[0]->button);
+  PlayLevelWindow *panel = levelSelect->getPlayLevelWindow();
+  ASSERT_NE(panel->getTransition(), nullptr);
+  // During the panel's fade-in: nothing.
+  pressA(true);
+  pressA(false);
+  EXPECT_FALSE(loading->isVisible());
+  EXPECT_FALSE(PlayLevelWindow::levelStartedOnce());
+  playUntil([&] { return !panel->getTransition(); }, 50);
+  // After it: the level starts.
+  pressA(true);
+  EXPECT_TRUE(PlayLevelWindow::levelStartedOnce());
+  EXPECT_TRUE(loading->isVisible());
+  EXPECT_EQ(loading->getPendingLevel(), levelSelect->getEntries()[0]->levelId);
+  pressA(false);
+
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == id)
+      SDL_JoystickDetachVirtual(i);
+  window->processEvents();
 }
 
 TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPendingLevel) {

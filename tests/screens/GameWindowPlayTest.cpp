@@ -409,9 +409,12 @@ TEST_F(GameWindowPlayParts, PartSwitchCarriesTravellingEntitiesAndWhatTheGooDige
   ASSERT_EQ(game->getCarriedEaten().size(), 1u);
   EXPECT_EQ(game->getCarriedEaten()[0], meal);
   EXPECT_TRUE(meal->isCarriedFromPreviousPart());
-  // It goes on being swallowed until the part change ends.
-  for (int i = 0; i <= stepsPast(MultiLevel::kTransitionDuration); ++i)
+  // It goes on being swallowed until the part change ends, while both
+  // parts are drawn.
+  for (int i = 0; i <= stepsPast(MultiLevel::kTransitionDuration); ++i) {
     game->playStep();
+    game->draw();
+  }
   EXPECT_FALSE(game->getMultiLevel()->isTransitioning());
   EXPECT_TRUE(game->getCarriedEaten().empty());
 }
