@@ -206,6 +206,43 @@ TEST_F(LevelSelectTest, UnlockHintSaysWhatALockedLevelStillNeeds) {
   EXPECT_GT(box.g, 220);
 }
 
+TEST_F(LevelSelectTest, TheHintBoxStaysOnScreenBesideTheEdges) {
+  showPage(1, 1, 1);
+  const auto &entries = levelSelect->getEntries();
+  // The first and the last button of the top row of the bonus page.
+  size_t last = 0;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i]->button->getY() == entries[0]->button->getY())
+      last = i;
+  ASSERT_GT(last, 0u);
+  for (size_t index : {size_t(0), last}) {
+    SCOPED_TRACE(index);
+    HGUI::Window *button = entries[index]->button;
+    manager->pollMouse(button->getScreenLeft() + button->getWidth() / 2,
+                       button->getScreenTop() + button->getHeight() / 2, false);
+    levelSelect->update();
+    ASSERT_TRUE(levelSelect->isUnlockHintShown());
+    drawScreen();
+    graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                               index == 0 ? "frontend_level_select_hint_left.png"
+                                          : "frontend_level_select_hint_right.png");
+    // The box's light fill along a row through it.
+    const int y = button->getScreenBottom() + 14;
+    int left = -1, right = -1;
+    for (int x = 0; x < 1024; ++x) {
+      const graphictest::Rgba p = screen.at(x, y);
+      if (p.r > 240 && p.g > 230 && p.b > 215) {
+        if (left < 0)
+          left = x;
+        right = x;
+      }
+    }
+    ASSERT_GE(left, 0);
+    EXPECT_GE(left, 6);
+    EXPECT_LE(right, 1024 - 6);
+  }
+}
+
 TEST_F(LevelSelectTest, LevelNamesComeFromTheStringTableAlsoForTheHighScoreBoards) {
   StringTable *strings = StringTable::getInstance();
   const std::string plain = LevelSelect::levelDisplayName("lab2", false);

@@ -14,6 +14,7 @@
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
 #include "entities/types/EntityAICategories.h"
+#include "gui/anim/AnimationDefs.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
@@ -97,6 +98,7 @@ protected:
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
     resetStore();
+    AnimationDefs::destroy();
     DialogTreeTest::TearDown();
     resetWorldHost();
     resetEntityHost();
