@@ -5,23 +5,15 @@
 // steady player well inside its bronze time, and names script functions that the
 // generated scripts define. A contact sheet of every level's first part is
 // left in the test output.
-#include "catalogue/Catalogue.h"
-#include "entities/eaten/EatenEntityDefs.h"
+#include "tests/screens/GameWindowFixture.h"
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
-#include "entities/store/StoreCatalogueHost.h"
-#include "entities/types/EntityAICategories.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ChunkedImage.h"
 #include "gui/image/ImageMaps.h"
 #include "screens/game/GameWindow.h"
-#include "services/host/ViewSettingsAdapter.h"
-#include "services/options/Options.h"
 #include "services/script/ScriptManager.h"
-#include "tests/engine/EngineLogCapture.h"
-#include "tests/gui/PictureTestSupport.h"
-#include "tests/services/FakeDisplaySource.h"
 #include "world/camera/GameCamera.h"
 #include "world/decoration/ElementDecoration.h"
 #include "world/goostart/ElementGooStart.h"
@@ -44,8 +36,8 @@ extern "C" {
 
 namespace {
 
-std::string assetsFolder() { return GAME_ASSETS_DIR; }
-std::string levelsFolder() { return assetsFolder() + "levels/"; }
+using gamewindowtest::assetsFolder;
+using gamewindowtest::levelsFolder;
 
 // One way a level is started: its name as the level select asks for it,
 // the mode and the number of players.
@@ -149,36 +141,15 @@ double secondsToTrigger(const Level &part, Point at, double startArea) {
   return seconds;
 }
 
-class GeneratedLevelsTest : public ::testing::Test {
+class GeneratedLevelsTest : public gamewindowtest::GameWindowTest {
 protected:
-  static void SetUpTestSuite() {
-    resetStore();
-    ElementEntityDefs::setBuilders(Catalogue::builders());
-  }
-  static void TearDownTestSuite() { resetStore(); }
-  static void resetStore() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-  }
-
   void SetUp() override {
+    gamewindowtest::GameWindowTest::SetUp();
     // The level's sounds and music load only with the mixer open, as in
     // the game; a sound that does not load is then the content's fault.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
-    picturetest::resetPictureServices();
-    WorldHost host;
-    host.viewSettings = &viewSettings;
-    host.entityCatalogue = &catalogue;
-    installWorldHost(host);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    display.reset(new FakeDisplaySource(kWidth, kHeight, {KDisplayMode{kWidth, kHeight, 32, 60}}));
-    Options::getInstance();
-    window = KEngine::createWindow();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->createGameWindow(kWidth, kHeight, 32, true, "levels"));
-    ImageMaps::createInstance(assetsFolder() + "graphics/");
+    screen(kWidth, kHeight, false, false);
     XmlDocument strings;
     ASSERT_TRUE(strings.loadFile(assetsFolder() + "strings.xml"));
     StringTable::getInstance()->load(strings);
@@ -190,14 +161,7 @@ protected:
     game.reset();
     Mix_CloseAudio();
     StringTable::destroy();
-    ImageMaps::destroy();
-    delete window;
-    KMain::shutDownSdl();
-    Options::destroyInstance();
-    display.reset();
-    resetWorldHost();
-    resetEntityHost();
-    picturetest::resetPictureServices();
+    gamewindowtest::GameWindowTest::TearDown();
   }
 
   bool start(const LevelStart &s) {
@@ -207,12 +171,6 @@ protected:
   }
 
   static constexpr int kWidth = 1024, kHeight = 768;
-  UserFolderSandbox sandbox;
-  ViewSettingsAdapter viewSettings;
-  StoreCatalogueHost catalogue;
-  std::unique_ptr<FakeDisplaySource> display;
-  KWindowSDL *window = nullptr;
-  std::unique_ptr<GameWindow> game;
 };
 
 TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeWon) {
@@ -286,9 +244,58 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
     EXPECT_LT(seconds, 0.6 * s.bronzeTime);
     // A few ticks of play with everything in it.
     for (int i = 0; i < 5; ++i)
-      game->tick();
+      game->playStep();
   }
   EXPECT_GE(ids.size(), 75u);
+}
+
+// The same steady player in the game window itself: it eats the largest
+// thing the goo may eat and the game's own growth, part changes and victory
+// follow. Every level is won, well inside its bronze time.
+TEST_F(GeneratedLevelsTest, ASteadyPlayerWinsEveryLevelInTheGameWindow) {
+  std::set<std::string> ids;
+  for (const LevelStart &s : levelStarts()) {
+    if (s.mode != 1 || !ids.insert(s.name).second)
+      continue;
+    SCOPED_TRACE(s.name);
+    LevelStart one = s;
+    one.players = 1;
+    ASSERT_TRUE(start(one));
+    double seconds = 0;
+    Point at = game->getGoos()[0]->getPosition();
+    for (int meal = 0; meal < 200 && !game->isVictory(); ++meal) {
+      GameWindow::GooPtr goo = game->getGoos()[0];
+      ASSERT_TRUE(goo);
+      std::vector<ElementPtr> all;
+      game->getCurrentPart()->getElementEngine()->collectEntities(all);
+      ElementEntityPtr prey;
+      double preyDistance = 0;
+      for (const ElementPtr &e : all) {
+        ElementEntityPtr entity = boost::dynamic_pointer_cast<ElementEntity>(e);
+        if (!entity || entity->isPlayer() || entity->isDead() || entity->getEatenIndex() == -1 ||
+            goo->interactionResult(*entity) != 2)
+          continue;
+        const double d = std::hypot(entity->getX() - at.x, entity->getY() - at.y);
+        if (!prey || entity->getArea() > prey->getArea() ||
+            (entity->getArea() == prey->getArea() && d < preyDistance)) {
+          prey = entity;
+          preyDistance = d;
+        }
+      }
+      ASSERT_TRUE(prey) << "nothing to eat at area " << goo->getArea() << " in "
+                        << game->getCurrentPart()->getName();
+      seconds += preyDistance / kCruiseSpeed + kSwallowSeconds;
+      at = prey->getPosition();
+      const std::string part = game->getCurrentPart()->getName();
+      goo->eat(prey, goo);
+      for (int i = 0; i < 3; ++i)
+        game->playStep();
+      if (game->getCurrentPart()->getName() != part)
+        at = game->getGoos()[0]->getPosition();
+    }
+    EXPECT_TRUE(game->isVictory());
+    EXPECT_LT(seconds, 0.6 * s.bronzeTime);
+  }
 }
 
 // The names a level's file gives its scripts are functions of the three

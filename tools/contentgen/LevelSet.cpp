@@ -32,9 +32,10 @@ const std::pair<const char *, const char *> kCasualFiles[] = {
     {"romeglad1", "romegladcas1"},         {"japanmouse1", "japanmousecas1"},
     {"egyptcow1", "egyptcowcas1"}};
 
-// Levels that show a tip before play starts.
+// Levels that show a tip before play starts (the first level opens with
+// the story's comic instead).
 const char *const kTipLevels[] = {
-    "lab2",        "lab3",         "lab1",           "dinopart1",   "dinowater1",
+    "lab3",         "lab1",           "dinopart1",   "dinowater1",
     "dinoegg1",    "dinotrex1",    "egyptpart1",     "egyptsnake1", "egypttwopath1",
     "romepart1",   "romebal1",     "japanpart1",     "japanninja1", "futurepart1",
     "futuretank1", "futureshuttlelaser1", "labcalliper1", "labcatcompete1", "ant_explode1",

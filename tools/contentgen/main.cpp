@@ -8,7 +8,10 @@
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
+#include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/InGameDialogContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/LevelSelectContent.h"
 #include "tools/contentgen/ScreenStrings.h"
 #include "tools/contentgen/SoundContent.h"
 
@@ -27,10 +30,14 @@ int main(int argc, char **argv) {
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
     contentgen::writeFrontEndContent(content);
+    contentgen::writeInGameDialogContent(content);
+    contentgen::writeHudContent(content);
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
-    // Last: only the screen texts no module above has given.
+    // Last: these fill only the gaps the modules above leave, the level
+    // select's own first.
+    contentgen::writeLevelSelectContent(content);
     contentgen::addScreenStrings(content);
     content.finish();
   } catch (const std::exception &e) {
