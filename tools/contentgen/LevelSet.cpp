@@ -327,6 +327,20 @@ private:
   std::vector<Placed> starts_, taken_;
 };
 
+// Metres per level unit of a level's first part, so that the size the
+// status bar shows fits the era: a goo of a few centimetres in the
+// laboratory, of a metre or so among the creatures of the later eras.
+double startScale(Era era) {
+  switch (era) {
+  case Era::Lab:
+    return 0.0005;
+  case Era::Future:
+    return 0.05;
+  default:
+    return 0.02;
+  }
+}
+
 // The parts of a level: each starts the goo at the same size on screen and
 // asks it to grow by a factor the level's bronze time allows; the next
 // part's scale is chosen so the goo that leaves one part arrives in the
@@ -334,7 +348,7 @@ private:
 std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
   std::vector<PartShape> shapes;
   const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
-  double metersPerPixel = 1.0;
+  double metersPerPixel = startScale(plan.era);
   for (int k = 0; k < plan.parts; ++k) {
     PartShape s;
     s.name = plan.parts == 1 ? plan.fileName : plan.fileName + char('a' + k);
