@@ -85,6 +85,26 @@ Canvas reticleCorner() {
   return c;
 }
 
+// A red warning triangle with an exclamation mark: something deadly is near.
+Canvas deadlyWarning() {
+  Canvas c(40, 36);
+  c.polygon({{20, 1}, {39, 35}, {1, 35}}, Rgba(200, 30, 30));
+  c.polygon({{20, 7}, {34, 32}, {6, 32}}, Rgba(250, 210, 40));
+  c.fillRect(18, 13, 4, 11, Rgba(30, 20, 20));
+  c.fillRect(18, 27, 4, 3, Rgba(30, 20, 20));
+  return c;
+}
+
+// The round pause button, two bars on a dark disc.
+Canvas pauseButton() {
+  Canvas c(38, 38);
+  c.disc(19, 19, 18, Rgba(22, 28, 44, 210));
+  c.ring(19, 19, 18, 2, kRim);
+  c.fillRect(12, 10, 5, 18, kWhite);
+  c.fillRect(21, 10, 5, 18, kWhite);
+  return c;
+}
+
 void addUnitNames(Content &content) {
   struct Unit {
     const char *key, *abbreviated, *full;
@@ -128,6 +148,8 @@ void writeHudContent(Content &content) {
   sheet.addCell("helperarrow", arrow(false));
   sheet.addCell("helperarrowback", arrow(true));
   sheet.addCell("reticle", reticleCorner());
+  sheet.addCell("deadlywarning", deadlyWarning());
+  sheet.addCell("mwguipause", pauseButton());
 
   addUnitNames(content);
   content.addString("tip", "Tip");
