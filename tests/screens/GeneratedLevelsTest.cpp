@@ -2,9 +2,10 @@
 // game's own readers through the game window: each loads with its parts,
 // entities, pictures and sounds and without a complaint in the log, offers
 // a goo start for each player count it is played with, can be won by a
-// steady player well inside its bronze time, and names script functions that the
-// generated scripts define. A contact sheet of every level's first part is
-// left in the test output.
+// steady player well inside its bronze time (also in the game window's own
+// play), and names script functions that the generated scripts define and
+// that show a tip, open comics or choose songs. A contact sheet of every
+// level's first part is left in the test output.
 #include "tests/screens/GameWindowFixture.h"
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
@@ -13,6 +14,7 @@
 #include "gui/image/ChunkedImage.h"
 #include "gui/image/ImageMaps.h"
 #include "screens/game/GameWindow.h"
+#include "services/audio/MusicSystem.h"
 #include "services/script/ScriptManager.h"
 #include "world/camera/GameCamera.h"
 #include "world/decoration/ElementDecoration.h"
@@ -25,6 +27,7 @@
 #include <SDL_mixer.h>
 
 extern "C" {
+#include <lauxlib.h>
 #include <lua.h>
 }
 
@@ -247,6 +250,8 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       game->playStep();
   }
   EXPECT_GE(ids.size(), 75u);
+  // The tips and comics the levels opened found all their texts.
+  EXPECT_EQ(sandbox.debugLog().find("not found in string table"), std::string::npos);
 }
 
 // The same steady player in the game window itself: it eats the largest
@@ -298,17 +303,70 @@ TEST_F(GeneratedLevelsTest, ASteadyPlayerWinsEveryLevelInTheGameWindow) {
   }
 }
 
+// What the scripts asked of the game, through stand-ins of the game's
+// script functions.
+struct ScriptCalls {
+  std::string tipTitle, tipText;
+  int tipsShown = 0;
+  std::vector<std::string> songs;
+  std::vector<std::string> comics;
+  int comicTexts = 0;
+};
+ScriptCalls g_calls;
+
+std::string textArgument(lua_State *L, int index) {
+  const char *text = lua_tostring(L, index);
+  return text ? text : "";
+}
+
+void registerStandIns(lua_State *L) {
+  lua_register(L, "getString", [](lua_State *L) {
+    lua_pushstring(L, StringTable::getInstance()->getString(textArgument(L, 1)).c_str());
+    return 1;
+  });
+  lua_register(L, "setTipTitle", [](lua_State *L) {
+    g_calls.tipTitle = textArgument(L, 1);
+    return 0;
+  });
+  lua_register(L, "setTipText", [](lua_State *L) {
+    g_calls.tipText = textArgument(L, 1);
+    return 0;
+  });
+  lua_register(L, "activateTipWindow", [](lua_State *) {
+    ++g_calls.tipsShown;
+    return 0;
+  });
+  lua_register(L, "addAllowedSong", [](lua_State *L) {
+    g_calls.songs.push_back(textArgument(L, 1));
+    return 0;
+  });
+  lua_register(L, "setRepeatSameSong", [](lua_State *) { return 0; });
+  lua_register(L, "createComic", [](lua_State *L) {
+    g_calls.comics.push_back(textArgument(L, 1));
+    lua_pushinteger(L, lua_Integer(g_calls.comics.size()) - 1);
+    return 1;
+  });
+  lua_register(L, "addWhiteBlock", [](lua_State *) { return 0; });
+  lua_register(L, "addText", [](lua_State *L) {
+    if (!textArgument(L, 2).empty())
+      ++g_calls.comicTexts;
+    return 0;
+  });
+}
+
 // The names a level's file gives its scripts are functions of the three
-// scripts, and every text they look up is in the string table.
-TEST_F(GeneratedLevelsTest, ScriptsLoadAndDefineEveryFunctionTheLevelsName) {
-  ScriptManager::destroyInstance();
+// scripts, and each does its part: a tip with its texts, comics with their
+// pictures and captions, songs the music system knows.
+TEST_F(GeneratedLevelsTest, ScriptsLoadAndEveryFunctionTheLevelsNameDoesItsPart) {
   lua_State *L = luaL_newstate();
   for (const char *name : {"tips.lua", "comics.lua", "levelmusic.lua"}) {
     LogCapture log;
     EXPECT_TRUE(ScriptManager::runScriptFile(L, assetsFolder() + "scripts/" + name)) << name;
     EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
   }
-  std::set<std::string> named;
+  registerStandIns(L);
+  // Function name -> the attribute that named it.
+  std::map<std::string, std::string> named;
   for (const LevelStart &s : levelStarts()) {
     const std::string file = MultiLevel::applyCasualNames(s.name, s.mode);
     XmlDocument doc;
@@ -317,33 +375,40 @@ TEST_F(GeneratedLevelsTest, ScriptsLoadAndDefineEveryFunctionTheLevelsName) {
     for (const char *attribute : {"tipscriptfunction", "comicstartfunction", "comicendfunction", "levelmusicscript"}) {
       std::string function;
       if (!root.getStringAttribute(attribute, &function) && !function.empty())
-        named.insert(function);
+        named[function] = attribute;
     }
   }
-  EXPECT_TRUE(named.count("comic_intro"));
-  EXPECT_TRUE(named.count("comic_ending"));
-  for (const std::string &function : named) {
-    lua_getglobal(L, function.c_str());
-    EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION) << function;
-    lua_pop(L, 1);
+  EXPECT_EQ(named["comic_intro"], "comicstartfunction");
+  EXPECT_EQ(named["comic_ending"], "comicendfunction");
+  int tips = 0;
+  for (const auto &entry : named) {
+    SCOPED_TRACE(entry.first);
+    g_calls = ScriptCalls();
+    lua_getglobal(L, entry.first.c_str());
+    ASSERT_EQ(lua_type(L, -1), LUA_TFUNCTION);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_OK) << lua_tostring(L, -1);
+    if (entry.second == "tipscriptfunction") {
+      ++tips;
+      EXPECT_EQ(g_calls.tipsShown, 1);
+      EXPECT_FALSE(g_calls.tipTitle.empty());
+      EXPECT_GT(g_calls.tipText.size(), 20u);
+      EXPECT_EQ(g_calls.tipText.find("#####"), std::string::npos);
+    } else if (entry.second == "levelmusicscript") {
+      EXPECT_FALSE(g_calls.songs.empty());
+      for (const std::string &song : g_calls.songs)
+        EXPECT_GE(MusicSystem::getSongIndex(song), 0) << song;
+    } else {
+      EXPECT_GE(g_calls.comics.size(), 1u);
+      EXPECT_GE(g_calls.comicTexts, int(g_calls.comics.size()));
+      for (const std::string &page : g_calls.comics) {
+        ChunkedImage picture;
+        picture.load(assetsFolder() + "graphics/", page);
+        EXPECT_TRUE(picture.isLoaded()) << page;
+      }
+    }
   }
+  EXPECT_GE(tips, 20);
   lua_close(L);
-
-  const std::regex lookup("getString\\(\"([a-z0-9_]+)\"\\)");
-  const std::regex comicPicture("createComic\\(\"([a-z0-9_]+)\"\\)");
-  int keys = 0, pictures = 0;
-  for (const char *name : {"tips.lua", "comics.lua"}) {
-    const std::string text = testsupport::readFile(assetsFolder() + "scripts/" + name);
-    for (std::sregex_iterator it(text.begin(), text.end(), lookup), end; it != end; ++it, ++keys)
-      EXPECT_TRUE(StringTable::getInstance()->contains((*it)[1].str())) << (*it)[1].str();
-    for (std::sregex_iterator it(text.begin(), text.end(), comicPicture), end; it != end; ++it, ++pictures) {
-      ChunkedImage picture;
-      picture.load(assetsFolder() + "graphics/", (*it)[1].str());
-      EXPECT_TRUE(picture.isLoaded()) << (*it)[1].str();
-    }
-  }
-  EXPECT_GT(keys, 20);
-  EXPECT_GE(pictures, 2);
 }
 
 // Each level's first part drawn small, side by side, into one picture.
