@@ -4,22 +4,55 @@
 
 #include <box2d/box2d.h>
 
-namespace {
+namespace BodyLink {
 
-// The weak reference with the element's address beside it, taken once.
+// The weak reference with the element's address beside it, taken once and
+// cleared when the element goes.
 struct Link : boost::weak_ptr<Element> {
-  Link(const boost::weak_ptr<Element> &self) : boost::weak_ptr<Element>(self), element(self.lock().get()) {}
-  Element *element;
+  explicit Link(const boost::weak_ptr<Element> &self) : boost::weak_ptr<Element>(self) {}
+  Element *element = nullptr;
+  Link *prev = nullptr, *next = nullptr;
 };
 
-} // namespace
+} // namespace BodyLink
+
+BodyLinks::~BodyLinks() {
+  for (BodyLink::Link *link = head; link;) {
+    BodyLink::Link *next = link->next;
+    link->element = nullptr;
+    link->prev = link->next = nullptr;
+    link = next;
+  }
+}
+
+void BodyLinks::add(BodyLink::Link *link) {
+  link->prev = nullptr;
+  link->next = head;
+  if (head)
+    head->prev = link;
+  head = link;
+}
+
+void BodyLinks::remove(BodyLink::Link *link) {
+  if (link->prev)
+    link->prev->next = link->next;
+  else if (head == link)
+    head = link->next;
+  if (link->next)
+    link->next->prev = link->prev;
+  link->prev = link->next = nullptr;
+}
 
 namespace BodyLink {
 
 void attach(b2Body *body, const boost::weak_ptr<Element> &self) {
   detach(body);
-  boost::weak_ptr<Element> *link = new Link(self);
-  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(link);
+  Link *link = new Link(self);
+  if (boost::shared_ptr<Element> element = self.lock()) {
+    link->element = element.get();
+    element->getBodyLinks().add(link);
+  }
+  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<boost::weak_ptr<Element> *>(link));
 }
 
 boost::weak_ptr<Element> *get(const b2Body *body) {
@@ -31,15 +64,16 @@ boost::weak_ptr<Element> *get(const b2Body *body) {
 
 Element *element(const b2Body *body) {
   boost::weak_ptr<Element> *link = get(body);
-  if (!link || link->expired())
-    return nullptr;
-  return static_cast<Link *>(link)->element;
+  return link ? static_cast<Link *>(link)->element : nullptr;
 }
 
 void detach(b2Body *body) {
   if (!body)
     return;
-  delete static_cast<Link *>(get(body));
+  Link *link = static_cast<Link *>(get(body));
+  if (link && link->element)
+    link->element->getBodyLinks().remove(link);
+  delete link;
   body->GetUserData().pointer = 0;
 }
 
