@@ -45,8 +45,8 @@ bool deviceSpec(int *frequency, Uint16 *format, int *channels) {
 } // namespace
 
 void KSampleFile::clear() {
-  bytes_.reset();
-  size_ = 0;
+  path_.clear();
+  waiting_ = false;
   seconds_ = 0;
   if (chunk_)
     Mix_FreeChunk(chunk_);
@@ -55,36 +55,40 @@ void KSampleFile::clear() {
 
 bool KSampleFile::read(const std::string &path) {
   clear();
+  path_ = path;
   size_t size = 0;
-  bytes_.reset(static_cast<unsigned char *>(SDL_LoadFile(path.c_str(), &size)));
-  if (!bytes_ || size > static_cast<size_t>(INT_MAX)) {
-    bytes_.reset();
+  void *bytes = SDL_LoadFile(path.c_str(), &size);
+  if (!bytes)
     return false;
-  }
-  size_ = size;
+  const auto *data = static_cast<const unsigned char *>(bytes);
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   bool wave = false, vorbis = false;
-  if (size_ >= 4 && deviceSpec(&frequency, &format, &channels)) {
-    wave = std::memcmp(bytes_.get(), "RIFF", 4) == 0 || std::memcmp(bytes_.get(), "WAVE", 4) == 0;
-    vorbis = std::memcmp(bytes_.get(), "OggS", 4) == 0;
+  if (size >= 4 && size <= static_cast<size_t>(INT_MAX) && deviceSpec(&frequency, &format, &channels)) {
+    wave = std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "WAVE", 4) == 0;
+    vorbis = std::memcmp(data, "OggS", 4) == 0;
   }
+  bool usable = false;
   if (wave || vorbis) {
-    bool usable = wave ? checkWave() : checkVorbis();
-    if (!usable)
-      clear();
-    return usable;
+    usable = wave ? checkWave(data, size) : checkVorbis(data, size);
+    waiting_ = usable;
+  } else {
+    waiting_ = true;
+    chunk_ = decode();
+    usable = chunk_ != nullptr;
   }
-  chunk_ = decode();
-  return chunk_ != nullptr;
+  SDL_free(bytes);
+  if (!usable)
+    clear();
+  return usable;
 }
 
-bool KSampleFile::checkWave() {
+bool KSampleFile::checkWave(const unsigned char *bytes, size_t size) {
   // The same reader the mixer uses for these files, without its conversion.
   SDL_AudioSpec spec;
   Uint8 *pcm = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes_.get(), static_cast<int>(size_)), 1, &spec, &pcm, &length))
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, &spec, &pcm, &length))
     return false;
   SDL_FreeWAV(pcm);
   int frequency = 0, channels = 0;
@@ -98,8 +102,8 @@ bool KSampleFile::checkWave() {
   return true;
 }
 
-bool KSampleFile::checkVorbis() {
-  MemoryReader reader{bytes_.get(), size_, 0};
+bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
+  MemoryReader reader{bytes, size, 0};
   ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
   OggVorbis_File file;
   if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
@@ -119,10 +123,8 @@ Mix_Chunk *KSampleFile::takeChunk() {
 }
 
 Mix_Chunk *KSampleFile::decode() {
-  Mix_Chunk *chunk = nullptr;
-  if (bytes_)
-    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes_.get(), static_cast<int>(size_)), 1);
-  bytes_.reset();
-  size_ = 0;
-  return chunk;
+  if (!waiting_)
+    return nullptr;
+  waiting_ = false;
+  return Mix_LoadWAV(path_.c_str());
 }

@@ -1,12 +1,11 @@
 #pragma once
-// A sample file held in memory and checked without decoding it. Decoding
-// a whole file and converting it to the device's format is most of what a
-// sample costs, and a game loads far more samples than its first screen
-// plays, so that waits until the sample is first needed.
+// A sample file checked and measured without decoding it. Decoding a whole
+// file and converting it to the device's format is most of what a sample
+// costs, and a game loads far more samples than its first screen plays, so
+// that waits until the sample is first needed.
 #include <SDL_mixer.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 class KSampleFile {
@@ -23,22 +22,20 @@ public:
   bool read(const std::string &path);
   // Set when read() already had to decode.
   Mix_Chunk *takeChunk();
-  // Decodes the bytes read; nullptr when that fails. The bytes go either way.
+  // Decodes the file read; nullptr when that fails. Either way nothing
+  // waits any more.
   Mix_Chunk *decode();
-  bool hasBytes() const { return size_ > 0; }
+  bool isWaiting() const { return waiting_; }
   // Length in seconds as the header gives it.
   double seconds() const { return seconds_; }
   void clear();
 
 private:
-  struct Free {
-    void operator()(void *bytes) const { SDL_free(bytes); }
-  };
-  bool checkWave();
-  bool checkVorbis();
+  bool checkWave(const unsigned char *bytes, size_t size);
+  bool checkVorbis(const unsigned char *bytes, size_t size);
 
-  std::unique_ptr<unsigned char, Free> bytes_;
-  size_t size_ = 0;
+  std::string path_;
+  bool waiting_ = false;
   double seconds_ = 0;
   Mix_Chunk *chunk_ = nullptr;
 };

@@ -90,7 +90,7 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
 }
 
 Mix_Chunk *KSound::decodedChunk() {
-  if (!chunk_ && file_.hasBytes()) {
+  if (!chunk_ && file_.isWaiting()) {
     chunk_ = file_.decode();
     if (!chunk_)
       KEngine::log("Fialed to load file %s", name_.c_str());
@@ -154,7 +154,7 @@ bool KSound::isPlaying() {
 double KSound::getDuration() {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if ((!chunk_ && !file_.hasBytes()) || !Mix_QuerySpec(&frequency, &format, &channels))
+  if ((!chunk_ && !file_.isWaiting()) || !Mix_QuerySpec(&frequency, &format, &channels))
     return defaultDuration_;
   if (!chunk_)
     return file_.seconds();

@@ -170,7 +170,14 @@ void QuadTree::collectUpdateList(int l, int t, int r, int b,
                                  std::vector<Element *> &list) const {
   Rect rect{double(l), double(t), double(r), double(b)};
   visit(rect, [&](const QuadTree &node) {
-    for (const ElementPtr &e : node.elements) {
+    const std::vector<ElementPtr> &elements = node.elements;
+    const size_t count = elements.size();
+    for (size_t i = 0; i < count; ++i) {
+      // Fetched a few ahead: the elements of a node lie anywhere in memory.
+      constexpr size_t kAhead = 4;
+      if (i + kAhead < count)
+        __builtin_prefetch(elements[i + kAhead].get());
+      const ElementPtr &e = elements[i];
       if (elementOverlaps(*e, rect))
         list.push_back(e.get());
     }
