@@ -15,6 +15,7 @@
 #include "gui/window/Window.h"
 #include "screens/highscores/HighScoreLevels.h"
 #include "screens/highscores/HighScoreLimits.h"
+#include "screens/hud/UnitConverter.h"
 #include "services/audio/IntroLoop.h"
 #include "services/controller/IOSGameController.h"
 #include "services/display/DisplayModes.h"
@@ -128,8 +129,8 @@ void GameStartUp::shutDown() {
   MidLevelProgress::destroyInstance();
   log("Delete HighScoreLimits Instance");
   HighScoreLimits::destroyInstance();
-  // Not built by this game yet; the line keeps the log's fixed order.
   log("Delete UnitConverter Instance");
+  UnitConverter::destroyInstance();
   log("Delete CombineEffects Instance");
   CombineEffects::deleteInstance();
   log("Delete HighScoreLevels Instance");

@@ -16,6 +16,7 @@
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
 #include "screens/game/GameWindow.h"
+#include "screens/hud/UnitConverter.h"
 #include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
 #include "engine/platform/KRandom.h"
@@ -192,8 +193,11 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   KClock clock = [&] {
     // The frame loop reads the clock once a pass; each pass gathers one
     // tick's time.
-    if (counting.ticks == 60)
+    if (counting.ticks == 60) {
       audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
+      // As the status bar's first size text makes it.
+      UnitConverter::getInstance();
+    }
     if (counting.ticks == 120) {
       SDL_Event quit;
       SDL_zero(quit);
@@ -216,6 +220,7 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
   EXPECT_EQ(Options::peekInstance(), nullptr);
   EXPECT_EQ(Profiles::peekInstance(), nullptr);
+  EXPECT_EQ(UnitConverter::peekInstance(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
   EXPECT_GE(Manager::getBootStepCount(), GameStartUp::kBootSteps);

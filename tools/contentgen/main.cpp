@@ -8,6 +8,7 @@
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
+#include "tools/contentgen/HudContent.h"
 #include "tools/contentgen/LevelContent.h"
 #include "tools/contentgen/SoundContent.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv) {
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
     contentgen::writeFrontEndContent(content);
+    contentgen::writeHudContent(content);
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
