@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entities/store/ElementEntityDefs.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
 #include "entities/store/EntitySingletons.h"
 #include "gui/app/DebugFile.h"
@@ -160,4 +161,9 @@ void GameStartUp::onEvent(GuiEvent *event) {
 void GameStartUp::refreshModeSelectLocks() {
   if (auto *modes = dynamic_cast<ModeSelectWindow *>(windows.find("modeselectwindow")))
     modes->refreshLocks();
+}
+
+void GameStartUp::refreshLevelSelect() {
+  if (auto *levels = dynamic_cast<LevelSelect *>(windows.find("levelselect")))
+    levels->refresh();
 }

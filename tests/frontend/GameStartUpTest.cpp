@@ -127,25 +127,6 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
   }
 }
 
-TEST_F(FrontEndFirstScreenTest, PlayFromTheMenuStartsTheFirstLevelInTheGameWindow) {
-  // Until the level select exists, the window under its name leads into the
-  // first level of the level table (lab2 in the generated content).
-  ASSERT_NE(AppShell::startUp(""), nullptr);
-  Manager *m = Manager::getInstance();
-  HGUI::Window *road = m->findWindow("levelselect");
-  auto *game = dynamic_cast<GameWindow *>(m->findWindow("gamewindow"));
-  ASSERT_NE(road, nullptr);
-  ASSERT_NE(game, nullptr);
-  road->setVisible(true);
-  for (int i = 0; i < 3; ++i)
-    m->update();
-  EXPECT_FALSE(road->isVisible());
-  EXPECT_TRUE(game->isVisible());
-  EXPECT_TRUE(game->isPlaying());
-  EXPECT_GE(game->getNumGoos(), 1);
-  AppShell::shutDown();
-}
-
 TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
   // Without a new seed, the draws after start-up would continue the fixed
   // sequence somewhere in its first few thousand values.
