@@ -2,23 +2,22 @@
 // composition, one update tick, one drawn frame, presented) against a bare
 // SDL program that opens the same window, makes textures of the same
 // picture files and presents once; both in the same run, on the software
-// renderer. Prints the ratio (goal: within 1.5).
+// renderer. Prints the ratio (goal: within 1.5). The picture files are all
+// those the game's start-up opened, whichever part of the game made them.
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
-#include "gui/image/ImageMap.h"
-#include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
-#include "gui/app/AppFolders.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +25,17 @@
 #include <string>
 #include <vector>
 
+// The engine's picture decoder opens its files with fopen; the survey
+// notes which (the link wraps fopen for this program).
+extern "C" FILE *__real_fopen(const char *path, const char *mode);
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode);
+
 namespace {
 
-// The picture files the game had loaded when its first screen showed.
+// The picture files the game had opened when its first screen showed.
 std::vector<std::string> g_pictures;
+// Set while the survey's start-up runs.
+std::vector<std::string> *g_opened = nullptr;
 int g_width = 0, g_height = 0;
 
 void resetServices() {
@@ -86,25 +92,23 @@ void bareStartUp() {
 // One start-up of the game to learn its window size and the pictures it
 // loads.
 bool survey() {
+  std::vector<std::string> opened;
+  g_opened = &opened;
   KWindowSDL *window = gameStartUp();
+  g_opened = nullptr;
+  for (const std::string &path : opened)
+    if (std::find(g_pictures.begin(), g_pictures.end(), path) == g_pictures.end())
+      g_pictures.push_back(path);
   if (!window) {
     std::fprintf(stderr, "the game did not start\n");
     return false;
   }
   SDL_GetWindowSize(window->getSDLWindow(), &g_width, &g_height);
-  const std::string graphics = AppFolders::getInstance()->getGraphicsFolder();
-  std::vector<std::string> files;
-  AppFolders::listFiles(graphics, files);
-  for (const std::string &file : files) {
-    size_t dot = file.rfind('.');
-    if (dot == std::string::npos || (file.substr(dot) != ".png" && file.substr(dot) != ".jpg"))
-      continue;
-    ImageMap *map = ImageMaps::getInstance()->getImageMap(file.substr(0, dot));
-    if (map && map->isLoaded())
-      g_pictures.push_back(graphics + file);
-  }
   gameShutDown();
-  std::printf("first screen %dx%d, %zu pictures loaded\n", g_width, g_height, g_pictures.size());
+  std::printf("first screen %dx%d, %zu pictures loaded:", g_width, g_height, g_pictures.size());
+  for (const std::string &path : g_pictures)
+    std::printf(" %s", path.substr(path.rfind('/') + 1).c_str());
+  std::printf("\n");
   return !g_pictures.empty();
 }
 
@@ -121,6 +125,21 @@ void BM_BareStartUp(benchmark::State &state) {
   for (auto _ : state)
     bareStartUp();
 }
+
+} // namespace
+
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
+  if (g_opened && path) {
+    std::string name = path;
+    size_t dot = name.rfind('.');
+    std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
+    if (suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg")
+      g_opened->push_back(name);
+  }
+  return __real_fopen(path, mode);
+}
+
+namespace {
 
 BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
