@@ -1,0 +1,72 @@
+#include "tests/support/frontend/GameRoad.h"
+
+#include "frontend/mainmenu/MainMenu.h"
+#include "gui/manager/Manager.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/TextButton.h"
+#include "screens/game/GameWindow.h"
+#include "services/profiles/Profiles.h"
+#include "tests/support/frontend/GameRun.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace gameroad {
+
+MainMenu *mainMenu() { return dynamic_cast<MainMenu *>(GameRun::window("mainmenu")); }
+
+GameWindow *gameWindow() { return dynamic_cast<GameWindow *>(GameRun::window("gamewindow")); }
+
+bool hasProfile(const std::string &name) {
+  Profiles *profiles = Profiles::peekInstance();
+  return profiles && profiles->contains(name);
+}
+
+void showAlone(const std::string &name) {
+  Manager *m = Manager::peekInstance();
+  HGUI::Window *shown = GameRun::window(name);
+  if (!m || !shown)
+    return;
+  for (HGUI::Window *w : m->getRootWindow()->getChildren())
+    if (w != shown && w->isVisible() && !w->getName().empty() && GameRun::window(w->getName()) == w)
+      w->setVisible(false);
+  shown->setVisible(true);
+  shown->setFocusLock(true);
+  m->bringWindowToFront(shown);
+}
+
+void skipLogos(GameRun &run) {
+  run.waitShown("logoscreens", 300);
+  // A click skips a logo; the last one hands over to the menu.
+  auto ticks = std::make_shared<int>(0);
+  run.waitFor(
+      "main menu after the logos",
+      [ticks] {
+        if (GameRun::isShown("mainmenu"))
+          return true;
+        if (++*ticks % 8 == 0 && GameRun::window("logoscreens")->isVisible())
+          GameRun::clickAt(512, 384);
+        return false;
+      },
+      600);
+}
+
+void playFromMenu(GameRun &run, int players) {
+  run.act(players == 1 ? "play" : "two players", [players] {
+    MainMenu *menu = mainMenu();
+    GameRun::clickOn(players == 1 ? static_cast<HGUI::Window *>(menu->getPlayButton())
+                                  : static_cast<HGUI::Window *>(menu->getTwoPlayerButton()));
+  });
+}
+
+void levelPlays(GameRun &run, int players, int maxTicks) {
+  run.waitFor(
+      "a level plays with " + std::to_string(players) + " goo(s)",
+      [players] {
+        GameWindow *game = gameWindow();
+        return game && GameRun::isShown("gamewindow") && game->isPlaying() && game->getNumGoos() == players;
+      },
+      maxTicks);
+}
+
+} // namespace gameroad

@@ -1,0 +1,31 @@
+#pragma once
+// The road a player takes through the front end, as steps of a GameRun:
+// each helper adds the clicks and waits of one stretch, so a test reads as
+// the player's road.
+#include <string>
+
+class GameRun;
+class GameWindow;
+class MainMenu;
+
+namespace HGUI {
+class Window;
+}
+
+namespace gameroad {
+
+MainMenu *mainMenu();
+GameWindow *gameWindow();
+bool hasProfile(const std::string &name);
+// Shows the top-level window in front of the others, as a script or a
+// screen handing over would.
+void showAlone(const std::string &name);
+
+// Clicks through the logos until the main menu has faded in.
+void skipLogos(GameRun &run);
+// One or two players from the main menu, on to the level select.
+void playFromMenu(GameRun &run, int players);
+// The game window plays a level with that many goos.
+void levelPlays(GameRun &run, int players, int maxTicks = 900);
+
+} // namespace gameroad
