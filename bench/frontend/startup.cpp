@@ -1,8 +1,9 @@
 // Start-up to the first screen (the shell's start-up with the game's
-// composition, one update tick, one drawn frame, presented) against a bare
-// SDL program that opens the same window, makes textures of the same
-// picture files and presents once; both in the same run, on the software
-// renderer. Prints the ratio (goal: within 1.5).
+// composition, one update tick, one drawn frame, presented) and on to the
+// main menu (the logos skipped, the menu's first frame drawn) against a
+// bare SDL program that opens the same window, reads and decodes the same
+// picture files into textures and presents once; all in the same run, on
+// the software renderer. Prints the ratios (goal: within 1.5).
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
@@ -14,6 +15,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "gui/app/AppFolders.h"
+#include "gui/window/Window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -46,6 +48,26 @@ __attribute__((noinline)) KWindowSDL *gameStartUp() {
     AppShell::runDrawFrame();
     window->flipBackBuffer(false);
   }
+  return window;
+}
+
+// The logos skipped at once, as clicks skip them: the menu's first frame.
+__attribute__((noinline)) KWindowSDL *gameStartUpToMainMenu() {
+  KWindowSDL *window = gameStartUp();
+  Manager *manager = Manager::peekInstance();
+  if (!window || !manager)
+    return window;
+  HGUI::Window *logos = manager->findWindow("logoscreens");
+  HGUI::Window *menu = manager->findWindow("mainmenu");
+  if (logos)
+    logos->setVisible(false);
+  if (menu) {
+    menu->setVisible(true);
+    manager->bringWindowToFront(menu);
+  }
+  AppShell::runUpdateTick();
+  AppShell::runDrawFrame();
+  window->flipBackBuffer(false);
   return window;
 }
 
@@ -83,10 +105,10 @@ void bareStartUp() {
   SDL_Quit();
 }
 
-// One start-up of the game to learn its window size and the pictures it
-// loads.
+// One start-up of the game to the main menu to learn its window size and
+// the pictures it loads.
 bool survey() {
-  KWindowSDL *window = gameStartUp();
+  KWindowSDL *window = gameStartUpToMainMenu();
   if (!window) {
     std::fprintf(stderr, "the game did not start\n");
     return false;
@@ -117,12 +139,22 @@ void BM_GameStartUp(benchmark::State &state) {
   }
 }
 
+void BM_GameStartUpToMainMenu(benchmark::State &state) {
+  for (auto _ : state) {
+    gameStartUpToMainMenu();
+    state.PauseTiming();
+    gameShutDown();
+    state.ResumeTiming();
+  }
+}
+
 void BM_BareStartUp(benchmark::State &state) {
   for (auto _ : state)
     bareStartUp();
 }
 
 BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 
@@ -150,10 +182,14 @@ int main(int argc, char **argv) {
     return 1;
   benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double game = reporter.timeOf("BM_GameStartUp"), bare = reporter.timeOf("BM_BareStartUp");
+  double game = reporter.timeOf("BM_GameStartUp/"), menu = reporter.timeOf("BM_GameStartUpToMainMenu"),
+         bare = reporter.timeOf("BM_BareStartUp");
   if (game > 0 && bare > 0)
     std::printf("start-up to the first screen: %.1f ms; game / bare SDL program = %.2f (goal <= 1.5)\n", game,
                 game / bare);
+  if (menu > 0 && bare > 0)
+    std::printf("start-up to the main menu: %.1f ms; game / bare read and decode = %.2f (goal <= 1.5)\n", menu,
+                menu / bare);
   benchmark::Shutdown();
   return 0;
 }
