@@ -17,7 +17,7 @@
 #include "gui/shell/AppShell.h"
 #include "screens/game/GameWindow.h"
 #include "services/options/Options.h"
-#include "tests/support/frontend/GameRoad.h"
+#include "tests/frontend/support/GameRoad.h"
 #include "world/engine/ElementEngine.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"

@@ -16,8 +16,8 @@
 #include "screens/game/GameWindow.h"
 #include "services/profiles/Profiles.h"
 #include "tests/gui/UserFolderSandbox.h"
-#include "tests/support/frontend/GameRoad.h"
-#include "tests/support/frontend/GameRun.h"
+#include "tests/frontend/support/GameRoad.h"
+#include "tests/frontend/support/GameRun.h"
 
 #include <cstdio>
 #include <filesystem>

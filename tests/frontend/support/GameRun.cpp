@@ -1,4 +1,4 @@
-#include "tests/support/frontend/GameRun.h"
+#include "tests/frontend/support/GameRun.h"
 
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"

@@ -1,4 +1,4 @@
-#include "tests/support/frontend/GooBot.h"
+#include "tests/frontend/support/GooBot.h"
 
 #include "entities/controllers/ControllerGreyGoo.h"
 #include "entities/entity/ElementEntity.h"

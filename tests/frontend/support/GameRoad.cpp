@@ -1,4 +1,4 @@
-#include "tests/support/frontend/GameRoad.h"
+#include "tests/frontend/support/GameRoad.h"
 
 #include "frontend/mainmenu/MainMenu.h"
 #include "gui/manager/Manager.h"
@@ -6,7 +6,7 @@
 #include "gui/widgets/TextButton.h"
 #include "screens/game/GameWindow.h"
 #include "services/profiles/Profiles.h"
-#include "tests/support/frontend/GameRun.h"
+#include "tests/frontend/support/GameRun.h"
 
 #include <algorithm>
 #include <memory>
