@@ -14,6 +14,7 @@
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "screens/game/GameWindow.h"
+#include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/frontend/support/GameRoad.h"
@@ -117,6 +118,19 @@ TEST_F(GameRoadTest, TwoPlayersShareTheFirstLevel) {
   finish(run);
 }
 
+TEST_F(GameRoadTest, TwoPlayersOnASplitScreen) {
+  GameRun run;
+  skipLogos(run);
+  // As the display window's split-screen box would set it.
+  run.act("split screen", [] { Options::getInstance()->setSavedSplitScreen(true); });
+  playFromMenu(run, 2);
+  levelPlays(run, 2);
+  run.waitFor("two views", [] { return gameWindow()->getNumViews() == 2; });
+  run.waitTicks(90);
+  run.screenshot("road_level_split_screen.png");
+  finish(run);
+}
+
 TEST_F(GameRoadTest, APlayerIsCreatedRenamedAndDeletedAndTheExitQuestionWritesEveryFile) {
   GameRun run;
   skipLogos(run);
@@ -193,7 +207,7 @@ TEST_F(GameRoadTest, GalleryAndCreditsForPeopleToLookAt) {
   // The credits follow the last comic; shown here directly.
   run.act("credits", [] { showAlone("creditswindow"); });
   run.waitShown("creditswindow");
-  run.waitTicks(120);
+  run.waitTicks(360);
   run.screenshot("road_credits.png");
   finish(run);
 }

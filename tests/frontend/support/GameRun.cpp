@@ -15,6 +15,7 @@
 #include "tests/engine/GraphicTestSupport.h"
 
 #include <cctype>
+#include <memory>
 
 namespace {
 
@@ -119,7 +120,18 @@ GameRun &GameRun::click(const std::string &what, const std::string &name, Finder
 }
 
 GameRun &GameRun::screenshot(const std::string &name) {
-  return act("screenshot " + name, [this, name] { pendingShot = name; });
+  // Done once the frame after the asking tick was drawn and saved.
+  auto asked = std::make_shared<bool>(false);
+  return waitFor(
+      "screenshot " + name,
+      [this, name, asked] {
+        if (*asked)
+          return pendingShot.empty();
+        pendingShot = name;
+        *asked = true;
+        return false;
+      },
+      3);
 }
 
 GameRun &GameRun::expectQuit(int maxTicks) {
