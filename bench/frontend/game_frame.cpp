@@ -8,6 +8,7 @@
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
+#include "bench/support/BenchUserFolder.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "entities/entity/ElementEntity.h"
@@ -40,20 +41,8 @@ constexpr double kFrameMs = 16.0;
 constexpr int kFramesPerStart = 600;
 
 std::string g_level;
-int g_entities = 0;
+int g_entities = -1;
 int g_frames = 0;
-
-int countEntities(GameWindow &game) {
-  int count = 0;
-  MultiLevel *levels = game.getMultiLevel();
-  for (int i = 0; levels && i < levels->getNumParts(); ++i) {
-    std::vector<ElementPtr> all;
-    if (ElementEngine *engine = levels->getPart(i)->getElementEngine())
-      engine->collectEntities(all);
-    count += int(all.size());
-  }
-  return count;
-}
 
 bool levelFilesExist(const std::string &id) {
   const std::string folder = AppFolders::getInstance()->getLevelsFolder();
@@ -68,7 +57,7 @@ void chooseBusiestLevel(GameWindow &game) {
     for (const auto &entry : *list) {
       if (!levelFilesExist(entry->id) || !game.startLevel(entry->id, 0, 2, false))
         continue;
-      const int count = countEntities(game);
+      const int count = gameroad::thingsInLevel(game);
       if (count > g_entities) {
         g_entities = count;
         g_level = entry->id;
@@ -111,20 +100,7 @@ BENCHMARK(BM_GameTickAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  char home[] = "/tmp/bench_game_frame_XXXXXX";
-  const bool ownHome = !std::getenv("XDG_DATA_HOME") && mkdtemp(home);
-  if (ownHome)
-    setenv("XDG_DATA_HOME", home, 1);
-  struct RemoveHome {
-    const char *path;
-    ~RemoveHome() {
-      if (path)
-        std::filesystem::remove_all(path);
-    }
-  } removeHome{ownHome ? home : nullptr};
+  BenchUserFolder home("bench_game_frame");
   benchmark::Initialize(&argc, argv);
   Composition::install();
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -132,16 +108,20 @@ int main(int argc, char **argv) {
   GameWindow *game = gameroad::gameWindow();
   if (!g_window || !game) {
     std::fprintf(stderr, "the game did not start\n");
+    AppShell::shutDown();
+    KMain::shutDownSdl();
     return 1;
   }
   chooseBusiestLevel(*game);
   if (g_level.empty() || !startBusiestLevel()) {
     std::fprintf(stderr, "no level to play\n");
+    AppShell::shutDown();
+    KMain::shutDownSdl();
     return 1;
   }
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(g_window->getRenderer(), &width, &height);
-  std::printf("busiest level %s: %d entities; two players, %d views, %dx%d\n", g_level.c_str(), g_entities,
+  std::printf("busiest level %s: %d entities besides the goos; two players, %d views, %dx%d\n", g_level.c_str(), g_entities,
               game->getNumViews(), width, height);
 
   benchreport::RatioReporter reporter;

@@ -7,6 +7,7 @@
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
+#include "bench/support/BenchUserFolder.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
@@ -161,21 +162,7 @@ BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  // A user folder of its own for the debug log and settings.
-  char home[] = "/tmp/bench_startup_XXXXXX";
-  const bool ownHome = !std::getenv("XDG_DATA_HOME") && mkdtemp(home);
-  if (ownHome)
-    setenv("XDG_DATA_HOME", home, 1);
-  struct RemoveHome {
-    const char *path;
-    ~RemoveHome() {
-      if (path)
-        std::filesystem::remove_all(path);
-    }
-  } removeHome{ownHome ? home : nullptr};
+  BenchUserFolder home("bench_startup");
   benchmark::Initialize(&argc, argv);
   Composition::install();
   if (!survey())

@@ -72,22 +72,6 @@ bool won(GameWindow &game) {
   return false;
 }
 
-// Entities other than the goos, in every part.
-int thingsInLevel(GameWindow &game) {
-  int count = 0;
-  MultiLevel *levels = game.getMultiLevel();
-  for (int i = 0; levels && i < levels->getNumParts(); ++i) {
-    std::vector<ElementPtr> all;
-    if (levels->getPart(i)->getElementEngine())
-      levels->getPart(i)->getElementEngine()->collectEntities(all);
-    for (const ElementPtr &element : all) {
-      auto *entity = dynamic_cast<ElementEntity *>(element.get());
-      count += entity && !entity->isPlayer();
-    }
-  }
-  return count;
-}
-
 bool lost(GameWindow &game) {
   for (const auto &goo : game.getGoos())
     if (goo && !goo->isDead())
@@ -156,7 +140,7 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
   ASSERT_NE(game, nullptr);
   ASSERT_TRUE(game->startLevel(level.id, 0, 1, false)) << level.id;
   gameroad::showAlone("gamewindow");
-  if (thingsInLevel(*game) == 0)
+  if (gameroad::thingsInLevel(*game) == 0)
     GTEST_SKIP() << level.id << " holds nothing to eat yet";
 
   GooBot bot;

@@ -1,5 +1,6 @@
 #include "tests/frontend/support/GameRoad.h"
 
+#include "entities/entity/ElementEntity.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "gui/manager/Manager.h"
 #include "gui/widgets/GraphicButton.h"
@@ -7,9 +8,13 @@
 #include "screens/game/GameWindow.h"
 #include "services/profiles/Profiles.h"
 #include "tests/frontend/support/GameRun.h"
+#include "world/engine/ElementEngine.h"
+#include "world/level/Level.h"
+#include "world/level/MultiLevel.h"
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace gameroad {
 
@@ -20,6 +25,21 @@ GameWindow *gameWindow() { return dynamic_cast<GameWindow *>(GameRun::window("ga
 bool hasProfile(const std::string &name) {
   Profiles *profiles = Profiles::peekInstance();
   return profiles && profiles->contains(name);
+}
+
+int thingsInLevel(GameWindow &game) {
+  int count = 0;
+  MultiLevel *levels = game.getMultiLevel();
+  for (int i = 0; levels && i < levels->getNumParts(); ++i) {
+    std::vector<ElementPtr> all;
+    if (ElementEngine *engine = levels->getPart(i)->getElementEngine())
+      engine->collectEntities(all);
+    for (const ElementPtr &element : all) {
+      auto *entity = dynamic_cast<ElementEntity *>(element.get());
+      count += entity && !entity->isPlayer();
+    }
+  }
+  return count;
 }
 
 void showAlone(const std::string &name) {

@@ -17,6 +17,8 @@ namespace gameroad {
 MainMenu *mainMenu();
 GameWindow *gameWindow();
 bool hasProfile(const std::string &name);
+// Entities other than the goos, over every part of the level playing.
+int thingsInLevel(GameWindow &game);
 // Shows the top-level window in front of the others, as a script or a
 // screen handing over would.
 void showAlone(const std::string &name);
