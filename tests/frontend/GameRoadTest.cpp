@@ -92,6 +92,7 @@ TEST_F(GameRoadTest, NewPlayerGoesFromTheLogosThroughTheMenuIntoTheFirstLevel) {
   skipLogos(run);
   run.screenshot("road_main_menu.png");
   playFromMenu(run, 1);
+  intoLevel(run, "lab2");
   levelPlays(run, 1);
   run.waitTicks(90);
   run.screenshot("road_level_one_player.png");
@@ -112,6 +113,7 @@ TEST_F(GameRoadTest, TwoPlayersShareTheFirstLevel) {
   GameRun run;
   skipLogos(run);
   playFromMenu(run, 2);
+  intoLevel(run, "lab2");
   levelPlays(run, 2);
   run.waitTicks(90);
   run.screenshot("road_level_two_players.png");
@@ -124,6 +126,7 @@ TEST_F(GameRoadTest, TwoPlayersOnASplitScreen) {
   // As the display window's split-screen box would set it.
   run.act("split screen", [] { Options::getInstance()->setSavedSplitScreen(true); });
   playFromMenu(run, 2);
+  intoLevel(run, "lab2");
   levelPlays(run, 2);
   run.waitFor("two views", [] { return gameWindow()->getNumViews() == 2; });
   run.waitTicks(90);

@@ -2,6 +2,7 @@
 
 #include "entities/entity/ElementEntity.h"
 #include "frontend/mainmenu/MainMenu.h"
+#include "gui/host/GameHost.h"
 #include "gui/manager/Manager.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
@@ -11,6 +12,8 @@
 #include "world/engine/ElementEngine.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -76,6 +79,38 @@ void playFromMenu(GameRun &run, int players) {
     MainMenu *menu = mainMenu();
     GameRun::clickOn(players == 1 ? static_cast<HGUI::Window *>(menu->getPlayButton())
                                   : static_cast<HGUI::Window *>(menu->getTwoPlayerButton()));
+  });
+}
+
+namespace {
+
+bool levelPlaying() {
+  GameWindow *game = gameWindow();
+  return game && game->isVisible() && game->isPlaying();
+}
+
+// Runs a line of Lua in the game's script host; false when the global
+// function it calls does not exist or the line fails.
+bool runScriptCall(const std::string &function, const std::string &line) {
+  lua_State *L = HGUI::scriptHost().getState();
+  if (!L)
+    return false;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, function.c_str());
+  const bool exists = lua_isfunction(L, -1);
+  lua_settop(L, top);
+  const bool ran = exists && luaL_loadstring(L, line.c_str()) == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
+  lua_settop(L, top);
+  return ran;
+}
+
+} // namespace
+
+void intoLevel(GameRun &run, const std::string &levelId) {
+  run.waitFor("into " + levelId, [levelId] {
+    if (levelPlaying())
+      return true;
+    return GameRun::isShown("levelselect") && runScriptCall("loadLevel", "loadLevel(\"" + levelId + "\")");
   });
 }
 

@@ -27,6 +27,10 @@ void showAlone(const std::string &name);
 void skipLogos(GameRun &run);
 // One or two players from the main menu, on to the level select.
 void playFromMenu(GameRun &run, int players);
+// From the level select into the level: a level select that scripts can
+// start levels from gets "loadLevel"; the one that leads into the first
+// level by itself is left to it.
+void intoLevel(GameRun &run, const std::string &levelId);
 // The game window plays a level with that many goos.
 void levelPlays(GameRun &run, int players, int maxTicks = 900);
 
