@@ -94,6 +94,7 @@ TEST_F(GameRoadTest, NewPlayerGoesFromTheLogosThroughTheMenuIntoTheFirstLevel) {
   playFromMenu(run, 1);
   intoLevel(run, "lab2");
   levelPlays(run, 1);
+  pastTheTip(run);
   run.waitTicks(90);
   run.screenshot("road_level_one_player.png");
   finish(run);
@@ -115,6 +116,7 @@ TEST_F(GameRoadTest, TwoPlayersShareTheFirstLevel) {
   playFromMenu(run, 2);
   intoLevel(run, "lab2");
   levelPlays(run, 2);
+  pastTheTip(run);
   run.waitTicks(90);
   run.screenshot("road_level_two_players.png");
   finish(run);
@@ -129,6 +131,7 @@ TEST_F(GameRoadTest, TwoPlayersOnASplitScreen) {
   intoLevel(run, "lab2");
   levelPlays(run, 2);
   run.waitFor("two views", [] { return gameWindow()->getNumViews() == 2; });
+  pastTheTip(run);
   run.waitTicks(90);
   run.screenshot("road_level_split_screen.png");
   finish(run);

@@ -6,6 +6,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/game/GameWindow.h"
 #include "services/profiles/Profiles.h"
 #include "tests/frontend/support/GameRun.h"
@@ -115,13 +116,40 @@ void intoLevel(GameRun &run, const std::string &levelId) {
 }
 
 void levelPlays(GameRun &run, int players, int maxTicks) {
+  auto ticks = std::make_shared<int>(0);
   run.waitFor(
       "a level plays with " + std::to_string(players) + " goo(s)",
-      [players] {
+      [players, ticks] {
         GameWindow *game = gameWindow();
-        return game && GameRun::isShown("gamewindow") && game->isPlaying() && game->getNumGoos() == players;
+        auto *comic = dynamic_cast<ComicWindow *>(GameRun::window("comicwindow"));
+        if (game && GameRun::isShown("gamewindow") && game->isPlaying() && game->getNumGoos() == players &&
+            !(comic && comic->isVisible()))
+          return true;
+        // A level's comic is paged through with its arrow.
+        if (++*ticks % 20 == 0 && comic && GameRun::isShown("comicwindow") && comic->getArrowButton() &&
+            comic->getArrowButton()->isVisible())
+          GameRun::clickOn(comic->getArrowButton());
+        return false;
       },
       maxTicks);
+}
+
+void pastTheTip(GameRun &run) {
+  auto clicked = std::make_shared<bool>(false);
+  run.waitFor(
+      "past the tip",
+      [clicked] {
+        GameWindow *game = gameWindow();
+        if (game && game->getLevelTime() > 0.1)
+          return true;
+        HGUI::Window *button = GameRun::findButton(game, GameRun::text("continue"));
+        if (button && !*clicked) {
+          GameRun::clickOn(button);
+          *clicked = true;
+        }
+        return false;
+      },
+      300);
 }
 
 } // namespace gameroad

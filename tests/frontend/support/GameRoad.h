@@ -33,5 +33,8 @@ void playFromMenu(GameRun &run, int players);
 void intoLevel(GameRun &run, const std::string &levelId);
 // The game window plays a level with that many goos.
 void levelPlays(GameRun &run, int players, int maxTicks = 900);
+// The level's tip, when one shows, is clicked away; done once the level
+// time runs.
+void pastTheTip(GameRun &run);
 
 } // namespace gameroad

@@ -1,13 +1,14 @@
 #include "tests/frontend/support/GooBot.h"
 
 #include "entities/controllers/ControllerGreyGoo.h"
+#include "entities/entity/BodyUnits.h"
 #include "entities/entity/ElementEntity.h"
 #include "screens/game/GameWindow.h"
 #include "world/engine/ElementEngine.h"
 #include "world/level/Level.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
 namespace {
@@ -77,10 +78,14 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
   part->getElementEngine()->collectEntities(all);
 
   const Point at = goo.getPosition();
-  const ElementEntity *nearest = nullptr;
-  double nearestDistance = 0;
+  auto leftAlone = [&state, this](const ElementEntity *entity) {
+    auto found = state.givenUpUntil.find(entity);
+    return found != state.givenUpUntil.end() && found->second > tick;
+  };
+  const ElementEntity *best = nullptr;
+  double bestDistance = 0, bestCost = 0, targetCost = 0;
+  bool targetValid = false;
   Point away;
-  bool targetAlive = false;
   for (const ElementPtr &element : all) {
     auto *other = dynamic_cast<ElementEntity *>(element.get());
     if (!other || other == &goo || other->isDead() || other->isRemoved() || other->isPlayer() ||
@@ -88,8 +93,6 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
       continue;
     const Point to(other->getX() - at.x, other->getY() - at.y);
     const double d = std::max(0.0, length(to) - goo.getRadius() - other->getRadius());
-    if (other == state.target)
-      targetAlive = true;
     if (threatens(*other, goo) && !other->isStatic()) {
       const double reach = std::max(3.0 * other->getRadius(), 4.0 * goo.getRadius());
       if (d < reach) {
@@ -100,26 +103,33 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
       }
       continue;
     }
-    if (!eats(goo, *other))
+    if (!eats(goo, *other) || leftAlone(other))
       continue;
-    auto skipped = state.givenUpUntil.find(other);
-    if (skipped != state.givenUpUntil.end() && skipped->second > tick)
-      continue;
-    if (!nearest || d < nearestDistance) {
-      nearest = other;
-      nearestDistance = d;
+    // Big mouthfuls near by first; things that run faster than the goo
+    // (its top speed is about 500 level units a second) are poor prey.
+    const double speed = other->getBody() ? BodyUnits::lengthOf(BodyUnits::velocityOf(other->getBody())) : 0.0;
+    const double worth = 0.3 + std::min(other->getArea() / std::max(goo.getArea(), 1.0), 1.0);
+    const double cost = d / worth * (speed > 250.0 ? 4.0 : 1.0);
+    if (other == state.target) {
+      targetValid = true;
+      targetCost = cost;
+    }
+    if (!best || cost < bestCost) {
+      best = other;
+      bestDistance = d;
+      bestCost = cost;
     }
   }
 
-  // Keep a target while it comes nearer; one that stays out of reach is
-  // left alone for a while.
-  if (state.target && (!targetAlive || state.givenUpUntil.count(state.target)))
+  // Keep a target while it comes nearer, unless a much better one shows;
+  // one that stays out of reach is left alone for a while.
+  if (!targetValid)
     state.target = nullptr;
-  if (!state.target || (nearest && nearest != state.target && nearestDistance < 0.5 * state.bestDistance)) {
-    state.target = nearest;
-    state.bestDistance = nearest ? nearestDistance : 0;
+  if (!state.target || (best && best != state.target && bestCost < 0.5 * targetCost)) {
+    state.target = best;
+    state.bestDistance = best ? bestDistance : 0;
     state.sinceCloser = 0;
-    if (nearest)
+    if (best)
       ++targetsChosen;
   }
   Point toward;
