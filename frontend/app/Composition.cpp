@@ -5,11 +5,13 @@
 #include "entities/host/AudioEntitySounds.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
-#include "frontend/levelselect/FirstLevelRoad.h"
+#include "frontend/app/FrontEndRoads.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "frontend/loading/LoadingText.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
 #include "screens/game/PartNameTables.h"
+#include "screens/highscores/HighScoreLevels.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
@@ -31,10 +33,7 @@ EatenCatalogueAdapter g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
-
-// Until the level select exists, starting a game from the main menu plays
-// the first level.
-HGUI::Window *makeFirstLevelRoad() { return new FirstLevelRoad(); }
+FrontEndRoads g_inGameRoads;
 } // namespace
 
 void install() {
@@ -60,8 +59,8 @@ void install() {
   world.partTables = &g_partTables;
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
-
-  g_startUp.getWindowTable().replaceFactory("levelselect", &makeFirstLevelRoad);
+  installInGameRoads(&g_inGameRoads);
+  HighScoreLevels::setDisplayNamer(&LevelSelect::levelDisplayName);
 }
 
 GameStartUp &startUp() { return g_startUp; }

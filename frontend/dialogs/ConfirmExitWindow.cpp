@@ -1,7 +1,7 @@
 #include "frontend/dialogs/ConfirmExitWindow.h"
 
 #include "frontend/common/ScreenTransitions.h"
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
 #include "gui/widgets/TextBox.h"

@@ -1,6 +1,6 @@
 #include "frontend/dialogs/NotifyOkWindow.h"
 
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "gui/widgets/TextBox.h"
 #include "gui/widgets/TextButton.h"
 

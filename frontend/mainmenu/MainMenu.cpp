@@ -1,6 +1,7 @@
 #include "frontend/mainmenu/MainMenu.h"
 
 #include "frontend/common/ScreenTransitions.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ChunkedImage.h"
@@ -15,6 +16,7 @@
 #include "gui/window/Transition.h"
 #include "frontend/options/OptionsWindow.h"
 #include "frontend/profiles/ChangePlayerWindow.h"
+#include "frontend/widgets/FrontEndWidgets.h"
 #include "frontend/splash/SplashAdWindow.h"
 #include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
@@ -76,16 +78,7 @@ void MainMenu::build() {
   setWorldTop(-300);
   setWorldBottom(300);
 
-  if (getWidth() < options->getWidth() || getHeight() < options->getScreenHeight()) {
-    frameWindow = new HGUI::FancyWindow(1, false, "");
-    frameWindow->setSize(getWidth() + 14, getHeight() + 14);
-    frameWindow->setAlignment(AlignCentre, AlignCentre);
-    frameWindow->setInputTransparent(true);
-    frameWindow->setFilled(false);
-    frameWindow->setDrawable(false);
-    frameWindow->setScreenSizeInset(true);
-    addChild(frameWindow);
-  }
+  frameWindow = FrontEndWidgets::addLayoutFrame(*this);
 
   const int y0 = options->isSmallScreen() ? 160 : 200;
   playButton = makePictureButton("mwmainbuttonplay");
@@ -247,6 +240,15 @@ void MainMenu::onButtonClicked(HGUI::Window *source) {
 void MainMenu::startPlay(HGUI::Window *source) {
   const int players = source == twoPlayerButton ? 2 : 1;
   Options::getInstance()->setNumPlayers(players);
-  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25),
-                              find("levelselect"));
+  auto *levelSelect = dynamic_cast<LevelSelect *>(find("levelselect"));
+  if (levelSelect) {
+    levelSelect->setMode(1);
+    levelSelect->setNumPlayers(players);
+    levelSelect->setBonus(0);
+  }
+  if (levelSelect) {
+    levelSelect->refresh();
+    levelSelect->showPage();
+  }
+  ScreenTransitions::handOver(*this, make(5, 0, 90, 0.25), make(6, 0, 0, 0.25), levelSelect);
 }

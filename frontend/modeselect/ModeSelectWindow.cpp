@@ -1,6 +1,7 @@
 #include "frontend/modeselect/ModeSelectWindow.h"
 
 #include "frontend/common/ScreenTransitions.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ImageMap.h"
@@ -170,12 +171,22 @@ void ModeSelectWindow::onButtonClicked(HGUI::Window *source) {
   if (source == backButton)
     goToMainMenu();
   else if (source == timedButton || source == untimedButton || source == timedBonusButton ||
-           source == untimedBonusButton)
+           source == untimedBonusButton) {
+    if (auto *levelSelect = dynamic_cast<LevelSelect *>(ScreenTransitions::find("levelselect"))) {
+      levelSelect->setMode(source == timedButton || source == timedBonusButton ? 1 : 0);
+      levelSelect->setBonus(source == timedBonusButton || source == untimedBonusButton ? 1 : 0);
+      levelSelect->setNumPlayers(numPlayers);
+    }
     goToLevelSelect();
+  }
 }
 
 void ModeSelectWindow::goToLevelSelect() {
   Manager::getInstance()->bringWindowToFrontByName("modeselectwindow");
+  if (auto *levelSelect = dynamic_cast<LevelSelect *>(ScreenTransitions::find("levelselect"))) {
+    levelSelect->refresh();
+    levelSelect->showPage();
+  }
   ScreenTransitions::handOver(*this, ScreenTransitions::make(5, 0, 90, 0.25),
                               ScreenTransitions::make(6, 0, 0, 0.25),
                               ScreenTransitions::find("levelselect"));

@@ -1,6 +1,6 @@
 #include "frontend/options/ControlsWindow.h"
 
-#include "frontend/dialogs/NotTabletConfirmWindow.h"
+#include "screens/hud/NotTabletConfirmWindow.h"
 #include "frontend/widgets/FrontEndWidgets.h"
 #include "gui/data/StringTable.h"
 #include "gui/widgets/CheckBox.h"

@@ -1,6 +1,6 @@
 #include "frontend/profiles/DeletePlayerWindow.h"
 
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/profiles/PlayerDialogs.h"
 #include "frontend/widgets/FrontEndWidgets.h"

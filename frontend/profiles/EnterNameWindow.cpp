@@ -2,7 +2,7 @@
 
 #include "engine/sdl/KInput.h"
 #include "engine/src/generic/KEvent.h"
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/profiles/PlayerDialogs.h"
 #include "frontend/widgets/FrontEndWidgets.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entities/store/ElementEntityDefs.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
 #include "entities/store/EntitySingletons.h"
 #include "gui/app/DebugFile.h"
@@ -15,6 +16,7 @@
 #include "gui/window/Window.h"
 #include "screens/highscores/HighScoreLevels.h"
 #include "screens/highscores/HighScoreLimits.h"
+#include "screens/hud/UnitConverter.h"
 #include "services/audio/IntroLoop.h"
 #include "services/controller/IOSGameController.h"
 #include "services/display/DisplayModes.h"
@@ -128,8 +130,8 @@ void GameStartUp::shutDown() {
   MidLevelProgress::destroyInstance();
   log("Delete HighScoreLimits Instance");
   HighScoreLimits::destroyInstance();
-  // Not built by this game yet; the line keeps the log's fixed order.
   log("Delete UnitConverter Instance");
+  UnitConverter::destroyInstance();
   log("Delete CombineEffects Instance");
   CombineEffects::deleteInstance();
   log("Delete HighScoreLevels Instance");
@@ -159,4 +161,9 @@ void GameStartUp::onEvent(GuiEvent *event) {
 void GameStartUp::refreshModeSelectLocks() {
   if (auto *modes = dynamic_cast<ModeSelectWindow *>(windows.find("modeselectwindow")))
     modes->refreshLocks();
+}
+
+void GameStartUp::refreshLevelSelect() {
+  if (auto *levels = dynamic_cast<LevelSelect *>(windows.find("levelselect")))
+    levels->refresh();
 }

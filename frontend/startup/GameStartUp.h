@@ -20,6 +20,7 @@ public:
   void shutDown() override;
   void onEvent(GuiEvent *event) override;
   void refreshModeSelectLocks() override;
+  void refreshLevelSelect() override;
 
 private:
   WindowTable windows;

@@ -4,6 +4,8 @@
 #include "frontend/credits/CreditsWindow.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/gallery/EntityGallery.h"
+#include "frontend/levelselect/LevelSelect.h"
+#include "frontend/loading/LevelLoadingWindow.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -21,7 +23,10 @@
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
 #include "screens/comics/ComicWindow.h"
+#include "screens/endlevel/FailureWindow.h"
+#include "screens/endlevel/VictoryWindow.h"
 #include "screens/game/GameWindow.h"
+#include "screens/pause/GamePaused.h"
 
 namespace {
 
@@ -57,14 +62,14 @@ const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"MainMenu", "mainmenu", &make<MainMenu>},
     {"GameWindow", kGameWindow, &make<GameWindow>},
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
-    {"LevelSelect", kLevelSelect, &makePending<kLevelSelect, false>},
-    {"LevelLoadingWindow", kLevelLoading, &makePending<kLevelLoading, false>},
-    {"GamePaused", kGamePaused, &makePending<kGamePaused, true>},
+    {"LevelSelect", kLevelSelect, &make<LevelSelect>},
+    {"LevelLoadingWindow", kLevelLoading, &make<LevelLoadingWindow>},
+    {"GamePaused", kGamePaused, &make<GamePaused>},
     {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
     {"ComicWindow", kComic, &make<ComicWindow>},
     {"CreditsWindow", kCredits, &make<CreditsWindow>},
-    {"VictoryWindow", kVictory, &makePending<kVictory, true>},
-    {"FailureWindow", kFailure, &makePending<kFailure, true>},
+    {"VictoryWindow", kVictory, &make<VictoryWindow>},
+    {"FailureWindow", kFailure, &make<FailureWindow>},
     {"EntityGallery", kGallery, &make<EntityGallery>},
     {"OptionsWindow", kOptions, &make<OptionsWindow>},
     {"DisplayWindow", kDisplay, &make<DisplayWindow>},

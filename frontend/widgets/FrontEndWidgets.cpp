@@ -5,9 +5,11 @@
 #include "gui/manager/Manager.h"
 #include "gui/shapes/Shapes.h"
 #include "gui/widgets/CheckBox.h"
+#include "gui/widgets/FancyWindow.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "gui/window/Window.h"
+#include "services/options/Options.h"
 
 namespace FrontEndWidgets {
 
@@ -84,6 +86,21 @@ void setOptionsSuppressDraw(bool suppress) {
   HGUI::Window *options = manager ? manager->findWindow("optionswindow") : nullptr;
   if (OptionsWindow *o = dynamic_cast<OptionsWindow *>(options))
     o->setSuppressDraw(suppress);
+}
+
+HGUI::FancyWindow *addLayoutFrame(HGUI::Window &window) {
+  Options *options = Options::getInstance();
+  if (window.getWidth() >= options->getWidth() && window.getHeight() >= options->getScreenHeight())
+    return nullptr;
+  auto *frame = new HGUI::FancyWindow(1, false, "");
+  frame->setSize(window.getWidth() + 14, window.getHeight() + 14);
+  frame->setAlignment(HGUI::Window::AlignCentre, HGUI::Window::AlignCentre);
+  frame->setInputTransparent(true);
+  frame->setFilled(false);
+  frame->setDrawable(false);
+  frame->setScreenSizeInset(true);
+  window.addChild(frame);
+  return frame;
 }
 
 } // namespace FrontEndWidgets

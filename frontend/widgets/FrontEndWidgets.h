@@ -6,6 +6,7 @@
 
 namespace HGUI {
 class CheckBox;
+class FancyWindow;
 class Listener;
 class TextButton;
 class Transition;
@@ -33,6 +34,9 @@ HGUI::Transition *makeTransition(int type, int secondary, double angle, double s
 // Slide-and-fade out of a settings sub-window; the options window takes the
 // focus back and draws itself again.
 void returnToOptions(HGUI::Window &window);
+// The frame around a screen laid out smaller than the screen, added to it
+// but left to the screen to draw; null when the screen fills the screen.
+HGUI::FancyWindow *addLayoutFrame(HGUI::Window &window);
 // The options window draws nothing while a sub-window covers it.
 void setOptionsSuppressDraw(bool suppress);
 

@@ -50,6 +50,8 @@ int Font::getHeight() const {
   return std::max(1, text_->getHeightPix());
 }
 
+int Font::getSize() const { return text_ ? text_->getSizePix() : 0; }
+
 void Font::setColour(double r, double g, double b, double a) {
   if (text_)
     text_->setColor(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),

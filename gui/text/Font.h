@@ -22,6 +22,9 @@ public:
   void setHeight(int pixels);
   // The line height in pixels; never below 1 (callers divide by it).
   int getHeight() const;
+  // The size given to setHeight (the line height is a little more); 0
+  // before a renderer exists.
+  int getSize() const;
   void setColour(double r, double g, double b, double a);
   // Stored as floor(value).
   void setKerning(float value);

@@ -1,11 +1,19 @@
 #pragma once
 // The in-game screen: owns the level being played, the goo players and one
-// camera per view; starts a level, steps it tick by tick and draws it
-// through one view or two split-screen views. While a level plays it is the
-// entities' game window host.
+// camera per view; starts a level, steps it tick by tick, decides victory
+// and failure and hands over to the windows after a level, and draws it
+// through one view or two split-screen views with its heads-up children.
+// While a level plays it is the entities' game window host; the level
+// scripts reach it through the functions it registers.
 #include "entities/host/EntityHost.h"
-#include "screens/game/DeadlyWarnings.h"
+#include "gui/particles/LevelPartConversion.h"
+#include "gui/widgets/Listener.h"
 #include "gui/window/Window.h"
+#include "screens/comics/PausableGame.h"
+#include "screens/game/DeadlyWarnings.h"
+#include "screens/hud/HudHost.h"
+#include "services/eaten/EatenCounts.h"
+#include "services/script/ScriptGameWindow.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -13,14 +21,29 @@
 #include <string>
 #include <vector>
 
+class ComicSet;
+class EatenDisplay;
 class ElementEntity;
 class ElementGooStart;
 class GameCamera;
+class HelperArrow;
+class ImageMaps;
 class Level;
+class LevelStatus;
 class MultiLevel;
-struct GooBox;
+class ParticleEngine;
+class SwitchToTabletWindow;
+class TimerDisplay;
+class TipWindow;
+class ViewTransform;
+struct lua_State;
 
-class GameWindow : public HGUI::Window, public EntityGameWindowHost {
+class GameWindow : public HGUI::Window,
+                   public HGUI::Listener,
+                   public EntityGameWindowHost,
+                   public ScriptGameWindow,
+                   public PausableGame,
+                   public HudHost {
 public:
   using GooPtr = boost::shared_ptr<ElementEntity>;
 
@@ -53,8 +76,10 @@ public:
   void startOnSubLevel(const std::string &partName);
   const std::vector<GooPtr> &getPreviousGoos() const { return previousGoos; }
 
-  // One game step: the part's world, the play time and the cameras.
-  void tick();
+  // The play step of a tick: the part's world, the clock, part ends,
+  // victory and failure and the cameras.
+  void playStep();
+  // One tick: children and transitions, then the play step unless paused.
   void update() override;
   void draw() override;
   // The layers below or above of the current part for one view.
@@ -77,9 +102,9 @@ public:
   ElementGooStart *firstSinglePlayerStart(Level *part) const;
   Point gooStartCentre(Level *part) const;
 
-  Level *getCurrentPart() const { return currentPart; }
+  Level *getCurrentPart() const override { return currentPart; }
   MultiLevel *getMultiLevel() const { return multiLevel.get(); }
-  int getNumViews() const { return numViews; }
+  int getNumViews() const override { return numViews; }
   int getNumPlayers() const { return numPlayers; }
   GameCamera *getCamera(int view) const;
   const std::vector<GooPtr> &getGoos() const { return goos; }
@@ -89,6 +114,104 @@ public:
   double getTimeLimit() const { return timeLimit; }
   double getTimeLeft() const { return timeLeft; }
   bool isPlaying() const { return currentPart != nullptr; }
+
+  // Marks the sounds of the level and the goo players needed and loads them.
+  void loadSounds();
+  // Goo 0 takes the first player's sounds, every other goo the second's.
+  void loadGooSounds();
+
+  // --- tick, victory and failure ---
+  void handleEvent(GuiEvent *event) override;
+  void onButtonClicked(HGUI::Window *source) override;
+  void onTransitionFinished(bool shown) override;
+  void mouseMove(int x, int y, int button, bool moved) override;
+  void mouseDrag(int x, int y, int button, bool moved) override;
+  // Brings up the pause window unless a pause, a tip or the tablet offer is
+  // already up.
+  void pauseGame();
+  void setPaused(bool paused) override;
+  bool isPaused() const override { return paused; }
+  // Decides (once per tick) whether the attempt is lost and tells the
+  // failure window why.
+  bool decideFailure();
+  // True every nothing-smaller interval when no goo can eat anything left.
+  bool nothingSmallerLeft();
+  void updatePartTransition();
+  void applySharedSize();
+  void updatePauseButton();
+  // The victory burst of every goo.
+  void burstGoo();
+  void showVictory();
+  void fillVictoryWindow();
+  bool endsWithCredits() const;
+  void clearCheckpoint(bool flush);
+  void runComicStartScript();
+  void runTipScript();
+
+  bool isVictory() const { return victory; }
+  bool isFailureDecided() const { return failureDecided; }
+  double getAfterVictoryTime() const { return afterVictoryTime; }
+  double getAfterFailureTime() const { return afterFailureTime; }
+  double getDeadGooTime() const { return deadGooTime; }
+  bool isComicPending() const { return comicPending; }
+  bool isCreditsPending() const { return creditsPending; }
+  bool isTipShowing() const { return tipShowing; }
+  // Why the attempt was lost: a reason code for the failure window (-1
+  // when a string-table key is given instead) and the key.
+  int getFailureReasonCode() const { return failureReasonCode; }
+  const std::string &getFailureReasonKey() const { return failureReasonKey; }
+  // The play time as the results keep it, rounded to milliseconds.
+  int getResultTimeMs() const;
+  bool isTipSeen() const { return tipSeen; }
+
+  // --- views ---
+  // Black over the screen during the flash part change.
+  void drawPartChangeFlash();
+  bool isFlashPartChange() const;
+
+  // --- services for entities, windows and scripts ---
+  ComicSet *getComicSet() const { return comicSet.get(); }
+  int getGameMode() const { return gameMode; }
+  HelperArrow *getHelperArrowForGoo(const ElementEntity &goo);
+  GameCamera *getCameraForGoo(const ElementEntity &goo);
+  Level *getLevel() const { return currentPart; }
+  std::string getLevelName() const;
+  // The on-screen touch control; there is none on this platform.
+  HGUI::Window *getTouchControl() const override { return nullptr; }
+  EatenList &getEatenList() { return *eatenList; }
+  int getSpecialEatenTotal() const { return specialEatenTotal; }
+  int getPartSpecialCount() const { return partSpecialCount; }
+  double getSharedSize() const { return sharedSize; }
+  bool isCheatUsed() const { return cheatUsed; }
+  void setTipShowing(bool showing) override { tipShowing = showing; }
+  EatenDisplay *getEatenDisplay() const { return eatenDisplay; }
+  LevelStatus *getLevelStatus() const { return levelStatus; }
+  TimerDisplay *getTimerDisplay() const { return timerDisplay; }
+  TipWindow *getTipWindow() const { return tipWindow; }
+  SwitchToTabletWindow *getTabletOffer() const { return tabletOffer; }
+  HGUI::Window *getPauseButton() const { return pauseButton; }
+  const std::vector<std::unique_ptr<HelperArrow>> &getHelperArrows() const { return helperArrows; }
+  const std::vector<GooPtr> &getCarriedEaten() const { return carriedEaten; }
+  // A projectile fired by an attacking entity; null when the definition is
+  // unknown or the layer does not exist.
+  GooPtr spawnEntity(const std::string &definition, Level *part, int layer, int priority,
+                     const Point &position, double angle, double size, double speed);
+  double getMouseSteeringTime() const { return mouseSteeringTime; }
+  double getKeyboardSteeringTime() const { return keyboardSteeringTime; }
+  double getControllerSteeringTime() const { return controllerSteeringTime; }
+  double getKeyboardIdleTime() const { return keyboardIdleTime; }
+  double getControllerIdleTime() const { return controllerIdleTime; }
+  bool isKeyboardUsed() const { return keyboardUsed; }
+  bool isControllerUsed() const { return controllerUsed; }
+
+  // The level script functions, bound to the window named "gamewindow".
+  static void registerLevelFunctions(lua_State *L);
+  // The tip of the level, set by its tip script.
+  void setTipTitle(const std::string &key);
+  void setTipText(const std::string &key);
+  void setTipImage(const std::string &imageName);
+  // Shows the tip box, which takes the focus.
+  void activateTipWindow();
 
   // --- EntityGameWindowHost ---
   void setSharedSize(double value) override { sharedSize = value; }
@@ -103,24 +226,130 @@ public:
   const ViewCamera *getGooCamera(const ElementEntity &goo) override;
   bool getPlayerViewSize(int &width, int &height) override;
   void addDeadlyWarning(const ElementEntity &entity) override;
+  ParticleEngine *getParticles() override { return particles.get(); }
+  const LevelPartConversion *getPartConversion() override;
+  bool getHelperArrowTarget(const ElementEntity &goo, Point &target) override;
+  void consumeSharedSize(const ElementEntity &biter) override;
+  double getLevelGrowthRate() override;
+  double growthRateForSize(double area) override;
+  void onEntityEaten(int gooIndex, ElementEntity &victim) override;
+  void noteSteeringInputA() override;
+  void noteSteeringInputB() override;
+  void noteSteeringInputC() override;
+
+  // --- ScriptGameWindow ---
+  int getNumGoos() const override { return static_cast<int>(goos.size()); }
+  bool getGooArea(int index, double *area) const override;
+  void setGooArea(int index, double area) override;
+  void setCheatUsed() override { cheatUsed = true; }
+  void addSpecialEaten() override;
   const DeadlyWarnings &getDeadlyWarnings() const { return deadlyWarnings; }
 
   static constexpr int kMaxCameras = 4;
 
 private:
+  void checkPartEnd();
+  void enterPauseState();
+  void handOverAfterVictory();
+  void handOverAfterFailure();
+  // Fades the game out and the window of that name in.
+  void fadeOutTowards(const char *name);
+  void setFailureReason(int code, const std::string &key);
+  void carryEntities(Level *previous, double minCarriedArea);
+  void resumeFromCheckpoint(const std::string &name, int mode, int players, bool deadly);
+  void runLevelMusicScript();
+  void drawView(int view, int x, int y, int width, int height, bool allArrows);
+  void drawDeveloperOverlay(const ViewTransform &view);
+  // The heads-up children and the windows after a level.
+  void createChildren();
+  void deleteChildren();
+  void markTipImageNeeded(ImageMaps &maps);
+  void resetChildren();
+  void updateTabletOffer();
+  bool isTabletOfferVisible() const;
+  void updateHelperArrows();
+  void showStatus(double largestArea);
+  void capStatusBelowFull();
+  void showLevelComplete();
+  void showTime();
+  void tellFailureWindow();
+  void tellVictoryWindow(int timeMs);
+  void tellPauseWindowMode(HGUI::Window &pause);
+  void resetTip();
+  void showLevelHud();
+  void showPartScale();
+  void setPartStartSize(double area);
+  void showEaten(ElementEntity &victim);
+  void addHelperArrow(const GooPtr &goo);
+  void followGooWithArrow(int index, const GooPtr &goo);
+  void clearHelperArrows();
+  // Arrow of goo only, or every arrow when goo is -1.
+  void drawHelperArrows(const ViewTransform &view, int goo);
+
   void setGoo(int index, const GooPtr &goo);
   void assignControlMethods();
   void placeCameras();
   void updateCamera(GameCamera &camera, const std::vector<GooPtr> &list, int view);
   void holdGoosInView(GameCamera &camera, const std::vector<GooPtr> &list);
-  void drawView(int view, int x, int y, int width, int height);
+
+  // Previous part to current part, while a multi-part level plays.
+  class PartConversion : public LevelPartConversion {
+  public:
+    explicit PartConversion(GameWindow &owner) : owner(owner) {}
+    Point positionFromPreviousPart(const Point &p) const override;
+    double lengthFromPreviousPart(double length) const override;
+
+  private:
+    GameWindow &owner;
+  };
 
   std::string levelsFolder;
+  std::unique_ptr<ParticleEngine> particles;
+  std::unique_ptr<ComicSet> comicSet;
   DeadlyWarnings deadlyWarnings;
+  std::unique_ptr<EatenList> eatenList;
+  PartConversion partConversion{*this};
+  EatenDisplay *eatenDisplay = nullptr;
+  LevelStatus *levelStatus = nullptr;
+  TimerDisplay *timerDisplay = nullptr;
+  TipWindow *tipWindow = nullptr;
+  SwitchToTabletWindow *tabletOffer = nullptr;
+  HGUI::Window *pauseButton = nullptr;
+  std::vector<std::unique_ptr<HelperArrow>> helperArrows;
+  bool comicPending = false;
+  int failureReasonCode = -1;
+  std::string failureReasonKey;
+  bool creditsPending = false;
+  std::vector<GooPtr> carriedEaten;
+  bool victory = false;
+  double afterVictoryTime = 0.0;
+  bool failureDecided = false;
+  double afterFailureTime = 0.0;
+  bool cheatUsed = false;
+  double nothingSmallerTimer = 0.0;
+  double nothingSmallerInterval = 10.0;
+  bool paused = false;
+  bool tipShowing = false;
+  bool tipSeen = false;
+  int specialEatenTotal = 0;
+  int partSpecialCount = 0;
+  double deadGooTime = 0.0;
+  double mouseSteeringTime = 0.0;
+  double keyboardSteeringTime = 0.0;
+  double controllerSteeringTime = 0.0;
+  double keyboardIdleTime = 1000.0;
+  double controllerIdleTime = 1000.0;
+  double startMouseSteeringTime = 0.0;
+  double startKeyboardSteeringTime = 0.0;
+  double startControllerSteeringTime = 0.0;
+  bool keyboardUsed = false;
+  bool controllerUsed = false;
+
   std::unique_ptr<MultiLevel> multiLevel;
   Level *currentPart = nullptr;
   std::vector<GooPtr> goos;
   std::vector<GooPtr> previousGoos;
+  std::vector<GooPtr> viewGoos;
   std::unique_ptr<GameCamera> cameras[kMaxCameras];
   int numViews = 0;
   int gameMode = 0;

@@ -9,6 +9,10 @@ HighScoreLevels::DisplayNamer g_namer = nullptr;
 
 void HighScoreLevels::setDisplayNamer(DisplayNamer namer) { g_namer = namer; }
 
+std::string HighScoreLevels::displayNameOf(const std::string &levelName, bool deadly) {
+  return g_namer ? g_namer(levelName, deadly) : levelName;
+}
+
 HighScoreLevels *HighScoreLevels::getInstance() {
   if (!g_instance)
     g_instance = new HighScoreLevels();
@@ -37,7 +41,7 @@ HighScoreLevels::HighScoreLevels() {
       board.numPlayers = level->numPlayers;
       board.deadly = level->deadly;
       board.boardType = boardTypeFor(level->numPlayers, level->deadly);
-      board.displayName = g_namer ? g_namer(level->id, level->deadly) : level->id;
+      board.displayName = displayNameOf(level->id, level->deadly);
       boards.push_back(board);
     }
   }

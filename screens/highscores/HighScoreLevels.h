@@ -20,6 +20,8 @@ public:
   // one is installed a board shows the level's id.
   using DisplayNamer = std::string (*)(const std::string &levelName, bool deadly);
   static void setDisplayNamer(DisplayNamer namer);
+  // Through the installed namer; the level's id without one.
+  static std::string displayNameOf(const std::string &levelName, bool deadly);
 
   static HighScoreLevels *getInstance();
   static HighScoreLevels *peekInstance();

@@ -5,7 +5,7 @@
 
 #include "frontend/app/Composition.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
-#include "frontend/dialogs/NotTabletConfirmWindow.h"
+#include "screens/hud/NotTabletConfirmWindow.h"
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "gui/widgets/TextButton.h"
 

@@ -16,6 +16,7 @@
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
+#include "frontend/levelselect/LevelSelect.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -36,79 +37,14 @@
 #include "services/profiles/Profiles.h"
 #include "services/progress/MidLevelProgress.h"
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/frontend/StartedGameTest.h"
 #include "tests/gui/UserFolderSandbox.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t g_now = 0;
-uint32_t testClock() { return g_now; }
-
-class FrontEndScreensTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    reset();
-    FrameTimer::setClock(&testClock);
-    g_now = 1000;
-    ASSERT_NE(AppShell::startUp(""), nullptr);
-    manager = Manager::getInstance();
-    logos = dynamic_cast<LogoScreens *>(manager->findWindow("logoscreens"));
-    menu = dynamic_cast<MainMenu *>(manager->findWindow("mainmenu"));
-    ASSERT_NE(logos, nullptr);
-    ASSERT_NE(menu, nullptr);
-  }
-  void TearDown() override {
-    if (Manager::peekInstance())
-      AppShell::shutDown();
-    KMain::shutDownSdl();
-    FrameTimer::setClock(nullptr);
-    reset();
-  }
-  static void reset() {
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-    AppShell::resetSwitches();
-    Manager::resetBootProgress();
-  }
-  // One update tick of 16 ms.
-  void tick() {
-    g_now += 16;
-    manager->update();
-  }
-  // Ticks until the condition holds; the ticks taken, or -1 after limit.
-  template <typename Condition> int tickUntil(Condition done, int limit) {
-    for (int i = 1; i <= limit; ++i) {
-      tick();
-      if (done())
-        return i;
-    }
-    return -1;
-  }
-  int skipToMainMenu() {
-    return tickUntil(
-        [&] {
-          if (logos->isVisible() && !logos->isSkipRequested()) {
-            GuiEvent up;
-            up.kind = GuiEvent::KeyUp;
-            logos->handleEvent(&up);
-          }
-          return menu->isVisible() && !menu->getTransition();
-        },
-        400);
-  }
-  std::vector<std::string> userFiles() const {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(sandbox.userFolder()))
-      names.push_back(entry.path().filename().string());
-    return names;
-  }
-
-  UserFolderSandbox sandbox;
-  Manager *manager = nullptr;
-  LogoScreens *logos = nullptr;
-  MainMenu *menu = nullptr;
-};
+using FrontEndScreensTest = StartedGameTest;
 
 TEST_F(FrontEndScreensTest, TheTwentyTwoWindowsAreRegisteredHiddenInTheirAddingOrder) {
   const auto &entries = WindowTable::entries();
@@ -220,23 +156,30 @@ TEST_F(FrontEndScreensTest, MainMenuGreetsTheActivePlayer) {
 
 TEST_F(FrontEndScreensTest, BothStartButtonsSetThePlayersAndFadeOverToTheLevelSelect) {
   ASSERT_GT(skipToMainMenu(), 0);
-  HGUI::Window *levelSelect = manager->findWindow("levelselect");
-  HGUI::Window *game = manager->findWindow("gamewindow");
+  auto *levelSelect = dynamic_cast<LevelSelect *>(manager->findWindow("levelselect"));
   ASSERT_NE(levelSelect, nullptr);
-  ASSERT_NE(game, nullptr);
   menu->onButtonClicked(menu->getTwoPlayerButton());
   EXPECT_EQ(Options::getInstance()->getNumPlayers(), 2);
-  // Until the level select exists, the window under its name leads on into
-  // the first level once the fade has ended.
-  EXPECT_GT(tickUntil([&] { return game->isVisible(); }, 100), 0);
+  EXPECT_EQ(levelSelect->getNumPlayers(), 2);
+  EXPECT_EQ(levelSelect->getMode(), 1);
+  EXPECT_EQ(levelSelect->getBonus(), 0);
+  EXPECT_GT(tickUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
+                      100),
+            0);
   EXPECT_FALSE(menu->isVisible());
-  EXPECT_FALSE(levelSelect->isVisible());
+  EXPECT_TRUE(levelSelect->isFocusLocked());
+  // The page was built for two players: the first two-player level glows.
+  ASSERT_FALSE(levelSelect->getEntries().empty());
+  EXPECT_EQ(levelSelect->getEntries()[0]->numPlayers, 2);
+  EXPECT_EQ(levelSelect->getCurrentPage(), 0);
 
-  // Back in the menu, the play button starts one player.
-  levelSelect->setVisible(false);
-  menu->setVisible(true);
+  // Back to the menu; its play button starts one player.
+  levelSelect->onButtonClicked(levelSelect->getBackButton());
+  EXPECT_GT(tickUntil([&] { return menu->isVisible() && !menu->getTransition(); }, 100), 0);
+  EXPECT_FALSE(levelSelect->isVisible());
   menu->onButtonClicked(menu->getPlayButton());
   EXPECT_EQ(Options::getInstance()->getNumPlayers(), 1);
+  EXPECT_EQ(levelSelect->getNumPlayers(), 1);
 }
 
 TEST_F(FrontEndScreensTest, ModeSelectBonusLocksFollowTheUnlockCodeButTheirTextsDoNot) {

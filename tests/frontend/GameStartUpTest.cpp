@@ -16,6 +16,7 @@
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
 #include "screens/game/GameWindow.h"
+#include "screens/hud/UnitConverter.h"
 #include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
 #include "engine/platform/KRandom.h"
@@ -126,25 +127,6 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
   }
 }
 
-TEST_F(FrontEndFirstScreenTest, PlayFromTheMenuStartsTheFirstLevelInTheGameWindow) {
-  // Until the level select exists, the window under its name leads into the
-  // first level of the level table (lab2 in the generated content).
-  ASSERT_NE(AppShell::startUp(""), nullptr);
-  Manager *m = Manager::getInstance();
-  HGUI::Window *road = m->findWindow("levelselect");
-  auto *game = dynamic_cast<GameWindow *>(m->findWindow("gamewindow"));
-  ASSERT_NE(road, nullptr);
-  ASSERT_NE(game, nullptr);
-  road->setVisible(true);
-  for (int i = 0; i < 3; ++i)
-    m->update();
-  EXPECT_FALSE(road->isVisible());
-  EXPECT_TRUE(game->isVisible());
-  EXPECT_TRUE(game->isPlaying());
-  EXPECT_GE(game->getNumGoos(), 1);
-  AppShell::shutDown();
-}
-
 TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {
   // Without a new seed, the draws after start-up would continue the fixed
   // sequence somewhere in its first few thousand values.
@@ -192,8 +174,11 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   KClock clock = [&] {
     // The frame loop reads the clock once a pass; each pass gathers one
     // tick's time.
-    if (counting.ticks == 60)
+    if (counting.ticks == 60) {
       audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
+      // As the status bar's first size text makes it.
+      UnitConverter::getInstance();
+    }
     if (counting.ticks == 120) {
       SDL_Event quit;
       SDL_zero(quit);
@@ -216,6 +201,7 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
   EXPECT_EQ(Options::peekInstance(), nullptr);
   EXPECT_EQ(Profiles::peekInstance(), nullptr);
+  EXPECT_EQ(UnitConverter::peekInstance(), nullptr);
   EXPECT_EQ(KWindowSDL::getGraphicsWindow(), nullptr);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
   EXPECT_GE(Manager::getBootStepCount(), GameStartUp::kBootSteps);

@@ -4,7 +4,7 @@
 // options window is covered and uncovered.
 #include "tests/frontend/FrontEndWindowTest.h"
 
-#include "frontend/dialogs/NotTabletConfirmWindow.h"
+#include "screens/hud/NotTabletConfirmWindow.h"
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/options/ControlsWindow.h"
 #include "frontend/options/DisplayWindow.h"

@@ -12,17 +12,7 @@ export XDG_DATA_HOME=$home
 unset SDL_VIDEODRIVER
 xwdfile=$home/screen.xwd
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  "$1" >"$3/game.log" 2>&1 &
-  pid=$!
-  # Four logos of four seconds, then the menu fades in.
-  sleep 20
-  xwd -root -silent >"$2"
-  kill -TERM $pid
-  wait $pid || true
-' _ "$game" "$xwdfile" "$home"
-
-python3 - "$xwdfile" "$out" <<'PY'
+cat >"$home/shot.py" <<'PY'
 import struct, sys, zlib
 
 data = open(sys.argv[1], "rb").read()
@@ -58,6 +48,23 @@ r, g, b = pixel(width // 2 - 60, 230)
 if not (g > 150 and g > r + 40):
     sys.exit("no play button at the top of the main menu: %d %d %d" % (r, g, b))
 PY
+
+# Four logos of four seconds, then the menu fades in; a loaded machine (or a
+# sanitizer build) gets there later, so look again until the menu shows.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$1" >"$3/game.log" 2>&1 &
+  pid=$!
+  sleep 18
+  for attempt in $(seq 1 30); do
+    xwd -root -silent >"$2"
+    if python3 "$3/shot.py" "$2" "$4" 2>"$3/shot.err"; then break; fi
+    sleep 2
+  done
+  kill -TERM $pid
+  wait $pid || true
+' _ "$game" "$xwdfile" "$home" "$out"
+
+python3 "$home/shot.py" "$xwdfile" "$out"
 
 log=$home/harrowgames/morselworld2/debugfile.txt
 grep -q "^Add All Windows$" "$log" || { echo "start-up did not reach the window table"; exit 1; }

@@ -2,110 +2,13 @@
 // start with one and two players (goos, views, the zoom pair, cameras), the
 // ticks and the following camera, split-screen drawing read back, and
 // levels that cannot be played refused.
-#include "catalogue/Catalogue.h"
-#include "entities/eaten/EatenEntityDefs.h"
-#include "entities/entity/BodyUnits.h"
-#include "entities/entity/ElementEntity.h"
-#include "entities/host/EntityHost.h"
-#include "entities/store/ElementEntityDefs.h"
-#include "entities/store/StoreCatalogueHost.h"
-#include "entities/types/EntityAICategories.h"
-#include "screens/game/GameWindow.h"
-#include "services/host/ViewSettingsAdapter.h"
-#include "services/options/Options.h"
-#include "gui/time/FrameTimer.h"
-#include "tests/engine/EngineLogCapture.h"
-#include "tests/gui/PictureTestSupport.h"
-#include "tests/services/FakeDisplaySource.h"
-#include "world/camera/GameCamera.h"
-#include "world/goostart/ElementGooStart.h"
-#include "world/level/Level.h"
-#include "world/level/MultiLevel.h"
-#include "world/path/ElementPath.h"
-#include "world/path/PathList.h"
-
-#include <algorithm>
-#include <cmath>
-#include <filesystem>
+#include "tests/screens/GameWindowFixture.h"
 
 namespace {
 
-std::string assetsFolder() { return GAME_ASSETS_DIR; }
-std::string levelsFolder() { return assetsFolder() + "levels/"; }
+using namespace gamewindowtest;
 
 const graphictest::Rgba kSeparator{201, 97, 3, 255};
-
-double distance(const Point &a, const Point &b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
-class GameWindowTest : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    resetStore();
-    ElementEntityDefs::setBuilders(Catalogue::builders());
-  }
-  static void TearDownTestSuite() { resetStore(); }
-  static void resetStore() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-  }
-
-  void SetUp() override {
-    picturetest::resetPictureServices();
-    WorldHost host;
-    host.viewSettings = &viewSettings;
-    host.entityCatalogue = &catalogue;
-    installWorldHost(host);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  }
-  void TearDown() override {
-    game.reset();
-    ImageMaps::destroy();
-    delete window;
-    KMain::shutDownSdl();
-    Options::destroyInstance();
-    display.reset();
-    resetWorldHost();
-    resetEntityHost();
-    picturetest::resetPictureServices();
-  }
-
-  // The screen the settings report, and an engine window of that size.
-  void screen(int width, int height, bool split, bool stacked) {
-    // The settings choose the desktop's size when it is the only mode.
-    Options::destroyInstance();
-    display.reset();
-    display.reset(new FakeDisplaySource(width, height, {KDisplayMode{width, height, 32, 60}}));
-    Options *options = Options::getInstance();
-    ASSERT_EQ(options->getWidth(), width);
-    ASSERT_EQ(options->getScreenHeight(), height);
-    options->setSavedSplitScreen(split);
-    options->setSavedSplitScreenHorizontal(stacked);
-    if (!window) {
-      window = KEngine::createWindow();
-      ASSERT_NE(window, nullptr);
-      ASSERT_TRUE(window->createGameWindow(width, height, 32, true, "game"));
-      // Pictures are made for the newest window.
-      ImageMaps::createInstance(assetsFolder() + "graphics/");
-    }
-    window->setClearColor(0, 0, 0, 1);
-    window->setWorldView(0, 0, 0, 1, true);
-    window->resetWorldView();
-  }
-
-  bool start(int players, const std::string &level = "lab2") {
-    game.reset(new GameWindow());
-    game->setLevelsFolder(levelsFolder());
-    return game->startLevel(level, 0, players, false);
-  }
-
-  UserFolderSandbox sandbox;
-  ViewSettingsAdapter viewSettings;
-  StoreCatalogueHost catalogue;
-  std::unique_ptr<FakeDisplaySource> display;
-  KWindowSDL *window = nullptr;
-  std::unique_ptr<GameWindow> game;
-};
 
 TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
   screen(1024, 768, false, false);
@@ -139,7 +42,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
 
   GameCamera *camera = game->getCamera(0);
   ASSERT_NE(camera, nullptr);
-  EXPECT_EQ(game->getCamera(1), nullptr);
+  EXPECT_EQ(game->getCamera(1), camera);
   EXPECT_EQ(camera->getMode(), 0);
   EXPECT_DOUBLE_EQ(camera->getZoomTarget(), game->getZoomMin());
   // Placed over the goo, as far as the level's edges allow.
@@ -148,7 +51,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
   // Ticks step the world and the clock; pushed, the goo moves and the
   // camera follows it.
   for (int i = 0; i < 30; ++i)
-    game->tick();
+    game->playStep();
   EXPECT_NEAR(entityGameWindow().getLevelTime(), 30 * g_gameStep, 1e-9);
   // The generated content has no intersections file yet, so the goo may
   // have no shapes and no body: then it is moved by hand.
@@ -159,7 +62,7 @@ TEST_F(GameWindowTest, OnePlayerStartsOnTheGooStartWithOneFollowingCamera) {
       body->SetLinearVelocity(b2Vec2(float(300 * BodyUnits::kScale), 0.0f));
     else
       goo->setPosition(Point(goo->getPosition().x + 300 * g_gameStep, goo->getPosition().y));
-    game->tick();
+    game->playStep();
   }
   const Point after = goo->getPosition();
   EXPECT_GT(after.x - before.x, 100.0);
@@ -211,12 +114,16 @@ TEST_F(GameWindowTest, TwoPlayersGetViewsCamerasAndZoomPairByScreen) {
     EXPECT_NE(game->getGoos()[0], game->getGoos()[1]);
     for (int i = 0; i < GameWindow::kMaxCameras; ++i) {
       GameCamera *camera = game->getCamera(i);
-      ASSERT_EQ(camera != nullptr, i < c.views) << i;
-      if (camera)
-        EXPECT_EQ(camera->getMode(), c.cameraMode);
+      ASSERT_NE(camera, nullptr) << i;
+      // A view beyond the views asks for camera 0.
+      if (i >= c.views)
+        EXPECT_EQ(camera, game->getCamera(0)) << i;
+      else if (i > 0)
+        EXPECT_NE(camera, game->getCamera(0)) << i;
+      EXPECT_EQ(camera->getMode(), c.cameraMode);
     }
     for (int i = 0; i < 20; ++i)
-      game->tick();
+      game->playStep();
     if (c.views == 2)
       EXPECT_EQ(entityGameWindow().getGooCamera(*game->getGoos()[1]), game->getCamera(1));
   }
@@ -248,7 +155,7 @@ TEST_F(GameWindowTest, SplitScreenDrawsTwoViewsAndTheSeam) {
     SCOPED_TRACE(stacked ? "stacked" : "side by side");
     screen(1024, 768, true, stacked);
     ASSERT_TRUE(start(2));
-    game->tick();
+    game->playStep();
     game->draw();
     graphictest::Screen shot(window->getRenderer(), 1024, 768,
                              stacked ? "gamewindow_split_stacked.png" : "gamewindow_split_side.png");
@@ -282,36 +189,6 @@ TEST_F(GameWindowTest, CountsTheLevelsParts) {
   EXPECT_GE(window.countLevelParts("lab2", 0, 1, false), 1);
   EXPECT_EQ(window.countLevelParts("nosuchlevel", 0, 1, false), 0);
 }
-
-// A two-part level made of lab2 twice, the second part at half the metres
-// per pixel, so lengths double and areas grow fourfold across the switch.
-class GameWindowPartSwitch : public GameWindowTest {
-protected:
-  void writeLevel(bool gooToStart) {
-    namespace fs = std::filesystem;
-    const std::string levels = dir.path() + "/";
-    fs::create_directories(levels + "multilevels");
-    for (const char *ext : {".xml", ".bin"}) {
-      fs::copy_file(levelsFolder() + "lab2" + ext, levels + "lab2" + ext, fs::copy_options::overwrite_existing);
-      fs::copy_file(levelsFolder() + "lab2" + ext, levels + "lab2b" + ext, fs::copy_options::overwrite_existing);
-    }
-    testsupport::writeFile(
-        levels + "multilevels/twoparts.xml",
-        std::string("<multilevel timelimit=\"70\" victorytype=\"0\">"
-                    "<level name=\"lab2\" meterperpix=\"1\" posx=\"100\" posy=\"50\" triggerarea=\"400\" "
-                    "gootostart=\"false\" />"
-                    "<level name=\"lab2b\" meterperpix=\"0.5\" posx=\"0\" posy=\"0\" triggerarea=\"400\" "
-                    "gootostart=\"") +
-            (gooToStart ? "true" : "false") + "\" /></multilevel>");
-  }
-  bool startTwoParts(bool gooToStart) {
-    writeLevel(gooToStart);
-    game.reset(new GameWindow());
-    game->setLevelsFolder(dir.path() + "/");
-    return game->startLevel("twoparts", 0, 1, false);
-  }
-  testsupport::TempDir dir;
-};
 
 TEST_F(GameWindowPartSwitch, ConvertsTheGooTheCameraAndThePaths) {
   screen(800, 600, false, false);
@@ -364,7 +241,7 @@ TEST_F(GameWindowPartSwitch, ConvertsTheGooTheCameraAndThePaths) {
   game->switchSubLevel(0.0, true, false, Point(), true);
   EXPECT_EQ(game->getCurrentPart(), second);
   for (int i = 0; i < 10; ++i)
-    game->tick();
+    game->playStep();
 }
 
 TEST_F(GameWindowPartSwitch, GooToStartReplacesTheGooOnTheStart) {
@@ -417,7 +294,7 @@ TEST_F(GameWindowTest, LevelsThatCannotBePlayedAreRefused) {
     });
     EXPECT_EQ(mentions, 1);
     // Ticking and drawing a refused level do nothing.
-    game->tick();
+    game->playStep();
     game->draw();
   }
 }

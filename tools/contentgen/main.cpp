@@ -8,7 +8,10 @@
 #include "tools/contentgen/FontContent.h"
 #include "tools/contentgen/FrameworkContent.h"
 #include "tools/contentgen/FrontEndContent.h"
+#include "tools/contentgen/HudContent.h"
+#include "tools/contentgen/InGameDialogContent.h"
 #include "tools/contentgen/LevelContent.h"
+#include "tools/contentgen/LevelSelectContent.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -26,9 +29,13 @@ int main(int argc, char **argv) {
     contentgen::writeFrameworkContent(content);
     contentgen::writeFontContent(content);
     contentgen::writeFrontEndContent(content);
+    contentgen::writeInGameDialogContent(content);
+    contentgen::writeHudContent(content);
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
+    // Last: it fills only the gaps the modules above leave.
+    contentgen::writeLevelSelectContent(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());

@@ -56,6 +56,9 @@ public:
   // The atlas page (made on demand; needs an open graphics window).
   KGraphicSDL *getPage(int index);
 
+  // The size last given to setHeightPix (the em size, not the line height).
+  int getSizePix() const { return sizePixels_ * (halfRes_ ? 2 : 1); }
+
   // KTextFace
   int getEncoding() override;
   int getHeightPix() override;

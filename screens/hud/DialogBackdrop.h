@@ -12,8 +12,8 @@ class Window;
 
 namespace DialogBackdrop {
 
-// The whole screen in black at three quarters of the dialog's alpha.
-void draw(HGUI::Window &dialog);
+// The whole screen in black at that fraction of the dialog's alpha.
+void draw(HGUI::Window &dialog, double factor = 0.75);
 // A large captioned button (the style's own height), text from the string table.
 HGUI::TextButton *makeButton(HGUI::Listener *listener, const std::string &key, int width,
                              int marginX, int marginY, int horizontal, int vertical);

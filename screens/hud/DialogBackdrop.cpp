@@ -1,4 +1,4 @@
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
@@ -9,13 +9,13 @@
 
 namespace DialogBackdrop {
 
-void draw(HGUI::Window &dialog) {
+void draw(HGUI::Window &dialog, double factor) {
   Manager *manager = Manager::peekInstance();
   if (!manager)
     return;
   Shapes::getInstance()->fillRect(nullptr, 0, 0, manager->getScreenWidth(),
                                   manager->getScreenHeight(), 0, 0, 0,
-                                  0.75 * dialog.getEffectiveAlpha());
+                                  factor * dialog.getEffectiveAlpha());
 }
 
 HGUI::TextButton *makeButton(HGUI::Listener *listener, const std::string &key, int width,

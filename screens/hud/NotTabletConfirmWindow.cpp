@@ -1,6 +1,6 @@
-#include "frontend/dialogs/NotTabletConfirmWindow.h"
+#include "screens/hud/NotTabletConfirmWindow.h"
 
-#include "frontend/dialogs/DialogBackdrop.h"
+#include "screens/hud/DialogBackdrop.h"
 #include "gui/data/StringTable.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/widgets/TextBox.h"
