@@ -68,24 +68,9 @@ std::string caseName(const ::testing::TestParamInfo<LevelCase> &info) {
   return name;
 }
 
-// Won: the last part's size reached (or its count of special objects).
-bool won(GameWindow &game) {
-  MultiLevel *levels = game.getMultiLevel();
-  Level *part = game.getCurrentPart();
-  if (!levels || !part || levels->hasNextPart())
-    return false;
-  for (const auto &goo : game.getGoos())
-    if (goo && !goo->isDead() && part->getTriggerArea() > 0 && goo->getArea() >= part->getTriggerArea())
-      return true;
-  return false;
-}
-
-bool lost(GameWindow &game) {
-  for (const auto &goo : game.getGoos())
-    if (goo && !goo->isDead())
-      return false;
-  return true;
-}
+// The game window's own verdicts.
+bool won(GameWindow &game) { return game.isVictory(); }
+bool lost(GameWindow &game) { return game.isFailureDecided(); }
 
 // A tip holds the level until its button is clicked.
 void dismissTip(GameWindow &game, int tick) {
