@@ -30,10 +30,6 @@ namespace {
 
 using namespace gameroad;
 
-// Switched on once the generated string table holds every key the screens
-// ask for.
-constexpr bool kEveryKeyGenerated = false;
-
 template <typename T> T *top(const char *name) { return dynamic_cast<T *>(GameRun::window(name)); }
 ChangePlayerWindow *players() { return top<ChangePlayerWindow>("changeplayerwindow"); }
 EnterNameWindow *nameEntry() { return top<EnterNameWindow>("enternamewindow"); }

@@ -28,10 +28,6 @@ namespace {
 
 using namespace gameroad;
 
-// Switched on once the generated string table holds every key the screens
-// ask for.
-constexpr bool kEveryKeyGenerated = false;
-
 LevelSelect *levelSelect() { return dynamic_cast<LevelSelect *>(GameRun::window("levelselect")); }
 GamePaused *pauseWindow() { return dynamic_cast<GamePaused *>(GameRun::window("gamepaused")); }
 VictoryWindow *victoryWindow() { return dynamic_cast<VictoryWindow *>(GameRun::window("victorywindow")); }
