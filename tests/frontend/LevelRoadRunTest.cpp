@@ -16,12 +16,10 @@
 #include "services/profiles/Profiles.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
-#include "tests/frontend/support/GooBot.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "world/level/Level.h"
 
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
@@ -53,27 +51,24 @@ void chooseLevel(GameRun &run, const std::string &id) {
   run.click("play", "levelselect", [] { return levelSelect()->getPlayLevelWindow()->getPlayButton(); });
 }
 
-// The bot plays for a while; then the goo is given its goal size (whether
-// the bot can win each level is the level bot's test).
-void winLevel(GameRun &run, GooBot &bot) {
-  auto ticks = std::make_shared<int>(0);
+// Two seconds of play, then the goo is given its goal size: whether each
+// level can be won by playing is the level bot's test.
+void winLevel(GameRun &run) {
   run.waitFor(
       "victory",
-      [&bot, ticks] {
+      [] {
         GameWindow *game = gameWindow();
         if (game->isVictory())
           return true;
-        if (++*ticks > int(10 / 0.016) && game->getCurrentPart() && game->getGoo(0))
+        if (game->getLevelTime() > 2.0 && game->getCurrentPart() && game->getGoo(0))
           game->getGoo(0)->setArea(game->getCurrentPart()->getTriggerArea());
-        bot.think(*game);
         return false;
       },
-      int(30 / 0.016));
+      int(20 / 0.016));
 }
 
 TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   UserFolderSandbox sandbox;
-  GooBot bot;
   GameRun run;
   skipLogos(run);
   playFromMenu(run, 1);
@@ -94,7 +89,7 @@ TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
               [] { return GameRun::isShown("gamewindow") && gameWindow()->getLevelTime() < 0.5; }, 1500);
   pastTheTip(run);
 
-  winLevel(run, bot);
+  winLevel(run);
   run.waitShown("victorywindow", 900);
   run.screenshot("road_victory.png");
   run.click("continue", "victorywindow", [] { return victoryWindow()->getContinueButton(); });

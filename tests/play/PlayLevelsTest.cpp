@@ -178,8 +178,8 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
   }
 }
 
-// The bot itself, on the first level with small things put around the goo:
-// it eats them and the goo grows.
+// The bot itself, on the first level emptied and with small things put
+// around the goo: it eats them and the goo grows.
 class GooBotTest : public ::testing::Test, public PlayedGame {
 protected:
   void SetUp() override { startUp(); }
@@ -194,6 +194,13 @@ TEST_F(GooBotTest, EatsTheSmallerThingsAroundTheGoo) {
   ElementEntity *goo = game->getGoo(0);
   ASSERT_NE(goo, nullptr);
   const double start = goo->getArea();
+  // The level's own inhabitants go first: nothing else to eat or fear.
+  std::vector<ElementPtr> residents;
+  game->getCurrentPart()->getElementEngine()->collectEntities(residents);
+  for (const ElementPtr &element : residents)
+    if (auto *resident = dynamic_cast<ElementEntity *>(element.get()))
+      if (!resident->isPlayer())
+        resident->explode();
   std::vector<ElementEntityPtr> food;
   for (int i = 0; i < 10; ++i) {
     SpawnPlacement at;
