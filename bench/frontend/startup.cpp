@@ -1,9 +1,11 @@
 // Start-up to the first screen (the shell's start-up with the game's
 // composition, one update tick, one drawn frame, presented) and on to the
-// main menu (the logos skipped, the menu's first frame drawn) against a
-// bare SDL program that opens the same window, reads and decodes the same
+// main menu (the logos skipped, the menu's first frame drawn), each against
+// a bare SDL program that opens the same window, reads and decodes the same
 // picture files into textures and presents once; all in the same run, on
-// the software renderer. Prints the ratios (goal: within 1.5).
+// the software renderer. Prints the ratios (goal: within 1.5). The picture
+// files are all those the game opened, whichever part of the game made
+// them.
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
@@ -11,17 +13,15 @@
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
-#include "gui/image/ImageMap.h"
-#include "gui/image/ImageMaps.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
-#include "gui/app/AppFolders.h"
 #include "gui/window/Window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,10 +29,19 @@
 #include <string>
 #include <vector>
 
+// The engine's picture decoder opens its files with fopen; the survey
+// notes which (the link wraps fopen for this program).
+extern "C" FILE *__real_fopen(const char *path, const char *mode);
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode);
+
 namespace {
 
-// The picture files the game had loaded when its first screen showed.
+// The picture files the game had opened when its first screen showed, and
+// when the main menu showed.
 std::vector<std::string> g_pictures;
+std::vector<std::string> g_menuPictures;
+// Set while the survey's start-up runs.
+std::vector<std::string> *g_opened = nullptr;
 int g_width = 0, g_height = 0;
 
 void resetServices() {
@@ -77,12 +86,12 @@ __attribute__((noinline)) void gameShutDown() {
   KMain::shutDownSdl();
 }
 
-void bareStartUp() {
+void bareStartUp(const std::vector<std::string> &pictures) {
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   SDL_Window *window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, g_width, g_height, 0);
   SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
   std::vector<SDL_Texture *> textures;
-  for (const std::string &path : g_pictures) {
+  for (const std::string &path : pictures) {
     int w = 0, h = 0, channels = 0;
     unsigned char *pixels = stbi_load(path.c_str(), &w, &h, &channels, 0);
     if (!pixels)
@@ -106,28 +115,35 @@ void bareStartUp() {
   SDL_Quit();
 }
 
+void addOpened(const std::vector<std::string> &opened, std::vector<std::string> &pictures) {
+  for (const std::string &path : opened)
+    if (std::find(pictures.begin(), pictures.end(), path) == pictures.end())
+      pictures.push_back(path);
+}
+
 // One start-up of the game to the main menu to learn its window size and
-// the pictures it loads.
+// the pictures it loads on the way.
 bool survey() {
-  KWindowSDL *window = gameStartUpToMainMenu();
+  std::vector<std::string> opened;
+  g_opened = &opened;
+  KWindowSDL *window = gameStartUp();
+  addOpened(opened, g_pictures);
+  if (window) {
+    gameShutDown();
+    window = gameStartUpToMainMenu();
+  }
+  g_opened = nullptr;
+  addOpened(opened, g_menuPictures);
   if (!window) {
     std::fprintf(stderr, "the game did not start\n");
     return false;
   }
   SDL_GetWindowSize(window->getSDLWindow(), &g_width, &g_height);
-  const std::string graphics = AppFolders::getInstance()->getGraphicsFolder();
-  std::vector<std::string> files;
-  AppFolders::listFiles(graphics, files);
-  for (const std::string &file : files) {
-    size_t dot = file.rfind('.');
-    if (dot == std::string::npos || (file.substr(dot) != ".png" && file.substr(dot) != ".jpg"))
-      continue;
-    ImageMap *map = ImageMaps::getInstance()->getImageMap(file.substr(0, dot));
-    if (map && map->isLoaded())
-      g_pictures.push_back(graphics + file);
-  }
   gameShutDown();
-  std::printf("first screen %dx%d, %zu pictures loaded\n", g_width, g_height, g_pictures.size());
+  std::printf("first screen %dx%d, %zu pictures loaded:", g_width, g_height, g_pictures.size());
+  for (const std::string &path : g_pictures)
+    std::printf(" %s", path.substr(path.rfind('/') + 1).c_str());
+  std::printf("\nmain menu: %zu pictures loaded\n", g_menuPictures.size());
   return !g_pictures.empty();
 }
 
@@ -151,12 +167,33 @@ void BM_GameStartUpToMainMenu(benchmark::State &state) {
 
 void BM_BareStartUp(benchmark::State &state) {
   for (auto _ : state)
-    bareStartUp();
+    bareStartUp(g_pictures);
 }
 
+void BM_BareStartUpToMainMenu(benchmark::State &state) {
+  for (auto _ : state)
+    bareStartUp(g_menuPictures);
+}
+
+} // namespace
+
+extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
+  if (g_opened && path) {
+    std::string name = path;
+    size_t dot = name.rfind('.');
+    std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
+    if (suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg")
+      g_opened->push_back(name);
+  }
+  return __real_fopen(path, mode);
+}
+
+namespace {
+
 BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 
 } // namespace
@@ -169,14 +206,14 @@ int main(int argc, char **argv) {
     return 1;
   benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double game = reporter.timeOf("BM_GameStartUp/"), menu = reporter.timeOf("BM_GameStartUpToMainMenu"),
-         bare = reporter.timeOf("BM_BareStartUp");
+  const double game = reporter.timeOf("BM_GameStartUp/"), bare = reporter.timeOf("BM_BareStartUp/");
+  const double menu = reporter.timeOf("BM_GameStartUpToMainMenu"), bareMenu = reporter.timeOf("BM_BareStartUpToMainMenu");
   if (game > 0 && bare > 0)
     std::printf("start-up to the first screen: %.1f ms; game / bare SDL program = %.2f (goal <= 1.5)\n", game,
                 game / bare);
-  if (menu > 0 && bare > 0)
+  if (menu > 0 && bareMenu > 0)
     std::printf("start-up to the main menu: %.1f ms; game / bare read and decode = %.2f (goal <= 1.5)\n", menu,
-                menu / bare);
+                menu / bareMenu);
   benchmark::Shutdown();
   return 0;
 }

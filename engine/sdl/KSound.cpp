@@ -81,12 +81,21 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
     Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
   }
-  chunk_ = Mix_LoadWAV(KPlatform::slashedPath(path).c_str());
-  if (!chunk_) {
+  if (!file_.read(KPlatform::slashedPath(path))) {
     KEngine::log("Fialed to load file %s", name_.c_str());
     return false;
   }
+  chunk_ = file_.takeChunk();
   return true;
+}
+
+Mix_Chunk *KSound::decodedChunk() {
+  if (!chunk_ && file_.isWaiting()) {
+    chunk_ = file_.decode();
+    if (!chunk_)
+      KEngine::log("Fialed to load file %s", name_.c_str());
+  }
+  return chunk_;
 }
 
 void KSound::setVolume(int volume) {
@@ -100,7 +109,7 @@ void KSound::setVolume(int volume) {
 
 void KSound::playSample() {
   // SDL_mixer's channel calls are not safe once the device is closed.
-  if (!chunk_ || !mixerOpen())
+  if (!mixerOpen() || !decodedChunk())
     return;
   setUpMixer();
   int channel = channel_.load();
@@ -145,8 +154,10 @@ bool KSound::isPlaying() {
 double KSound::getDuration() {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
-  if (!chunk_ || !Mix_QuerySpec(&frequency, &format, &channels))
+  if ((!chunk_ && !file_.isWaiting()) || !Mix_QuerySpec(&frequency, &format, &channels))
     return defaultDuration_;
+  if (!chunk_)
+    return file_.seconds();
   int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
   if (bytesPerSample <= 0 || channels <= 0 || frequency <= 0)
     return defaultDuration_;

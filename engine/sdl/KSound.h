@@ -2,6 +2,7 @@
 // One playable sound over SDL_mixer: a sample played on one of 16 mixing
 // channels, or a music stream chosen from the process-wide list of
 // preloaded music. The audio device is opened by the engine window.
+#include "engine/sdl/KSampleFile.h"
 #include "engine/src/generic/KObjectListable.h"
 #include "engine/src/generic/KSoundBase.h"
 
@@ -26,7 +27,7 @@ public:
   void pause(bool paused) override;
 
   // Replaces any earlier sample. False (and a silent sound) when the file
-  // cannot be loaded.
+  // cannot be loaded. The sample is decoded when it first plays.
   bool loadSample(const char *path, long unusedA = 0, bool loop = false, long unusedB = 0);
   // 0 to 100; applied to the sample's channel and to the music.
   void setVolume(int volume);
@@ -52,6 +53,8 @@ private:
   bool ownsChannel(int channel) const;
   // Forgets the channel without halting it.
   void releaseChannel();
+  // The decoded sample, decoding it now if it waits; nullptr when none.
+  Mix_Chunk *decodedChunk();
 
   std::string name_ = "no name";
   bool loop_ = false;
@@ -59,6 +62,8 @@ private:
   double defaultDuration_ = 0.3;
   Mix_Music *music_ = nullptr; // a preloaded slot's; not owned
   Mix_Chunk *chunk_ = nullptr;
+  // A loaded sample not decoded yet.
+  KSampleFile file_;
   // Reset by the audio thread when the sample ends by itself.
   std::atomic<int> channel_{-1};
 };

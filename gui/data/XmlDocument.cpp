@@ -31,30 +31,33 @@ int nestingDepth(const std::string &text) {
   };
   while (i < n && deepest <= kMaxDepth) {
     if (text[i] != '<') {
-      ++i;
-      continue;
+      i = text.find('<', i);
+      if (i == std::string::npos)
+        break;
     }
-    if (text.compare(i, 4, "<!--") == 0) {
+    const char next = i + 1 < n ? text[i + 1] : '\0';
+    if (next == '!' && text.compare(i, 4, "<!--") == 0) {
       skipPast("-->");
-    } else if (text.compare(i, 9, "<![CDATA[") == 0) {
+    } else if (next == '!' && text.compare(i, 9, "<![CDATA[") == 0) {
       skipPast("]]>");
-    } else if (text.compare(i, 2, "<!") == 0 || text.compare(i, 2, "<?") == 0) {
+    } else if (next == '!' || next == '?') {
       skipPast(">");
-    } else if (text.compare(i, 2, "</") == 0) {
+    } else if (next == '/') {
       if (depth > 0)
         --depth;
       skipPast(">");
     } else {
       // An opening tag: find its end, stepping over quoted values.
-      char quote = 0;
       size_t j = i + 1;
       for (; j < n; ++j) {
         char c = text[j];
-        if (quote) {
-          if (c == quote)
-            quote = 0;
-        } else if (c == '"' || c == '\'') {
-          quote = c;
+        if (c == '"' || c == '\'') {
+          // Straight to the closing quote.
+          j = text.find(c, j + 1);
+          if (j == std::string::npos) {
+            j = n;
+            break;
+          }
         } else if (c == '>') {
           break;
         }
@@ -83,19 +86,19 @@ constexpr size_t kTextPadding = 32;
 // Parses text the way TinyXML's file loader does (line ends become LF);
 // false when TinyXML reports an error.
 bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds) {
-  if (normaliseLineEnds) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r') {
-        out.push_back('\n');
-        if (i + 1 < text.size() && text[i + 1] == '\n')
+  if (normaliseLineEnds && text.find('\r') != std::string::npos) {
+    size_t out = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+      char c = text[i];
+      if (c == '\r') {
+        c = '\n';
+        if (i + 1 < n && text[i + 1] == '\n')
           ++i;
-      } else {
-        out.push_back(text[i]);
       }
+      text[out++] = c;
     }
-    text.swap(out);
+    text.resize(out);
   }
   text.append(kTextPadding, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);

@@ -284,6 +284,17 @@ TEST_F(SoundTest, DurationFromTheSampleLength) {
   EXPECT_NEAR(sample(wav("mono.wav", 22050, 1, 22050), false)->getDuration(), 1.0, 0.01);
   KSound empty;
   EXPECT_DOUBLE_EQ(empty.getDuration(), 0.3);
+
+  // The length is known from the file before the sample is first decoded,
+  // and decoding keeps it.
+  for (const std::string &path : {wav("third.wav", 44100, 2, 14700), wav("slow.wav", 22050, 1, 7350)}) {
+    auto sound = sample(path, false);
+    double before = sound->getDuration();
+    EXPECT_NEAR(before, 1.0 / 3, 0.001) << path;
+    sound->playSample();
+    EXPECT_GE(sound->getChannel(), 0) << path;
+    EXPECT_NEAR(sound->getDuration(), before, 0.001) << path;
+  }
 }
 
 TEST_F(SoundTest, BackslashedDataPathsLoad) {

@@ -220,3 +220,34 @@ TEST(ContactFilter, WallPairsAreRecordedButNothingHappens) {
   EXPECT_EQ("", outcome(*e, *e));
   EXPECT_LT(e->getBody()->GetPosition().x * (1 / 0.03), 31.0);
 }
+
+TEST(BodyLinkTest, LinkForgetsItsElementWhenTheElementGoesFirst) {
+  b2World world(b2Vec2(0.0f, 0.0f));
+  b2BodyDef def;
+  b2Body *first = world.CreateBody(&def);
+  b2Body *second = world.CreateBody(&def);
+  b2Body *spare = world.CreateBody(&def);
+  boost::shared_ptr<ElementWall> wall = squareWall(0, 0, 10);
+  BodyLink::attach(first, boost::weak_ptr<Element>(wall));
+  BodyLink::attach(second, boost::weak_ptr<Element>(wall));
+  EXPECT_EQ(wall.get(), BodyLink::element(first));
+  EXPECT_EQ(wall.get(), BodyLink::element(second));
+
+  // A copy of the element has no bodies: the originals still lead to it.
+  {
+    ElementWall copy(*wall);
+    BodyLink::attach(spare, boost::weak_ptr<Element>());
+  }
+  EXPECT_EQ(wall.get(), BodyLink::element(first));
+  EXPECT_EQ(nullptr, BodyLink::element(spare));
+
+  // One link freed before the element, one left on a body that outlives it.
+  BodyLink::destroyBody(&world, first);
+  wall.reset();
+  ASSERT_NE(nullptr, BodyLink::get(second));
+  EXPECT_EQ(nullptr, BodyLink::element(second));
+  EXPECT_TRUE(BodyLink::get(second)->expired());
+  BodyLink::detach(second);
+  BodyLink::detach(spare);
+  EXPECT_EQ(nullptr, BodyLink::get(second));
+}

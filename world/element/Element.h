@@ -9,6 +9,7 @@
 // of a separately allocated copy of that weak reference (see BodyLink.h), so
 // every fixture leads back to its element or to nothing.
 #include "gui/util/Point.h"
+#include "world/element/BodyLink.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -106,8 +107,14 @@ public:
   // Extent of the square the quadtree roots cover.
   static constexpr double kWorldHalfExtent = 32768.0;
 
+  // The links of this element's bodies (see BodyLink.h).
+  BodyLinks &getBodyLinks() { return bodyLinks; }
+
 protected:
   int priority = 0;
+
+private:
+  BodyLinks bodyLinks;
 };
 
 using ElementPtr = boost::shared_ptr<Element>;

@@ -5,6 +5,8 @@
 #include "world/walls/ElementWall.h"
 #include "world/entity/WorldEntity.h"
 
+#include <utility>
+
 namespace {
 
 boost::weak_ptr<Element> *linkOf(const b2Fixture *fixture) {
@@ -73,8 +75,11 @@ void ElementContactListener::processContacts() {
       continue;
     if (a->getKind() != Element::KindEntity || b->getKind() != Element::KindEntity)
       continue;
-    WorldEntityPtr entityA = boost::static_pointer_cast<WorldEntity>(a);
-    WorldEntityPtr entityB = boost::static_pointer_cast<WorldEntity>(b);
+    // The locks move into the entity pointers: no second count per pair.
+    WorldEntity *rawA = static_cast<WorldEntity *>(a.get());
+    WorldEntity *rawB = static_cast<WorldEntity *>(b.get());
+    WorldEntityPtr entityA(std::move(a), rawA);
+    WorldEntityPtr entityB(std::move(b), rawB);
     effectOf(*entityA, *entityB).apply(entityA, entityB);
   }
   pairs.clear();

@@ -301,7 +301,14 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   }
   // Updates never take elements out of the quadtrees (only the purge does),
   // so every pointer of the list stays valid through the loop.
-  for (Element *e : updateList) {
+  // The list follows the quadtrees, not memory: fetching an element a few
+  // places ahead hides most of the wait for it.
+  constexpr size_t kAhead = 6;
+  const size_t listed = updateList.size();
+  for (size_t i = 0; i < listed; ++i) {
+    if (i + kAhead < listed)
+      __builtin_prefetch(updateList[i + kAhead]);
+    Element *e = updateList[i];
     if (!e->isRemoved())
       e->update();
   }

@@ -169,12 +169,23 @@ bool QuadTree::collectUpdateList(int l, int t, int r, int b, Element **list, int
 void QuadTree::collectUpdateList(int l, int t, int r, int b,
                                  std::vector<Element *> &list) const {
   Rect rect{double(l), double(t), double(r), double(b)};
+  const size_t first = list.size();
   visit(rect, [&](const QuadTree &node) {
-    for (const ElementPtr &e : node.elements) {
-      if (elementOverlaps(*e, rect))
-        list.push_back(e.get());
-    }
+    for (const ElementPtr &e : node.elements)
+      list.push_back(e.get());
   });
+  // The overlap test reads each element, and a node holds only a few: over
+  // the flat list an element can be fetched a few places ahead of its test.
+  constexpr size_t kAhead = 6;
+  const size_t listed = list.size();
+  size_t kept = first;
+  for (size_t i = first; i < listed; ++i) {
+    if (i + kAhead < listed)
+      __builtin_prefetch(list[i + kAhead]);
+    if (elementOverlaps(*list[i], rect))
+      list[kept++] = list[i];
+  }
+  list.resize(kept);
 }
 
 void QuadTree::purgeRemoved(double l, double t, double r, double b,

@@ -1,0 +1,130 @@
+#include "engine/sdl/KSampleFile.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Reads the bytes in memory for the Vorbis decoder.
+struct MemoryReader {
+  const unsigned char *bytes;
+  size_t size;
+  size_t at;
+};
+
+size_t readMemory(void *out, size_t size, size_t count, void *source) {
+  auto *reader = static_cast<MemoryReader *>(source);
+  if (size == 0)
+    return 0;
+  size_t items = std::min(count, (reader->size - reader->at) / size);
+  std::memcpy(out, reader->bytes + reader->at, items * size);
+  reader->at += items * size;
+  return items;
+}
+
+int seekMemory(void *source, ogg_int64_t offset, int whence) {
+  auto *reader = static_cast<MemoryReader *>(source);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
+                                                                   : static_cast<ogg_int64_t>(reader->size);
+  ogg_int64_t to = base + offset;
+  if (to < 0 || to > static_cast<ogg_int64_t>(reader->size))
+    return -1;
+  reader->at = static_cast<size_t>(to);
+  return 0;
+}
+
+long tellMemory(void *source) { return static_cast<long>(static_cast<MemoryReader *>(source)->at); }
+
+bool deviceSpec(int *frequency, Uint16 *format, int *channels) {
+  return Mix_QuerySpec(frequency, format, channels) != 0;
+}
+
+} // namespace
+
+void KSampleFile::clear() {
+  path_.clear();
+  waiting_ = false;
+  seconds_ = 0;
+  if (chunk_)
+    Mix_FreeChunk(chunk_);
+  chunk_ = nullptr;
+}
+
+bool KSampleFile::read(const std::string &path) {
+  clear();
+  path_ = path;
+  size_t size = 0;
+  void *bytes = SDL_LoadFile(path.c_str(), &size);
+  if (!bytes)
+    return false;
+  const auto *data = static_cast<const unsigned char *>(bytes);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  bool wave = false, vorbis = false;
+  if (size >= 4 && size <= static_cast<size_t>(INT_MAX) && deviceSpec(&frequency, &format, &channels)) {
+    wave = std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "WAVE", 4) == 0;
+    vorbis = std::memcmp(data, "OggS", 4) == 0;
+  }
+  bool usable = false;
+  if (wave || vorbis) {
+    usable = wave ? checkWave(data, size) : checkVorbis(data, size);
+    waiting_ = usable;
+  } else {
+    waiting_ = true;
+    chunk_ = decode();
+    usable = chunk_ != nullptr;
+  }
+  SDL_free(bytes);
+  if (!usable)
+    clear();
+  return usable;
+}
+
+bool KSampleFile::checkWave(const unsigned char *bytes, size_t size) {
+  // The same reader the mixer uses for these files, without its conversion.
+  SDL_AudioSpec spec;
+  Uint8 *pcm = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, &spec, &pcm, &length))
+    return false;
+  SDL_FreeWAV(pcm);
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  SDL_AudioCVT cvt;
+  if (!deviceSpec(&frequency, &format, &channels) ||
+      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format, channels, frequency) < 0)
+    return false;
+  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+  seconds_ = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0;
+  return true;
+}
+
+bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
+  MemoryReader reader{bytes, size, 0};
+  ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+  OggVorbis_File file;
+  if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
+    return false;
+  const vorbis_info *info = ov_info(&file, -1);
+  double seconds = ov_time_total(&file, -1);
+  bool usable = info && info->channels > 0 && info->rate > 0 && seconds >= 0;
+  ov_clear(&file);
+  seconds_ = usable ? seconds : 0;
+  return usable;
+}
+
+Mix_Chunk *KSampleFile::takeChunk() {
+  Mix_Chunk *chunk = chunk_;
+  chunk_ = nullptr;
+  return chunk;
+}
+
+Mix_Chunk *KSampleFile::decode() {
+  if (!waiting_)
+    return nullptr;
+  waiting_ = false;
+  return Mix_LoadWAV(path_.c_str());
+}
