@@ -7,6 +7,8 @@
 #include "catalogue/blocks/MissingNames.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/entity/ElementEntity.h"
+#include "entities/controllers/AffectEntity.h"
+#include "entities/controllers/EntityController.h"
 #include "entities/rules/InteractionRules.h"
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/types/EntityAICategories.h"
@@ -95,6 +97,20 @@ private:
   void *oldLogData_ = nullptr;
 };
 
+// Whether a size condition of the goo against a thing can hold while the
+// goo is the larger one, as it is when it may eat the thing.
+bool holdsForLargerGoo(int condition) {
+  return condition == SizeAll || condition == SizeLarger || condition == SizeLargerEqual;
+}
+
+bool firesProjectiles(const BuiltDefinition &built) {
+  for (const NotationGroup &group : built.controllers)
+    for (const NotationCall &call : group.calls)
+      if (call.op == "setProjectileName")
+        return true;
+  return false;
+}
+
 // The goo eats everything smaller except the types its own rules name.
 void markWhatTheGooCannotEat(std::vector<CatalogueFigure> &figures) {
   std::set<std::string> spared;
@@ -139,9 +155,24 @@ CatalogueNames readCatalogueNames() {
         figure.isStatic = def->isStatic();
         figure.isPlayer = def->isPlayer();
         for (const InteractionRule &rule : def->getInteractionRules().getRules())
-          if ((rule.all || rule.typeName == "goo") && rule.result != 0 && rule.result != 1 &&
-              rule.result != 3)
+          if ((rule.all || rule.typeName == "goo") &&
+              (rule.result == 2 || rule.result >= 4 || (rule.result == 3 && holdsForLargerGoo(rule.condition))))
             figure.hurtsGoo = true;
+        // Chasing the goo, or shooting at anything, may cost the goo its
+        // life; running from it makes a poor rung to count on.
+        for (int i = 0; i < def->getControllerCount(); ++i) {
+          const EntityControllerPtr controller = def->getController(i);
+          if (!controller)
+            continue;
+          bool mindsGoo = false;
+          for (const AffectEntityPtr &rule : controller->getRules())
+            if (rule && rule->affect && (rule->allTypes || rule->typeName == "goo"))
+              mindsGoo = true;
+          if (controller->getKind() == EntityController::Attack && (mindsGoo || firesProjectiles(built)))
+            figure.hurtsGoo = true;
+          if (controller->getKind() == EntityController::Evade && mindsGoo)
+            figure.flees = true;
+        }
       }
       out.figures.push_back(figure);
     }

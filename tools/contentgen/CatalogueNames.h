@@ -18,7 +18,8 @@ struct CatalogueFigure {
   std::vector<std::string> animations; // parts of its representations
   // What the level generator needs to place it fairly.
   bool filed = false;     // in the gallery, so the goo's meals count
-  bool hurtsGoo = false;  // may eat, or blow up on, the goo
+  bool hurtsGoo = false;  // may eat, bite, chase or shoot at the goo, or blow up on it
+  bool flees = false;     // runs from a goo larger than itself
   bool isStatic = false;
   bool shortLived = false; // a projectile or other thing with a lifetime
   bool isPlayer = false;

@@ -80,9 +80,21 @@ public:
       if (!std::regex_search(f.name, m, variant))
         continue;
       const Era era = eraOfKey(m[1].str());
+      if (f.flees) {
+        fleeing_[int(era)].push_back(f.name);
+        continue;
+      }
       all_[int(era)].push_back(f.name);
       if (!f.isStatic)
         moving_[int(era)].push_back(f.name);
+    }
+    // An era with too few kinds that stand their ground borrows runners.
+    for (int era = 0; era < kEras; ++era) {
+      if (all_[era].size() < 3 || moving_[era].empty()) {
+        all_[era].insert(all_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
+        moving_[era].insert(moving_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
+        fleeing_[era].clear();
+      }
     }
     // The catalogue builds each era from its smallest creatures up, so its
     // order is the ladder's order too.
@@ -93,6 +105,8 @@ public:
   }
   const std::vector<std::string> &all(Era era) const { return all_[int(era)]; }
   const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
+  // Kinds that run from the goo: extras, never a rung the goo depends on.
+  const std::vector<std::string> &fleeing(Era era) const { return fleeing_[int(era)]; }
 
 private:
   static const int kEras = 6;
@@ -109,7 +123,7 @@ private:
       return Era::Japan;
     return Era::Future;
   }
-  std::vector<std::string> all_[kEras], moving_[kEras];
+  std::vector<std::string> all_[kEras], moving_[kEras], fleeing_[kEras];
 };
 
 // --- one part -----------------------------------------------------------------------
@@ -148,7 +162,7 @@ public:
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     placeLadder(room, room.paths.front());
-    return secondsToTrigger(room.entities);
+    return secondsToTrigger(needed_);
   }
 
   void write() { part_.write(); }
@@ -247,6 +261,7 @@ private:
   void placeLadder(LayerSpec &room, const PathRecord &path) {
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
+    const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
     for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
@@ -262,6 +277,12 @@ private:
         const Placed at = small ? findPlace(reach(area), start.x, start.y, 160 + 90 * double(k))
                                 : findPlace(reach(area), 0, 0, 0);
         room.entities.push_back(entity(name, at, area));
+        needed_.push_back(room.entities.back());
+      }
+      if (!fleeing.empty() && k % 2 == 1) {
+        // A runner of this size to chase for fun.
+        const std::string &name = pick(fleeing, k, rungs.size(), seed);
+        room.entities.push_back(entity(name, findPlace(reach(area), 0, 0, 0), area));
       }
       if (k >= followersFrom && k < followersTo) {
         // One thing of this size rides the loop.
@@ -279,6 +300,7 @@ private:
         e.pathFollow.type = 1;
         e.pathFollow.aimAhead = 1.5;
         room.entities.push_back(e);
+        needed_.push_back(e);
       }
     }
   }
@@ -325,6 +347,7 @@ private:
   Speckles random_;
   const EraArt &art_;
   std::vector<Placed> starts_, taken_;
+  std::vector<EntityRecord> needed_; // the food the trigger counts on
 };
 
 // Metres per level unit of a level's first part, so that the size the

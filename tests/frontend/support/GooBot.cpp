@@ -94,7 +94,9 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
     const Point to(other->getX() - at.x, other->getY() - at.y);
     const double d = std::max(0.0, length(to) - goo.getRadius() - other->getRadius());
     if (threatens(*other, goo) && !other->isStatic()) {
-      const double reach = std::max(3.0 * other->getRadius(), 4.0 * goo.getRadius());
+      // Only a close call counts: keeping far from every larger thing
+      // pins the goo in a corner of a crowded part.
+      const double reach = std::max(0.5 * other->getRadius(), 1.5 * goo.getRadius());
       if (d < reach) {
         const Point u = unit(to);
         const double w = (reach - d) / reach;
