@@ -379,7 +379,7 @@ std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
     s.triggerArea = std::floor(kStartArea * growth);
     s.metersPerPixel = metersPerPixel;
     const double largest = s.triggerArea * 1.35 * kRungStep;
-    s.halfW = std::max(1024.0, std::ceil(reach(largest) * 8 / 128) * 128);
+    s.halfW = std::max(1024.0, std::ceil(reach(largest) * 12 / 128) * 128);
     s.halfH = std::ceil(s.halfW * 0.75 / 128) * 128;
     shapes.push_back(s);
     metersPerPixel *= std::sqrt(s.triggerArea / kStartArea);
