@@ -17,6 +17,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "screens/game/GameWindow.h"
+#include "screens/hud/TipWindow.h"
 #include "services/options/Options.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "world/engine/ElementEngine.h"
@@ -39,6 +40,8 @@ constexpr double kFrameMs = 16.0;
 // Frames played before the level starts again, so every measured frame
 // has the level's own crowd.
 constexpr int kFramesPerStart = 600;
+// Frames a level's tip may take to be sent away before play runs.
+constexpr int kTipFrames = 120;
 
 std::string g_level;
 int g_entities = -1;
@@ -81,13 +84,32 @@ __attribute__((noinline)) void gameFrame(KWindowSDL *window) {
   window->flipBackBuffer(false);
 }
 
+// A level's tip holds the game still until the player sends it away; the
+// frames measured are frames of play, so the tip goes first, as a player's
+// Continue would close it, and its slide away runs out.
+void pastTheTip(KWindowSDL *window, GameWindow &game) {
+  for (int frame = 0; frame < kTipFrames; ++frame) {
+    bool tipOnScreen = false;
+    for (HGUI::Window *child : game.getChildren())
+      if (auto *tip = dynamic_cast<TipWindow *>(child)) {
+        tipOnScreen = tip->isVisible();
+        if (game.isTipShowing())
+          tip->close();
+      }
+    if (!tipOnScreen && game.getLevelTime() > 0.1)
+      return;
+    gameFrame(window);
+  }
+}
+
 KWindowSDL *g_window = nullptr;
 
 void BM_GameTickAndDraw(benchmark::State &state) {
   for (auto _ : state) {
     if (g_frames == kFramesPerStart) {
       state.PauseTiming();
-      startBusiestLevel();
+      if (startBusiestLevel())
+        pastTheTip(g_window, *gameroad::gameWindow());
       state.ResumeTiming();
     }
     gameFrame(g_window);
@@ -119,6 +141,9 @@ int main(int argc, char **argv) {
     KMain::shutDownSdl();
     return 1;
   }
+  pastTheTip(g_window, *game);
+  if (game->isTipShowing() || game->getLevelTime() <= 0.1)
+    std::fprintf(stderr, "the level's tip still holds the game still\n");
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(g_window->getRenderer(), &width, &height);
   std::printf("busiest level %s: %d entities besides the goos; two players, %d views, %dx%d\n", g_level.c_str(), g_entities,
