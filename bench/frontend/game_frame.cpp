@@ -104,20 +104,43 @@ void pastTheTip(KWindowSDL *window, GameWindow &game) {
 
 KWindowSDL *g_window = nullptr;
 
+// Starts the level again once it has played its frames.
+void keepTheCrowd(benchmark::State &state) {
+  if (g_frames < kFramesPerStart)
+    return;
+  state.PauseTiming();
+  if (startBusiestLevel())
+    pastTheTip(g_window, *gameroad::gameWindow());
+  state.ResumeTiming();
+}
+
 void BM_GameTickAndDraw(benchmark::State &state) {
   for (auto _ : state) {
-    if (g_frames == kFramesPerStart) {
-      state.PauseTiming();
-      if (startBusiestLevel())
-        pastTheTip(g_window, *gameroad::gameWindow());
-      state.ResumeTiming();
-    }
+    keepTheCrowd(state);
     gameFrame(g_window);
     ++g_frames;
   }
 }
 
+// The two halves of the frame on their own, to tell where its time goes.
+void BM_TickOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    keepTheCrowd(state);
+    AppShell::runUpdateTick();
+    ++g_frames;
+  }
+}
+
+void BM_DrawOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    AppShell::runDrawFrame();
+    g_window->flipBackBuffer(false);
+  }
+}
+
 BENCHMARK(BM_GameTickAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -155,6 +178,9 @@ int main(int argc, char **argv) {
   if (frame > 0)
     std::printf("%s tick + draw: %.2f ms (goal <= 4); share of the %.0f ms frame = %.3f\n", g_level.c_str(), frame,
                 kFrameMs, frame / kFrameMs);
+  const double tick = reporter.timeOf("BM_TickOnly"), draw = reporter.timeOf("BM_DrawOnly");
+  if (tick > 0 && draw > 0)
+    std::printf("%s tick alone: %.2f ms; draw alone: %.2f ms\n", g_level.c_str(), tick, draw);
   AppShell::shutDown();
   KMain::shutDownSdl();
   benchmark::Shutdown();
