@@ -2,6 +2,7 @@
 
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
+#include "gui/data/PlainXml.h"
 #include "gui/util/NumberUtils.h"
 
 #include <tinyxml.h>
@@ -100,6 +101,9 @@ bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds
     }
     text.resize(out);
   }
+  // The game's own files are plain enough for the quick reader.
+  if (parsePlainXml(text, document))
+    return true;
   text.append(kTextPadding, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
