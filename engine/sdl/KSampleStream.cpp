@@ -59,6 +59,7 @@ void KSampleStream::close() {
   if (converter_)
     SDL_FreeAudioStream(converter_);
   converter_ = nullptr;
+  carry_.clear();
   bytes_.clear();
   seconds_ = 0;
 }
@@ -84,6 +85,7 @@ bool KSampleStream::open(const std::string &path, int frequency, SDL_AudioFormat
 
 bool KSampleStream::restart() {
   SDL_AudioStreamClear(converter_);
+  carry_.clear();
   return ov_pcm_seek(&decoder_->file, 0) == 0;
 }
 
@@ -113,6 +115,7 @@ bool KSampleStream::rewind(int frequency, SDL_AudioFormat format, int channels) 
   if (converter_)
     SDL_FreeAudioStream(converter_);
   converter_ = converter;
+  carry_.clear();
   sourceChannels_ = info->channels;
   sourceRate_ = info->rate;
   frequency_ = frequency;
@@ -143,10 +146,34 @@ bool KSampleStream::decodeSome() {
   }
 }
 
+int KSampleStream::get(Uint8 *out, int length) {
+  // The converter hands out whole frames only; a part frame left over from
+  // the last piece goes first.
+  int done = std::min(length, static_cast<int>(carry_.size()));
+  std::copy(carry_.begin(), carry_.begin() + done, out);
+  carry_.erase(carry_.begin(), carry_.begin() + done);
+  const int frame = channels_ * (SDL_AUDIO_BITSIZE(format_) / 8);
+  if (done == length || frame <= 0)
+    return done;
+  const int whole = (length - done) / frame * frame;
+  if (whole > 0) {
+    int got = SDL_AudioStreamGet(converter_, out + done, whole);
+    return got > 0 ? done + got : done;
+  }
+  Uint8 one[64];
+  int got = frame <= static_cast<int>(sizeof one) ? SDL_AudioStreamGet(converter_, one, frame) : 0;
+  if (got <= 0)
+    return done;
+  const int used = std::min(got, length - done);
+  std::copy(one, one + used, out + done);
+  carry_.assign(one + used, one + got);
+  return done + used;
+}
+
 void KSampleStream::fill(Uint8 *out, int length) {
   int done = 0, emptyRewinds = 0;
   while (done < length && converter_ && decoder_) {
-    int got = SDL_AudioStreamGet(converter_, out + done, length - done);
+    int got = get(out + done, length - done);
     if (got > 0) {
       done += got;
       emptyRewinds = 0;
@@ -157,7 +184,7 @@ void KSampleStream::fill(Uint8 *out, int length) {
     // The end of the file: whatever the converter still holds, then the
     // start again.
     SDL_AudioStreamFlush(converter_);
-    got = SDL_AudioStreamGet(converter_, out + done, length - done);
+    got = get(out + done, length - done);
     if (got > 0) {
       done += got;
       continue;

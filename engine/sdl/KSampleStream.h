@@ -37,6 +37,8 @@ private:
   bool decodeSome();
   // Back to the first sample with an empty converter.
   bool restart();
+  // Up to length converted bytes; fewer when the converter runs dry.
+  int get(Uint8 *out, int length);
 
   std::vector<unsigned char> bytes_;
   std::unique_ptr<Decoder> decoder_;
@@ -48,4 +50,6 @@ private:
   int channels_ = 0;
   double seconds_ = 0;
   Uint8 silence_ = 0;
+  // The rest of a frame handed out in part.
+  std::vector<Uint8> carry_;
 };

@@ -70,8 +70,8 @@ private:
     return true;
   }
   // Characters up to the stop character, with the five named entities
-  // replaced and an unknown '&' kept, as the full parser does. False on
-  // what this reader leaves to it: character references, control
+  // replaced. False on what this reader leaves to the full parser: any
+  // other '&', control
   // characters, bytes that are not whole UTF-8 characters, a '<' inside a
   // value, and the byte the full parser may take as white space.
   bool chars(char stop, std::string *out) {
@@ -83,19 +83,19 @@ private:
         return false;
       if (c == '&') {
         out->append(run, p_);
-        if (p_ + 1 < end_ && p_[1] == '#')
-          return false;
         static const struct {
           const char *text;
           char c;
         } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        char replaced = '&';
+        char replaced = '\0';
         for (const auto &entity : kEntities)
           if (at(entity.text)) {
             replaced = entity.c;
             p_ += std::strlen(entity.text) - 1;
             break;
           }
+        if (!replaced)
+          return false;
         out->push_back(replaced);
         run = p_ + 1;
         continue;

@@ -59,7 +59,7 @@ TEST(PlainXmlTest, BuildsTheSameTreeAsTheFullParser) {
       "<a><b c=\"1\"/><b c=\"2\"></b>\n\t<d/></a>",
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root a=\"b\"><x/></root>",
       "<a x = \"spaced\"\n  y=\"tab\there\"/>",
-      "<a t=\"&amp;&lt;&gt;&quot;&apos;\" u=\"& alone &unknown; x\"/>",
+      "<a t=\"&amp;&lt;&gt;&quot;&apos;\" u=\"x&amp;y\"/>",
       "<a>text</a>",
       "<a>\n  some text with µm and … &amp; more \n</a>",
       "<a><b/>  between  <c/>after</a>",
@@ -80,6 +80,8 @@ TEST(PlainXmlTest, LeavesAnythingElseToTheFullParser) {
       "<a><![CDATA[x]]></a>",           // CDATA
       "<a x=\"&#65;\"/>",               // character reference
       "<a>&#x41;</a>",
+      "<a x=\"& alone\"/>",           // other '&'
+      "<a>&unknown;</a>",
       "<a x=unquoted/>",
       "<a x=\"1\"></b>",                // wrong end tag
       "<a x=\"1\"></ab>",
