@@ -1,41 +1,12 @@
 #include "engine/sdl/KSampleStream.h"
 
-#include <vorbis/vorbisfile.h>
+#include "engine/sdl/KVorbisMemory.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-struct MemoryReader {
-  const unsigned char *bytes = nullptr;
-  size_t size = 0;
-  size_t at = 0;
-};
-
-size_t readMemory(void *out, size_t size, size_t count, void *source) {
-  auto *reader = static_cast<MemoryReader *>(source);
-  if (size == 0)
-    return 0;
-  size_t items = std::min(count, (reader->size - reader->at) / size);
-  std::memcpy(out, reader->bytes + reader->at, items * size);
-  reader->at += items * size;
-  return items;
-}
-
-int seekMemory(void *source, ogg_int64_t offset, int whence) {
-  auto *reader = static_cast<MemoryReader *>(source);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
-                                                                   : static_cast<ogg_int64_t>(reader->size);
-  ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(reader->size))
-    return -1;
-  reader->at = static_cast<size_t>(to);
-  return 0;
-}
-
-long tellMemory(void *source) { return static_cast<long>(static_cast<MemoryReader *>(source)->at); }
 
 // A file that yields nothing at all would otherwise be rewound forever
 // within one fill.
@@ -44,9 +15,8 @@ constexpr int kMaxEmptyRewinds = 2;
 } // namespace
 
 struct KSampleStream::Decoder {
-  MemoryReader reader;
+  KVorbisMemory reader;
   OggVorbis_File file;
-  int section = -1;
   ~Decoder() { ov_clear(&file); }
 };
 
@@ -96,8 +66,8 @@ bool KSampleStream::rewind(int frequency, SDL_AudioFormat format, int channels) 
     return true;
   decoder_.reset();
   auto decoder = std::make_unique<Decoder>();
-  decoder->reader = MemoryReader{bytes_.data(), bytes_.size(), 0};
-  ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+  decoder->reader = KVorbisMemory{bytes_.data(), bytes_.size(), 0};
+  ov_callbacks callbacks = KVorbisMemory::callbacks();
   if (ov_open_callbacks(&decoder->reader, &decoder->file, nullptr, 0, callbacks) != 0)
     return false;
   const vorbis_info *info = ov_info(&decoder->file, -1);
