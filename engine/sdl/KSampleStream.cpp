@@ -34,13 +34,15 @@ void KSampleStream::close() {
   seconds_ = 0;
 }
 
-bool KSampleStream::open(const std::string &path, int frequency, SDL_AudioFormat format, int channels) {
+bool KSampleStream::open(const std::string &path, int frequency, SDL_AudioFormat format,
+                         int channels) {
   close();
   size_t size = 0;
   void *data = SDL_LoadFile(path.c_str(), &size);
   if (!data)
     return false;
-  bool vorbis = size >= 4 && size <= static_cast<size_t>(INT_MAX) && std::memcmp(data, "OggS", 4) == 0;
+  bool vorbis =
+      size >= 4 && size <= static_cast<size_t>(INT_MAX) && std::memcmp(data, "OggS", 4) == 0;
   if (vorbis)
     bytes_.assign(static_cast<unsigned char *>(data), static_cast<unsigned char *>(data) + size);
   SDL_free(data);
@@ -62,7 +64,8 @@ bool KSampleStream::restart() {
 bool KSampleStream::rewind(int frequency, SDL_AudioFormat format, int channels) {
   if (bytes_.empty())
     return false;
-  if (decoder_ && converter_ && frequency == frequency_ && format == format_ && channels == channels_ && restart())
+  if (decoder_ && converter_ && frequency == frequency_ && format == format_ &&
+      channels == channels_ && restart())
     return true;
   decoder_.reset();
   auto decoder = std::make_unique<Decoder>();
@@ -100,7 +103,8 @@ bool KSampleStream::decodeSome() {
   char buffer[8192];
   for (;;) {
     int section = 0;
-    long got = ov_read(&decoder_->file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section);
+    long got = ov_read(&decoder_->file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2,
+                       1, &section);
     if (got == OV_HOLE)
       continue;
     if (got <= 0)

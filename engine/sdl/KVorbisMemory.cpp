@@ -18,8 +18,9 @@ size_t readMemory(void *out, size_t size, size_t count, void *source) {
 
 int seekMemory(void *source, ogg_int64_t offset, int whence) {
   auto *reader = static_cast<KVorbisMemory *>(source);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
-                                                                   : static_cast<ogg_int64_t>(reader->size);
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
+                                          : static_cast<ogg_int64_t>(reader->size);
   ogg_int64_t to = base + offset;
   if (to < 0 || to > static_cast<ogg_int64_t>(reader->size))
     return -1;
@@ -27,8 +28,12 @@ int seekMemory(void *source, ogg_int64_t offset, int whence) {
   return 0;
 }
 
-long tellMemory(void *source) { return static_cast<long>(static_cast<KVorbisMemory *>(source)->at); }
+long tellMemory(void *source) {
+  return static_cast<long>(static_cast<KVorbisMemory *>(source)->at);
+}
 
 } // namespace
 
-ov_callbacks KVorbisMemory::callbacks() { return ov_callbacks{readMemory, seekMemory, nullptr, tellMemory}; }
+ov_callbacks KVorbisMemory::callbacks() {
+  return ov_callbacks{readMemory, seekMemory, nullptr, tellMemory};
+}

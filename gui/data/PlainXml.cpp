@@ -86,7 +86,8 @@ private:
         static const struct {
           const char *text;
           char c;
-        } kEntities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        } kEntities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
         char replaced = '\0';
         for (const auto &entity : kEntities)
           if (at(entity.text)) {
@@ -101,7 +102,10 @@ private:
         continue;
       }
       if (c >= 0x80) {
-        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEE ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        int more = c >= 0xC2 && c <= 0xDF   ? 1
+                   : c >= 0xE0 && c <= 0xEE ? 2
+                   : c >= 0xF0 && c <= 0xF4 ? 3
+                                            : -1;
         if (more < 0 || end_ - p_ <= more)
           return false;
         for (int i = 1; i <= more; ++i)
@@ -171,10 +175,12 @@ private:
       skipSpace();
       if (!value(&text))
         return false;
-      // The full parser rejects a repeated attribute.
-      if (e->Attribute(key.c_str()))
-        return false;
+      // The full parser rejects a repeated attribute; setting one only
+      // replaces its value, where a new one would come last.
+      const TiXmlAttribute *last = e->LastAttribute();
       e->SetAttribute(key, text);
+      if (e->LastAttribute() == last)
+        return false;
     }
     for (;;) {
       const char *beforeSpace = p_;
@@ -191,7 +197,8 @@ private:
         return false;
       if (p_[1] == '/') {
         p_ += 2;
-        if (static_cast<size_t>(end_ - p_) < tag.size() || tag.compare(0, tag.size(), p_, tag.size()) != 0)
+        if (static_cast<size_t>(end_ - p_) < tag.size() ||
+            tag.compare(0, tag.size(), p_, tag.size()) != 0)
           return false;
         p_ += tag.size();
         skipSpace();
