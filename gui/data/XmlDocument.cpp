@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -266,10 +267,9 @@ bool XmlElement::getBoolAttribute(const std::string &name, bool *value) const {
   const char *text = attributeText(element_, name);
   if (!text)
     return true;
-  std::string s = text;
-  if (value && s == "true")
+  if (value && std::strcmp(text, "true") == 0)
     *value = true;
-  else if (value && s == "false")
+  else if (value && std::strcmp(text, "false") == 0)
     *value = false;
   return false;
 }
