@@ -40,7 +40,8 @@ bool inTable(int channel) { return channel >= 0 && channel < KSound::kChannels; 
 constexpr int kStreamChunkFrames = 4096;
 
 Mix_Chunk *silentChunk(Uint16 format, int channels) {
-  Uint32 bytes = static_cast<Uint32>(kStreamChunkFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  Uint32 bytes =
+      static_cast<Uint32>(kStreamChunkFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8));
   auto *buffer = static_cast<Uint8 *>(SDL_malloc(bytes));
   if (!buffer)
     return nullptr;

@@ -75,26 +75,26 @@ TEST(PlainXmlTest, LeavesAnythingElseToTheFullParser) {
   const char *const given[] = {
       "",
       "   ",
-      "<a x=\"1\" x=\"2\"/>",          // repeated attribute
-      "<a><!-- note --></a>",           // comment
-      "<a><![CDATA[x]]></a>",           // CDATA
-      "<a x=\"&#65;\"/>",               // character reference
+      "<a x=\"1\" x=\"2\"/>", // repeated attribute
+      "<a><!-- note --></a>", // comment
+      "<a><![CDATA[x]]></a>", // CDATA
+      "<a x=\"&#65;\"/>",     // character reference
       "<a>&#x41;</a>",
-      "<a x=\"& alone\"/>",           // other '&'
+      "<a x=\"& alone\"/>", // other '&'
       "<a>&unknown;</a>",
       "<a x=unquoted/>",
-      "<a x=\"1\"></b>",                // wrong end tag
+      "<a x=\"1\"></b>", // wrong end tag
       "<a x=\"1\"></ab>",
-      "<a x=\"1\">",                    // cut off
+      "<a x=\"1\">", // cut off
       "<a x=\"1",
-      "<a/><b/>",                       // two roots
+      "<a/><b/>", // two roots
       "<a/>trailing",
       "< a/>",
       "<1a/>",
-      "<a x=\"\xff\"/>",                // not UTF-8
-      "<a x=\"\xef\xbb\xbf\"/>",        // a byte taken as white space
-      "<a x=\"\xc3\"/>",                // cut character
-      "<a x=\"a\rb\"/>",                // control character
+      "<a x=\"\xff\"/>",         // not UTF-8
+      "<a x=\"\xef\xbb\xbf\"/>", // a byte taken as white space
+      "<a x=\"\xc3\"/>",         // cut character
+      "<a x=\"a\rb\"/>",         // control character
       "<a x=\"<\"/>",
       "<!DOCTYPE a><a/>",
       "<?xml version=\"1.0\"?><?other?><a/>",

@@ -52,8 +52,8 @@ TEST_P(StreamedLoopTest, StreamsTheDecodedSampleOverAndOverInPiecesOfAnySize) {
 
   KSampleStream stream;
   ASSERT_TRUE(stream.open(kLoop, frequency, format, channels));
-  EXPECT_NEAR(stream.seconds(), double(whole.size()) / channels / (SDL_AUDIO_BITSIZE(format) / 8) / frequency,
-              0.01);
+  EXPECT_NEAR(stream.seconds(),
+              double(whole.size()) / channels / (SDL_AUDIO_BITSIZE(format) / 8) / frequency, 0.01);
   // A pass and a bit in uneven pieces, over the seam.
   const size_t total = whole.size() + whole.size() / 8;
   std::string got(total, '\x55');
@@ -78,7 +78,8 @@ TEST_P(StreamedLoopTest, StreamsTheDecodedSampleOverAndOverInPiecesOfAnySize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceFormats, StreamedLoopTest,
-                         ::testing::Values(DeviceFormat{44100, AUDIO_S16LSB, 2}, DeviceFormat{22050, AUDIO_S16LSB, 1}));
+                         ::testing::Values(DeviceFormat{44100, AUDIO_S16LSB, 2},
+                                           DeviceFormat{22050, AUDIO_S16LSB, 1}));
 
 class StreamedLoopSoundTest : public ::testing::Test {
 protected:
