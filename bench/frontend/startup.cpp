@@ -1,17 +1,21 @@
 // Start-up to the first screen (the shell's start-up with the game's
-// composition, one update tick, one drawn frame, presented) against a bare
-// SDL program that opens the same window, makes textures of the same
-// picture files and presents once; both in the same run, on the software
-// renderer. Prints the ratio (goal: within 1.5). The picture files are all
-// those the game's start-up opened, whichever part of the game made them.
+// composition, one update tick, one drawn frame, presented) and on to the
+// main menu (the logos skipped, the menu's first frame drawn), each against
+// a bare SDL program that opens the same window, reads and decodes the same
+// picture files into textures and presents once; all in the same run, on
+// the software renderer. Prints the ratios (goal: within 1.5). The picture
+// files are all those the game opened, whichever part of the game made
+// them.
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
+#include "bench/support/BenchUserFolder.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
+#include "gui/window/Window.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -32,8 +36,10 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode);
 
 namespace {
 
-// The picture files the game had opened when its first screen showed.
+// The picture files the game had opened when its first screen showed, and
+// when the main menu showed.
 std::vector<std::string> g_pictures;
+std::vector<std::string> g_menuPictures;
 // Set while the survey's start-up runs.
 std::vector<std::string> *g_opened = nullptr;
 int g_width = 0, g_height = 0;
@@ -55,17 +61,37 @@ __attribute__((noinline)) KWindowSDL *gameStartUp() {
   return window;
 }
 
+// The logos skipped at once, as clicks skip them: the menu's first frame.
+__attribute__((noinline)) KWindowSDL *gameStartUpToMainMenu() {
+  KWindowSDL *window = gameStartUp();
+  Manager *manager = Manager::peekInstance();
+  if (!window || !manager)
+    return window;
+  HGUI::Window *logos = manager->findWindow("logoscreens");
+  HGUI::Window *menu = manager->findWindow("mainmenu");
+  if (logos)
+    logos->setVisible(false);
+  if (menu) {
+    menu->setVisible(true);
+    manager->bringWindowToFront(menu);
+  }
+  AppShell::runUpdateTick();
+  AppShell::runDrawFrame();
+  window->flipBackBuffer(false);
+  return window;
+}
+
 __attribute__((noinline)) void gameShutDown() {
   AppShell::shutDown();
   KMain::shutDownSdl();
 }
 
-void bareStartUp() {
+void bareStartUp(const std::vector<std::string> &pictures) {
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   SDL_Window *window = SDL_CreateWindow("bare", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, g_width, g_height, 0);
   SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, 0);
   std::vector<SDL_Texture *> textures;
-  for (const std::string &path : g_pictures) {
+  for (const std::string &path : pictures) {
     int w = 0, h = 0, channels = 0;
     unsigned char *pixels = stbi_load(path.c_str(), &w, &h, &channels, 0);
     if (!pixels)
@@ -89,16 +115,25 @@ void bareStartUp() {
   SDL_Quit();
 }
 
-// One start-up of the game to learn its window size and the pictures it
-// loads.
+void addOpened(const std::vector<std::string> &opened, std::vector<std::string> &pictures) {
+  for (const std::string &path : opened)
+    if (std::find(pictures.begin(), pictures.end(), path) == pictures.end())
+      pictures.push_back(path);
+}
+
+// One start-up of the game to the main menu to learn its window size and
+// the pictures it loads on the way.
 bool survey() {
   std::vector<std::string> opened;
   g_opened = &opened;
   KWindowSDL *window = gameStartUp();
+  addOpened(opened, g_pictures);
+  if (window) {
+    gameShutDown();
+    window = gameStartUpToMainMenu();
+  }
   g_opened = nullptr;
-  for (const std::string &path : opened)
-    if (std::find(g_pictures.begin(), g_pictures.end(), path) == g_pictures.end())
-      g_pictures.push_back(path);
+  addOpened(opened, g_menuPictures);
   if (!window) {
     std::fprintf(stderr, "the game did not start\n");
     return false;
@@ -108,7 +143,7 @@ bool survey() {
   std::printf("first screen %dx%d, %zu pictures loaded:", g_width, g_height, g_pictures.size());
   for (const std::string &path : g_pictures)
     std::printf(" %s", path.substr(path.rfind('/') + 1).c_str());
-  std::printf("\n");
+  std::printf("\nmain menu: %zu pictures loaded\n", g_menuPictures.size());
   return !g_pictures.empty();
 }
 
@@ -121,9 +156,23 @@ void BM_GameStartUp(benchmark::State &state) {
   }
 }
 
+void BM_GameStartUpToMainMenu(benchmark::State &state) {
+  for (auto _ : state) {
+    gameStartUpToMainMenu();
+    state.PauseTiming();
+    gameShutDown();
+    state.ResumeTiming();
+  }
+}
+
 void BM_BareStartUp(benchmark::State &state) {
   for (auto _ : state)
-    bareStartUp();
+    bareStartUp(g_pictures);
+}
+
+void BM_BareStartUpToMainMenu(benchmark::State &state) {
+  for (auto _ : state)
+    bareStartUp(g_menuPictures);
 }
 
 } // namespace
@@ -143,36 +192,28 @@ namespace {
 
 BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_BareStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 1);
-  // A user folder of its own for the debug log and settings.
-  char home[] = "/tmp/bench_startup_XXXXXX";
-  const bool ownHome = !std::getenv("XDG_DATA_HOME") && mkdtemp(home);
-  if (ownHome)
-    setenv("XDG_DATA_HOME", home, 1);
-  struct RemoveHome {
-    const char *path;
-    ~RemoveHome() {
-      if (path)
-        std::filesystem::remove_all(path);
-    }
-  } removeHome{ownHome ? home : nullptr};
+  BenchUserFolder home("bench_startup");
   benchmark::Initialize(&argc, argv);
   Composition::install();
   if (!survey())
     return 1;
   benchreport::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double game = reporter.timeOf("BM_GameStartUp"), bare = reporter.timeOf("BM_BareStartUp");
+  const double game = reporter.timeOf("BM_GameStartUp/"), bare = reporter.timeOf("BM_BareStartUp/");
+  const double menu = reporter.timeOf("BM_GameStartUpToMainMenu"), bareMenu = reporter.timeOf("BM_BareStartUpToMainMenu");
   if (game > 0 && bare > 0)
     std::printf("start-up to the first screen: %.1f ms; game / bare SDL program = %.2f (goal <= 1.5)\n", game,
                 game / bare);
+  if (menu > 0 && bareMenu > 0)
+    std::printf("start-up to the main menu: %.1f ms; game / bare read and decode = %.2f (goal <= 1.5)\n", menu,
+                menu / bareMenu);
   benchmark::Shutdown();
   return 0;
 }

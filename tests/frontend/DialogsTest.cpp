@@ -19,12 +19,6 @@ protected:
     WindowTreeTest::TearDown();
     Composition::install();
   }
-  // Ticks until the window has no running transition (at most 2 s).
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 100 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
 };
 
 class ExitQuestionTest : public DialogsTest {

@@ -56,12 +56,6 @@ protected:
       manager->addWindow(&w);
     w.setVisible(false);
   }
-  // Ticks until the window's transition has ended (at most 2 s).
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 100 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
   // A click as the listener hears it.
   static void click(HGUI::Listener &listener, HGUI::Window *button) { listener.onButtonClicked(button); }
   bool userFileExists(const std::string &name) const {

@@ -9,6 +9,7 @@
 
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
+#include "gui/window/Transition.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/manager/Manager.h"
 #include "gui/util/NumberUtils.h"
@@ -137,6 +138,12 @@ protected:
   void ticks(int n, int ms = 20) {
     for (int i = 0; i < n; ++i)
       tick(ms);
+  }
+  // Ticks until the window's transition is over (at most 4 s), and one more.
+  void settle(HGUI::Window &w) {
+    for (int i = 0; i < 200 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
+      tick();
+    tick();
   }
 
   Manager *manager = nullptr;

@@ -112,11 +112,6 @@ protected:
     step(x, y, true);
     step(x, y, false);
   }
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 200 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
 
   UserFolderSandbox sandbox;
   DrawnScreen screen{1366, 768};

@@ -38,11 +38,6 @@ protected:
     Options::destroyInstance();
   }
 
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 200 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
   // Ticks until no window of the tree has a transition left.
   void settleAll() {
     for (int i = 0; i < 300; ++i) {

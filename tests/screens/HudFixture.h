@@ -68,12 +68,6 @@ protected:
     windowtest::WindowTreeTest::TearDown();
     Options::destroyInstance();
   }
-  // Ticks until the window's transition is over (and one more).
-  void settle(HGUI::Window &w) {
-    for (int i = 0; i < 200 && w.getTransition() && !w.getTransition()->isFinished(); ++i)
-      tick();
-    tick();
-  }
   void drawTree() {
     screen.clear(40, 90, 40);
     root->draw();

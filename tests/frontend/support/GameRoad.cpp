@@ -1,0 +1,155 @@
+#include "tests/frontend/support/GameRoad.h"
+
+#include "entities/entity/ElementEntity.h"
+#include "frontend/mainmenu/MainMenu.h"
+#include "gui/host/GameHost.h"
+#include "gui/manager/Manager.h"
+#include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/TextButton.h"
+#include "screens/comics/ComicWindow.h"
+#include "screens/game/GameWindow.h"
+#include "services/profiles/Profiles.h"
+#include "tests/frontend/support/GameRun.h"
+#include "world/engine/ElementEngine.h"
+#include "world/level/Level.h"
+#include "world/level/MultiLevel.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace gameroad {
+
+MainMenu *mainMenu() { return dynamic_cast<MainMenu *>(GameRun::window("mainmenu")); }
+
+GameWindow *gameWindow() { return dynamic_cast<GameWindow *>(GameRun::window("gamewindow")); }
+
+bool hasProfile(const std::string &name) {
+  Profiles *profiles = Profiles::peekInstance();
+  return profiles && profiles->contains(name);
+}
+
+int thingsInLevel(GameWindow &game) {
+  int count = 0;
+  MultiLevel *levels = game.getMultiLevel();
+  for (int i = 0; levels && i < levels->getNumParts(); ++i) {
+    std::vector<ElementPtr> all;
+    if (ElementEngine *engine = levels->getPart(i)->getElementEngine())
+      engine->collectEntities(all);
+    for (const ElementPtr &element : all) {
+      auto *entity = dynamic_cast<ElementEntity *>(element.get());
+      count += entity && !entity->isPlayer();
+    }
+  }
+  return count;
+}
+
+void showAlone(const std::string &name) {
+  Manager *m = Manager::peekInstance();
+  HGUI::Window *shown = GameRun::window(name);
+  if (!m || !shown)
+    return;
+  for (HGUI::Window *w : m->getRootWindow()->getChildren())
+    if (w != shown && w->isVisible() && !w->getName().empty() && GameRun::window(w->getName()) == w)
+      w->setVisible(false);
+  shown->setVisible(true);
+  shown->setFocusLock(true);
+  m->bringWindowToFront(shown);
+}
+
+void skipLogos(GameRun &run) {
+  run.waitShown("logoscreens", 300);
+  // A click skips a logo; the last one hands over to the menu.
+  auto ticks = std::make_shared<int>(0);
+  run.waitFor(
+      "main menu after the logos",
+      [ticks] {
+        if (GameRun::isShown("mainmenu"))
+          return true;
+        if (++*ticks % 8 == 0 && GameRun::window("logoscreens")->isVisible())
+          GameRun::clickAt(512, 384);
+        return false;
+      },
+      600);
+}
+
+void playFromMenu(GameRun &run, int players) {
+  run.act(players == 1 ? "play" : "two players", [players] {
+    MainMenu *menu = mainMenu();
+    GameRun::clickOn(players == 1 ? static_cast<HGUI::Window *>(menu->getPlayButton())
+                                  : static_cast<HGUI::Window *>(menu->getTwoPlayerButton()));
+  });
+}
+
+namespace {
+
+bool levelPlaying() {
+  GameWindow *game = gameWindow();
+  return game && game->isVisible() && game->isPlaying();
+}
+
+// Runs a line of Lua in the game's script host; false when the global
+// function it calls does not exist or the line fails.
+bool runScriptCall(const std::string &function, const std::string &line) {
+  lua_State *L = HGUI::scriptHost().getState();
+  if (!L)
+    return false;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, function.c_str());
+  const bool exists = lua_isfunction(L, -1);
+  lua_settop(L, top);
+  const bool ran = exists && luaL_loadstring(L, line.c_str()) == LUA_OK && lua_pcall(L, 0, 0, 0) == LUA_OK;
+  lua_settop(L, top);
+  return ran;
+}
+
+} // namespace
+
+void intoLevel(GameRun &run, const std::string &levelId) {
+  run.waitFor("into " + levelId, [levelId] {
+    if (levelPlaying())
+      return true;
+    return GameRun::isShown("levelselect") && runScriptCall("loadLevel", "loadLevel(\"" + levelId + "\")");
+  });
+}
+
+void levelPlays(GameRun &run, int players, int maxTicks) {
+  auto ticks = std::make_shared<int>(0);
+  run.waitFor(
+      "a level plays with " + std::to_string(players) + " goo(s)",
+      [players, ticks] {
+        GameWindow *game = gameWindow();
+        auto *comic = dynamic_cast<ComicWindow *>(GameRun::window("comicwindow"));
+        if (game && GameRun::isShown("gamewindow") && game->isPlaying() && game->getNumGoos() == players &&
+            !(comic && comic->isVisible()))
+          return true;
+        // A level's comic is paged through with its arrow.
+        if (++*ticks % 20 == 0 && comic && GameRun::isShown("comicwindow") && comic->getArrowButton() &&
+            comic->getArrowButton()->isVisible())
+          GameRun::clickOn(comic->getArrowButton());
+        return false;
+      },
+      maxTicks);
+}
+
+void pastTheTip(GameRun &run) {
+  auto clicked = std::make_shared<bool>(false);
+  run.waitFor(
+      "past the tip",
+      [clicked] {
+        GameWindow *game = gameWindow();
+        if (game && game->getLevelTime() > 0.1)
+          return true;
+        HGUI::Window *button = GameRun::findButton(game, GameRun::text("continue"));
+        if (button && !*clicked) {
+          GameRun::clickOn(button);
+          *clicked = true;
+        }
+        return false;
+      },
+      300);
+}
+
+} // namespace gameroad

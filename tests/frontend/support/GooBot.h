@@ -1,0 +1,53 @@
+#pragma once
+// A simple player for headless runs: before each tick it looks at the
+// level around the goo and pushes the game controller's stick toward the
+// nearest thing the goo can eat and away from things that can eat it. It
+// reaches the goo through the goo's input seam, as a controller would; the
+// goo's own controller does the moving.
+#include "entities/controllers/GooInput.h"
+#include "gui/util/Point.h"
+
+#include <map>
+#include <memory>
+
+class ElementEntity;
+class GameWindow;
+
+class GooBot : public GooInput {
+public:
+  GooBot();
+  ~GooBot() override;
+  GooBot(const GooBot &) = delete;
+  GooBot &operator=(const GooBot &) = delete;
+
+  // Chooses each goo's push for the next tick.
+  void think(GameWindow &game);
+
+  // The pushes, on the stick of each goo's controller slot; nothing else
+  // is ever pressed.
+  Point getLeftStick(int slot) const override;
+  bool isKeyDown(int) const override { return false; }
+  bool isConsoleOpen() const override { return false; }
+  Point getMouseMotion() const override { return Point(); }
+  Point getMousePosition() const override { return Point(-1, -1); }
+  bool isLeftButtonDown() const override { return false; }
+  bool isRightButtonDown() const override { return false; }
+  bool isDpadLeft(int) const override { return false; }
+  bool isDpadRight(int) const override { return false; }
+  bool isDpadUp(int) const override { return false; }
+  bool isDpadDown(int) const override { return false; }
+
+  // Things eaten toward, and targets given up as out of reach.
+  int getTargetsChosen() const { return targetsChosen; }
+  int getTargetsGivenUp() const { return givenUp; }
+
+private:
+  struct Goo;
+  Point steer(Goo &state, ElementEntity &goo, GameWindow &game);
+
+  Point sticks[2];
+  std::map<const ElementEntity *, std::unique_ptr<Goo>> goos;
+  int tick = 0;
+  int targetsChosen = 0;
+  int givenUp = 0;
+};

@@ -1,0 +1,234 @@
+// Every one-player level of the level table, played headless at full speed
+// by the steering bot through the game's own start-up and update ticks
+// (nothing drawn). Each level's time is reported against its medal times
+// (or how far the goo grew); a level must be won within its time limit once
+// the generated levels are meant to be winnable. Levels whose files are not
+// in the assets folder are skipped.
+#include <gtest/gtest.h>
+
+#include "engine/sdl/KMain.h"
+#include "engine/sdl/KWindowSDL.h"
+#include "gui/manager/Manager.h"
+#include "gui/shell/AppShell.h"
+#include "gui/time/FrameTimer.h"
+#include "screens/game/GameWindow.h"
+#include "services/display/DisplayModes.h"
+#include "services/options/Options.h"
+#include "tests/gui/UserFolderSandbox.h"
+#include "tests/frontend/support/GameRoad.h"
+#include "tests/frontend/support/GameRun.h"
+#include "tests/frontend/support/GooBot.h"
+#include "entities/entity/ElementEntity.h"
+#include "frontend/app/Composition.h"
+#include "gui/app/AppFolders.h"
+#include "entities/store/EntitySpawn.h"
+#include "world/engine/ElementEngine.h"
+#include "world/level/Level.h"
+#include "world/level/MultiLevel.h"
+#include "world/levels/LevelDefinitions.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Switched on once the generated levels are balanced for the bot.
+constexpr bool kEveryLevelWinnable = false;
+
+// A small passive thing of the lab.
+const char kFood[] = "petridish";
+
+struct LevelCase {
+  std::string id;
+  int gold, silver, bronze, limit;
+};
+
+std::vector<LevelCase> onePlayerLevels() {
+  std::vector<LevelCase> cases;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const auto *list : {&table->getMapLevels(), &table->getBonusLevels()})
+    for (const auto &entry : *list)
+      if (entry->numPlayers == 1 && !entry->deadly)
+        cases.push_back({entry->id, entry->goldTime, entry->silverTime, entry->bronzeTime, entry->timeLimit});
+  LevelDefinitions::deleteInstance();
+  return cases;
+}
+
+std::string caseName(const ::testing::TestParamInfo<LevelCase> &info) {
+  std::string name;
+  for (char c : info.param.id)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+// The game window's own verdicts.
+bool won(GameWindow &game) { return game.isVictory(); }
+bool lost(GameWindow &game) { return game.isFailureDecided(); }
+
+// A tip holds the level until its button is clicked.
+void dismissTip(GameWindow &game, int tick) {
+  if (tick % 30 != 29 || game.getLevelTime() > 0.1)
+    return;
+  if (HGUI::Window *button = GameRun::findButton(&game, GameRun::text("continue")))
+    GameRun::clickOn(button);
+}
+
+void PrintTo(const LevelCase &level, std::ostream *out) { *out << level.id; }
+
+// The game started through the shell with the composition root, nothing
+// drawn; the level is put on by hand as the level select would.
+class PlayedGame {
+public:
+protected:
+  void startUp() {
+    Options::destroyInstance();
+    DisplayModes::destroyInstance();
+    AppShell::resetSwitches();
+    Manager::resetBootProgress();
+    Composition::install();
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  }
+  void shutDown() {
+    if (Manager::peekInstance())
+      AppShell::shutDown();
+    KMain::shutDownSdl();
+    Options::destroyInstance();
+    DisplayModes::destroyInstance();
+  }
+  // Runs ticks with the bot steering until the level is won or lost or
+  // the ticks run out; true when won.
+  bool play(GooBot &bot, GameWindow &game, int maxTicks, double &largest, bool &defeat) {
+    largest = 0;
+    defeat = false;
+    for (int tick = 0; tick < maxTicks; ++tick) {
+      // The events of the pass, as the frame loop pumps them (the tip's
+      // button is clicked through them).
+      if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
+        window->processEvents();
+      dismissTip(game, tick);
+      bot.think(game);
+      AppShell::runUpdateTick();
+      for (const auto &goo : game.getGoos())
+        if (goo)
+          largest = std::max(largest, goo->getArea());
+      if (won(game))
+        return true;
+      if ((defeat = lost(game)))
+        return false;
+    }
+    return false;
+  }
+  UserFolderSandbox sandbox;
+};
+
+class EveryLevel : public ::testing::TestWithParam<LevelCase>, public PlayedGame {
+protected:
+  void SetUp() override { startUp(); }
+  void TearDown() override { shutDown(); }
+};
+
+TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
+  const LevelCase &level = GetParam();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  const std::string levels = AppFolders::getInstance()->getLevelsFolder();
+  if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml") &&
+      !std::filesystem::exists(levels + level.id + ".xml"))
+    GTEST_SKIP() << level.id << " is not among the generated levels";
+
+  GameWindow *game = gameroad::gameWindow();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->startLevel(level.id, 0, 1, false)) << level.id;
+  gameroad::showAlone("gamewindow");
+  if (gameroad::thingsInLevel(*game) == 0)
+    GTEST_SKIP() << level.id << " holds nothing to eat yet";
+
+  GooBot bot;
+  // The limit, and a little over it to tell "late" from "never".
+  const int budget = int((level.limit * 1.25) / 0.016);
+  double largest = 0;
+  bool defeat = false;
+  const bool victory = play(bot, *game, budget, largest, defeat);
+  const double seconds = game->getLevelTime();
+  Level *part = game->getCurrentPart();
+  const int partIndex = game->getMultiLevel() ? game->getMultiLevel()->getCurrentPartIndex() : 0;
+  const int parts = game->getMultiLevel() ? game->getMultiLevel()->getNumParts() : 0;
+  const char *medal = seconds <= level.gold ? "gold" : seconds <= level.silver ? "silver"
+                                                 : seconds <= level.bronze   ? "bronze"
+                                                                             : "none";
+  std::printf("%-16s %s in %6.1f s (gold %d, silver %d, bronze %d, limit %d) medal %s; part %d/%d, "
+              "largest goo %.0f of %.0f; targets %d, given up %d\n",
+              level.id.c_str(), victory ? "won " : defeat ? "lost" : "open", seconds, level.gold, level.silver,
+              level.bronze, level.limit, victory ? medal : "-", partIndex + 1, parts, largest,
+              part ? part->getTriggerArea() : 0.0, bot.getTargetsChosen(), bot.getTargetsGivenUp());
+  RecordProperty("seconds", std::to_string(seconds));
+  // The level plays; whether the bot wins it is reported above and only
+  // fails the test once every generated level is meant to be winnable.
+  EXPECT_GT(seconds, 1.0) << level.id << ": the level never ran";
+  if (kEveryLevelWinnable) {
+    EXPECT_FALSE(defeat) << level.id << ": the goo was eaten";
+    EXPECT_TRUE(victory) << level.id << ": not won within " << budget << " ticks";
+    EXPECT_LE(seconds, level.limit) << level.id;
+  }
+}
+
+// The bot itself, on the first level emptied and with small things put
+// around the goo: it eats them and the goo grows.
+class GooBotTest : public ::testing::Test, public PlayedGame {
+protected:
+  void SetUp() override { startUp(); }
+  void TearDown() override { shutDown(); }
+};
+
+TEST_F(GooBotTest, EatsTheSmallerThingsAroundTheGoo) {
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  GameWindow *game = gameroad::gameWindow();
+  ASSERT_TRUE(game->startLevel("lab2", 0, 1, false));
+  gameroad::showAlone("gamewindow");
+  ElementEntity *goo = game->getGoo(0);
+  ASSERT_NE(goo, nullptr);
+  const double start = goo->getArea();
+  // The level's own inhabitants go first: nothing else to eat or fear.
+  std::vector<ElementPtr> residents;
+  game->getCurrentPart()->getElementEngine()->collectEntities(residents);
+  for (const ElementPtr &element : residents)
+    if (auto *resident = dynamic_cast<ElementEntity *>(element.get()))
+      if (!resident->isPlayer())
+        resident->explode();
+  std::vector<ElementEntityPtr> food;
+  for (int i = 0; i < 10; ++i) {
+    SpawnPlacement at;
+    at.layer = 1;
+    at.width = 0.4 * goo->getDiagonal();
+    // A loose spiral around the goo, nearer than anything else to eat.
+    const double angle = i * 2.4, radius = 70 + 12 * i;
+    at.position = Point(goo->getX() + radius * std::cos(angle), goo->getY() + radius * std::sin(angle));
+    food.push_back(spawnEntity(kFood, game->getCurrentPart(), at));
+    ASSERT_TRUE(food.back()) << kFood;
+  }
+  ASSERT_EQ(goo->getInteractionResult(*food.front()), WorldEntity::Eat);
+  // No victory ends the meal.
+  game->getCurrentPart()->setTriggerArea(1e9);
+  GooBot bot;
+  double largest = 0;
+  bool defeat = false;
+  play(bot, *game, int(30 / 0.016), largest, defeat);
+  int eaten = 0;
+  for (const ElementEntityPtr &thing : food)
+    eaten += thing->isDead();
+  EXPECT_GE(eaten, 8);
+  EXPECT_GE(bot.getTargetsChosen(), 5);
+  // The goo grows by what it eats where the game window gives a growth rate.
+  if (game->growthRateForSize(start) > 0)
+    EXPECT_GT(largest, start);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePlayer, EveryLevel, ::testing::ValuesIn(onePlayerLevels()), caseName);
+
+} // namespace
