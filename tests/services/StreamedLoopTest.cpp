@@ -3,6 +3,8 @@
 // as a looping sample's does.
 #include "engine/sdl/KSampleStream.h"
 #include "engine/sdl/KSound.h"
+#include "services/audio/IntroLoop.h"
+#include "tests/gui/UserFolderSandbox.h"
 #include "tests/support/TestSupport.h"
 
 #include <SDL.h>
@@ -11,6 +13,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,49 @@ TEST_F(StreamedLoopSoundTest, FilesThatCannotStreamFallBackOrFailQuietly) {
   junk.fill(out.data(), 128);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[200], 0xAB);
+}
+
+// Through SDL's disk driver: at full volume the device plays the decoded
+// sample itself, from its first sound on.
+TEST(StreamedLoopDeviceTest, TheDeviceWritesTheDecodedLoop) {
+  UserFolderSandbox sandbox;
+  testsupport::TempDir dir;
+  const std::string out = dir.file("device.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
+  Mix_Chunk *chunk = Mix_LoadWAV(kLoop.c_str());
+  ASSERT_NE(chunk, nullptr) << Mix_GetError();
+  const std::string whole(reinterpret_cast<const char *>(chunk->abuf), chunk->alen);
+  Mix_FreeChunk(chunk);
+
+  auto size = [&out] {
+    std::error_code ec;
+    uintmax_t bytes = std::filesystem::file_size(out, ec);
+    return ec ? 0 : bytes;
+  };
+  auto loop = std::make_unique<IntroLoop>(kLoop, 1.0);
+  loop->play();
+  ASSERT_TRUE(loop->isPlaying());
+  const uintmax_t wanted = 200000;
+  for (int i = 0; i < 1000 && size() < wanted; ++i)
+    SDL_Delay(10);
+  loop.reset();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  const std::string pcm = testsupport::readFile(out);
+  ASSERT_GE(pcm.size(), wanted);
+  // Both from their first byte that is not silence.
+  const size_t played = pcm.find_first_not_of('\0');
+  const size_t decoded = whole.find_first_not_of('\0');
+  ASSERT_NE(played, std::string::npos);
+  ASSERT_NE(decoded, std::string::npos);
+  const size_t length = std::min<size_t>(65536, pcm.size() - played);
+  ASSERT_GT(length, 16384u);
+  EXPECT_TRUE(pcm.compare(played, length, whole, decoded, length) == 0);
 }
 
 } // namespace
