@@ -95,7 +95,7 @@ void KSound::onChannelFinished(int channel) {
     owner->channel_.compare_exchange_strong(channel, -1);
 }
 
-bool KSound::loadSample(const char *path, long, bool loop, long) {
+void KSound::unload(const char *path, bool loop) {
   name_ = path ? path : "";
   loop_ = loop;
   if (chunk_) {
@@ -104,6 +104,10 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
     chunk_ = nullptr;
   }
   stream_.close();
+}
+
+bool KSound::loadSample(const char *path, long, bool loop, long) {
+  unload(path, loop);
   if (!file_.read(KPlatform::slashedPath(path))) {
     KEngine::log("Fialed to load file %s", name_.c_str());
     return false;
@@ -113,14 +117,7 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
 }
 
 bool KSound::loadStreamedLoop(const char *path) {
-  name_ = path ? path : "";
-  loop_ = true;
-  if (chunk_) {
-    stopSample();
-    Mix_FreeChunk(chunk_);
-    chunk_ = nullptr;
-  }
-  stream_.close();
+  unload(path, true);
   file_.clear();
   int frequency = 0, channels = 0;
   Uint16 format = 0;

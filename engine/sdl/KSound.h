@@ -56,6 +56,8 @@ public:
 private:
   // The channel is this sound's by the table and the device is open.
   bool ownsChannel(int channel) const;
+  // Halts and frees what was loaded before, taking the new name.
+  void unload(const char *path, bool loop);
   // Forgets the channel without halting it.
   void releaseChannel();
   // The decoded sample, decoding it now if it waits; nullptr when none.
