@@ -14,6 +14,7 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/endlevel/FailureWindow.h"
 #include "screens/endlevel/VictoryWindow.h"
 #include "screens/game/GameWindow.h"
@@ -24,6 +25,7 @@
 #include "services/eaten/EatenCounts.h"
 #include "services/profiles/Profiles.h"
 #include "tests/frontend/StartedGameTest.h"
+#include "tests/screens/LevelWithoutItsEntities.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,6 +66,17 @@ protected:
     ASSERT_TRUE(panel && panel->isVisible());
     tickUntil([&] { return !panel->getTransition(); }, 50);
     panel->onButtonClicked(panel->getPlayButton());
+    // The first level opens with the story's comic: page through it.
+    auto *comic = dynamic_cast<ComicWindow *>(manager->findWindow("comicwindow"));
+    ASSERT_NE(comic, nullptr);
+    ASSERT_GT(playUntil([&] { return (game->isVisible() || comic->isVisible()) && !game->getTransition() &&
+                                     !comic->getTransition(); },
+                        200),
+              0);
+    for (int page = 0; page < 10 && comic->isVisible(); ++page) {
+      comic->advance();
+      playUntil([&] { return !comic->getTransition(); }, 100);
+    }
     ASSERT_GT(playUntil([&] { return game->isVisible() && !game->getTransition(); }, 200), 0);
     ASSERT_EQ(game->getLevelName(), "lab2");
   }
@@ -82,7 +95,9 @@ TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTak
   menu->onButtonClicked(menu->getPlayButton());
   enterLab2();
 
-  // Twenty things of two kinds eaten, then the goo outgrows the level.
+  // Twenty things of two kinds eaten, and nothing else, then the goo
+  // outgrows the level.
+  testlevels::removeLevelEntities(*game->getCurrentPart());
   for (int i = 0; i < 20; ++i)
     game->getEatenList().add(i % 2);
   game->setGooArea(0, 1e12);

@@ -20,9 +20,7 @@
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,18 +38,9 @@ OptionsWindow *options() { return top<OptionsWindow>("optionswindow"); }
 class GameRoadTest : public ::testing::Test {
 protected:
   void TearDown() override {
-    // Whatever ran, no run may leave missing content behind. Keys the
-    // generated string table still lacks are listed without failing until
-    // it is complete.
-    std::set<std::string> keys;
-    for (const std::string &line : GameRun::missingContentLines(sandbox.debugLog(), engineLog)) {
-      if (line.find("not found in string table.") != std::string::npos && !kEveryKeyGenerated)
-        keys.insert(line);
-      else
-        ADD_FAILURE() << line;
-    }
-    if (!keys.empty())
-      std::printf("%zu string keys missing, first: %s\n", keys.size(), keys.begin()->c_str());
+    // Whatever ran, no run may leave missing content behind.
+    for (const std::string &line : GameRun::missingContentLines(sandbox.debugLog(), engineLog))
+      ADD_FAILURE() << line;
   }
   void finish(GameRun &run) {
     EXPECT_EQ(run.run(), 0);

@@ -108,8 +108,7 @@ TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   EXPECT_TRUE(saved);
   const std::vector<std::string> missing = GameRun::missingContentLines(sandbox.debugLog(), run.engineLog());
   for (const std::string &line : missing)
-    if (kEveryKeyGenerated || line.find("not found in string table.") == std::string::npos)
-      ADD_FAILURE() << line;
+    ADD_FAILURE() << line;
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
 #include "services/script/ScriptManager.h"
+#include "tests/screens/LevelWithoutItsEntities.h"
 #include "world/host/WorldHost.h"
 
 #include <filesystem>
@@ -206,6 +207,8 @@ TEST_F(EndOfLevelRoadsTest, RetryStartsTheSameLevelAgainAndTheGameFadesIn) {
 
 TEST_F(EndOfLevelRoadsTest, AWonLevelShowsTheVictoryAndContinueWritesProgressAndEaten) {
   play(1, 1);
+  // Only the meals below count.
+  testlevels::removeLevelEntities(*game->getCurrentPart());
   ticks(3);
   // Things eaten in this attempt: three kinds of the catalogue.
   EatenList &eaten = game->getEatenList();

@@ -3,6 +3,7 @@
 // goo that finds its prey, fades the arrow in within a sixth of a second,
 // draws arrow and reticle, and fades them out when the prey is gone.
 #include "tests/screens/HudFixture.h"
+#include "tests/screens/LevelWithoutItsEntities.h"
 
 #include <boost/make_shared.hpp>
 
@@ -121,6 +122,8 @@ protected:
     part = level->getCurrentPart();
     ASSERT_NE(part, nullptr) << "no lab2 in the generated levels";
     ASSERT_FALSE(part->getGooStarts().empty());
+    // The prey below is the only thing to find.
+    testlevels::removeLevelEntities(*part);
     const auto &start = part->getGooStarts().front();
     ElementEntityPtr definition = ElementEntityDefs::getInstance()->find("goo");
     ASSERT_NE(definition, nullptr);

@@ -6,6 +6,8 @@
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/MissingNames.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "entities/entity/ElementEntity.h"
+#include "entities/rules/InteractionRules.h"
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/types/EntityAICategories.h"
 #include "gui/anim/AnimationDefs.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <map>
 #include <memory>
 
 namespace contentgen {
@@ -92,6 +95,21 @@ private:
   void *oldLogData_ = nullptr;
 };
 
+// The goo eats everything smaller except the types its own rules name.
+void markWhatTheGooCannotEat(std::vector<CatalogueFigure> &figures) {
+  std::set<std::string> spared;
+  std::map<std::string, std::string> typeOf;
+  for (const BuiltDefinition &built : BuildRecord::instance().definitions) {
+    typeOf[built.name] = built.typeName;
+    if (built.name == "goo" && built.definition)
+      for (const InteractionRule &rule : built.definition->getInteractionRules().getRules())
+        if (!rule.all && rule.result != 2)
+          spared.insert(rule.typeName);
+  }
+  for (CatalogueFigure &figure : figures)
+    figure.gooCannotEat = spared.count(typeOf[figure.name]) != 0 || spared.count(figure.name) != 0;
+}
+
 } // namespace
 
 CatalogueNames readCatalogueNames() {
@@ -113,8 +131,21 @@ CatalogueNames readCatalogueNames() {
         if (call.op == "setBaseColour" && !call.args.empty())
           figure.colour = call.args[0].text;
       collectParts(built.representations, figure.animations);
+      figure.filed = built.filing != "none";
+      for (const NotationCall &call : built.calls)
+        if (call.op == "setLifetime")
+          figure.shortLived = true;
+      if (const ElementEntityPtr &def = built.definition) {
+        figure.isStatic = def->isStatic();
+        figure.isPlayer = def->isPlayer();
+        for (const InteractionRule &rule : def->getInteractionRules().getRules())
+          if ((rule.all || rule.typeName == "goo") && rule.result != 0 && rule.result != 1 &&
+              rule.result != 3)
+            figure.hurtsGoo = true;
+      }
       out.figures.push_back(figure);
     }
+    markWhatTheGooCannotEat(out.figures);
   }
   BuildRecord::instance().clear();
   forgetCatalogue();

@@ -16,6 +16,13 @@ struct CatalogueFigure {
   std::string colour;  // "rrggbb" from its base colour, or empty
   std::string imageCell;
   std::vector<std::string> animations; // parts of its representations
+  // What the level generator needs to place it fairly.
+  bool filed = false;     // in the gallery, so the goo's meals count
+  bool hurtsGoo = false;  // may eat, or blow up on, the goo
+  bool isStatic = false;
+  bool shortLived = false; // a projectile or other thing with a lifetime
+  bool isPlayer = false;
+  bool gooCannotEat = false; // the goo's own rules keep it off the menu
 };
 
 struct CatalogueNames {

@@ -1,6 +1,7 @@
 #pragma once
-// The levels: their multi-level files, the part files of every part and
-// the level art (floor tiles, walls, lab furniture) as image-map cells.
+// The levels: every level's multi-level file and part files, the level
+// art of every era, the three level scripts with their texts and comic
+// pages, and the level-select page.
 namespace contentgen {
 
 class Content;

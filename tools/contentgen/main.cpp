@@ -12,6 +12,7 @@
 #include "tools/contentgen/InGameDialogContent.h"
 #include "tools/contentgen/LevelContent.h"
 #include "tools/contentgen/LevelSelectContent.h"
+#include "tools/contentgen/ScreenStrings.h"
 #include "tools/contentgen/SoundContent.h"
 
 #include <cstdio>
@@ -34,8 +35,10 @@ int main(int argc, char **argv) {
     contentgen::writeLevelContent(content);
     contentgen::writeSoundContent(content);
     contentgen::writeEntityContent(content);
-    // Last: it fills only the gaps the modules above leave.
+    // Last: these fill only the gaps the modules above leave, the level
+    // select's own first.
     contentgen::writeLevelSelectContent(content);
+    contentgen::addScreenStrings(content);
     content.finish();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "contentgen: error: %s\n", e.what());

@@ -14,10 +14,6 @@ class Window;
 
 namespace gameroad {
 
-// Until the generated string table holds every key the screens ask for,
-// the road's runs list missing keys without failing.
-constexpr bool kEveryKeyGenerated = false;
-
 MainMenu *mainMenu();
 GameWindow *gameWindow();
 bool hasProfile(const std::string &name);

@@ -1,0 +1,184 @@
+#include "tools/contentgen/LevelScripts.h"
+
+#include "tools/contentgen/Content.h"
+#include "tools/contentgen/LevelArt.h"
+#include "tools/contentgen/LevelScreens.h"
+#include "tools/contentgen/LevelSet.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace contentgen {
+
+namespace {
+
+// The music system's six tracks, by song name.
+const char *const kSongs[] = {"redcat", "meditation", "sparky", "2oclock", "boulangerie", "muito"};
+
+struct EraWords {
+  Era era;
+  const char *place;
+  const char *advice;
+  int songA, songB;
+};
+
+const EraWords kEraWords[] = {
+    {Era::Lab, "the laboratory", "Start with the crumbs by the benches; the rats come later.", 2, 0},
+    {Era::Dino, "the land of the dinosaurs", "Little lizards and beetles first; keep away from big teeth until you are bigger.", 1, 5},
+    {Era::Egypt, "old Egypt", "The desert hides plenty of small things; the river beasts are for later.", 4, 3},
+    {Era::Rome, "Rome", "Eat the small folk of the streets before you try the soldiers.", 0, 4},
+    {Era::Japan, "old Japan", "Mice and petals first; the warriors only fall to a large goo.", 1, 3},
+    {Era::Future, "the future", "Gadgets and small robots first, then the people, then the ships.", 2, 5},
+};
+
+const EraWords &wordsFor(Era era) {
+  for (const EraWords &w : kEraWords)
+    if (w.era == era)
+      return w;
+  return kEraWords[0];
+}
+
+std::string luaText(const std::string &text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\')
+      out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// --- tips ---------------------------------------------------------------------------
+
+void writeTips(Content &content, const std::vector<LevelPlan> &plans) {
+  std::string lua = "-- Tips shown before a level starts; each level's file names its function.\n\n";
+  content.addString("tiptitle_general", "Tip");
+  for (const LevelPlan &plan : plans) {
+    if (!levelHasTip(plan.id) || plan.fileName != plan.id)
+      continue;
+    const EraWords &words = wordsFor(plan.era);
+    const std::string textKey = "tiptext_" + plan.id;
+    content.addString(textKey, std::string("Welcome to ") + words.place + ". " + words.advice +
+                                   " Grow big enough to fill the bar and the level is yours.");
+    lua += "function " + tipFunctionName(plan.id) + "()\n";
+    lua += "  setTipTitle(getString(\"tiptitle_general\"))\n";
+    lua += "  setTipText(getString(" + luaText(textKey) + "))\n";
+    lua += "  activateTipWindow()\nend\n\n";
+  }
+  content.writeFile("scripts/tips.lua", lua);
+}
+
+// --- music --------------------------------------------------------------------------
+
+void writeMusic(Content &content, const std::vector<LevelPlan> &plans) {
+  std::string lua = "-- The music each level may play; its file names its function.\n\n";
+  lua += "function levelmusic_default()\n";
+  for (const char *song : kSongs)
+    lua += std::string("  addAllowedSong(\"") + song + "\")\n";
+  lua += "end\n\n";
+  for (const LevelPlan &plan : plans) {
+    if (plan.fileName != plan.id)
+      continue; // a casual stand-in plays its level's music
+    const EraWords &words = wordsFor(plan.era);
+    lua += "function " + musicFunctionName(plan.id) + "()\n";
+    lua += std::string("  addAllowedSong(\"") + kSongs[words.songA] + "\")\n";
+    lua += std::string("  addAllowedSong(\"") + kSongs[words.songB] + "\")\n";
+    if (plan.parts > 1)
+      lua += "  setRepeatSameSong(false)\n";
+    lua += "end\n\n";
+  }
+  content.writeFile("scripts/levelmusic.lua", lua);
+}
+
+// --- comics -------------------------------------------------------------------------
+
+const int kComicW = 1024, kComicH = 768;
+
+void blob(Canvas &c, double cx, double cy, double r) {
+  c.disc(cx + r * 0.08, cy + r * 0.12, r, Rgba(0, 0, 0, 70));
+  c.disc(cx, cy, r, Rgba(92, 98, 112));
+  c.disc(cx - r * 0.05, cy - r * 0.05, r * 0.92, Rgba(150, 156, 168));
+  c.disc(cx - r * 0.3, cy - r * 0.35, r * 0.3, Rgba(214, 220, 230, 200));
+  c.disc(cx - r * 0.2, cy - r * 0.1, r * 0.08, Rgba(20, 20, 20));
+  c.disc(cx + r * 0.2, cy - r * 0.1, r * 0.08, Rgba(20, 20, 20));
+}
+
+// A comic page: a cream page with panels, each a coloured scene with the
+// goo at a size that grows from panel to panel; the texts go in the white
+// caption boxes the script adds.
+Canvas comicPage(int page, bool ending) {
+  Canvas c(kComicW, kComicH, Rgba(246, 240, 222));
+  const Rgba skies[4] = {Rgba(120, 170, 220), Rgba(200, 150, 90), Rgba(90, 120, 90), Rgba(40, 40, 80)};
+  const int cols = 2, rows = 2, gap = 20;
+  const int pw = (kComicW - gap * (cols + 1)) / cols, ph = (kComicH - gap * (rows + 1)) / rows;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) {
+      const int n = j * cols + i;
+      const int x = gap + i * (pw + gap), y = gap + j * (ph + gap);
+      const Rgba sky = skies[(n + page * 2 + (ending ? 1 : 0)) % 4];
+      c.gradientRect(x, y, pw, ph, sky.shade(0.2), sky.shade(-0.2));
+      c.fillRect(x, y + ph * 2 / 3, pw, ph / 3, sky.shade(-0.45));
+      const double grow = ending ? 1.6 - 0.25 * n : 0.5 + 0.3 * n;
+      blob(c, x + pw * 0.5, y + ph * 0.6, 40 * grow);
+      c.outlineRect(x, y, pw, ph, Rgba(30, 30, 30), 4);
+    }
+  return c;
+}
+
+struct ComicSpec {
+  const char *function;
+  const char *pagePrefix;
+  bool ending;
+  std::vector<std::vector<const char *>> captions; // per page, per panel
+};
+
+void writeComics(Content &content) {
+  const ComicSpec comics[] = {
+      {kComicStartFunction, "comic_intro", false,
+       {{"A quiet night in the laboratory.", "A drop of grey goo wakes up.",
+         "It is small. It is hungry.", "Everything smaller looks like dinner."},
+        {"A crumb. Then a fly. Then a flask.", "The goo grows with every meal.",
+         "The scientists have not noticed yet.", "Eat what is smaller than you, and grow!"}}},
+      {kComicEndFunction, "comic_ending", true,
+       {{"The goo has eaten its way through time.", "Planets, stars and galaxies are gone.",
+         "At last there is nothing left to eat.", "The goo is full."},
+        {"It settles down for a long rest.", "Far away, a new world begins.",
+         "Something small wakes up in it.", "The end."}}},
+  };
+  std::string lua = "-- The comics before the first level and after the last.\n\n";
+  const int cols = 2, gap = 20;
+  const int pw = (kComicW - gap * 3) / cols, ph = (kComicH - gap * 3) / 2;
+  for (const ComicSpec &comic : comics) {
+    lua += std::string("function ") + comic.function + "()\n";
+    for (size_t page = 0; page < comic.captions.size(); ++page) {
+      const std::string name = std::string(comic.pagePrefix) + std::to_string(page + 1);
+      writeChunkedHalves(content, name, comicPage(int(page), comic.ending));
+      const std::string var = "page" + std::to_string(page + 1);
+      lua += "  local " + var + " = createComic(\"" + name + "\")\n";
+      for (size_t n = 0; n < comic.captions[page].size(); ++n) {
+        const std::string key = name + "_" + std::to_string(n + 1);
+        content.addString(key, comic.captions[page][n]);
+        const int x = gap + int(n % cols) * (pw + gap), y = gap + int(n / cols) * (ph + gap);
+        const int l = x + 16, t = y + 12, r = x + pw - 16, b = y + 64;
+        lua += "  addWhiteBlock(" + var + ", " + std::to_string(l) + ", " + std::to_string(t) + ", " +
+               std::to_string(r) + ", " + std::to_string(b) + ")\n";
+        lua += "  addText(" + var + ", getString(\"" + key + "\"), " + std::to_string(l) + ", " +
+               std::to_string(t) + ", " + std::to_string(r) + ", " + std::to_string(b) + ")\n";
+      }
+    }
+    lua += "end\n\n";
+  }
+  content.writeFile("scripts/comics.lua", lua);
+}
+
+} // namespace
+
+void writeLevelScripts(Content &content) {
+  const std::vector<LevelPlan> plans = levelPlans();
+  writeTips(content, plans);
+  writeMusic(content, plans);
+  writeComics(content);
+}
+
+} // namespace contentgen

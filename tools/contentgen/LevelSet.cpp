@@ -1,0 +1,493 @@
+#include "tools/contentgen/LevelSet.h"
+
+#include "gui/data/XmlDocument.h"
+#include "tools/contentgen/CatalogueNames.h"
+#include "tools/contentgen/Content.h"
+#include "tools/contentgen/LevelArt.h"
+#include "tools/contentgen/LevelPartBuilder.h"
+#include "world/levels/LevelDefinitions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <regex>
+
+namespace contentgen {
+
+using levelfile::EntityRecord;
+using levelfile::PathRecord;
+
+const char *const kFirstComicLevel = "lab2";
+const char *const kLastComicLevel = "futurefull";
+const char *const kComicStartFunction = "comic_intro";
+const char *const kComicEndFunction = "comic_ending";
+
+namespace {
+
+// The levels played in mode 0 under another file (the multi-level reader's
+// casual stand-ins).
+const std::pair<const char *, const char *> kCasualFiles[] = {
+    {"romelionfish1", "romelionfishcas1"}, {"romerat1", "romeratcas1"},
+    {"romeglad1", "romegladcas1"},         {"japanmouse1", "japanmousecas1"},
+    {"egyptcow1", "egyptcowcas1"}};
+
+// Levels that show a tip before play starts (the first level opens with
+// the story's comic instead).
+const char *const kTipLevels[] = {
+    "lab3",         "lab1",           "dinopart1",   "dinowater1",
+    "dinoegg1",    "dinotrex1",    "egyptpart1",     "egyptsnake1", "egypttwopath1",
+    "romepart1",   "romebal1",     "japanpart1",     "japanninja1", "futurepart1",
+    "futuretank1", "futureshuttlelaser1", "labcalliper1", "labcatcompete1", "ant_explode1",
+    "dinotwoflush1", "egyptpush1", "romemosaik1",    "japanmonster1", "futurevacuum1"};
+
+const double kStartArea = 900;
+const double kGrowthRate = 0.3;
+const double kRungStep = 1.2;         // area ratio between neighbouring rungs
+// A steady player glides to each meal at half the slowest top speed a goo
+// has and takes half a second to swallow it; a level asks of such a player
+// at most half its bronze time.
+const double kCruiseSpeed = 250.0;
+const double kSwallowSeconds = 0.5;
+const double kShareOfBronze = 0.5;
+// Growth is asked in meals of about a fifth of the goo: at most this many
+// in a part.
+const int kMostMeals = 12;
+
+uint32_t nameHash(const std::string &text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text)
+    h = (h ^ c) * 16777619u;
+  return h;
+}
+
+bool startsWith(const std::string &text, const char *prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// --- what to eat ------------------------------------------------------------------
+
+// The catalogue variants of each era that a level may hold: their own
+// rules leave the goo alive, the goo may eat them and a meal counts.
+class EraMenus {
+public:
+  explicit EraMenus(const CatalogueNames &catalogue) {
+    const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
+    for (const CatalogueFigure &f : catalogue.figures) {
+      if (f.hurtsGoo || f.gooCannotEat || f.shortLived || f.isPlayer || !f.filed)
+        continue;
+      std::smatch m;
+      if (!std::regex_search(f.name, m, variant))
+        continue;
+      const Era era = eraOfKey(m[1].str());
+      all_[int(era)].push_back(f.name);
+      if (!f.isStatic)
+        moving_[int(era)].push_back(f.name);
+    }
+    // The catalogue builds each era from its smallest creatures up, so its
+    // order is the ladder's order too.
+    for (int era = 0; era < kEras; ++era) {
+      if (all_[era].empty() || moving_[era].empty())
+        throw ContentError("the catalogue has no level variants to place for an era");
+    }
+  }
+  const std::vector<std::string> &all(Era era) const { return all_[int(era)]; }
+  const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
+
+private:
+  static const int kEras = 6;
+  static Era eraOfKey(const std::string &key) {
+    if (key == "lab")
+      return Era::Lab;
+    if (key == "dino")
+      return Era::Dino;
+    if (key == "egypt")
+      return Era::Egypt;
+    if (key == "rome")
+      return Era::Rome;
+    if (key == "japan")
+      return Era::Japan;
+    return Era::Future;
+  }
+  std::vector<std::string> all_[kEras], moving_[kEras];
+};
+
+// --- one part -----------------------------------------------------------------------
+
+struct PartShape {
+  std::string name;
+  double startArea, triggerArea, metersPerPixel;
+  double halfW, halfH;
+};
+
+struct Placed {
+  double x, y, r;
+};
+
+// A roughly round thing of that area reaches this far from its centre.
+double reach(double area) { return 0.65 * std::sqrt(area); }
+
+class PartWriter {
+public:
+  PartWriter(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape)
+      :  menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name),
+        random_(nameHash(shape.name)), art_(eraArt(plan.era)) {}
+
+  // Lays out the part; the seconds a steady player needs to reach its
+  // trigger, or a negative number when the food runs out on the way.
+  double build() {
+    part_.setEdges(-shape_.halfW, -shape_.halfH, shape_.halfW, shape_.halfH);
+    part_.setGrowthRate(kGrowthRate);
+    layFloorWallsAndProps();
+    LayerSpec &room = part_.layer(2);
+    starts_ = {{-shape_.halfW / 3, shape_.halfH / 4, 0}, {shape_.halfW / 3, shape_.halfH / 4, 0}};
+    for (const Placed &s : starts_)
+      taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60});
+    room.gooStarts.push_back({starts_[0].x, starts_[0].y, shape_.startArea, true, true, false});
+    room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
+    room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
+                                     shape_.halfW * 0.6, shape_.halfH * 0.55));
+    placeLadder(room, room.paths.front());
+    return secondsToTrigger(room.entities);
+  }
+
+  void write() { part_.write(); }
+
+private:
+  void layFloorWallsAndProps() {
+    const double w = shape_.halfW, h = shape_.halfH;
+    const double tile = art_.floorSize, wall = art_.wallThickness, piece = art_.wallPiece;
+    LayerSpec &floor = part_.addLayer("floor", false);
+    // Tiles overlap by a little, so that no seam opens between them where a
+    // view puts their edges between two pixels.
+    for (double y = -h + tile / 2; y < h; y += tile)
+      for (double x = -w + tile / 2; x < w; x += tile)
+        floor.decorations.push_back(part_.decoration(art_.floorCell, x, y, tile + 2, tile + 2, 0, 0));
+    // Scenery apart from the things that live, so that it lies under all of
+    // them and reads even where no entity catalogue does.
+    LayerSpec &room = part_.addLayer("scenery", true);
+    const double inner = wall / 2;
+    const int32_t wallPriority = 10;
+    for (double x = -w + wall + piece / 2; x < w - wall; x += piece) {
+      room.decorations.push_back(part_.decoration(art_.wallH, x, -h + inner, piece, wall, 0, wallPriority));
+      room.decorations.push_back(part_.decoration(art_.wallH, x, h - inner, piece, wall, 0, wallPriority));
+    }
+    for (double y = -h + wall + piece / 2; y < h - wall; y += piece) {
+      room.decorations.push_back(part_.decoration(art_.wallV, -w + inner, y, wall, piece, 0, wallPriority));
+      room.decorations.push_back(part_.decoration(art_.wallV, w - inner, y, wall, piece, 0, wallPriority));
+    }
+    for (double x : {-w + inner, w - inner})
+      for (double y : {-h + inner, h - inner})
+        room.decorations.push_back(part_.decoration(art_.wallCorner, x, y, wall, wall, 0, wallPriority));
+    // Props lie about under everything that moves.
+    const int props = 14;
+    for (int i = 0; i < props; ++i) {
+      const EraArt::Prop &p = art_.props[size_t(random_.next(int(art_.props.size())))];
+      const double x = random_.between(-w + wall + p.width, w - wall - p.width);
+      const double y = random_.between(-h + wall + p.height, h - wall - p.height);
+      room.decorations.push_back(
+          part_.decoration(p.cell, x, y, p.width, p.height, random_.between(-25, 25), 20));
+    }
+    LayerSpec &life = part_.addLayer("room", true);
+    life.walls.push_back(edgeWall(0, -h + inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(0, h - inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(-w + inner, 0, wall, 2 * h - 2 * wall));
+    life.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
+  }
+
+  // A place for a thing of that reach: inside the walls, clear of the goo
+  // starts and of what lies there already when it can be; near (nx, ny)
+  // when a radius round it is given.
+  Placed findPlace(double r, double nx, double ny, double nearRadius) {
+    const double margin = art_.wallThickness + r + 8;
+    Placed best{0, 0, r};
+    double bestClearance = -1e18;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      double x, y;
+      if (nearRadius > 0) {
+        const double a = random_.between(0, 2 * M_PI), d = random_.between(nearRadius * 0.5, nearRadius);
+        x = nx + d * std::cos(a);
+        y = ny + d * std::sin(a);
+      } else {
+        x = random_.between(-shape_.halfW + margin, shape_.halfW - margin);
+        y = random_.between(-shape_.halfH + margin, shape_.halfH - margin);
+      }
+      x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+      y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+      double clearance = 1e18;
+      for (const Placed &t : taken_)
+        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r);
+      if (clearance > bestClearance) {
+        bestClearance = clearance;
+        best = {x, y, r};
+      }
+      if (clearance > 10)
+        break;
+    }
+    taken_.push_back(best);
+    return best;
+  }
+
+  EntityRecord entity(const std::string &definition, const Placed &at, double area) {
+    EntityRecord e;
+    e.definition = definition;
+    e.x = int32_t(std::lround(at.x));
+    e.y = int32_t(std::lround(at.y));
+    e.tranlevs = 1;
+    e.angle = hundredths(random_.between(0, 360));
+    e.area = area;
+    e.priority = 40;
+    return e;
+  }
+
+  // Rungs of sizes from just below the goo's start up past the trigger,
+  // several things to a rung, smaller kinds on lower rungs; the small ones
+  // lie near the starts, so the first meals come quickly in one- and
+  // two-player games alike.
+  void placeLadder(LayerSpec &room, const PathRecord &path) {
+    const std::vector<std::string> &all = menus_.all(plan_.era);
+    const std::vector<std::string> &moving = menus_.moving(plan_.era);
+    const uint32_t seed = nameHash(plan_.id);
+    std::vector<double> rungs;
+    for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
+      rungs.push_back(a);
+    const size_t followersFrom = rungs.size() / 3, followersTo = followersFrom + 3;
+    for (size_t k = 0; k < rungs.size(); ++k) {
+      const double area = std::floor(rungs[k]);
+      const bool small = area < shape_.startArea * 1.6;
+      const int count = small ? 4 : 3;
+      for (int j = 0; j < count; ++j) {
+        const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
+        const Placed &start = starts_[size_t(j) % starts_.size()];
+        const Placed at = small ? findPlace(reach(area), start.x, start.y, 160 + 90 * double(k))
+                                : findPlace(reach(area), 0, 0, 0);
+        room.entities.push_back(entity(name, at, area));
+      }
+      if (k >= followersFrom && k < followersTo) {
+        // One thing of this size rides the loop.
+        const std::string &name = pick(moving, k, rungs.size(), seed);
+        const size_t corner = k % (path.points.size() - 1);
+        Placed at{path.points[corner].x, path.points[corner].y, reach(area)};
+        EntityRecord e = entity(name, at, area);
+        e.hasPathFollow = true;
+        e.pathFollow.priority = 0.4;
+        e.pathFollow.firstPriority = 0.55;
+        e.pathFollow.maxSpeed = 1.5;
+        e.pathFollow.accel = 6;
+        e.pathFollow.pathName = path.name;
+        e.pathFollow.loop = true;
+        e.pathFollow.type = 1;
+        e.pathFollow.aimAhead = 1.5;
+        room.entities.push_back(e);
+      }
+    }
+  }
+
+  // The kind for rung k of n: from the matching stretch of the menu, a
+  // few kinds wide, so neighbouring levels of an era differ.
+  static const std::string &pick(const std::vector<std::string> &menu, size_t k, size_t n, uint32_t seed) {
+    const size_t width = std::max<size_t>(1, menu.size() / 6);
+    const size_t base = k * (menu.size() - width) / std::max<size_t>(1, n - 1);
+    return menu[std::min(menu.size() - 1, base + seed % width)];
+  }
+
+  // The steady player, always eating the largest thing smaller than itself.
+  double secondsToTrigger(std::vector<EntityRecord> food) const {
+    double goo = shape_.startArea, seconds = 0;
+    double x = starts_[0].x, y = starts_[0].y;
+    while (goo < shape_.triggerArea) {
+      // The largest, and of the largest the nearest.
+      auto best = food.end();
+      double bestDistance = 0;
+      for (auto it = food.begin(); it != food.end(); ++it) {
+        const double d = std::hypot(it->x - x, it->y - y);
+        if (it->area < goo && (best == food.end() || it->area > best->area ||
+                               (it->area == best->area && d < bestDistance))) {
+          best = it;
+          bestDistance = d;
+        }
+      }
+      if (best == food.end())
+        return -1;
+      seconds += bestDistance / kCruiseSpeed + kSwallowSeconds;
+      x = best->x;
+      y = best->y;
+      goo += best->area * kGrowthRate;
+      food.erase(best);
+    }
+    return seconds;
+  }
+
+  const EraMenus &menus_;
+  const LevelPlan &plan_;
+  const PartShape &shape_;
+  PartBuilder part_;
+  Speckles random_;
+  const EraArt &art_;
+  std::vector<Placed> starts_, taken_;
+};
+
+// Metres per level unit of a level's first part, so that the size the
+// status bar shows fits the era: a goo of a few centimetres in the
+// laboratory, of a metre or so among the creatures of the later eras.
+double startScale(Era era) {
+  switch (era) {
+  case Era::Lab:
+    return 0.0005;
+  case Era::Future:
+    return 0.05;
+  default:
+    return 0.02;
+  }
+}
+
+// The parts of a level: each starts the goo at the same size on screen and
+// asks it to grow by a factor the level's bronze time allows; the next
+// part's scale is chosen so the goo that leaves one part arrives in the
+// next at the start size again.
+std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
+  std::vector<PartShape> shapes;
+  const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
+  double metersPerPixel = startScale(plan.era);
+  for (int k = 0; k < plan.parts; ++k) {
+    PartShape s;
+    s.name = plan.parts == 1 ? plan.fileName : plan.fileName + char('a' + k);
+    s.startArea = kStartArea;
+    s.triggerArea = std::floor(kStartArea * growth);
+    s.metersPerPixel = metersPerPixel;
+    const double largest = s.triggerArea * 1.35 * kRungStep;
+    s.halfW = std::max(1024.0, std::ceil(reach(largest) * 8 / 128) * 128);
+    s.halfH = std::ceil(s.halfW * 0.75 / 128) * 128;
+    shapes.push_back(s);
+    metersPerPixel *= std::sqrt(s.triggerArea / kStartArea);
+  }
+  return shapes;
+}
+
+void writeMultiLevel(Content &content, const LevelPlan &plan, const std::vector<PartShape> &shapes) {
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  const LevelDefinition *def = table->find(plan.id, plan.onePlayer ? 1 : 2, false);
+  if (!def)
+    def = table->find(plan.id, plan.onePlayer ? 1 : 2, true);
+  if (!def)
+    throw ContentError("level " + plan.id + " is not in the level table");
+  XmlElement root("multilevel");
+  root.setIntAttribute("timelimit", def->timeLimit);
+  root.setIntAttribute("victorytype", 0);
+  root.setIntAttribute("numspecialentities", 1);
+  root.setIntAttribute("goldtime", def->goldTime);
+  root.setIntAttribute("silvertime", def->silverTime);
+  root.setIntAttribute("bronzetime", def->bronzeTime);
+  if (levelHasTip(plan.id))
+    root.setStringAttribute("tipscriptfunction", tipFunctionName(plan.id));
+  if (plan.id == kFirstComicLevel)
+    root.setStringAttribute("comicstartfunction", kComicStartFunction);
+  if (plan.id == kLastComicLevel)
+    root.setStringAttribute("comicendfunction", kComicEndFunction);
+  root.setStringAttribute("levelmusicscript", musicFunctionName(plan.id));
+  for (const PartShape &s : shapes) {
+    XmlElement part("level");
+    part.setStringAttribute("name", s.name);
+    part.setDoubleAttribute("meterperpix", s.metersPerPixel);
+    part.setDoubleAttribute("posx", 0);
+    part.setDoubleAttribute("posy", 0);
+    part.setIntAttribute("triggerarea", int(s.triggerArea));
+    part.setIntAttribute("triggerspecial", -1);
+    part.setBoolAttribute("gootostart", false);
+    root.addChild(part);
+  }
+  XmlDocument doc;
+  doc.setRootElement(root);
+  content.writeFile("levels/multilevels/" + plan.fileName + ".xml", doc.toText());
+}
+
+} // namespace
+
+Era eraOfLevel(const std::string &id) {
+  if (startsWith(id, "lab"))
+    return Era::Lab;
+  if (startsWith(id, "dino") || startsWith(id, "bone") || startsWith(id, "worm") || startsWith(id, "ant_"))
+    return Era::Dino;
+  if (startsWith(id, "egypt"))
+    return Era::Egypt;
+  if (startsWith(id, "rome"))
+    return Era::Rome;
+  if (startsWith(id, "japan"))
+    return Era::Japan;
+  return Era::Future;
+}
+
+std::string tipFunctionName(const std::string &id) { return "tip_" + id; }
+std::string musicFunctionName(const std::string &id) { return "levelmusic_" + id; }
+
+bool levelHasTip(const std::string &id) {
+  for (const char *name : kTipLevels)
+    if (id == name)
+      return true;
+  return false;
+}
+
+std::vector<LevelPlan> levelPlans() {
+  std::vector<LevelPlan> plans;
+  std::map<std::string, size_t> index;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const LevelDefinitions::List *list :
+       {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
+        &table->getTwoPlayerBonusLevels()})
+    for (const auto &def : *list) {
+      auto it = index.find(def->id);
+      if (it == index.end()) {
+        LevelPlan plan;
+        plan.id = plan.fileName = def->id;
+        plan.era = eraOfLevel(def->id);
+        plan.parts = def->id.size() > 4 && def->id.compare(def->id.size() - 4, 4, "full") == 0 ? 3 : 1;
+        plan.bronzeTime = def->bronzeTime;
+        it = index.emplace(def->id, plans.size()).first;
+        plans.push_back(plan);
+      }
+      LevelPlan &plan = plans[it->second];
+      plan.bronzeTime = std::min(plan.bronzeTime, def->bronzeTime);
+      (def->numPlayers == 1 ? plan.onePlayer : plan.twoPlayers) = true;
+    }
+  LevelDefinitions::deleteInstance();
+  for (const auto &casual : kCasualFiles) {
+    auto it = index.find(casual.first);
+    if (it == index.end())
+      throw ContentError(std::string("no level ") + casual.first + " for its casual stand-in");
+    LevelPlan plan = plans[it->second];
+    plan.fileName = casual.second;
+    plans.push_back(plan);
+  }
+  return plans;
+}
+
+void writeLevelSet(Content &content, const CatalogueNames &catalogue) {
+  const EraMenus menus(catalogue);
+  for (const LevelPlan &plan : levelPlans()) {
+    // The most growth a steady player manages in the time the level gives.
+    std::vector<PartShape> shapes;
+    std::vector<std::unique_ptr<PartWriter>> writers;
+    for (int meals = kMostMeals;; --meals) {
+      if (meals < 2)
+        throw ContentError("level " + plan.fileName + " cannot be won in its bronze time");
+      writers.clear();
+      shapes = partShapes(plan, meals);
+      double seconds = 0;
+      bool winnable = true;
+      for (const PartShape &shape : shapes) {
+        writers.emplace_back(new PartWriter(content, menus, plan, shape));
+        const double partSeconds = writers.back()->build();
+        winnable = winnable && partSeconds >= 0;
+        seconds += partSeconds;
+      }
+      if (winnable && seconds <= kShareOfBronze * plan.bronzeTime)
+        break;
+    }
+    for (const auto &writer : writers)
+      writer->write();
+    writeMultiLevel(content, plan, shapes);
+    LevelDefinitions::deleteInstance();
+  }
+}
+
+} // namespace contentgen

@@ -1,0 +1,44 @@
+#pragma once
+// Every level of the level table as files: one multi-level file per level
+// (and per casual stand-in) naming its parts, and each part's ".xml" and
+// ".bin", with walls, goo starts for one and two players, a path with its
+// followers, the era's decorations and a graded ladder of the era's
+// catalogue variants to eat from the goo's start size up past the trigger.
+#include <string>
+#include <vector>
+
+namespace contentgen {
+
+class Content;
+struct CatalogueNames;
+enum class Era;
+
+struct LevelPlan {
+  std::string id;       // the level's id in the level table
+  std::string fileName; // its multi-level file: the id, or its casual stand-in
+  Era era;
+  int parts = 1;
+  int bronzeTime = 0;   // the smallest of its table entries, seconds
+  bool onePlayer = false, twoPlayers = false;
+};
+
+// The plans in a fixed order: the level table's ids by first appearance,
+// then the casual stand-ins.
+std::vector<LevelPlan> levelPlans();
+Era eraOfLevel(const std::string &id);
+
+// The multi-level file names a level's scripts by these.
+std::string tipFunctionName(const std::string &id);
+std::string musicFunctionName(const std::string &id);
+// Levels that open with a comic, and the last level that closes with one.
+extern const char *const kFirstComicLevel;
+extern const char *const kLastComicLevel;
+extern const char *const kComicStartFunction;
+extern const char *const kComicEndFunction;
+bool levelHasTip(const std::string &id);
+
+// Writes every plan's multi-level file and parts; lab2 keeps its hand-laid
+// room. Needs the level art registered.
+void writeLevelSet(Content &content, const CatalogueNames &catalogue);
+
+} // namespace contentgen
