@@ -17,6 +17,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "screens/game/GameWindow.h"
+#include "screens/hud/TipWindow.h"
 #include "services/options/Options.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "world/engine/ElementEngine.h"
@@ -39,6 +40,8 @@ constexpr double kFrameMs = 16.0;
 // Frames played before the level starts again, so every measured frame
 // has the level's own crowd.
 constexpr int kFramesPerStart = 600;
+// Frames a level's tip may take to be sent away before play runs.
+constexpr int kTipFrames = 120;
 
 std::string g_level;
 int g_entities = -1;
@@ -81,21 +84,63 @@ __attribute__((noinline)) void gameFrame(KWindowSDL *window) {
   window->flipBackBuffer(false);
 }
 
+// A level's tip holds the game still until the player sends it away; the
+// frames measured are frames of play, so the tip goes first, as a player's
+// Continue would close it, and its slide away runs out.
+void pastTheTip(KWindowSDL *window, GameWindow &game) {
+  for (int frame = 0; frame < kTipFrames; ++frame) {
+    bool tipOnScreen = false;
+    for (HGUI::Window *child : game.getChildren())
+      if (auto *tip = dynamic_cast<TipWindow *>(child)) {
+        tipOnScreen = tip->isVisible();
+        if (game.isTipShowing())
+          tip->close();
+      }
+    if (!tipOnScreen && game.getLevelTime() > 0.1)
+      return;
+    gameFrame(window);
+  }
+}
+
 KWindowSDL *g_window = nullptr;
+
+// Starts the level again once it has played its frames.
+void keepTheCrowd(benchmark::State &state) {
+  if (g_frames < kFramesPerStart)
+    return;
+  state.PauseTiming();
+  if (startBusiestLevel())
+    pastTheTip(g_window, *gameroad::gameWindow());
+  state.ResumeTiming();
+}
 
 void BM_GameTickAndDraw(benchmark::State &state) {
   for (auto _ : state) {
-    if (g_frames == kFramesPerStart) {
-      state.PauseTiming();
-      startBusiestLevel();
-      state.ResumeTiming();
-    }
+    keepTheCrowd(state);
     gameFrame(g_window);
     ++g_frames;
   }
 }
 
+// The two halves of the frame on their own, to tell where its time goes.
+void BM_TickOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    keepTheCrowd(state);
+    AppShell::runUpdateTick();
+    ++g_frames;
+  }
+}
+
+void BM_DrawOnly(benchmark::State &state) {
+  for (auto _ : state) {
+    AppShell::runDrawFrame();
+    g_window->flipBackBuffer(false);
+  }
+}
+
 BENCHMARK(BM_GameTickAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -119,6 +164,9 @@ int main(int argc, char **argv) {
     KMain::shutDownSdl();
     return 1;
   }
+  pastTheTip(g_window, *game);
+  if (game->isTipShowing() || game->getLevelTime() <= 0.1)
+    std::fprintf(stderr, "the level's tip still holds the game still\n");
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(g_window->getRenderer(), &width, &height);
   std::printf("busiest level %s: %d entities besides the goos; two players, %d views, %dx%d\n", g_level.c_str(), g_entities,
@@ -130,6 +178,9 @@ int main(int argc, char **argv) {
   if (frame > 0)
     std::printf("%s tick + draw: %.2f ms (goal <= 4); share of the %.0f ms frame = %.3f\n", g_level.c_str(), frame,
                 kFrameMs, frame / kFrameMs);
+  const double tick = reporter.timeOf("BM_TickOnly"), draw = reporter.timeOf("BM_DrawOnly");
+  if (tick > 0 && draw > 0)
+    std::printf("%s tick alone: %.2f ms; draw alone: %.2f ms\n", g_level.c_str(), tick, draw);
   AppShell::shutDown();
   KMain::shutDownSdl();
   benchmark::Shutdown();

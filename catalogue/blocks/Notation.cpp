@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -43,7 +46,7 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
         ++j;
       out.push_back({'w', s.substr(i, j - i)});
       i = j;
-    } else if (std::string("(){},;+:").find(static_cast<char>(c)) != std::string::npos) {
+    } else if (c != 0 && std::strchr("(){},;+:", c)) {
       out.push_back({static_cast<char>(c), std::string(1, static_cast<char>(c))});
       ++i;
     } else {
@@ -55,10 +58,10 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
 }
 
 // Splits at the separator outside brackets and braces.
-std::vector<Tokens> split(const Tokens &tokens, char separator) {
+std::vector<Tokens> split(Tokens tokens, char separator) {
   std::vector<Tokens> parts(1);
   int depth = 0;
-  for (const Token &t : tokens) {
+  for (Token &t : tokens) {
     if (t.type == '(' || t.type == '{')
       ++depth;
     else if (t.type == ')' || t.type == '}')
@@ -67,7 +70,7 @@ std::vector<Tokens> split(const Tokens &tokens, char separator) {
       parts.emplace_back();
       continue;
     }
-    parts.back().push_back(t);
+    parts.back().push_back(std::move(t));
   }
   if (parts.size() == 1 && parts[0].empty())
     parts.clear();
@@ -96,7 +99,7 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       error = "unknown phrase: no " + rest;
       return false;
     }
-    out.push_back(call);
+    out.push_back(std::move(call));
     return true;
   }
   if (tokens[0].type != 'o') {
@@ -157,7 +160,7 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       error = "unexpected '" + t.text + "' in call " + call.op;
       return false;
     }
-    call.args.push_back(v);
+    call.args.push_back(std::move(v));
   }
   // A run of names: one call per name, in order.
   for (size_t a = 0; a < call.args.size(); ++a) {
@@ -168,7 +171,7 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       one.args[a] = NotationValue();
       one.args[a].kind = NotationValue::Text;
       one.args[a].text = name;
-      out.push_back(one);
+      out.push_back(std::move(one));
     }
     return true;
   }
@@ -182,18 +185,18 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
         NotationCall one;
         one.op = call.op;
         one.args.push_back(v);
-        out.push_back(one);
+        out.push_back(std::move(one));
       }
       return true;
     }
   }
-  out.push_back(call);
+  out.push_back(std::move(call));
   return true;
 }
 
-std::vector<NotationCall> callsOf(const Tokens &tokens, std::string &error) {
+std::vector<NotationCall> callsOf(Tokens tokens, std::string &error) {
   std::vector<NotationCall> calls;
-  for (const Tokens &part : split(tokens, ';'))
+  for (const Tokens &part : split(std::move(tokens), ';'))
     if (!parseCall(part, calls, error))
       break;
   return calls;
@@ -209,7 +212,7 @@ std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error
   Tokens tokens;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return {};
-  return callsOf(tokens, error);
+  return callsOf(std::move(tokens), error);
 }
 
 bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
@@ -261,7 +264,7 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
   std::vector<NotationRule> rules;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return rules;
-  for (const Tokens &part : split(tokens, ';')) {
+  for (const Tokens &part : split(std::move(tokens), ';')) {
     if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
       error = "a rule must be in brackets: " + cell;
       return rules;
@@ -275,7 +278,7 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
       error = "unreadable rule in: " + cell;
       return rules;
     }
-    rules.push_back(rule);
+    rules.push_back(std::move(rule));
   }
   return rules;
 }
@@ -285,7 +288,7 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
   std::vector<NotationGroup> groups;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return groups;
-  for (const Tokens &part : split(tokens, '.')) {
+  for (Tokens &part : split(std::move(tokens), '.')) {
     if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
       error = "a group must start with its kind: " + cell;
       return groups;
@@ -293,15 +296,17 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
     NotationGroup group;
     group.kind = part[0].text;
     if (part.size() > 1 && part[1].type == ':') {
-      group.calls = callsOf(Tokens(part.begin() + 2, part.end()), error);
+      group.calls = callsOf(
+          Tokens(std::make_move_iterator(part.begin() + 2), std::make_move_iterator(part.end())),
+          error);
     } else if (part.size() > 1) {
       // `imageCell` "name": the kind is itself the one call.
       std::vector<NotationCall> calls;
       if (!parseCall(part, calls, error))
         return groups;
-      group.calls = calls;
+      group.calls = std::move(calls);
     }
-    groups.push_back(group);
+    groups.push_back(std::move(group));
   }
   return groups;
 }

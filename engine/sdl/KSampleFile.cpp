@@ -1,42 +1,12 @@
 #include "engine/sdl/KSampleFile.h"
 
-#include <vorbis/vorbisfile.h>
+#include "engine/sdl/KVorbisMemory.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
 namespace {
-
-// Reads the bytes in memory for the Vorbis decoder.
-struct MemoryReader {
-  const unsigned char *bytes;
-  size_t size;
-  size_t at;
-};
-
-size_t readMemory(void *out, size_t size, size_t count, void *source) {
-  auto *reader = static_cast<MemoryReader *>(source);
-  if (size == 0)
-    return 0;
-  size_t items = std::min(count, (reader->size - reader->at) / size);
-  std::memcpy(out, reader->bytes + reader->at, items * size);
-  reader->at += items * size;
-  return items;
-}
-
-int seekMemory(void *source, ogg_int64_t offset, int whence) {
-  auto *reader = static_cast<MemoryReader *>(source);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(reader->at)
-                                                                   : static_cast<ogg_int64_t>(reader->size);
-  ogg_int64_t to = base + offset;
-  if (to < 0 || to > static_cast<ogg_int64_t>(reader->size))
-    return -1;
-  reader->at = static_cast<size_t>(to);
-  return 0;
-}
-
-long tellMemory(void *source) { return static_cast<long>(static_cast<MemoryReader *>(source)->at); }
 
 bool deviceSpec(int *frequency, Uint16 *format, int *channels) {
   return Mix_QuerySpec(frequency, format, channels) != 0;
@@ -103,8 +73,8 @@ bool KSampleFile::checkWave(const unsigned char *bytes, size_t size) {
 }
 
 bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
-  MemoryReader reader{bytes, size, 0};
-  ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+  KVorbisMemory reader{bytes, size, 0};
+  ov_callbacks callbacks = KVorbisMemory::callbacks();
   OggVorbis_File file;
   if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
     return false;

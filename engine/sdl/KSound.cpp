@@ -35,6 +35,27 @@ int mixerVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME)
 
 bool inTable(int channel) { return channel >= 0 && channel < KSound::kChannels; }
 
+// The silent chunk a streamed loop plays on: short, so that only a little
+// memory is filled with nothing.
+constexpr int kStreamChunkFrames = 4096;
+
+Mix_Chunk *silentChunk(Uint16 format, int channels) {
+  Uint32 bytes =
+      static_cast<Uint32>(kStreamChunkFrames * channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  auto *buffer = static_cast<Uint8 *>(SDL_malloc(bytes));
+  if (!buffer)
+    return nullptr;
+  SDL_memset(buffer, SDL_AUDIO_ISSIGNED(format) ? 0 : 0x80, bytes);
+  Mix_Chunk *chunk = Mix_QuickLoad_RAW(buffer, bytes);
+  if (!chunk) {
+    SDL_free(buffer);
+    return nullptr;
+  }
+  // The mixer frees the buffer with the chunk.
+  chunk->allocated = 1;
+  return chunk;
+}
+
 } // namespace
 
 KSound::KSound() { setUpMixer(); }
@@ -46,6 +67,7 @@ KSound::~KSound() {
   if (chunk_)
     Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
+  stream_.close();
   music_ = nullptr;
   for (auto &owner : g_channelOwners) {
     KSound *self = this;
@@ -73,7 +95,7 @@ void KSound::onChannelFinished(int channel) {
     owner->channel_.compare_exchange_strong(channel, -1);
 }
 
-bool KSound::loadSample(const char *path, long, bool loop, long) {
+void KSound::unload(const char *path, bool loop) {
   name_ = path ? path : "";
   loop_ = loop;
   if (chunk_) {
@@ -81,12 +103,73 @@ bool KSound::loadSample(const char *path, long, bool loop, long) {
     Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
   }
+  stream_.close();
+}
+
+bool KSound::loadSample(const char *path, long, bool loop, long) {
+  unload(path, loop);
   if (!file_.read(KPlatform::slashedPath(path))) {
     KEngine::log("Fialed to load file %s", name_.c_str());
     return false;
   }
   chunk_ = file_.takeChunk();
   return true;
+}
+
+bool KSound::loadStreamedLoop(const char *path) {
+  unload(path, true);
+  file_.clear();
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency, &format, &channels) &&
+      stream_.open(KPlatform::slashedPath(path), frequency, format, channels)) {
+    chunk_ = silentChunk(format, channels);
+    if (chunk_) {
+      streamFrequency_ = frequency;
+      streamFormat_ = format;
+      streamChannels_ = channels;
+      return true;
+    }
+    stream_.close();
+  }
+  return loadSample(path, 0, true, 0);
+}
+
+int KSound::playStream() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&frequency, &format, &channels))
+    return -1;
+  if (frequency != streamFrequency_ || format != streamFormat_ || channels != streamChannels_) {
+    // The device opened again in another format.
+    Mix_Chunk *chunk = silentChunk(format, channels);
+    if (!chunk)
+      return -1;
+    Mix_FreeChunk(chunk_);
+    chunk_ = chunk;
+    streamFrequency_ = frequency;
+    streamFormat_ = format;
+    streamChannels_ = channels;
+  }
+  // The channel is chosen first so that the stream is in place before the
+  // channel sounds; a channel that is not playing keeps its effects when
+  // it starts.
+  int channel = Mix_GroupAvailable(-1);
+  if (channel < 0)
+    return -1;
+  if (!stream_.rewind(frequency, format, channels))
+    return -1;
+  Mix_UnregisterAllEffects(channel);
+  if (!Mix_RegisterEffect(channel, &KSound::streamEffect, nullptr, this))
+    return -1;
+  int played = Mix_PlayChannel(channel, chunk_, -1);
+  if (played < 0)
+    Mix_UnregisterAllEffects(channel);
+  return played;
+}
+
+void KSound::streamEffect(int, void *stream, int length, void *sound) {
+  static_cast<KSound *>(sound)->stream_.fill(static_cast<Uint8 *>(stream), length);
 }
 
 Mix_Chunk *KSound::decodedChunk() {
@@ -123,7 +206,7 @@ void KSound::playSample() {
   }
   releaseChannel();
 
-  channel = Mix_PlayChannel(-1, chunk_, loop_ ? -1 : 0);
+  channel = stream_.isOpen() ? playStream() : Mix_PlayChannel(-1, chunk_, loop_ ? -1 : 0);
   channel_.store(channel);
   if (!inTable(channel))
     return;
@@ -156,6 +239,8 @@ double KSound::getDuration() {
   Uint16 format = 0;
   if ((!chunk_ && !file_.isWaiting()) || !Mix_QuerySpec(&frequency, &format, &channels))
     return defaultDuration_;
+  if (stream_.isOpen())
+    return stream_.seconds();
   if (!chunk_)
     return file_.seconds();
   int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;

@@ -3,6 +3,7 @@
 // channels, or a music stream chosen from the process-wide list of
 // preloaded music. The audio device is opened by the engine window.
 #include "engine/sdl/KSampleFile.h"
+#include "engine/sdl/KSampleStream.h"
 #include "engine/src/generic/KObjectListable.h"
 #include "engine/src/generic/KSoundBase.h"
 
@@ -29,6 +30,10 @@ public:
   // Replaces any earlier sample. False (and a silent sound) when the file
   // cannot be loaded. The sample is decoded when it first plays.
   bool loadSample(const char *path, long unusedA = 0, bool loop = false, long unusedB = 0);
+  // A looping sample that decodes as it plays; for long loops, which would
+  // otherwise be decoded whole before they first sound. A file that cannot
+  // stream loads as an ordinary looping sample.
+  bool loadStreamedLoop(const char *path);
   // 0 to 100; applied to the sample's channel and to the music.
   void setVolume(int volume);
   void playSample();
@@ -51,10 +56,16 @@ public:
 private:
   // The channel is this sound's by the table and the device is open.
   bool ownsChannel(int channel) const;
+  // Halts and frees what was loaded before, taking the new name.
+  void unload(const char *path, bool loop);
   // Forgets the channel without halting it.
   void releaseChannel();
   // The decoded sample, decoding it now if it waits; nullptr when none.
   Mix_Chunk *decodedChunk();
+  // Starts the streamed loop on a free channel; the channel or -1.
+  int playStream();
+  // Fills a streamed loop's piece of the mix; on the audio thread.
+  static void streamEffect(int channel, void *stream, int length, void *sound);
 
   std::string name_ = "no name";
   bool loop_ = false;
@@ -64,6 +75,12 @@ private:
   Mix_Chunk *chunk_ = nullptr;
   // A loaded sample not decoded yet.
   KSampleFile file_;
+  // A streamed loop, sounded through a silent looping chunk whose mix the
+  // stream overwrites.
+  KSampleStream stream_;
+  int streamFrequency_ = 0;
+  Uint16 streamFormat_ = 0;
+  int streamChannels_ = 0;
   // Reset by the audio thread when the sample ends by itself.
   std::atomic<int> channel_{-1};
 };

@@ -1,7 +1,10 @@
 // Fuzz target: any bytes as an XML text (an HTTP answer or a damaged file),
 // parsed, walked with every reader, printed and parsed again.
 #include "fuzz/gui/GuiFuzzSupport.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
+
+#include <tinyxml.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +33,39 @@ void walk(XmlElement &e, int depth) {
     c.getText();
 }
 
+// Every node and attribute in order.
+std::string dump(const TiXmlNode *node) {
+  std::string out;
+  for (const TiXmlNode *c = node->FirstChild(); c; c = c->NextSibling()) {
+    out += "[" + std::to_string(c->Type()) + ":" + c->ValueStr();
+    if (const TiXmlElement *e = c->ToElement())
+      for (const TiXmlAttribute *a = e->FirstAttribute(); a; a = a->Next())
+        out += " " + std::string(a->Name()) + "=" + a->ValueStr() + "|";
+    out += dump(c) + "]";
+  }
+  return out;
+}
+
+// What the quick reader takes on, TinyXML reads into the same tree.
+void compareReaders(const std::string &text) {
+  TiXmlDocument quick;
+  if (!parsePlainXml(text, quick))
+    return;
+  TiXmlBase::SetCondenseWhiteSpace(false);
+  TiXmlDocument full;
+  std::string padded = text;
+  padded.append(32, '\0');
+  full.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  if (full.Error() || dump(&quick) != dump(&full))
+    __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   guifuzz::quietLog();
   std::string text(reinterpret_cast<const char *>(data), size);
+  compareReaders(text);
   XmlDocument doc;
   doc.parse(text);
   XmlElement root = doc.getRootElement();

@@ -31,7 +31,10 @@ ImageMap *findMap(const std::string &defName, const std::string &mapName, bool *
 
 } // namespace
 
-AnimationDefs *AnimationDefs::getInstance() { return createInstance(AppFolders::getInstance()->getAssetsFolder()); }
+AnimationDefs *AnimationDefs::getInstance() {
+  // Asked for every looked-up name; the folder is only made once.
+  return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getAssetsFolder());
+}
 
 AnimationDefs *AnimationDefs::createInstance(const std::string &assetsFolder) {
   if (!g_instance)

@@ -2,6 +2,7 @@
 
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
+#include "gui/data/PlainXml.h"
 #include "gui/util/NumberUtils.h"
 
 #include <tinyxml.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -84,8 +86,9 @@ bool tooDeep(const std::string &text, const std::string &what) {
 constexpr size_t kTextPadding = 32;
 
 // Parses text the way TinyXML's file loader does (line ends become LF);
-// false when TinyXML reports an error.
-bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds) {
+// false when TinyXML reports an error or the text nests too deeply (logged
+// as what).
+bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds, const std::string &what) {
   if (normaliseLineEnds && text.find('\r') != std::string::npos) {
     size_t out = 0;
     const size_t n = text.size();
@@ -100,6 +103,12 @@ bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds
     }
     text.resize(out);
   }
+  // The game's own files are plain enough for the quick reader.
+  if (parsePlainXml(text, document))
+    return true;
+  // The quick reader takes on only shallow texts.
+  if (tooDeep(text, what))
+    return false;
   text.append(kTextPadding, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
@@ -262,10 +271,9 @@ bool XmlElement::getBoolAttribute(const std::string &name, bool *value) const {
   const char *text = attributeText(element_, name);
   if (!text)
     return true;
-  std::string s = text;
-  if (value && s == "true")
+  if (value && std::strcmp(text, "true") == 0)
     *value = true;
-  else if (value && s == "false")
+  else if (value && std::strcmp(text, "false") == 0)
     *value = false;
   return false;
 }
@@ -309,18 +317,16 @@ bool XmlDocument::loadFile(const std::string &path) {
   char buffer[16384];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
     bytes.append(buffer, static_cast<size_t>(in.gcount()));
-  if (in.bad() || tooDeep(bytes, "file " + path))
+  if (in.bad())
     return false;
-  loaded_ = parseInto(*document_, std::move(bytes), true);
+  loaded_ = parseInto(*document_, std::move(bytes), true, "file " + path);
   return loaded_;
 }
 
 void XmlDocument::parse(const std::string &text) {
   document_->Clear();
   loaded_ = true;
-  if (tooDeep(text, "text"))
-    return;
-  parseInto(*document_, text, false);
+  parseInto(*document_, text, false, "text");
 }
 
 XmlElement XmlDocument::getRootElement() const { return XmlElement(document_->FirstChildElement()); }

@@ -25,7 +25,10 @@ bool readCoordinate(const XmlElement &element, const char *name, int *value) {
 
 } // namespace
 
-ImageMaps *ImageMaps::getInstance() { return createInstance(AppFolders::getInstance()->getGraphicsFolder()); }
+ImageMaps *ImageMaps::getInstance() {
+  // Asked for every frame and cell name; the folder is only made once.
+  return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getGraphicsFolder());
+}
 
 ImageMaps *ImageMaps::createInstance(const std::string &graphicsFolder) {
   if (!g_instance)

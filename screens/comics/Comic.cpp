@@ -1,5 +1,7 @@
 #include "screens/comics/Comic.h"
 
+#include "screens/hud/TextBubble.h"
+
 #include <cmath>
 
 #include "gui/app/AppFolders.h"
@@ -97,7 +99,7 @@ void Comic::addWhiteBlock(int left, int top, int right, int bottom) {
 
 void Comic::addMouseOver(const ComicMouseOver &region) { regions_.push_back(region); }
 
-void Comic::draw(int x, int y, double alpha) {
+void Comic::draw(int x, int y, TextBubble *bubble, double alpha) {
   const float a = static_cast<float>(alpha);
   if (picture_) {
     Options *options = Options::getInstance();
@@ -117,8 +119,14 @@ void Comic::draw(int x, int y, double alpha) {
       shapes->drawRect(nullptr, x + item->left, y + item->top, x + item->right, y + item->bottom, 1,
                        0, 0, alpha);
   }
-  if (debug && currentRegion_ >= 0 && currentRegion_ < static_cast<int>(regions_.size())) {
+  if (currentRegion_ >= 0 && currentRegion_ < static_cast<int>(regions_.size())) {
     const ComicMouseOver &r = regions_[static_cast<size_t>(currentRegion_)];
-    shapes->drawRect(nullptr, x + r.left, y + r.top, x + r.right, y + r.bottom, 0, 0, 1, alpha);
+    if (bubble) {
+      bubble->setText(r.text);
+      bubble->setScreenPoint(Point(x + r.bubbleX, y + r.bubbleY));
+      bubble->draw(a);
+    }
+    if (debug)
+      shapes->drawRect(nullptr, x + r.left, y + r.top, x + r.right, y + r.bottom, 0, 0, 1, alpha);
   }
 }

@@ -15,6 +15,8 @@ struct ComicText {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+class TextBubble;
+
 struct ComicMouseOver {
   std::string text;
   // Right and bottom are exclusive.
@@ -38,7 +40,8 @@ public:
   // Tests the regions from the last added to the first; none while the
   // mouse is over a child of the comic window.
   void updateMouseOver(int x, int y, bool overChild);
-  void draw(int x, int y, double alpha);
+  // bubble: shows the current mouse-over region's text; may be null.
+  void draw(int x, int y, TextBubble *bubble, double alpha);
 
   // Text boxes grow by 1.28 on a large tablet screen and shrink by a pixel
   // on each side.

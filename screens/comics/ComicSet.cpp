@@ -1,6 +1,11 @@
 #include "screens/comics/ComicSet.h"
 
-ComicSet::ComicSet() = default;
+#include "screens/hud/TextBubble.h"
+
+ComicSet::ComicSet() : bubble_(new TextBubble(nullptr)) {
+  bubble_->setAlphaFactor(0.9f);
+  bubble_->setShown(true);
+}
 ComicSet::~ComicSet() = default;
 
 void ComicSet::showFirst() {
@@ -26,7 +31,7 @@ void ComicSet::clear() {
 
 void ComicSet::draw(int x, int y, double alpha) {
   if (Comic *comic = front())
-    comic->draw(x, y, alpha);
+    comic->draw(x, y, bubble_.get(), alpha);
 }
 
 void ComicSet::updateMouseOver(int x, int y, bool overChild) {

@@ -6,6 +6,8 @@
 
 #include "screens/comics/Comic.h"
 
+class TextBubble;
+
 class ComicSet {
 public:
   ComicSet();
@@ -28,8 +30,11 @@ public:
   Comic *getComic(int index) const;
   int getCount() const { return static_cast<int>(comics_.size()); }
   Comic *front() const { return comics_.empty() ? nullptr : comics_.front().get(); }
+  TextBubble &getBubble() const { return *bubble_; }
 
 private:
   std::deque<std::unique_ptr<Comic>> comics_;
+  // Shows the text of the mouse-over region under the pointer.
+  std::unique_ptr<TextBubble> bubble_;
   bool finished_ = true;
 };

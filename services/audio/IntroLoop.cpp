@@ -27,7 +27,7 @@ void IntroLoop::destroyInstance() {
 
 IntroLoop::IntroLoop(const std::string &path, double volume)
     : sound_(new KSound()), volume_(volume) {
-  if (!sound_->loadSample(path.c_str(), 0, true, 0))
+  if (!sound_->loadStreamedLoop(path.c_str()))
     DebugFile::getInstance()->write("intro loop failed to load");
 }
 

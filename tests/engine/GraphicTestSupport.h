@@ -48,8 +48,11 @@ struct Picture {
 // What the window shows, saved as a PNG for a person to look at.
 class Screen {
 public:
+  // Reads the top-left w x h of the target: a smaller capture of a larger
+  // screen must not make SDL write past the buffer.
   Screen(SDL_Renderer *renderer, int w, int h, const std::string &pngName) : w_(w), pixels_(size_t(w * h)) {
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels_.data(), w * 4), 0)
+    const SDL_Rect area{0, 0, w, h};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, pixels_.data(), w * 4), 0)
         << SDL_GetError();
     stbi_write_png(testsupport::outputPath(pngName).c_str(), w, h, 4, pixels_.data(), w * 4);
   }

@@ -14,6 +14,7 @@
 #include "gui/widgets/GraphicButton.h"
 #include "screens/comics/ComicScriptFunctions.h"
 #include "screens/comics/ComicSet.h"
+#include "screens/hud/TextBubble.h"
 #include "screens/comics/ComicWindow.h"
 #include "screens/comics/PausableGame.h"
 #include "services/options/Options.h"
@@ -290,6 +291,38 @@ TEST_F(ComicsTest, TwoStrayClicksMakeThePointerPulseUntilFocusReturns) {
   tick();
   EXPECT_EQ(window->getStrayClicks(), 0);
   EXPECT_EQ(window->getPulseAlpha(), 0);
+}
+
+TEST_F(ComicsTest, TheRegionUnderThePointerShowsItsTextInABubbleAtItsPoint) {
+  build(1366, 768);
+  ASSERT_EQ(run("i = createComicNonChunked('labfloor')"
+                " addMouseOver(i, 'A long speech bubble text', 10, 10, 200, 200, 300, 300)"),
+            "");
+  open();
+  // The bubble's light fill (0.912, 0.882, 0.769 at 0.9) over the magenta
+  // background, near its anchor point.
+  auto fillAroundAnchor = [&](const char *file) {
+    screen.clear(255, 0, 255);
+    window->draw();
+    graphictest::Screen shot(screen.renderer(), 1366, 768, file);
+    const int ax = window->getScreenLeft() + 300, ay = window->getScreenTop() + 300;
+    int fill = 0, ink = 0;
+    for (int y = ay - 40; y < ay; ++y)
+      for (int x = ax - 120; x < ax + 120; ++x) {
+        const Rgba p = shot.at(x, y);
+        fill += p.r > 200 && p.g > 180 && p.b > 170 && p.g < p.r;
+        ink += p.r < 80 && p.g < 80 && p.b < 80;
+      }
+    return std::make_pair(fill, ink);
+  };
+  window->mouseMove(window->getScreenLeft() + 500, window->getScreenTop() + 500, 0, true);
+  EXPECT_EQ(fillAroundAnchor("comic_no_bubble.png").first, 0);
+  window->mouseMove(window->getScreenLeft() + 50, window->getScreenTop() + 50, 0, true);
+  ASSERT_EQ(comics.front()->getCurrentMouseOver(), 0);
+  const auto shown = fillAroundAnchor("comic_bubble.png");
+  EXPECT_GT(shown.first, 300) << "the bubble above the region's point";
+  EXPECT_GT(shown.second, 20) << "its text";
+  EXPECT_EQ(comics.getBubble().getText(), "A long speech bubble text");
 }
 
 TEST_F(ComicsTest, OnALargeScreenTheComicSitsCentredInBlackWithItsBlocksAndText) {

@@ -197,6 +197,18 @@ void addStrings(Content &content) {
                     "Are you playing with a tablet pen? Switch to tablet controls?");
 }
 
+// The gallery's stand-in for a kind never eaten: a grey disc with a "?".
+Canvas questionMark() {
+  Canvas c(64, 64);
+  c.disc(32, 32, 30, Rgba(90, 96, 110));
+  c.ring(32, 32, 30, 2, Rgba(200, 205, 215));
+  c.ring(32, 24, 11, 5, Rgba(240, 240, 245));
+  c.fillRect(16, 20, 10, 12, Rgba(90, 96, 110));
+  c.fillRect(29, 34, 6, 8, Rgba(240, 240, 245));
+  c.fillRect(29, 46, 6, 6, Rgba(240, 240, 245));
+  return c;
+}
+
 } // namespace
 
 void writeFrontEndContent(Content &content) {
@@ -212,6 +224,7 @@ void writeFrontEndContent(Content &content) {
   sheet.addCell("exitgamebutton", exitButton());
   sheet.addCell("changeplayericon", changePlayerIcon());
   sheet.addCell("mode_lock", modeLock());
+  sheet.addCell("questionmark", questionMark());
   addStrings(content);
 }
 

@@ -27,6 +27,22 @@ void addMedals(Content &content) {
   sheet.addCell("medalbronze", medal(Rgba(220, 150, 90), Rgba(130, 70, 30)));
 }
 
+// The comic window's round "next page" button and the white pointer that
+// the game tints red to point at it.
+void addComicButtons(Content &content) {
+  ImageMapSheet &sheet = content.addSheet("comicbuttons");
+  sheet.setAlwaysNeeded(true);
+  Canvas button(96, 96);
+  button.disc(49, 50, 44, Rgba(0, 0, 0, 80));
+  button.disc(48, 48, 44, Rgba(202, 96, 3));
+  button.ring(48, 48, 44, 3, Rgba(255, 220, 170));
+  button.polygon({{34, 24}, {74, 48}, {34, 72}}, Rgba(255, 255, 255));
+  sheet.addCell("big_arrow_button_right", button);
+  Canvas pointer(64, 32);
+  pointer.polygon({{0, 10}, {40, 10}, {40, 0}, {63, 16}, {40, 31}, {40, 22}, {0, 22}}, Rgba(255, 255, 255));
+  sheet.addCell("tutorial_arrow", pointer);
+}
+
 void addPauseStrings(Content &content) {
   content.addString("gamepausedtitle", "Paused");
   content.addString("resume", "Resume");
@@ -64,6 +80,7 @@ void addVictoryStrings(Content &content) {
 
 void writeInGameDialogContent(Content &content) {
   addMedals(content);
+  addComicButtons(content);
   addPauseStrings(content);
   addFailureStrings(content);
   addVictoryStrings(content);

@@ -94,6 +94,9 @@ void writeMusic(Content &content, const std::vector<LevelPlan> &plans) {
 // --- comics -------------------------------------------------------------------------
 
 const int kComicW = 1024, kComicH = 768;
+// Captions and blocks are placed on an 800 x 600 layout; the game scales
+// them by 1.28 onto the 1024 x 768 page.
+const double kLayoutScale = 1.28;
 
 void blob(Canvas &c, double cx, double cy, double r) {
   c.disc(cx + r * 0.08, cy + r * 0.12, r, Rgba(0, 0, 0, 70));
@@ -160,7 +163,8 @@ void writeComics(Content &content) {
         const std::string key = name + "_" + std::to_string(n + 1);
         content.addString(key, comic.captions[page][n]);
         const int x = gap + int(n % cols) * (pw + gap), y = gap + int(n / cols) * (ph + gap);
-        const int l = x + 16, t = y + 12, r = x + pw - 16, b = y + 64;
+        auto layout = [](int v) { return int(v / kLayoutScale + 0.5); };
+        const int l = layout(x + 16), t = layout(y + 12), r = layout(x + pw - 16), b = layout(y + 64);
         lua += "  addWhiteBlock(" + var + ", " + std::to_string(l) + ", " + std::to_string(t) + ", " +
                std::to_string(r) + ", " + std::to_string(b) + ")\n";
         lua += "  addText(" + var + ", getString(\"" + key + "\"), " + std::to_string(l) + ", " +
