@@ -6,6 +6,7 @@
 // in the assets folder are skipped.
 #include <gtest/gtest.h>
 
+#include "engine/platform/KRandom.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "gui/manager/Manager.h"
@@ -41,6 +42,10 @@ namespace {
 
 // Switched on once the generated levels are balanced for the bot.
 constexpr bool kEveryLevelWinnable = false;
+
+// Start-up seeds the game's generator from the clock; the runs seed it
+// again so that a level plays the same way every time.
+constexpr uint32_t kSeed = 4401;
 
 // A small passive thing of the lab.
 const char kFood[] = "petridish";
@@ -137,6 +142,7 @@ protected:
 TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
   const LevelCase &level = GetParam();
   ASSERT_NE(AppShell::startUp(""), nullptr);
+  KRandom::seed(kSeed);
   const std::string levels = AppFolders::getInstance()->getLevelsFolder();
   if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml") &&
       !std::filesystem::exists(levels + level.id + ".xml"))
@@ -188,6 +194,7 @@ protected:
 
 TEST_F(GooBotTest, EatsTheSmallerThingsAroundTheGoo) {
   ASSERT_NE(AppShell::startUp(""), nullptr);
+  KRandom::seed(kSeed);
   GameWindow *game = gameroad::gameWindow();
   ASSERT_TRUE(game->startLevel("lab2", 0, 1, false));
   gameroad::showAlone("gamewindow");
