@@ -13,10 +13,16 @@
 
 namespace {
 
-// Ticks without getting nearer before a target counts as out of reach (a
-// wall between), and how long it is then left alone.
-constexpr int kPatience = 90;
+// Ticks without getting nearer before the goo sidesteps (something stands
+// in the way), how long a sidestep lasts, ticks before a target counts as
+// out of reach, and how long it is then left alone: a thing standing still
+// only briefly, as the way to it may open from elsewhere.
+constexpr int kStall = 25;
+constexpr int kSidestepTicks = 40;
+constexpr int kPatience = 180;
 constexpr int kGiveUpTicks = 400;
+constexpr int kGiveUpStandingTicks = 90;
+constexpr double kStandingSpeed = 30.0;
 
 double length(const Point &p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
@@ -35,12 +41,18 @@ bool threatens(const ElementEntity &other, const ElementEntity &goo) {
   return r == WorldEntity::Eat || r == WorldEntity::Bite || r == WorldEntity::BiteAndExplode;
 }
 
+double speedOf(const ElementEntity &entity) {
+  return entity.getBody() ? BodyUnits::lengthOf(BodyUnits::velocityOf(entity.getBody())) : 0.0;
+}
+
 } // namespace
 
 struct GooBot::Goo {
   const ElementEntity *target = nullptr;
   double bestDistance = 0;
   int sinceCloser = 0;
+  int sidestepLeft = 0;
+  int sidestepSide = 1;
   std::map<const ElementEntity *, int> givenUpUntil;
 };
 
@@ -109,7 +121,7 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
       continue;
     // Big mouthfuls near by first; things that run faster than the goo
     // (its top speed is about 500 level units a second) are poor prey.
-    const double speed = other->getBody() ? BodyUnits::lengthOf(BodyUnits::velocityOf(other->getBody())) : 0.0;
+    const double speed = speedOf(*other);
     const double worth = 0.3 + std::min(other->getArea() / std::max(goo.getArea(), 1.0), 1.0);
     const double cost = d / worth * (speed > 250.0 ? 4.0 : 1.0);
     if (other == state.target) {
@@ -127,10 +139,14 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
   // one that stays out of reach is left alone for a while.
   if (!targetValid)
     state.target = nullptr;
-  if (!state.target || (best && best != state.target && bestCost < 0.5 * targetCost)) {
+  // A sidestep is seen through: halfway round a blocker every other thing
+  // looks nearer, and chasing each in turn gets the goo nowhere.
+  const bool better = best && best != state.target && bestCost < 0.5 * targetCost && state.sidestepLeft == 0;
+  if (!state.target || better) {
     state.target = best;
     state.bestDistance = best ? bestDistance : 0;
     state.sinceCloser = 0;
+    state.sidestepLeft = 0;
     if (best)
       ++targetsChosen;
   }
@@ -138,15 +154,27 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
   if (state.target) {
     const Point to(state.target->getX() - at.x, state.target->getY() - at.y);
     const double d = std::max(0.0, length(to) - goo.getRadius() - state.target->getRadius());
+    toward = unit(to);
     if (d < state.bestDistance - 1.0) {
       state.bestDistance = d;
       state.sinceCloser = 0;
     } else if (++state.sinceCloser > kPatience) {
-      state.givenUpUntil[state.target] = tick + kGiveUpTicks;
+      const bool standing = speedOf(*state.target) < kStandingSpeed;
+      state.givenUpUntil[state.target] = tick + (standing ? kGiveUpStandingTicks : kGiveUpTicks);
       state.target = nullptr;
+      state.sidestepLeft = 0;
       ++givenUp;
+    } else if (state.sinceCloser % kStall == 0 && state.sidestepLeft == 0) {
+      // Pushing straight on against a wall or a blocker gets nowhere: slide
+      // along it for a moment, the other way each time.
+      state.sidestepLeft = kSidestepTicks * (1 + state.sinceCloser / (3 * kStall));
+      state.sidestepSide = -state.sidestepSide;
     }
-    toward = unit(to);
+    if (state.sidestepLeft > 0) {
+      --state.sidestepLeft;
+      const Point side(-toward.y * state.sidestepSide, toward.x * state.sidestepSide);
+      toward = unit(Point(side.x + 0.2 * toward.x, side.y + 0.2 * toward.y));
+    }
   } else {
     // Nothing in reach: wander toward the middle of the part.
     toward = unit(Point((part->getEdgeLeft() + part->getEdgeRight()) / 2 - at.x,
