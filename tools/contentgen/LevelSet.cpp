@@ -212,7 +212,9 @@ private:
   // A place for a thing of that reach: inside the walls, clear of the goo
   // starts and of what lies there already when it can be; near (nx, ny)
   // when a radius round it is given.
-  Placed findPlace(double r, double nx, double ny, double nearRadius) {
+  // A thing larger than a fresh goo keeps a wider berth from the starts, so
+  // that the goo is not met by it before its first meals.
+  Placed findPlace(double r, double nx, double ny, double nearRadius, double startBerth = 0) {
     const double margin = art_.wallThickness + r + 8;
     Placed best{0, 0, r};
     double bestClearance = -1e18;
@@ -231,6 +233,8 @@ private:
       double clearance = 1e18;
       for (const Placed &t : taken_)
         clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r);
+      for (const Placed &s : starts_)
+        clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
       if (clearance > bestClearance) {
         bestClearance = clearance;
         best = {x, y, r};
@@ -275,7 +279,7 @@ private:
         const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
         const Placed &start = starts_[size_t(j) % starts_.size()];
         const Placed at = small ? findPlace(reach(area), start.x, start.y, 160 + 90 * double(k))
-                                : findPlace(reach(area), 0, 0, 0);
+                                : findPlace(reach(area), 0, 0, 0, largeBerth(area));
         room.entities.push_back(entity(name, at, area));
         needed_.push_back(room.entities.back());
       }
@@ -304,6 +308,8 @@ private:
       }
     }
   }
+
+  double largeBerth(double area) const { return area > shape_.startArea ? reach(shape_.startArea) + 2 * reach(area) + 150 : 0; }
 
   // The kind for rung k of n: from the matching stretch of the menu, a
   // few kinds wide, so neighbouring levels of an era differ.
