@@ -37,8 +37,8 @@ extern const char *const kComicStartFunction;
 extern const char *const kComicEndFunction;
 bool levelHasTip(const std::string &id);
 
-// Writes every plan's multi-level file and parts; lab2 keeps its hand-laid
-// room. Needs the level art registered.
+// Writes every plan's multi-level file and parts. Needs the level art
+// registered.
 void writeLevelSet(Content &content, const CatalogueNames &catalogue);
 
 } // namespace contentgen
