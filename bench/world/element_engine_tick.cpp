@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kScale = 0.03;
-
 boost::shared_ptr<ShapeDefs> smallSquare() {
   boost::shared_ptr<ShapeDefs> set(new ShapeDefs());
   boost::shared_ptr<ShapeDefConPoly> square(new ShapeDefConPoly());
