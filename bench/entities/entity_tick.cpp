@@ -11,7 +11,7 @@
 #include "gui/data/XmlDocument.h"
 #include "gui/time/FrameTimer.h"
 #include "tests/support/world/FieldWalls.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "world/engine/ElementEngine.h"
 #include "world/level/Level.h"
 #include "world/shapes/ShapeDefCircle.h"
@@ -97,15 +97,15 @@ struct EntityField {
   }
 };
 
-struct StandInField {
+struct TestField {
   ElementEngine engine;
-  std::vector<boost::shared_ptr<StandInEntity>> entities;
+  std::vector<boost::shared_ptr<TestEntity>> entities;
 
-  explicit StandInField(int n) {
+  explicit TestField(int n) {
     Layer *layer = engine.addLayer();
     addFieldWalls(*layer, kHalf);
     for (const Spot &s : spots(n)) {
-      boost::shared_ptr<StandInEntity> e(new StandInEntity(s.x, s.y, s.width, s.width * s.width));
+      boost::shared_ptr<TestEntity> e(new TestEntity(s.x, s.y, s.width, s.width * s.width));
       engine.addElement(e, 0);
       // Kept awake and moving, as steered entities are.
       e->getBody()->SetSleepingAllowed(false);
@@ -122,12 +122,12 @@ struct Result {
 };
 std::map<int, Result> g_results;
 
-void entityTickVsStandIns(benchmark::State &state) {
+void entityTickVsTestEntities(benchmark::State &state) {
   const int n = static_cast<int>(state.range(0));
   g_gameStep = 0.016;
   g_gameStepFloat = 0.016f;
   EntityField entities(n);
-  StandInField standIns(n);
+  TestField standIns(n);
   using Clock = std::chrono::steady_clock;
   double entitySeconds = 0, standInSeconds = 0, updateSeconds = 0;
   for (auto _ : state) {
@@ -154,7 +154,7 @@ void entityTickVsStandIns(benchmark::State &state) {
   state.counters["ratio"] = r.standInUs > 0 ? r.entityUs / r.standInUs : 0;
   g_results[n] = r;
 }
-BENCHMARK(entityTickVsStandIns)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(entityTickVsTestEntities)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -14,8 +14,8 @@
 #include "gui/image/ImageMaps.h"
 #include "gui/time/FrameTimer.h"
 #include "world/level/Level.h"
-#include "tests/support/world/LevelPreviewStandIn.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/LevelPreview.h"
+#include "tests/support/world/WorldTestServices.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -228,7 +228,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
     return 1;
   }
-  WorldServicesStandIn::setViewportSize(kWidth, kHeight);
+  WorldTestServices::setViewportSize(kWidth, kHeight);
   g_gameStep = 0.016;
   g_gameStepFloat = 0.016f;
   s.window = KEngine::createWindow();

@@ -10,7 +10,7 @@
 #include "gui/time/FrameTimer.h"
 #include "engine/platform/KRandom.h"
 #include "world/shapes/ShapeDefConPoly.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -23,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-constexpr double kScale = 0.03;
 
 boost::shared_ptr<ShapeDefs> smallSquare() {
   boost::shared_ptr<ShapeDefs> set(new ShapeDefs());
@@ -41,7 +39,7 @@ double frand(double lo, double hi) { return lo + (hi - lo) * KRandom::next() / K
 struct Field {
   ElementEngine engine;
   b2World bare{b2Vec2(0.0f, 0.0f)};
-  std::vector<boost::shared_ptr<StandInEntity>> entities;
+  std::vector<boost::shared_ptr<TestEntity>> entities;
 
   explicit Field(int n) {
     bare.SetAllowSleeping(true);
@@ -54,7 +52,7 @@ struct Field {
       double x = frand(-half + 30, half - 30), y = frand(-half + 30, half - 30);
       float vx = static_cast<float>(frand(-3, 3)), vy = static_cast<float>(frand(-3, 3));
       bool square = i % 2 == 1;
-      boost::shared_ptr<StandInEntity> e(new StandInEntity(x, y, 20, 300));
+      boost::shared_ptr<TestEntity> e(new TestEntity(x, y, 20, 300));
       if (square)
         e->shapes = squares;
       layer->addElement(e);

@@ -18,7 +18,6 @@
 #include "frontend/profiles/DeletePlayerWindow.h"
 #include "frontend/profiles/EnterNameWindow.h"
 #include "frontend/splash/SplashAdWindow.h"
-#include "frontend/table/PendingWindow.h"
 #include "gui/app/DebugFile.h"
 #include "gui/manager/Manager.h"
 #include "gui/window/Window.h"
@@ -31,12 +30,6 @@
 namespace {
 
 template <typename T> HGUI::Window *make() { return new T(); }
-
-// A window whose screen has not been built yet: registered under its name,
-// hidden, and empty.
-template <const char *Name, bool Framed> HGUI::Window *makePending() {
-  return new PendingWindow(Name, Framed);
-}
 
 constexpr char kGameWindow[] = "gamewindow";
 constexpr char kLevelSelect[] = "levelselect";

@@ -3,14 +3,14 @@
 // world and stepped. Entity records stop the reading here (the neutral
 // catalogue reads none); fuzz/entities/level_entities reads them.
 #include "gui/data/BinaryFile.h"
-#include "tests/support/world/StandInHosts.h"
+#include "tests/support/world/TestWorldHosts.h"
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/data/XmlDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const bool defined = [] {
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(TestWorldHosts::worldHost());
     return true;
   }();
   (void)defined;

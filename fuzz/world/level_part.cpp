@@ -6,7 +6,7 @@
 #include "fuzz/world/WorldFuzzSupport.h"
 #include "gui/cheats/Cheats.h"
 #include "world/camera/GameCamera.h"
-#include "tests/support/world/StandInHosts.h"
+#include "tests/support/world/TestWorldHosts.h"
 
 #include <cstdio>
 #include <string>
@@ -38,7 +38,7 @@ void playAndDraw(Level &level) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const bool prepared = [] {
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(TestWorldHosts::worldHost());
     Cheats *cheats = Cheats::getInstance();
     cheats->setDebugDrawing(true);
     cheats->setDebugLines(true);

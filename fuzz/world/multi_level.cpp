@@ -2,7 +2,7 @@
 // that holds two small parts ("a" with a binary file, "b" without), then
 // played through every part switch with the conversions between parts.
 #include "fuzz/world/WorldFuzzSupport.h"
-#include "tests/support/world/StandInHosts.h"
+#include "tests/support/world/TestWorldHosts.h"
 #include "world/level/MultiLevel.h"
 
 #include <string>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   worldfuzz::quietLog();
   static const worldfuzz::ScratchFolder folder;
   static const bool prepared = [] {
-    installWorldHost(StandInHosts::worldHost());
+    installWorldHost(TestWorldHosts::worldHost());
     std::filesystem::create_directories(folder.path() + "multilevels");
     folder.write("a.xml", kPartXml);
     folder.write("a.bin", emptyPartBinary());

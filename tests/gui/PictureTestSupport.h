@@ -2,7 +2,7 @@
 // A fixture for picture tests of the framework: SDL up with one engine
 // window (dummy video driver, software renderer), a private user folder for
 // the debug log, a fresh graphics folder for generated pictures and the
-// stand-in services at their start-up values.
+// test services at their start-up values.
 #include "tests/engine/GraphicTestSupport.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/shell/AppShell.h"

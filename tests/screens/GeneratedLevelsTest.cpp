@@ -319,7 +319,7 @@ std::string textArgument(lua_State *L, int index) {
   return text ? text : "";
 }
 
-void registerStandIns(lua_State *L) {
+void registerTestDoubles(lua_State *L) {
   lua_register(L, "getString", [](lua_State *L) {
     lua_pushstring(L, StringTable::getInstance()->getString(textArgument(L, 1)).c_str());
     return 1;
@@ -364,7 +364,7 @@ TEST_F(GeneratedLevelsTest, ScriptsLoadAndEveryFunctionTheLevelsNameDoesItsPart)
     EXPECT_TRUE(ScriptManager::runScriptFile(L, assetsFolder() + "scripts/" + name)) << name;
     EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
   }
-  registerStandIns(L);
+  registerTestDoubles(L);
   // Function name -> the attribute that named it.
   std::map<std::string, std::string> named;
   for (const LevelStart &s : levelStarts()) {

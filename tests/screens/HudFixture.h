@@ -1,7 +1,7 @@
 #pragma once
 // The game window's heads-up pieces on a drawn 800 x 600 screen: the
 // generated pictures and texts, DejaVu fonts in the font slots, and a game
-// window stand-in that answers what the pieces ask of it.
+// window double that answers what the pieces ask of it.
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/gui/WindowTestFixture.h"
 #include "tests/screens/DrawnScreen.h"

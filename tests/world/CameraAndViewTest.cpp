@@ -4,7 +4,7 @@
 #include "gui/view/ViewTransform.h"
 #include "gui/data/XmlDocument.h"
 #include "world/layer/Layer.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ namespace {
 class CameraTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     savedStep = g_gameStep;
     g_gameStep = 0.016;
-    WorldServicesStandIn::setViewportSize(800, 600);
+    WorldTestServices::setViewportSize(800, 600);
   }
   void TearDown() override {
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     Cheats::destroy();
     g_gameStep = savedStep;
   }
@@ -244,7 +244,7 @@ TEST_F(CameraTest, ZoomNeverShowsMoreThanTheLevel) {
   EXPECT_DOUBLE_EQ(1000, c.getPosition().x);
 
   // The developer overlay limits as if the view were 800 x 600.
-  WorldServicesStandIn::setViewportSize(1600, 1200);
+  WorldTestServices::setViewportSize(1600, 1200);
   c.setZoom(3.0);
   tick(c, 0, 2000, 0, 1000);
   EXPECT_NEAR(1000.0 / 1200.0, c.getZoom(), 1e-12);
@@ -268,7 +268,7 @@ TEST_F(CameraTest, KeepsTheBoxVisibleButTheLevelWins) {
 }
 
 TEST_F(CameraTest, SafeAreaInsetsWidenTheLevelExceptOnSharedSides) {
-  WorldServicesStandIn::setSafeAreaInsets({50, 0, 0, 0});
+  WorldTestServices::setSafeAreaInsets({50, 0, 0, 0});
   GameCamera c;
   c.setPosition(Point(0, 1000)); // view -400..400; level edge 400 becomes 350
   tick(c, 400, 10000, 0, 10000);

@@ -6,7 +6,7 @@
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>
@@ -16,10 +16,10 @@
 
 namespace {
 
-using EntityPtr = boost::shared_ptr<StandInEntity>;
+using EntityPtr = boost::shared_ptr<TestEntity>;
 
 // What apply did to A and B, as text.
-std::string outcome(const StandInEntity &a, const StandInEntity &b) {
+std::string outcome(const TestEntity &a, const TestEntity &b) {
   std::string s;
   if (!a.swallowed.empty())
     s += "A eats B;";
@@ -70,8 +70,8 @@ TEST(CombineEffects, TableOfKindsContactsAndOutcomes) {
       EXPECT_EQ(kind, effect.getKind());
       EXPECT_EQ(kinds[kind].none, effect.isNone());
       EXPECT_EQ(kinds[kind].disabled, effect.disablesContact());
-      EntityPtr ea(new StandInEntity(0, 0, 10, 100));
-      EntityPtr eb(new StandInEntity(5, 0, 10, 100));
+      EntityPtr ea(new TestEntity(0, 0, 10, 100));
+      EntityPtr eb(new TestEntity(5, 0, 10, 100));
       effect.apply(ea, eb);
       EXPECT_EQ(kinds[kind].outcome, outcome(*ea, *eb));
       // Eating marks the victim removed and dead.
@@ -89,8 +89,8 @@ TEST(CombineEffects, TableOfKindsContactsAndOutcomes) {
 }
 
 TEST(ContactListener, RecordsCollapseOnlyConsecutiveRepeats) {
-  EntityPtr a(new StandInEntity(0, 0, 10, 100)), b(new StandInEntity(0, 0, 10, 100)),
-      c(new StandInEntity(0, 0, 10, 100));
+  EntityPtr a(new TestEntity(0, 0, 10, 100)), b(new TestEntity(0, 0, 10, 100)),
+      c(new TestEntity(0, 0, 10, 100));
   boost::weak_ptr<Element> wa(a), wb(b), wc(c);
   ElementContactListener listener;
   listener.recordPair(wa, wb);
@@ -119,8 +119,8 @@ namespace {
 // Two round entities in an engine, A moving right into B.
 struct Meeting {
   ElementEngine engine;
-  EntityPtr a{new StandInEntity(0, 0, 40, 100)};
-  EntityPtr b{new StandInEntity(60, 0, 40, 100)};
+  EntityPtr a{new TestEntity(0, 0, 40, 100)};
+  EntityPtr b{new TestEntity(60, 0, 40, 100)};
 
   Meeting(int resultA, int resultB) {
     g_gameStep = 0.016;
@@ -189,7 +189,7 @@ TEST(ContactFilter, WallPairsAreRecordedButNothingHappens) {
   Layer *layer = engine.addLayer();
   boost::shared_ptr<ElementWall> wall = squareWall(60, 0, 50);
   layer->addElement(wall);
-  EntityPtr e(new StandInEntity(0, 0, 40, 100));
+  EntityPtr e(new TestEntity(0, 0, 40, 100));
   layer->addElement(e);
   e->getBody()->SetLinearVelocity(b2Vec2(3.0f, 0.0f));
 

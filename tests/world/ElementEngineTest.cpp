@@ -12,8 +12,8 @@
 #include "gui/time/FrameTimer.h"
 #include "world/camera/GameCamera.h"
 #include "tests/support/world/CountingDebugDraw.h"
-#include "tests/support/world/StandInEntity.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/TestEntity.h"
+#include "tests/support/world/WorldTestServices.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -26,21 +26,21 @@
 
 namespace {
 
-using EntityPtr = boost::shared_ptr<StandInEntity>;
+using EntityPtr = boost::shared_ptr<TestEntity>;
 
 class EngineTest : public ::testing::Test {
 protected:
   void SetUp() override {
     g_gameStep = 0.016;
     g_gameStepFloat = 0.016f;
-    WorldServicesStandIn::reset();
-    WorldServicesStandIn::setViewportSize(200, 200);
+    WorldTestServices::reset();
+    WorldTestServices::setViewportSize(200, 200);
   }
-  void TearDown() override { WorldServicesStandIn::reset(); }
+  void TearDown() override { WorldTestServices::reset(); }
 
   EntityPtr entity(const std::string &name, double x, double y, bool viewUpdated = false,
                    int layer = 0) {
-    EntityPtr e(new StandInEntity(x, y, 20, 400));
+    EntityPtr e(new TestEntity(x, y, 20, 400));
     e->name = name;
     e->journal = &journal;
     e->viewUpdated = viewUpdated;
@@ -109,7 +109,7 @@ TEST_F(EngineTest, OneTickStepsThenResolvesContactsThenPurgesThenUpdatesThenAnim
   d->getBody()->SetLinearDamping(0);
   d->getBody()->SetLinearVelocity(b2Vec2(3.0f, 0.0f)); // 100 units a second
   double seenX = 0;
-  d->onUpdate = [&](StandInEntity &self) { seenX = self.getX(); };
+  d->onUpdate = [&](TestEntity &self) { seenX = self.getX(); };
   AnimationRegistry animations;
   auto decoration = AnimationRegistry::decoration("spin");
   engine.addElement(decoration, 0);
@@ -226,7 +226,7 @@ TEST_F(EngineTest, ManyViewsOfManyEntitiesUpdateEachOnceInPriorityOrder) {
     views.push_back(&c);
   std::vector<int> order;
   for (auto &e : all)
-    e->onUpdate = [&order](StandInEntity &self) { order.push_back(self.getPriority()); };
+    e->onUpdate = [&order](TestEntity &self) { order.push_back(self.getPriority()); };
   tick(views);
   for (auto &e : all)
     EXPECT_EQ(1, e->updateCalls);
@@ -238,7 +238,7 @@ TEST_F(EngineTest, AddElementTellsItAndBadLayersAreRefused) {
   EXPECT_EQ(1, a->addedCalls);
   EXPECT_NE(nullptr, a->getBody());
   LogCapture log;
-  EntityPtr stray(new StandInEntity(0, 0, 10, 10));
+  EntityPtr stray(new TestEntity(0, 0, 10, 10));
   engine.addElement(stray, 3);
   engine.addElement(stray, -1);
   EXPECT_EQ(2, log.count("no layer"));
@@ -364,7 +364,7 @@ TEST_F(EngineTest, DecorationsShowingOneAnimationShareOneSprite) {
 }
 
 TEST(EngineLifetime, EntitiesOutlivingTheEngineKeepAWorkingWorld) {
-  EntityPtr kept(new StandInEntity(0, 0, 20, 100));
+  EntityPtr kept(new TestEntity(0, 0, 20, 100));
   {
     ElementEngine engine;
     engine.addLayer();

@@ -1,4 +1,4 @@
-// The generated level lab2 as the start-up stand-in shows it: loaded from
+// The generated level lab2 as the level preview shows it: loaded from
 // the assets folder the build wrote, drawn headless through the panning
 // camera and read back; and the cells its level files name all exist.
 #include "gui/data/BinaryFile.h"
@@ -9,11 +9,11 @@
 #include "gui/time/FrameTimer.h"
 #include "engine/src/generic/KImage.h"
 #include "world/level/Level.h"
-#include "tests/support/world/LevelPreviewStandIn.h"
+#include "tests/support/world/LevelPreview.h"
 #include "world/level/MultiLevel.h"
 #include "world/path/PathList.h"
 #include "tests/gui/PictureTestSupport.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ class Lab2Scene : public ::testing::Test {
 protected:
   void SetUp() override {
     picturetest::resetPictureServices();
-    WorldServicesStandIn::setViewportSize(kViewWidth, kViewHeight);
+    WorldTestServices::setViewportSize(kViewWidth, kViewHeight);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window = KEngine::createWindow();
     ASSERT_NE(window, nullptr);
@@ -44,7 +44,7 @@ protected:
     ImageMaps::destroy();
     delete window;
     KMain::shutDownSdl();
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     picturetest::resetPictureServices();
   }
 

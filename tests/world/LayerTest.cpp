@@ -4,7 +4,7 @@
 #include "world/camera/GameCamera.h"
 #include "world/layer/Layer.h"
 #include "world/layer/LayerLevel.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -167,7 +167,7 @@ TEST(Layer, RawLoadingKeepsFirstOfEachPriorityAndMakesNoBodies) {
   auto first = boost::make_shared<DrawnBox>(0, 0, 0, 3, &log, "first");
   auto second = boost::make_shared<DrawnBox>(1, 0, 0, 3, &log, "second");
   auto negative = boost::make_shared<DrawnBox>(2, 0, 0, -2, &log, "negative");
-  auto entity = boost::make_shared<StandInEntity>(0, 0, 20, 100);
+  auto entity = boost::make_shared<TestEntity>(0, 0, 20, 100);
   for (ElementPtr e : {ElementPtr(first), ElementPtr(second), ElementPtr(negative),
                        ElementPtr(entity)})
     layer->addElement(e);
@@ -183,7 +183,7 @@ TEST(Layer, RawLoadingKeepsFirstOfEachPriorityAndMakesNoBodies) {
 
   // In play an entity gets the world and its body.
   ElementEngine play;
-  auto live = boost::make_shared<StandInEntity>(0, 0, 20, 100);
+  auto live = boost::make_shared<TestEntity>(0, 0, 20, 100);
   play.addLayer()->addElement(live);
   EXPECT_NE(nullptr, live->getBody());
 }

@@ -1,5 +1,5 @@
 #include "world/levels/LevelDefinitions.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@ namespace {
 class LevelTable : public ::testing::Test {
 protected:
   void SetUp() override {
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     LevelDefinitions::deleteInstance();
   }
   void TearDown() override {
     LevelDefinitions::deleteInstance();
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
   }
   static std::vector<std::string> ids(const LevelDefinitions::List &list) {
     std::vector<std::string> out;
@@ -228,7 +228,7 @@ TEST_F(LevelTable, BonusGridFollowsTheLayoutHeightWhenBuilt) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.w);
     LevelDefinitions::deleteInstance();
-    WorldServicesStandIn::setWindowSize(c.w, c.h);
+    WorldTestServices::setWindowSize(c.w, c.h);
     const LevelDefinitions &t = *LevelDefinitions::getInstance();
     for (const auto *list : {&t.getBonusLevels(), &t.getTwoPlayerBonusLevels()}) {
       for (size_t k = 0; k < list->size(); ++k) {
@@ -243,7 +243,7 @@ TEST_F(LevelTable, BonusGridFollowsTheLayoutHeightWhenBuilt) {
     EXPECT_EQ(496, t.getBonusLevels().back()->mapX);
     EXPECT_EQ(c.rowStep == 93 ? 502 : 470, t.getBonusLevels().back()->mapY);
     // A later window change does not move a built table.
-    WorldServicesStandIn::setWindowSize(640, 480);
+    WorldTestServices::setWindowSize(640, 480);
     EXPECT_EQ(130 + c.rowStep, LevelDefinitions::getInstance()->getBonusLevels()[11]->mapY);
   }
 }

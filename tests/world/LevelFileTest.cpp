@@ -10,14 +10,14 @@
 #include "world/path/ElementPath.h"
 #include "world/walls/ElementWall.h"
 #include "world/level/Level.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "tools/levelwriter/LevelFileWriter.h"
 #include "world/path/PathList.h"
 #include "tests/support/TestSupport.h"
 #include "gui/view/ViewCamera.h"
 #include "gui/view/ViewTransform.h"
 #include "world/draw/WorldDraw.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <boost/make_shared.hpp>
@@ -46,7 +46,7 @@ void emptyGroups(LevelBinWriter &w, int groups) {
 class LevelFileTest : public ::testing::Test {
 protected:
   void TearDown() override {
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     WorldDraw::setSink(nullptr);
   }
 
@@ -496,7 +496,7 @@ TEST_F(LevelFileTest, NumbersThatAreNotNumbersKeepDefaults) {
 TEST_F(LevelFileTest, EngineOperationsReachTheElements) {
   auto level = load(kTwoLayers, std::nullopt);
   auto box = boost::make_shared<BoxElement>(0, 0, 10);
-  auto entity = boost::make_shared<StandInEntity>(0, 0, 10, 10);
+  auto entity = boost::make_shared<TestEntity>(0, 0, 10, 10);
   level->getElementEngine()->addElement(box, 1);
   level->getElementEngine()->addElement(entity, 0);
   level->setNeededSounds();
@@ -508,8 +508,8 @@ TEST_F(LevelFileTest, EngineOperationsReachTheElements) {
 TEST_F(LevelFileTest, OutOfBoundsMaskDarkensOnlyWithSafeAreaInsets) {
   RecordingSink sink;
   WorldDraw::setSink(&sink);
-  WorldServicesStandIn::setViewportSize(800, 600);
-  WorldServicesStandIn::setWindowSize(800, 600);
+  WorldTestServices::setViewportSize(800, 600);
+  WorldTestServices::setWindowSize(800, 600);
   auto level = load(R"(<p edgeleft="-300" edgetop="-200" edgeright="300" edgebottom="200"/>)", std::nullopt);
   FixedCamera camera; // the view spans -400..400 by -300..300
   camera.fade = 0.9;
@@ -518,9 +518,9 @@ TEST_F(LevelFileTest, OutOfBoundsMaskDarkensOnlyWithSafeAreaInsets) {
   EXPECT_TRUE(sink.rects.empty());
   EXPECT_FALSE(level->isMaskDrawn());
 
-  WorldServicesStandIn::SafeAreaInsets insets;
+  WorldTestServices::SafeAreaInsets insets;
   insets.left = 10;
-  WorldServicesStandIn::setSafeAreaInsets(insets);
+  WorldTestServices::setSafeAreaInsets(insets);
   level->drawOutOfBoundsMask(camera, false);
   ASSERT_EQ(4u, sink.rects.size());
   const double alpha = (0.9 - 2.0 / 3.0) * 3.0;

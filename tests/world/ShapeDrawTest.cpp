@@ -8,7 +8,7 @@
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
 #include "tests/gui/TestViews.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 
 using namespace picturetest;
 
@@ -25,7 +25,7 @@ protected:
     Cheats::getInstance()->setDebugDrawing(false);
     Cheats::getInstance()->setDebugLines(false);
     WorldDraw::setSink(nullptr);
-    WorldServicesStandIn::reset();
+    WorldTestServices::reset();
     PictureTest::TearDown();
   }
   ViewTransform view;

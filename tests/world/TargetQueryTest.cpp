@@ -3,9 +3,9 @@
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "world/draw/WorldDraw.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 #include "tests/world/WorldTestSupport.h"
 
 #include <box2d/box2d.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-using EntityPtr = boost::shared_ptr<StandInEntity>;
+using EntityPtr = boost::shared_ptr<TestEntity>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class QueryTest : public ::testing::Test {
@@ -27,7 +27,7 @@ protected:
     owner = add(0, 0, 20, 1000);
   }
   EntityPtr add(double x, double y, double width, double area, int layer = 0) {
-    EntityPtr e(new StandInEntity(x, y, width, area));
+    EntityPtr e(new TestEntity(x, y, width, area));
     engine.addElement(e, layer);
     return e;
   }
@@ -39,7 +39,7 @@ protected:
 
   ElementEngine engine;
   EntityPtr owner;
-  StandInController controller{nullptr};
+  TestController controller{nullptr};
   void SetUp() override { controller.owner = owner.get(); }
 };
 
@@ -118,7 +118,7 @@ TEST_F(QueryTest, NotANumberPositionsFindNothingAndBreakNothing) {
 
 namespace {
 
-void moveRight(StandInEntity &e, float metresPerSecond) {
+void moveRight(TestEntity &e, float metresPerSecond) {
   e.getBody()->SetLinearVelocity(b2Vec2(metresPerSecond, 0.0f));
 }
 
@@ -138,11 +138,11 @@ TEST_F(QueryTest, FeelersReportTheNearestObstacleAhead) {
 
   // What the controller does not care about is looked through.
   controller.affects = nullptr;
-  struct SkipNear : StandInController {
-    using StandInController::StandInController;
+  struct SkipNear : TestController {
+    using TestController::TestController;
     const Element *skip = nullptr;
     bool doesAffectElement(const Element &e) const override {
-      return &e != skip && StandInController::doesAffectElement(e);
+      return &e != skip && TestController::doesAffectElement(e);
     }
   } skipping(owner.get());
   skipping.skip = near.get();
@@ -233,6 +233,6 @@ TEST_F(QueryTest, NothingAheadLeavesPointAndNormalAndDrawsTheRays) {
   engine.rayCastVisible(controller, 4.0, 0.0, hit, point, normal);
   EXPECT_EQ(3 + 3 + 1, sink.lines);
   EXPECT_EQ(1, sink.circles);
-  WorldServicesStandIn::reset();
+  WorldTestServices::reset();
   WorldDraw::setSink(nullptr);
 }

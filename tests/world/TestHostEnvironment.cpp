@@ -1,5 +1,5 @@
 // Every test of the world runs with the framework's host doubles, the
-// stand-in view settings and the test entity catalogue in place.
+// test view settings and the test entity catalogue in place.
 #include <gtest/gtest.h>
 
 #include "tests/world/WorldTestSupport.h"

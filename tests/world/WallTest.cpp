@@ -8,11 +8,11 @@
 #include "world/camera/GameCamera.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 #include "gui/view/ViewTransform.h"
 #include "world/entity/WorldController.h"
 #include "world/draw/WorldDraw.h"
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 #include "tests/world/WorldTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -34,13 +34,13 @@ TEST(Wall, TypesBlockTheEntitiesTheirRuleNames) {
   for (const Case &c : cases) {
     ElementWall wall;
     wall.setWallType(c.type);
-    StandInEntity entity(0, 0, 10, 100);
+    TestEntity entity(0, 0, 10, 100);
     entity.player = c.player;
     entity.passesEdges = c.passesEdges;
     EXPECT_EQ(c.blocks, wall.blocks(entity))
         << "type " << c.type << " player " << c.player << " passes " << c.passesEdges;
     // Controllers see the same rule through their element affect test.
-    StandInController controller(&entity);
+    TestController controller(&entity);
     EXPECT_EQ(c.blocks, controller.doesAffectElement(wall));
   }
 }
@@ -198,7 +198,7 @@ TEST(Wall, WallsStopEntitiesByType) {
     ElementEngine engine;
     Layer *layer = engine.addLayer();
     layer->addElement(squareWall(200, 0, 100, c.type));
-    boost::shared_ptr<StandInEntity> entity(new StandInEntity(0, 0, 40, 1000));
+    boost::shared_ptr<TestEntity> entity(new TestEntity(0, 0, 40, 1000));
     entity->player = c.player;
     entity->passesEdges = c.passesEdges;
     layer->addElement(entity);
@@ -248,7 +248,7 @@ TEST(Wall, DrawsOnlyWhileDebugDrawingInTheTypesColour) {
   wall->setWallType(5);
   wall->draw(view);
   Cheats::getInstance()->setDebugDrawing(false);
-  WorldServicesStandIn::reset();
+  WorldTestServices::reset();
   WorldDraw::setSink(nullptr);
   EXPECT_EQ(3, log.fills);
   std::vector<double> expected = {0, 0, 1, 0.3, 40, 0, 1, 0, 0.3, 40, 1, 1, 1, 0.3, 40};

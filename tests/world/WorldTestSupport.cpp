@@ -1,5 +1,5 @@
 #include "tests/world/WorldTestSupport.h"
-#include "tests/support/world/StandInHosts.h"
+#include "tests/support/world/TestWorldHosts.h"
 #include "tests/support/world/TestEntityCatalogue.h"
 
 #include "world/shapes/ShapeDefConPoly.h"
@@ -46,7 +46,7 @@ boost::shared_ptr<ElementWall> squareWall(double x, double y, double size, int t
 }
 
 WorldHost testWorldHost() {
-  WorldHost host = StandInHosts::worldHost();
+  WorldHost host = TestWorldHosts::worldHost();
   host.entityCatalogue = &TestEntityCatalogue::shared();
   return host;
 }

@@ -73,5 +73,5 @@ private:
 boost::shared_ptr<ElementWall> squareWall(double x, double y, double size,
                                           int type = ElementWall::Everything);
 
-// The stand-in view settings with the test entity catalogue.
+// The test view settings with the test entity catalogue.
 WorldHost testWorldHost();

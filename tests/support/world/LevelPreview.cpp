@@ -1,4 +1,4 @@
-#include "tests/support/world/LevelPreviewStandIn.h"
+#include "tests/support/world/LevelPreview.h"
 
 #include "world/goostart/ElementGooStart.h"
 #include "gui/image/ImageMaps.h"
@@ -76,7 +76,7 @@ void LevelPreviewWindow::draw() {
   HGUI::Window::draw();
 }
 
-namespace LevelPreviewStandIn {
+namespace LevelPreview {
 
 HGUI::Window *makePreview() {
   // Only the first level's name is read here; the table is built again
@@ -87,4 +87,4 @@ HGUI::Window *makePreview() {
   return new LevelPreviewWindow(first);
 }
 
-} // namespace LevelPreviewStandIn
+} // namespace LevelPreview

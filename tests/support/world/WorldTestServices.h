@@ -4,7 +4,7 @@
 // Test double of the world's view settings and the screen's safe-area
 // insets: plain values with the defaults the running game starts with, which
 // tests set and reset.
-namespace WorldServicesStandIn {
+namespace WorldTestServices {
 
 // Size of one player's view in pixels, and whether a two-view game splits
 // the screen side by side.
@@ -26,4 +26,4 @@ void setSafeAreaInsets(const SafeAreaInsets &insets);
 // Back to the start-up values (tests call this between cases).
 void reset();
 
-} // namespace WorldServicesStandIn
+} // namespace WorldTestServices

@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the game's first screen until the front end and the game
-// window exist: shows the first level of the level table, drawn through a
+// A level preview for world tests, fuzz targets and benchmarks, which
+// cannot use the game window: shows the first level of the level table, drawn through a
 // camera that pans slowly across it, back and forth between the level's
 // edges. A level that cannot be loaded leaves one log line and an empty
 // screen.
@@ -43,7 +43,7 @@ private:
   double directionY = 1.0;
 };
 
-namespace LevelPreviewStandIn {
+namespace LevelPreview {
 // The preview of the first level of the level table, as the first screen.
 HGUI::Window *makePreview();
-} // namespace LevelPreviewStandIn
+} // namespace LevelPreview

@@ -1,8 +1,8 @@
-#include "tests/support/world/WorldServicesStandIn.h"
+#include "tests/support/world/WorldTestServices.h"
 
 #include "gui/manager/Manager.h"
 
-namespace WorldServicesStandIn {
+namespace WorldTestServices {
 
 namespace {
 
@@ -48,4 +48,4 @@ void reset() {
   setSafeAreaInsets(SafeAreaInsets());
 }
 
-} // namespace WorldServicesStandIn
+} // namespace WorldTestServices

@@ -1,8 +1,7 @@
 #pragma once
-// Stand-in for the game's entity until the entity classes land: a round
-// body of a given width and area with settable interaction results and
-// flags, which records what the world asks of it. Tests and benchmarks of
-// the level world use it; the real entity replaces it in play.
+// A test entity for the level world's tests and benchmarks: a round body
+// of a given width and area with settable interaction results and flags,
+// which records what the world asks of it.
 #include "world/shapes/ShapeDefs.h"
 #include "world/entity/WorldController.h"
 #include "world/entity/WorldEntity.h"
@@ -11,11 +10,11 @@
 #include <map>
 #include <vector>
 
-class StandInEntity : public WorldEntity {
+class TestEntity : public WorldEntity {
 public:
   // One circle shape of radius half the width, centred.
-  StandInEntity(double x, double y, double width, double area);
-  ~StandInEntity() override;
+  TestEntity(double x, double y, double width, double area);
+  ~TestEntity() override;
 
   std::string getDebugName() const override { return "Entity " + name; }
   Point getPosition() const override { return position; }
@@ -105,7 +104,7 @@ public:
   // followed by the name.
   std::vector<std::string> *journal = nullptr;
   // Called at the end of every update, when set.
-  std::function<void(StandInEntity &)> onUpdate;
+  std::function<void(TestEntity &)> onUpdate;
 
 private:
   boost::shared_ptr<b2World> world;
@@ -114,11 +113,11 @@ private:
   QuadTree *quadNode = nullptr;
 };
 
-// A controller stand-in: affects the entities its test accepts (all by
+// A test controller: affects the entities its test accepts (all by
 // default).
-class StandInController : public WorldController {
+class TestController : public WorldController {
 public:
-  explicit StandInController(WorldEntity *owner) : owner(owner) {}
+  explicit TestController(WorldEntity *owner) : owner(owner) {}
   WorldEntity *getOwner() const override { return owner; }
   bool doesAffect(const WorldEntity &entity) const override {
     return affects ? affects(entity) : true;

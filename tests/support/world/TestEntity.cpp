@@ -1,4 +1,4 @@
-#include "tests/support/world/StandInEntity.h"
+#include "tests/support/world/TestEntity.h"
 
 #include "world/element/BodyLink.h"
 #include "world/quadtree/QuadTree.h"
@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-StandInEntity::StandInEntity(double x, double y, double width, double area)
+TestEntity::TestEntity(double x, double y, double width, double area)
     : position(x, y), width(width), area(area), shapes(new ShapeDefs()) {
   boost::shared_ptr<ShapeDefCircle> circle(new ShapeDefCircle());
   circle->setPosition(Point(0, 0));
@@ -16,14 +16,14 @@ StandInEntity::StandInEntity(double x, double y, double width, double area)
   shapes->shapes.push_back(circle);
 }
 
-StandInEntity::~StandInEntity() { destroyBody(); }
+TestEntity::~TestEntity() { destroyBody(); }
 
-void StandInEntity::setWorld(boost::shared_ptr<b2World> w, boost::weak_ptr<Element> s) {
+void TestEntity::setWorld(boost::shared_ptr<b2World> w, boost::weak_ptr<Element> s) {
   world = w;
   self = s;
 }
 
-void StandInEntity::createBody() {
+void TestEntity::createBody() {
   if (!world || body)
     return;
   if (world->IsLocked()) {
@@ -34,7 +34,7 @@ void StandInEntity::createBody() {
                                 width, false, false, isStatic || viewUpdated);
 }
 
-void StandInEntity::destroyBody() {
+void TestEntity::destroyBody() {
   if (!world || !body)
     return;
   if (world->IsLocked()) {
@@ -45,23 +45,23 @@ void StandInEntity::destroyBody() {
   body = nullptr;
 }
 
-void StandInEntity::note(const char *what) const {
+void TestEntity::note(const char *what) const {
   if (journal)
     journal->push_back(std::string(what) + " " + name);
 }
 
-void StandInEntity::takeBite(WorldEntity &biter) {
+void TestEntity::takeBite(WorldEntity &biter) {
   note("bitten");
   bitesTaken.push_back(&biter);
 }
 
-void StandInEntity::onRemoved() {
+void TestEntity::onRemoved() {
   note("removed");
   ++removedCalls;
   destroyBody();
 }
 
-void StandInEntity::setPosition(const Point &p) {
+void TestEntity::setPosition(const Point &p) {
   position = p;
   if (body && world && !world->IsLocked() && std::isfinite(p.x) && std::isfinite(p.y))
     body->SetTransform(b2Vec2(static_cast<float>(p.x * ShapeDefs::kPhysicsScale),
@@ -70,7 +70,7 @@ void StandInEntity::setPosition(const Point &p) {
   QuadTree::refile(*this, quadNode);
 }
 
-void StandInEntity::update() {
+void TestEntity::update() {
   ++updateCalls;
   note("update");
   if (body) {
@@ -87,8 +87,8 @@ void StandInEntity::update() {
     onUpdate(*this);
 }
 
-ElementPtr StandInEntity::clone() const {
-  boost::shared_ptr<StandInEntity> copy(new StandInEntity(position.x, position.y, width, area));
+ElementPtr TestEntity::clone() const {
+  boost::shared_ptr<TestEntity> copy(new TestEntity(position.x, position.y, width, area));
   copy->priority = priority;
   copy->name = name;
   copy->angle = angle;
@@ -101,15 +101,15 @@ ElementPtr StandInEntity::clone() const {
   return copy;
 }
 
-int StandInEntity::getInteractionResult(const WorldEntity &other) const {
+int TestEntity::getInteractionResult(const WorldEntity &other) const {
   auto found = interactions.find(&other);
   return found != interactions.end() ? found->second : defaultInteraction;
 }
 
-void StandInEntity::eat(const WorldEntityPtr &victim, const WorldEntityPtr &) {
+void TestEntity::eat(const WorldEntityPtr &victim, const WorldEntityPtr &) {
   if (!victim || victim->isDead() || dead)
     return;
-  auto *v = dynamic_cast<StandInEntity *>(victim.get());
+  auto *v = dynamic_cast<TestEntity *>(victim.get());
   if (!v)
     return;
   v->note("eaten");
@@ -120,7 +120,7 @@ void StandInEntity::eat(const WorldEntityPtr &victim, const WorldEntityPtr &) {
   swallowed.push_back(victim);
 }
 
-void StandInEntity::explode() {
+void TestEntity::explode() {
   ++explodeCalls;
   note("explode");
   if (beingEaten || dead)
