@@ -31,47 +31,28 @@ namespace {
 
 template <typename T> HGUI::Window *make() { return new T(); }
 
-constexpr char kGameWindow[] = "gamewindow";
-constexpr char kLevelSelect[] = "levelselect";
-constexpr char kLevelLoading[] = "levelloadingwindow";
-constexpr char kGamePaused[] = "gamepaused";
-constexpr char kSplashAd[] = "splashad";
-constexpr char kComic[] = "comicwindow";
-constexpr char kCredits[] = "creditswindow";
-constexpr char kVictory[] = "victorywindow";
-constexpr char kFailure[] = "failurewindow";
-constexpr char kGallery[] = "entitygallery";
-constexpr char kOptions[] = "optionswindow";
-constexpr char kDisplay[] = "displaywindow";
-constexpr char kSound[] = "soundwindow";
-constexpr char kControls[] = "controlswindow";
-constexpr char kDisplayConfirm[] = "displayconfirmwindow";
-constexpr char kEnterName[] = "enternamewindow";
-constexpr char kChangePlayer[] = "changeplayerwindow";
-constexpr char kDeletePlayer[] = "deleteplayerwindow";
-
 const std::array<WindowTable::Entry, WindowTable::kCount> kEntries = {{
     {"LogoScreen", "logoscreens", &make<LogoScreens>},
     {"MainMenu", "mainmenu", &make<MainMenu>},
-    {"GameWindow", kGameWindow, &make<GameWindow>},
+    {"GameWindow", "gamewindow", &make<GameWindow>},
     {"ModeSelect", "modeselectwindow", &make<ModeSelectWindow>},
-    {"LevelSelect", kLevelSelect, &make<LevelSelect>},
-    {"LevelLoadingWindow", kLevelLoading, &make<LevelLoadingWindow>},
-    {"GamePaused", kGamePaused, &make<GamePaused>},
-    {"SplashAdWindow", kSplashAd, &make<SplashAdWindow>},
-    {"ComicWindow", kComic, &make<ComicWindow>},
-    {"CreditsWindow", kCredits, &make<CreditsWindow>},
-    {"VictoryWindow", kVictory, &make<VictoryWindow>},
-    {"FailureWindow", kFailure, &make<FailureWindow>},
-    {"EntityGallery", kGallery, &make<EntityGallery>},
-    {"OptionsWindow", kOptions, &make<OptionsWindow>},
-    {"DisplayWindow", kDisplay, &make<DisplayWindow>},
-    {"SoundWindow", kSound, &make<SoundWindow>},
-    {"ControlsWindow", kControls, &make<ControlsWindow>},
-    {"DisplayConfirmWindow", kDisplayConfirm, &make<DisplayConfirmWindow>},
-    {"EnterNameWindow", kEnterName, &make<EnterNameWindow>},
-    {"ChangePlayerWindow", kChangePlayer, &make<ChangePlayerWindow>},
-    {"DeletePlayerWindow", kDeletePlayer, &make<DeletePlayerWindow>},
+    {"LevelSelect", "levelselect", &make<LevelSelect>},
+    {"LevelLoadingWindow", "levelloadingwindow", &make<LevelLoadingWindow>},
+    {"GamePaused", "gamepaused", &make<GamePaused>},
+    {"SplashAdWindow", "splashad", &make<SplashAdWindow>},
+    {"ComicWindow", "comicwindow", &make<ComicWindow>},
+    {"CreditsWindow", "creditswindow", &make<CreditsWindow>},
+    {"VictoryWindow", "victorywindow", &make<VictoryWindow>},
+    {"FailureWindow", "failurewindow", &make<FailureWindow>},
+    {"EntityGallery", "entitygallery", &make<EntityGallery>},
+    {"OptionsWindow", "optionswindow", &make<OptionsWindow>},
+    {"DisplayWindow", "displaywindow", &make<DisplayWindow>},
+    {"SoundWindow", "soundwindow", &make<SoundWindow>},
+    {"ControlsWindow", "controlswindow", &make<ControlsWindow>},
+    {"DisplayConfirmWindow", "displayconfirmwindow", &make<DisplayConfirmWindow>},
+    {"EnterNameWindow", "enternamewindow", &make<EnterNameWindow>},
+    {"ChangePlayerWindow", "changeplayerwindow", &make<ChangePlayerWindow>},
+    {"DeletePlayerWindow", "deleteplayerwindow", &make<DeletePlayerWindow>},
     {"ConfirmExitWindow", "confirmexitwindow", &make<ConfirmExitWindow>},
 }};
 

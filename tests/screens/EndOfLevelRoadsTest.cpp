@@ -5,6 +5,7 @@
 // the victory window whose continue writes the progress and eaten files.
 // After every road the game window takes the keys again.
 #include "tests/screens/DialogTreeTest.h"
+#include "tests/screens/EntityStoreReset.h"
 
 #include "catalogue/Catalogue.h"
 #include "engine/src/generic/KEvent.h"
@@ -44,11 +45,7 @@ using windowtest::RecordingWindow;
 
 class EndOfLevelRoadsTest : public DialogTreeTest {
 protected:
-  static void resetStore() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-  }
+  static void resetStore() { testlevels::resetEntityStore(); }
 
   void SetUp() override {
     DialogTreeTest::SetUp();

@@ -2,6 +2,7 @@
 // The game window over the generated level content, headless: a settings
 // screen of a chosen size, an engine window and the entity store.
 #include "catalogue/Catalogue.h"
+#include "tests/screens/EntityStoreReset.h"
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/entity/BodyUnits.h"
 #include "entities/entity/ElementEntity.h"
@@ -37,11 +38,7 @@ inline double distance(const Point &a, const Point &b) { return std::hypot(a.x -
 
 class GameWindowTest : public ::testing::Test {
 protected:
-  static void resetStore() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-  }
+  static void resetStore() { testlevels::resetEntityStore(); }
 
   void SetUp() override {
     // Entity definitions point at animations, which point at the image

@@ -3,6 +3,7 @@
 // goo that finds its prey, fades the arrow in within a sixth of a second,
 // draws arrow and reticle, and fades them out when the prey is gone.
 #include "tests/screens/HudFixture.h"
+#include "tests/screens/EntityStoreReset.h"
 #include "tests/screens/LevelWithoutItsEntities.h"
 
 #include <boost/make_shared.hpp>
@@ -105,11 +106,7 @@ protected:
     ElementEntityDefs::setBuilders(Catalogue::builders());
   }
   static void TearDownTestSuite() { resetStore(); }
-  static void resetStore() {
-    ElementEntityDefs::deleteInstance();
-    EatenEntityDefs::deleteInstance();
-    EntityAICategories::deleteInstance();
-  }
+  static void resetStore() { testlevels::resetEntityStore(); }
   void SetUp() override {
     HudTest::SetUp();
     WorldHost host;
