@@ -48,18 +48,46 @@ struct Pixel {
   Uint32 mr = 255, mg = 255, mb = 255, ma = 255; // vertex colour
 };
 
+// Channel positions read from the draw's formats.
+struct AnyLayout {
+  const Channels &src, &dst;
+  explicit AnyLayout(const Pixel &k) : src(k.src), dst(k.dst) {}
+  // A texel of full alpha as the surface's pixel.
+  Uint32 opaque(Uint32 s) const {
+    return (((s >> src.r) & 0xFFu) << dst.r) | (((s >> src.g) & 0xFFu) << dst.g) |
+           (((s >> src.b) & 0xFFu) << dst.b) | (dst.alpha ? 0xFFu << dst.a : 0u);
+  }
+};
+
+// The usual pair, with the positions known to the compiler: byte-ordered
+// RGBA texels onto a 32-bit xRGB or ARGB surface.
+template <bool dstAlpha> struct RgbaOnXrgb {
+  static constexpr Channels src{0, 8, 16, 24, true};
+  static constexpr Channels dst{16, 8, 0, 24, dstAlpha};
+  explicit RgbaOnXrgb(const Pixel &) {}
+  static Uint32 opaque(Uint32 s) { return (__builtin_bswap32(s) >> 8) | (dstAlpha ? 0xFF000000u : 0u); }
+};
+
+bool sameChannels(const Channels &a, const Channels &b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.alpha == b.alpha && (!a.alpha || a.a == b.a);
+}
+
 // One texel onto one pixel, with SDL's integer rounding at every step.
-template <Op op, bool modulate>
-inline void put(Uint32 *d, Uint32 s, const Pixel &k) {
+template <Op op, bool modulate, class Layout>
+inline void put(Uint32 *d, Uint32 s, const Pixel &k, const Layout &l) {
   if (op == Op::Copy) {
     *d = s;
     return;
   }
-  Uint32 sa = k.src.alpha ? (s >> k.src.a) & 0xFFu : 0xFFu;
+  Uint32 sa = l.src.alpha ? (s >> l.src.a) & 0xFFu : 0xFFu;
   // Nothing to add: a clear texel leaves the pixel exactly as it was.
   if (op != Op::None && sa == 0)
     return;
-  Uint32 sr = (s >> k.src.r) & 0xFFu, sg = (s >> k.src.g) & 0xFFu, sb = (s >> k.src.b) & 0xFFu;
+  if (op == Op::Blend && !modulate && sa == 255) {
+    *d = l.opaque(s);
+    return;
+  }
+  Uint32 sr = (s >> l.src.r) & 0xFFu, sg = (s >> l.src.g) & 0xFFu, sb = (s >> l.src.b) & 0xFFu;
   if (modulate) {
     sr = sr * k.mr / 255;
     sg = sg * k.mg / 255;
@@ -86,10 +114,10 @@ inline void put(Uint32 *d, Uint32 s, const Pixel &k) {
       sb = sb * sa / 255;
     }
     const Uint32 v = *d;
-    dr = (v >> k.dst.r) & 0xFFu;
-    dg = (v >> k.dst.g) & 0xFFu;
-    db = (v >> k.dst.b) & 0xFFu;
-    da = k.dst.alpha ? (v >> k.dst.a) & 0xFFu : 0xFFu;
+    dr = (v >> l.dst.r) & 0xFFu;
+    dg = (v >> l.dst.g) & 0xFFu;
+    db = (v >> l.dst.b) & 0xFFu;
+    da = l.dst.alpha ? (v >> l.dst.a) & 0xFFu : 0xFFu;
     if (op == Op::Blend) {
       const Uint32 keep = 255 - sa;
       dr = sr + keep * dr / 255;
@@ -102,7 +130,7 @@ inline void put(Uint32 *d, Uint32 s, const Pixel &k) {
       db = std::min<Uint32>(255, sb + db);
     }
   }
-  *d = (dr << k.dst.r) | (dg << k.dst.g) | (db << k.dst.b) | (k.dst.alpha ? da << k.dst.a : 0u);
+  *d = (dr << l.dst.r) | (dg << l.dst.g) | (db << l.dst.b) | (l.dst.alpha ? da << l.dst.a : 0u);
 }
 
 struct Point {
@@ -119,32 +147,42 @@ bool isTopLeft(const Point &a, const Point &b, bool clockwise) {
   return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-int64_t floorDiv(int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-int64_t ceilDiv(int64_t n, int64_t d) { return n >= 0 ? (n + d - 1) / d : -((-n) / d); }
+// Floor of n / d for d > 0. Several of these a row: the estimate in double
+// (a fraction of a 64-bit integer division's time) is off by at most one
+// here, and the remainder puts it right.
+int64_t floorDiv(int64_t n, int64_t d, int64_t *remainder = nullptr) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t r = n - q * d;
+  while (r < 0) {
+    r += d;
+    --q;
+  }
+  while (r >= d) {
+    r -= d;
+    ++q;
+  }
+  if (remainder)
+    *remainder = r;
+  return q;
+}
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
 
 // A texel coordinate stepped along a span: quotient and remainder of its
 // numerator over the triangle's area.
 struct Stepper {
   int64_t q, r, dq, dr, area;
-  void start(int64_t numerator, int64_t step, int64_t a) {
-    area = a;
-    q = floorDiv(numerator, a);
-    r = numerator - q * a;
-    dq = floorDiv(step, a);
-    dr = step - dq * a;
-  }
+  Stepper(int64_t step, int64_t a) : q(0), r(0), area(a) { dq = floorDiv(step, a, &dr); }
+  void start(int64_t numerator) { q = floorDiv(numerator, area, &r); }
   void next() {
-    q += dq;
     r += dr;
-    if (r >= area) {
-      r -= area;
-      ++q;
-    }
+    const int64_t carry = r >= area;
+    q += dq + carry;
+    r -= carry * area;
   }
 };
 
 // One triangle: d in the surface's half pixels, s in whole texels.
-template <Op op, bool modulate>
+template <Op op, bool modulate, class Layout>
 void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &bounds, const Pixel &k,
               const Point d[3], Point s[3]) {
   int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
@@ -188,9 +226,14 @@ void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_R
   const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
   const int64_t stepX = a[0] * s20x + a[1] * s21x, stepY = a[0] * s20y + a[1] * s21y;
 
+  const Layout layout(k);
+  Stepper sx(stepX, area), sy(stepY, area);
   const int64_t width = x1 - x0;
-  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + y0 * surface->pitch + x0 * 4;
-  for (int64_t y = 0; y < y1 - y0; ++y, row += surface->pitch) {
+  // Locals, so the pixel stores need not reload them.
+  const uint8_t *const texels = t.pixels;
+  const int64_t texelPitch = t.pitch, pitch = surface->pitch;
+  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + y0 * pitch + x0 * 4;
+  for (int64_t y = 0; y < y1 - y0; ++y, row += pitch) {
     int64_t lo = 0, hi = width - 1;
     int64_t e[3];
     for (int i = 0; i < 3; ++i) {
@@ -205,21 +248,20 @@ void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_R
     if (lo > hi)
       continue;
     const int64_t w0 = e[0] + lo * a[0], w1 = e[1] + lo * a[1];
-    Stepper sx, sy;
-    sx.start(w0 * s20x + w1 * s21x + s[2].x * area, stepX, area);
-    sy.start(w0 * s20y + w1 * s21y + s[2].y * area, stepY, area);
+    sx.start(w0 * s20x + w1 * s21x + s[2].x * area);
+    sy.start(w0 * s20y + w1 * s21y + s[2].y * area);
     Uint32 *out = reinterpret_cast<Uint32 *>(row) + lo;
     for (int64_t n = hi - lo + 1; n > 0; --n, ++out) {
       Uint32 texel;
-      std::memcpy(&texel, t.pixels + sy.q * t.pitch + sx.q * 4, 4);
-      put<op, modulate>(out, texel, k);
+      std::memcpy(&texel, texels + sy.q * texelPitch + sx.q * 4, 4);
+      put<op, modulate>(out, texel, k, layout);
       sx.next();
       sy.next();
     }
   }
 }
 
-template <Op op, bool modulate>
+template <Op op, bool modulate, class Layout>
 void drawAll(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &bounds, const Pixel &k,
              const SDL_Vertex *v, const int *indices, int indexCount, const SDL_Point &offset) {
   for (int i = 0; i + 2 < indexCount; i += 3) {
@@ -230,7 +272,7 @@ void drawAll(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Re
       d[j] = {(int64_t(int(vertex.position.x)) + offset.x) * 2, (int64_t(int(vertex.position.y)) + offset.y) * 2};
       s[j] = {int(vertex.tex_coord.x * float(t.width)), int(vertex.tex_coord.y * float(t.height))};
     }
-    triangle<op, modulate>(t, surface, bounds, k, d, s);
+    triangle<op, modulate, Layout>(t, surface, bounds, k, d, s);
   }
 }
 
@@ -337,7 +379,13 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int v
   const bool locked = SDL_MUSTLOCK(surface);
   if (locked && SDL_LockSurface(surface) != 0)
     return true;
-#define KSOFT_DRAW(op, mod) drawAll<op, mod>(texels, surface, bounds, k, v, indices, indexCount, offset)
+  const bool usual = sameChannels(k.src, RgbaOnXrgb<true>::src);
+  const bool onAlpha = usual && sameChannels(k.dst, RgbaOnXrgb<true>::dst);
+  const bool onXrgb = usual && sameChannels(k.dst, RgbaOnXrgb<false>::dst);
+#define KSOFT_DRAW(op, mod)                                                                                     \
+  (onXrgb    ? drawAll<op, mod, RgbaOnXrgb<false>>(texels, surface, bounds, k, v, indices, indexCount, offset) \
+   : onAlpha ? drawAll<op, mod, RgbaOnXrgb<true>>(texels, surface, bounds, k, v, indices, indexCount, offset)  \
+             : drawAll<op, mod, AnyLayout>(texels, surface, bounds, k, v, indices, indexCount, offset))
   switch (mode) {
   case SDL_BLENDMODE_NONE:
     if (texels.format == surface->format->format && !modulate)
