@@ -25,7 +25,7 @@ int shiftOf(Uint32 mask) {
   return shift;
 }
 
-bool channelsOf(Uint32 format, Channels *out) {
+bool readChannels(Uint32 format, Channels *out) {
   int bpp = 0;
   Uint32 r = 0, g = 0, b = 0, a = 0;
   if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 ||
@@ -38,6 +38,26 @@ bool channelsOf(Uint32 format, Channels *out) {
   out->alpha = a != 0;
   auto byteWide = [](Uint32 mask, int shift) { return shift < 32 && (mask >> shift) == 0xFFu; };
   return byteWide(r, out->r) && byteWide(g, out->g) && byteWide(b, out->b) && (a == 0 || byteWide(a, out->a));
+}
+
+// The formats of a frame's draws are few: the last two answers are kept.
+bool channelsOf(Uint32 format, Channels *out) {
+  struct Known {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    bool usable = false;
+    Channels channels;
+  };
+  static Known known[2];
+  for (const Known &k : known)
+    if (k.format == format && format != SDL_PIXELFORMAT_UNKNOWN) {
+      *out = k.channels;
+      return k.usable;
+    }
+  known[1] = known[0];
+  known[0].format = format;
+  known[0].usable = readChannels(format, &known[0].channels);
+  *out = known[0].channels;
+  return known[0].usable;
 }
 
 enum class Op { Copy, None, Blend, Add };
