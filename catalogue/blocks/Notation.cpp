@@ -1,11 +1,11 @@
 #include "catalogue/blocks/Notation.h"
 
+#include "gui/util/NumberUtils.h"
+
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace {
@@ -98,17 +98,9 @@ std::vector<Span> split(Span tokens, char separator) {
 
 // The value strtod gives for the text's leading number.
 double numberOf(std::string_view text) {
-  // Plain decimals, nearly all of them, go through from_chars, which rounds
-  // as strtod does; anything else (exponents, hex, range errors) to strtod.
-  bool plain = !text.empty();
-  for (char c : text)
-    plain = plain && (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-');
-  if (plain) {
-    double value = 0.0;
-    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (read.ec == std::errc())
-      return value;
-  }
+  double value = 0.0;
+  if (parsePlainDecimal(text, &value))
+    return value;
   return std::strtod(std::string(text).c_str(), nullptr);
 }
 
