@@ -121,7 +121,9 @@ private:
     else if (depth == 3 && parent == RoleShape && tag == "p")
       role = RolePoint;
 
-    Attributes attributes;
+    // One list per depth, reused element after element.
+    Attributes &attributes = attributesAt_[depth];
+    attributes.clear();
     bool closed = false;
     for (;;) {
       skipSpace();
@@ -153,11 +155,11 @@ private:
 
     if (role == RoleEntry) {
       entries_.emplace_back();
-      entries_.back().attributes = std::move(attributes);
+      entries_.back().attributes = attributes;
     } else if (role == RoleShape) {
       PlainIntersections::Shape shape;
       shape.small = tag == "smallshape";
-      shape.attributes = std::move(attributes);
+      shape.attributes = attributes;
       entries_.back().shapes.push_back(std::move(shape));
     } else if (role == RolePoint) {
       PlainIntersections::Shape &shape = entries_.back().shapes.back();
@@ -193,6 +195,7 @@ private:
   const char *p_;
   const char *end_;
   std::vector<PlainIntersections::Entry> &entries_;
+  Attributes attributesAt_[kMaxDepth];
 };
 
 // Whether the general reader would read the shape without a word to say.
