@@ -96,12 +96,14 @@ std::vector<Span> split(Span tokens, char separator) {
   return parts;
 }
 
-// The value strtod gives for the text's leading number.
+// The value strtod gives for the text's leading number: the locale-free
+// reader for finite numbers, strtod itself for the rest (huge ones).
 double numberOf(std::string_view text) {
+  const std::string number(text);
   double value = 0.0;
-  if (parsePlainDecimal(text, &value))
+  if (parseDoublePrefix(number, &value))
     return value;
-  return std::strtod(std::string(text).c_str(), nullptr);
+  return std::strtod(number.c_str(), nullptr);
 }
 
 std::string rawOf(const Token &t) {

@@ -18,9 +18,9 @@ bool isNameChar(char c) {
   return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
-// As XmlElement reads a number attribute; plain decimals the quick way.
+// As XmlElement reads a number attribute.
 bool readNumber(std::string_view text, double *out) {
-  return parsePlainDecimal(text, out) || parseDoublePrefix(std::string(text), out);
+  return parseDoublePrefix(std::string(text), out);
 }
 
 bool isNumber(std::string_view text) {
@@ -35,7 +35,8 @@ double numberOr(std::string_view text, double fallback) {
   return v;
 }
 
-std::string_view find(const std::vector<PlainIntersections::Attribute> &attributes, std::string_view name) {
+std::string_view find(const std::vector<PlainIntersections::Attribute> &attributes,
+                      std::string_view name) {
   for (const PlainIntersections::Attribute &a : attributes)
     if (a.name == name)
       return a.value;

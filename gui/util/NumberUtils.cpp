@@ -111,25 +111,3 @@ bool parseDoublePrefix(const std::string &text, double *out) {
     *out = v;
   return true;
 }
-
-bool parsePlainDecimal(std::string_view text, double *out) {
-  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  bool digits = false, point = false;
-  for (size_t k = i; k < text.size(); ++k) {
-    if (text[k] >= '0' && text[k] <= '9')
-      digits = true;
-    else if (text[k] == '.' && !point)
-      point = true;
-    else
-      return false;
-  }
-  if (!digits)
-    return false;
-  // from_chars rounds exactly as strtod does and needs no locale.
-  double v = 0.0;
-  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (read.ec != std::errc() || read.ptr != text.data() + text.size() || !std::isfinite(v))
-    return false;
-  *out = v;
-  return true;
-}

@@ -3,7 +3,6 @@
 // the whole game. Number text never depends on the process locale: a data
 // file written in one country must read back in any other.
 #include <string>
-#include <string_view>
 
 // --- numbers -------------------------------------------------------------
 
@@ -66,9 +65,3 @@ bool parseIntPrefix(const std::string &text, int *out);
 // Reads a leading real the way "%lf" does. False, with *out untouched, when
 // the text does not begin with a number or the number is not finite.
 bool parseDoublePrefix(const std::string &text, double *out);
-
-// The whole text as a plain decimal ("-12.5", "0.25", "3"): digits, at most
-// one '.', an optional leading '-'. Gives the value strtod would; false,
-// with *out untouched, for any other text (exponents included), so callers
-// fall back to the general readers above.
-bool parsePlainDecimal(std::string_view text, double *out);
