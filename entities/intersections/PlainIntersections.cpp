@@ -52,8 +52,10 @@ public:
 
   bool read() {
     skipSpace();
+    // The declarations the content tools and TinyXML write.
     for (const char *declaration :
-         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>"})
+         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\"?>",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>", "<?xml version=\"1.0\" ?>"})
       if (at(declaration)) {
         p_ += std::strlen(declaration);
         break;
@@ -175,7 +177,7 @@ private:
 
     for (;;) {
       skipSpace();
-      if (p_ + 1 >= end_ || *p_ != '<')
+      if (end_ - p_ < 2 || *p_ != '<')
         return false; // text, or the end before the closing tag
       if (p_[1] == '/') {
         p_ += 2;

@@ -38,7 +38,8 @@ public:
     void readShapes(ShapeDefs &set) const;
   };
 
-  // False when the text is not plain enough (nothing is kept then).
+  // False when the text is not plain enough (nothing is kept then). The
+  // entries point into the text, which must outlive them.
   bool read(const std::string &text);
   const std::vector<Entry> &getEntries() const { return entries; }
 

@@ -362,6 +362,8 @@ TEST_F(Intersections, QuickReaderAgreesWithTheGeneralOneOrGivesUp) {
                 "name='ant_base' natdiam='5'/></other><entitydef name='nobody'/><entitydef "
                 "natheight='7'/><entitydef name='ant_base' natheight='7'><extra><shape type='poly'/>"
                 "</extra></entitydef></root>", true},
+      {"TinyXML's declaration", "<?xml version=\"1.0\" ?><e><entitydef name=\"ant_base\" "
+                "coverage=\"0.5\"/></e>", true},
       {"exponent numbers", "<e><entitydef name=\"ant_base\" coverage=\"2.5e-1\" natwidth=\"0x20\">"
                 "<shape type=\"circle\" radius=\"1e-1\" x=\"  .5\"/></entitydef></e>", true},
       {"comment", "<e><!-- c --><entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", false},
