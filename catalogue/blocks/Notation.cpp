@@ -2,9 +2,7 @@
 
 #include "gui/util/NumberUtils.h"
 
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -31,13 +29,23 @@ struct Span {
 
 Span whole(const Tokens &tokens) { return {tokens.data(), tokens.data() + tokens.size()}; }
 
+// Character classes as the C locale has them, without a call each.
+bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(unsigned char c) { return isDigit(c) || isAlpha(c); }
+bool isPunctuation(unsigned char c) {
+  return c == '(' || c == ')' || c == '{' || c == '}' || c == ',' || c == ';' || c == '+' ||
+         c == ':';
+}
+
 bool tokenize(const std::string &s, Tokens &out, std::string &error) {
   out.reserve(s.size() / 4);
   const std::string_view text(s);
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
+    if (isSpace(c)) {
       ++i;
     } else if (c == '`' || c == '"') {
       size_t end = s.find(static_cast<char>(c), i + 1);
@@ -50,21 +58,21 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
     } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xB7) {
       out.push_back({'.', text.substr(i, 2)});
       i += 2;
-    } else if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
-                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (isDigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
+                              isDigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t j = i + 1;
       while (j < s.size() &&
-             (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '.' || s[j] == '_'))
+             (isAlnum(static_cast<unsigned char>(s[j])) || s[j] == '.' || s[j] == '_'))
         ++j;
       out.push_back({'n', text.substr(i, j - i)});
       i = j;
-    } else if (std::isalpha(c) || c == '_') {
+    } else if (isAlpha(c) || c == '_') {
       size_t j = i + 1;
-      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+      while (j < s.size() && (isAlnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
         ++j;
       out.push_back({'w', text.substr(i, j - i)});
       i = j;
-    } else if (c != 0 && std::strchr("(){},;+:", c)) {
+    } else if (isPunctuation(c)) {
       out.push_back({static_cast<char>(c), text.substr(i, 1)});
       ++i;
     } else {
