@@ -81,6 +81,21 @@ double realOr(const Entry &entry, const char *attribute, double fallback, Proble
   return fallback;
 }
 
+// The whole file; false when it cannot be read (a folder opens but
+// cannot be read).
+bool readBytes(const std::string &path, std::string &bytes) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file)
+    return false;
+  char buffer[16384];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.append(buffer, got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
 // Whether the shape can become a fixture at some size: it is checked as
 // Box2D would see it, scaled so that its furthest point lies 100 m out,
 // well inside the world's limits. What fails there (too few points, no
@@ -124,24 +139,6 @@ int EntityIntersections::shadowTypeFromName(const std::string &text) {
     return 2;
   return 0;
 }
-
-namespace {
-
-// The whole file; false when it cannot be read.
-bool readBytes(const std::string &path, std::string &bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file)
-    return false;
-  char buffer[16384];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
-}
-
-} // namespace
 
 bool EntityIntersections::readFile(const std::string &path) {
   // The file as the content tools write it goes through the quick reader;
