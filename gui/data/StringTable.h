@@ -43,6 +43,9 @@ public:
   size_t size() const { return table_.size(); }
 
 private:
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void loadRows(Element root);
+
   std::string path_;
   std::map<std::string, std::string> table_;
   mutable std::set<std::string> reportedMissing_;
