@@ -18,6 +18,24 @@ bool isNameChar(char c) {
   return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
+// Bytes a run of characters needs to look at: the quotes and '<' that may
+// end it, '&', control characters and bytes beyond ASCII. Most bytes are
+// none of these and are passed over with one look-up.
+struct ByteClasses {
+  bool special[256] = {};
+  bool nameChar[256] = {};
+  ByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      special[c] = c == '"' || c == '\'' || c == '<' || c == '&' || (c < 0x20 && !isSpace(static_cast<char>(c))) ||
+                   c >= 0x7f;
+      nameChar[c] = isNameChar(static_cast<char>(c));
+    }
+  }
+};
+const ByteClasses kBytes;
+
+bool isSpecial(char c) { return kBytes.special[static_cast<unsigned char>(c)]; }
+
 } // namespace
 
 class PlainXmlTree::Reader {
@@ -66,7 +84,7 @@ private:
     if (p_ >= end_ || !isNameStart(*p_))
       return false;
     const char *start = p_;
-    while (p_ < end_ && isNameChar(*p_))
+    while (p_ < end_ && kBytes.nameChar[static_cast<unsigned char>(*p_)])
       ++p_;
     *out = std::string_view(start, static_cast<size_t>(p_ - start));
     return true;
@@ -80,7 +98,11 @@ private:
   bool chars(char stop, std::string_view *out) {
     const char *run = p_;
     std::string *decoded = nullptr;
-    for (; p_ < end_ && *p_ != stop; ++p_) {
+    for (; p_ < end_; ++p_) {
+      while (p_ < end_ && !isSpecial(*p_))
+        ++p_;
+      if (p_ >= end_ || *p_ == stop)
+        break;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '<' || (c < 0x20 && !isSpace(*p_)) || c == 0x7f)
         return false;
