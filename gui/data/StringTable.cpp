@@ -24,6 +24,8 @@ template <typename Element> std::string dataText(Element &cell) {
 
 const std::string kVariant = "_kan";
 
+unsigned long g_revisions = 0;
+
 } // namespace
 
 StringTable *StringTable::getInstance() {
@@ -45,6 +47,7 @@ StringTable::StringTable(std::string path) : path_(std::move(path)) { reload(); 
 
 void StringTable::reload() {
   table_.clear();
+  revision_ = ++g_revisions;
   reportedMissing_.clear();
   // The game's own file is plain XML, read without building a tree; the
   // full parser takes anything else.
@@ -60,6 +63,7 @@ void StringTable::load(const XmlDocument &doc) { loadRows(doc.getRootElement());
 
 template <typename Element> void StringTable::loadRows(Element root) {
   table_.clear();
+  revision_ = ++g_revisions;
   if (!root.isValid())
     return;
   Element sheet = root.nextChildNamed("Worksheet");

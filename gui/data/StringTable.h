@@ -41,6 +41,9 @@ public:
   // character these need.
   std::vector<std::string> getAllStrings() const;
   size_t size() const { return table_.size(); }
+  // Differs after every load, across tables too: what was worked out from
+  // the texts is still good while it is the same.
+  unsigned long getRevision() const { return revision_; }
 
 private:
   // Over either reader's elements (XmlElement, PlainXmlElement).
@@ -49,4 +52,5 @@ private:
   std::string path_;
   std::map<std::string, std::string> table_;
   mutable std::set<std::string> reportedMissing_;
+  unsigned long revision_ = 0;
 };
