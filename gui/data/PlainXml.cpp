@@ -336,11 +336,10 @@ std::string PlainXmlElement::getText() const {
   return std::string(tree_->nodes_[static_cast<size_t>(first)].text);
 }
 
-PlainXmlElement PlainXmlElement::nextChildNamed(const char *name) {
+PlainXmlElement PlainXmlElement::nextChildNamed(std::string_view wanted) {
   if (!tree_)
     return PlainXmlElement();
   const auto &nodes = tree_->nodes_;
-  const std::string_view wanted(name);
   int child = cursor_ >= 0 ? nodes[static_cast<size_t>(cursor_)].nextSibling : nodes[static_cast<size_t>(node_)].firstChild;
   for (; child >= 0; child = nodes[static_cast<size_t>(child)].nextSibling) {
     const std::string_view childName = nodes[static_cast<size_t>(child)].name;
@@ -353,32 +352,19 @@ PlainXmlElement PlainXmlElement::nextChildNamed(const char *name) {
   return PlainXmlElement();
 }
 
-const char *PlainXmlElement::attribute(const char *name) const {
-  if (!tree_)
-    return nullptr;
-  const PlainXmlTree::Node &n = tree_->nodes_[static_cast<size_t>(node_)];
-  const std::string_view wanted(name);
-  for (size_t i = 0; i < n.attributeCount; ++i) {
-    const PlainXmlTree::Attribute &a = tree_->attributes_[n.firstAttribute + i];
-    if (a.name == wanted)
-      return a.value;
-  }
-  return nullptr;
-}
-
-bool PlainXmlElement::getIntAttribute(const char *name, int *value) const {
+bool PlainXmlElement::getIntAttribute(std::string_view name, int *value) const {
   return XmlValues::number(*this, name, attribute(name), value, XmlValues::toInt);
 }
 
-bool PlainXmlElement::getDoubleAttribute(const char *name, double *value) const {
+bool PlainXmlElement::getDoubleAttribute(std::string_view name, double *value) const {
   return XmlValues::number(*this, name, attribute(name), value, XmlValues::toDouble);
 }
 
-bool PlainXmlElement::getFloatAttribute(const char *name, float *value) const {
+bool PlainXmlElement::getFloatAttribute(std::string_view name, float *value) const {
   return XmlValues::number(*this, name, attribute(name), value, XmlValues::toFloat);
 }
 
-bool PlainXmlElement::getStringAttribute(const char *name, std::string *value) const {
+bool PlainXmlElement::getStringAttribute(std::string_view name, std::string *value) const {
   const char *text = attribute(name);
   if (!text)
     return true;
@@ -387,7 +373,7 @@ bool PlainXmlElement::getStringAttribute(const char *name, std::string *value) c
   return false;
 }
 
-bool PlainXmlElement::getBoolAttribute(const char *name, bool *value) const {
+bool PlainXmlElement::getBoolAttribute(std::string_view name, bool *value) const {
   return XmlValues::readBool(attribute(name), value);
 }
 

@@ -77,16 +77,16 @@ public:
   void resetChildIterator() { cursor_ = -1; }
   // Named ("" for any) child elements in turn, then an invalid view, after
   // which the next call starts again at the first child.
-  PlainXmlElement nextChildNamed(const char *name);
-  PlainXmlElement nextChild() { return nextChildNamed(""); }
+  PlainXmlElement nextChildNamed(std::string_view name);
+  PlainXmlElement nextChild() { return nextChildNamed(std::string_view()); }
 
   // The attribute's text, or null when absent.
-  const char *attribute(const char *name) const;
-  bool getIntAttribute(const char *name, int *value) const;
-  bool getDoubleAttribute(const char *name, double *value) const;
-  bool getFloatAttribute(const char *name, float *value) const;
-  bool getStringAttribute(const char *name, std::string *value) const;
-  bool getBoolAttribute(const char *name, bool *value) const;
+  const char *attribute(std::string_view name) const;
+  bool getIntAttribute(std::string_view name, int *value) const;
+  bool getDoubleAttribute(std::string_view name, double *value) const;
+  bool getFloatAttribute(std::string_view name, float *value) const;
+  bool getStringAttribute(std::string_view name, std::string *value) const;
+  bool getBoolAttribute(std::string_view name, bool *value) const;
 
 private:
   friend class PlainXmlTree;
@@ -96,6 +96,19 @@ private:
   int node_ = -1;
   int cursor_ = -1;
 };
+
+// Asked for every attribute a reader knows of, so kept where the callers
+// can inline it.
+inline const char *PlainXmlElement::attribute(std::string_view name) const {
+  if (!tree_)
+    return nullptr;
+  const PlainXmlTree::Node &n = tree_->nodes_[static_cast<size_t>(node_)];
+  const PlainXmlTree::Attribute *a = tree_->attributes_.data() + n.firstAttribute;
+  for (const PlainXmlTree::Attribute *end = a + n.attributeCount; a != end; ++a)
+    if (a->name == name)
+      return a->value;
+  return nullptr;
+}
 
 // Fills an empty document and returns true, or returns false with the
 // document emptied again.

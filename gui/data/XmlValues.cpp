@@ -8,8 +8,9 @@
 
 namespace XmlValues {
 
-void logUnusableNumber(const std::string &element, const char *name, const char *text) {
-  KEngine::log("XML element <%s>: attribute \"%s\" is not a usable number: \"%.64s\"", element.c_str(), name, text);
+void logUnusableNumber(const std::string &element, std::string_view name, const char *text) {
+  KEngine::log("XML element <%s>: attribute \"%.*s\" is not a usable number: \"%.64s\"", element.c_str(),
+               static_cast<int>(name.size()), name.data(), text);
 }
 
 bool toInt(const char *text, int *value) { return parseIntText(text, value); }

@@ -3,10 +3,11 @@
 // (XmlElement, PlainXmlElement): the same answers and the same log line
 // whichever reader the file went through.
 #include <string>
+#include <string_view>
 
 namespace XmlValues {
 
-void logUnusableNumber(const std::string &element, const char *name, const char *text);
+void logUnusableNumber(const std::string &element, std::string_view name, const char *text);
 bool toInt(const char *text, int *value);
 bool toDouble(const char *text, double *value);
 // A finite double beyond float's range is not a usable float.
@@ -20,7 +21,7 @@ bool readBool(const char *text, bool *value);
 // text that is not a number is logged with the element's name, which is
 // only asked for then.
 template <typename Element, typename T, typename Convert>
-bool number(const Element &element, const char *name, const char *text, T *value, Convert convert) {
+bool number(const Element &element, std::string_view name, const char *text, T *value, Convert convert) {
   if (!text)
     return true;
   T v;
