@@ -102,6 +102,9 @@ public:
   bool isTestWindow() const { return testWindow_; }
   // Frames presented so far.
   unsigned long getPresentCount() const { return presents_; }
+  // SDL's software renderer, whose window surface pictures may draw into
+  // themselves.
+  bool isSoftwareRenderer() const { return software_; }
 
   // The window every picture draws with, and the window whose renderer the
   // engine reports; both are the newest opened window.
@@ -120,6 +123,7 @@ private:
   unsigned long presents_ = 0;
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
+  bool software_ = false;
   int width_ = -1, height_ = -1;
   bool quit_ = false;
   KEventCallback callback_ = nullptr;

@@ -337,9 +337,7 @@ bool keepsBootFrame(const BootFrame &last, const BootFrame &now) {
       last.width != now.width || last.height != now.height || last.outputWidth != now.outputWidth ||
       last.outputHeight != now.outputHeight || last.bar < 0 || now.bar < last.bar)
     return false;
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(now.renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) ||
-      SDL_GetRenderTarget(now.renderer) != nullptr)
+  if (!now.window->isSoftwareRenderer() || SDL_GetRenderTarget(now.renderer) != nullptr)
     return false;
   const KViewTransform &view = now.window->getViewTransform();
   return KWindowSDL::getGraphicsWindow() == now.window && view.a == 1 && view.b == 0 && view.tx == 0 &&
