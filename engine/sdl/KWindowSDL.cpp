@@ -358,8 +358,10 @@ void KWindowSDL::processEvents() {
 }
 
 void KWindowSDL::flipBackBuffer(bool) {
-  if (renderer_)
+  if (renderer_) {
     SDL_RenderPresent(renderer_);
+    ++presents_;
+  }
 }
 
 void KWindowSDL::setPixelShader(KPixelShader *shader) {

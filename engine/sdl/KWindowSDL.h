@@ -100,6 +100,8 @@ public:
   SDL_Renderer *getRenderer() const { return renderer_; }
   const KViewTransform &getViewTransform() const { return view_; }
   bool isTestWindow() const { return testWindow_; }
+  // Frames presented so far.
+  unsigned long getPresentCount() const { return presents_; }
   // SDL's software renderer, whose window surface pictures may draw into
   // themselves.
   bool isSoftwareRenderer() const { return software_; }
@@ -118,6 +120,7 @@ private:
   void createWhiteTexture();
 
   bool testWindow_;
+  unsigned long presents_ = 0;
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
   bool software_ = false;
