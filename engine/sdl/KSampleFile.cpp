@@ -5,11 +5,51 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 namespace {
 
 bool deviceSpec(int *frequency, Uint16 *format, int *channels) {
   return Mix_QuerySpec(frequency, format, channels) != 0;
+}
+
+// Opening a Vorbis file unpacks its code books, the bulk of a check, and
+// the same few loops are loaded by many sounds. The answer depends on the
+// bytes alone, so a file read again with the same bytes reuses it.
+struct VorbisCheck {
+  std::string bytes;
+  bool usable = false;
+  double seconds = 0;
+};
+constexpr size_t kMaxRememberedBytes = 1 << 20;
+std::mutex g_vorbisChecksLock;
+std::map<std::string, VorbisCheck> g_vorbisChecks;
+
+bool rememberedVorbisCheck(const std::string &path, const unsigned char *bytes, size_t size, bool *usable,
+                           double *seconds) {
+  std::lock_guard<std::mutex> lock(g_vorbisChecksLock);
+  auto it = g_vorbisChecks.find(path);
+  if (it == g_vorbisChecks.end() || it->second.bytes.size() != size ||
+      std::memcmp(it->second.bytes.data(), bytes, size) != 0)
+    return false;
+  *usable = it->second.usable;
+  *seconds = it->second.seconds;
+  return true;
+}
+
+void rememberVorbisCheck(const std::string &path, const unsigned char *bytes, size_t size, bool usable,
+                         double seconds) {
+  std::lock_guard<std::mutex> lock(g_vorbisChecksLock);
+  if (size > kMaxRememberedBytes) {
+    g_vorbisChecks.erase(path);
+    return;
+  }
+  VorbisCheck &check = g_vorbisChecks[path];
+  check.bytes.assign(reinterpret_cast<const char *>(bytes), size);
+  check.usable = usable;
+  check.seconds = seconds;
 }
 
 } // namespace
@@ -73,6 +113,17 @@ bool KSampleFile::checkWave(const unsigned char *bytes, size_t size) {
 }
 
 bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
+  bool usable = false;
+  double seconds = 0;
+  if (!rememberedVorbisCheck(path_, bytes, size, &usable, &seconds)) {
+    usable = openVorbis(bytes, size, &seconds);
+    rememberVorbisCheck(path_, bytes, size, usable, seconds);
+  }
+  seconds_ = usable ? seconds : 0;
+  return usable;
+}
+
+bool KSampleFile::openVorbis(const unsigned char *bytes, size_t size, double *secondsOut) {
   KVorbisMemory reader{bytes, size, 0};
   ov_callbacks callbacks = KVorbisMemory::callbacks();
   OggVorbis_File file;
@@ -82,7 +133,7 @@ bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
   double seconds = ov_time_total(&file, -1);
   bool usable = info && info->channels > 0 && info->rate > 0 && seconds >= 0;
   ov_clear(&file);
-  seconds_ = usable ? seconds : 0;
+  *secondsOut = usable ? seconds : 0;
   return usable;
 }
 

@@ -33,6 +33,7 @@ public:
 private:
   bool checkWave(const unsigned char *bytes, size_t size);
   bool checkVorbis(const unsigned char *bytes, size_t size);
+  static bool openVorbis(const unsigned char *bytes, size_t size, double *seconds);
 
   std::string path_;
   bool waiting_ = false;

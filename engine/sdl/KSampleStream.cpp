@@ -26,6 +26,7 @@ KSampleStream::~KSampleStream() { close(); }
 
 void KSampleStream::close() {
   decoder_.reset();
+  atStart_ = false;
   if (converter_)
     SDL_FreeAudioStream(converter_);
   converter_ = nullptr;
@@ -58,7 +59,12 @@ bool KSampleStream::open(const std::string &path, int frequency, SDL_AudioFormat
 bool KSampleStream::restart() {
   SDL_AudioStreamClear(converter_);
   carry_.clear();
-  return ov_pcm_seek(&decoder_->file, 0) == 0;
+  // A decoder that has read nothing is already at its first sample, and
+  // seeking there costs about as much as opening the file again.
+  if (atStart_)
+    return true;
+  atStart_ = ov_pcm_seek(&decoder_->file, 0) == 0;
+  return atStart_;
 }
 
 bool KSampleStream::rewind(int frequency, SDL_AudioFormat format, int channels) {
@@ -96,11 +102,13 @@ bool KSampleStream::rewind(int frequency, SDL_AudioFormat format, int channels) 
   channels_ = channels;
   silence_ = SDL_AUDIO_ISSIGNED(format) ? 0 : 0x80;
   decoder_ = std::move(decoder);
+  atStart_ = true;
   return true;
 }
 
 bool KSampleStream::decodeSome() {
   char buffer[8192];
+  atStart_ = false;
   for (;;) {
     int section = 0;
     long got = ov_read(&decoder_->file, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2,

@@ -42,6 +42,8 @@ private:
 
   std::vector<unsigned char> bytes_;
   std::unique_ptr<Decoder> decoder_;
+  // Nothing decoded since the decoder was opened or sent back to the start.
+  bool atStart_ = false;
   SDL_AudioStream *converter_ = nullptr;
   int sourceChannels_ = 0;
   long sourceRate_ = 0;

@@ -8,7 +8,8 @@
 void AnimationDef::addFrame(ImageMap *map, int cell, double weight, bool flipX, bool flipY, double offsetX,
                             double offsetY, float angle, float scale, float opacity, bool interpolate, bool smoothIn,
                             bool smoothOut, int priority) {
-  auto frame = std::make_unique<AnimationFrame>();
+  frames_.emplace_back();
+  AnimationFrame *frame = &frames_.back();
   frame->map = map;
   frame->cell = cell;
   frame->weight = weight;
@@ -24,7 +25,6 @@ void AnimationDef::addFrame(ImageMap *map, int cell, double weight, bool flipX, 
   frame->smoothIn = smoothIn;
   frame->smoothOut = smoothOut;
   frame->priority = priority;
-  frames_.push_back(std::move(frame));
 }
 
 bool AnimationDef::addFrameByCellName(const std::string &cellName, double weight, bool flipX, bool flipY,
@@ -35,7 +35,7 @@ bool AnimationDef::addFrameByCellName(const std::string &cellName, double weight
     return false;
   addFrame(cellRef->getMap(), cellRef->getIndex(), weight, flipX, flipY, offsetX, offsetY, angle, scale, opacity,
            interpolate, smoothIn, smoothOut, priority);
-  frames_.back()->cellRef = cellRef;
+  frames_.back().cellRef = cellRef;
   return true;
 }
 
@@ -43,20 +43,20 @@ bool AnimationDef::normaliseFrameTimes() {
   if (frames_.empty())
     return true;
   double sum = 0.0;
-  for (const auto &frame : frames_)
-    sum += frame->weight;
+  for (const AnimationFrame &frame : frames_)
+    sum += frame.weight;
   // Zero, negative or overflowing sums would give shares that are not
   // numbers, and an animation whose frames never end.
   bool usable = std::isfinite(sum) && sum > 0.0;
-  for (const auto &frame : frames_)
-    frame->fraction = usable ? frame->weight / sum : 1.0 / static_cast<double>(frames_.size());
+  for (AnimationFrame &frame : frames_)
+    frame.fraction = usable ? frame.weight / sum : 1.0 / static_cast<double>(frames_.size());
   return usable;
 }
 
 const AnimationFrame *AnimationDef::getFrame(int i) const {
   if (i < 0 || i >= getFrameCount())
     return nullptr;
-  return frames_[static_cast<size_t>(i)].get();
+  return &frames_[static_cast<size_t>(i)];
 }
 
 ImageMap *AnimationDef::getFrameImageMap(int i) const {
@@ -107,7 +107,7 @@ void AnimationDef::interpolate(int i, float t, bool &flipX, bool &flipY, float &
 
   int count = getFrameCount();
   int nextIndex = looping_ ? (i + 1) % count : std::min(i + 1, count - 1);
-  const AnimationFrame &next = *frames_[static_cast<size_t>(nextIndex)];
+  const AnimationFrame &next = frames_[static_cast<size_t>(nextIndex)];
 
   float duration = static_cast<float>(frame->fraction * totalTime_);
   float u = t / duration;
@@ -126,10 +126,10 @@ void AnimationDef::interpolate(int i, float t, bool &flipX, bool &flipY, float &
 
 int AnimationDef::maxCellSize(int (ImageMap::*size)() const) const {
   int largest = 0;
-  for (const auto &frame : frames_)
-    if (frame->map) {
-      frame->map->setCurrentCell(frame->cell);
-      largest = std::max(largest, (frame->map->*size)());
+  for (const AnimationFrame &frame : frames_)
+    if (frame.map) {
+      frame.map->setCurrentCell(frame.cell);
+      largest = std::max(largest, (frame.map->*size)());
     }
   return largest;
 }
@@ -139,16 +139,16 @@ int AnimationDef::getMaxCellWidth() const { return maxCellSize(&ImageMap::getCel
 int AnimationDef::getMaxCellHeight() const { return maxCellSize(&ImageMap::getCellHeight); }
 
 std::string AnimationDef::getImageMapName() const {
-  for (const auto &frame : frames_)
-    if (frame->map)
-      return frame->map->getName();
+  for (const AnimationFrame &frame : frames_)
+    if (frame.map)
+      return frame.map->getName();
   return std::string();
 }
 
 void AnimationDef::markImageMapsNeeded() const {
-  for (const auto &frame : frames_)
-    if (frame->map)
-      frame->map->setNeeded(true);
+  for (const AnimationFrame &frame : frames_)
+    if (frame.map)
+      frame.map->setNeeded(true);
 }
 
 void AnimationDef::setExtents(int x1, int x2, int y1, int y2) {

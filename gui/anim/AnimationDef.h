@@ -97,5 +97,5 @@ private:
   int priority_ = 0;
   double centerX_ = 0.5, centerY_ = 0.5;
   int extentX1_ = 0, extentX2_ = 0, extentY1_ = 0, extentY2_ = 0;
-  std::vector<std::unique_ptr<AnimationFrame>> frames_;
+  std::vector<AnimationFrame> frames_;
 };
