@@ -1,5 +1,6 @@
 #include "engine/sdl/KMain.h"
 
+#include "engine/sdl/KSampleFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/src/generic/KWindow.h"
@@ -81,6 +82,7 @@ void shutDownSdl() {
   int opened = Mix_QuerySpec(nullptr, nullptr, nullptr);
   while (opened-- > 0)
     Mix_CloseAudio();
+  KSampleFile::forgetChecks();
   Mix_Quit();
   SDL_Quit();
 }

@@ -54,6 +54,11 @@ void rememberVorbisCheck(const std::string &path, const unsigned char *bytes, si
 
 } // namespace
 
+void KSampleFile::forgetChecks() {
+  std::lock_guard<std::mutex> lock(g_vorbisChecksLock);
+  g_vorbisChecks.clear();
+}
+
 void KSampleFile::clear() {
   path_.clear();
   waiting_ = false;

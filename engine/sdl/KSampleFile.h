@@ -29,6 +29,9 @@ public:
   // Length in seconds as the header gives it.
   double seconds() const { return seconds_; }
   void clear();
+  // Drops the remembered checks of files read before (kept until the sound
+  // device closes).
+  static void forgetChecks();
 
 private:
   bool checkWave(const unsigned char *bytes, size_t size);

@@ -104,8 +104,9 @@ inline const char *PlainXmlElement::attribute(std::string_view name) const {
     return nullptr;
   const PlainXmlTree::Node &n = tree_->nodes_[static_cast<size_t>(node_)];
   const PlainXmlTree::Attribute *a = tree_->attributes_.data() + n.firstAttribute;
+  // The first letter settles most mismatches without a call to memcmp.
   for (const PlainXmlTree::Attribute *end = a + n.attributeCount; a != end; ++a)
-    if (a->name == name)
+    if (a->name.size() == name.size() && (name.empty() || a->name[0] == name[0]) && a->name == name)
       return a->value;
   return nullptr;
 }

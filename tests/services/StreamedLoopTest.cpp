@@ -4,6 +4,7 @@
 #include "engine/sdl/KSampleStream.h"
 #include "engine/sdl/KSound.h"
 #include "services/audio/IntroLoop.h"
+#include "tests/engine/EngineLogCapture.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/support/TestSupport.h"
 
@@ -74,11 +75,18 @@ TEST_P(StreamedLoopTest, StreamsTheDecodedSampleOverAndOverInPiecesOfAnySize) {
     ++firstDifference;
   EXPECT_EQ(firstDifference, got.size()) << "of " << whole.size() << " bytes a pass";
 
-  // Rewound, it starts again from the first byte.
+  // Rewound, it starts again from the first byte; so does one rewound
+  // before it played anything.
   ASSERT_TRUE(stream.rewind(frequency, format, channels));
   std::string again(4096, '\0');
   stream.fill(reinterpret_cast<Uint8 *>(&again[0]), 4096);
   EXPECT_EQ(again, whole.substr(0, 4096));
+  KSampleStream fresh;
+  ASSERT_TRUE(fresh.open(kLoop, frequency, format, channels));
+  ASSERT_TRUE(fresh.rewind(frequency, format, channels));
+  std::string first(4096, '\0');
+  fresh.fill(reinterpret_cast<Uint8 *>(&first[0]), 4096);
+  EXPECT_EQ(first, whole.substr(0, 4096));
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceFormats, StreamedLoopTest,
@@ -147,6 +155,40 @@ TEST_F(StreamedLoopSoundTest, FilesThatCannotStreamFallBackOrFailQuietly) {
   junk.fill(out.data(), 128);
   EXPECT_EQ(out[0], 0);
   EXPECT_EQ(out[200], 0xAB);
+}
+
+// A Vorbis sample read again is checked again when its file changed, and
+// answers as before when it did not.
+TEST_F(StreamedLoopSoundTest, SampleFileReadAgainAnswersForItsCurrentBytes) {
+  const std::string loop = testsupport::readFile(kLoop);
+  const std::string other = testsupport::readFile(std::string(GAME_ASSETS_DIR) + "sounds/ufo.ogg");
+  ASSERT_FALSE(loop.empty());
+  ASSERT_FALSE(other.empty());
+  const std::string path = dir.file("sample.ogg");
+  auto load = [&path](const std::string &bytes, std::vector<std::string> *logged) {
+    EXPECT_TRUE(testsupport::writeFile(path, bytes));
+    KSound sound;
+    LogCapture capture;
+    bool loaded = sound.loadSample(path.c_str(), 0, false, 0);
+    *logged = capture.lines;
+    return loaded ? sound.getDuration() : -1.0;
+  };
+  std::vector<std::string> logged;
+  const double loopSeconds = load(loop, &logged);
+  EXPECT_GT(loopSeconds, 8.0);
+  EXPECT_TRUE(logged.empty());
+  EXPECT_EQ(load(loop, &logged), loopSeconds);
+  const double otherSeconds = load(other, &logged);
+  EXPECT_GT(otherSeconds, 0.0);
+  EXPECT_NE(otherSeconds, loopSeconds);
+  std::string damaged = loop;
+  damaged.replace(loop.size() / 10, 4000, 4000, '\x7f');
+  for (const std::string &bytes : {loop.substr(0, 200), damaged}) {
+    if (load(bytes, &logged) < 0)
+      EXPECT_EQ(logged, std::vector<std::string>{"Fialed to load file " + path});
+  }
+  EXPECT_EQ(load(loop.substr(0, 200), &logged), -1.0);
+  EXPECT_EQ(load(loop, &logged), loopSeconds);
 }
 
 // Through SDL's disk driver: at full volume the device plays the decoded

@@ -435,25 +435,26 @@ KGraphicSDL *KTrueText::getPage(int index) {
       return nullptr;
     page.graphic->setTextureFiltering(true);
   }
-  if (page.rgba.empty()) {
+  if (!page.rgba) {
     // White with the coverage as alpha, a whole pixel at a time (the loop
     // the compiler can widen).
     const size_t pixels = static_cast<size_t>(page.size) * page.size;
     const size_t covered = std::min(pixels, page.coverage.size());
-    page.rgba.assign(pixels * 4, 255);
+    page.rgba.reset(new uint8_t[pixels * 4]);
+    std::memset(page.rgba.get() + covered * 4, 255, (pixels - covered) * 4);
     const uint8_t alphaLast[4] = {0, 0, 0, 255};
     uint32_t alphaMask = 0;
     std::memcpy(&alphaMask, alphaLast, 4);
     const int shift = alphaMask == 0xFF000000u ? 24 : 0;
     const uint32_t white = ~alphaMask;
-    uint8_t *out = page.rgba.data();
+    uint8_t *out = page.rgba.get();
     const uint8_t *alpha = page.coverage.data();
     for (size_t i = 0; i < covered; ++i) {
       const uint32_t pixel = white | (static_cast<uint32_t>(alpha[i]) << shift);
       std::memcpy(out + i * 4, &pixel, 4);
     }
   }
-  if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.data()), page.size, page.size,
+  if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.get()), page.size, page.size,
                                           false, false, 0, 0))
     return nullptr;
   applyPageState(page.graphic);

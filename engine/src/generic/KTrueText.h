@@ -142,7 +142,8 @@ private:
   struct Page {
     int size = 0;                      // square, in pixels
     std::vector<uint8_t> coverage;     // size * size
-    std::vector<uint8_t> rgba;         // handed to the texture
+    // Handed to the texture; not filled before it is written.
+    std::unique_ptr<uint8_t[]> rgba;
     KGraphicSDL *graphic = nullptr;
     const KTrueText *stateOf = nullptr; // whose colour and blend mode it has
   };
