@@ -81,7 +81,7 @@ public:
   static int pageSize(KTrueText &t, int page) { return t.atlas_->pages[page].size; }
   static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.atlas_->pages[page].coverage; }
   static FT_Face face(KTrueText &t) { return t.face_; }
-  static FT_Stream stream(KTrueText &t) { return t.stream_; }
+  static FT_Stream stream(KTrueText &t) { return t.face_ ? t.face_->stream : nullptr; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
 };
 
@@ -395,6 +395,38 @@ TEST(KTrueTextAtlas, GlyphsStayInTheirSlotsAcrossFontsAndSizes) {
     checkAtlas(*f, std::string(c.path) + " at " + std::to_string(c.pixels));
     EXPECT_GT(f->getStringWidth("Text \xE4\xB8\xAD"), 0);
   }
+}
+
+// Fonts of one file share its face, each with its own size: every size
+// renders as it does in a font made alone, whichever size came first and
+// whichever goes first.
+TEST(KTrueTextAtlas, SizesOfOneFileShareTheFaceAndRenderAsAlone) {
+  useLatinGlyphSet();
+  const int sizes[] = {8, 14, 20, 26};
+  std::vector<std::vector<uint8_t>> alone;
+  for (int pixels : sizes) {
+    auto f = font(kFreeSans, pixels);
+    ASSERT_GT(f->getStringWidth("A"), 0);
+    alone.push_back(KTrueTextInspector::coverage(*f, 0));
+  }
+  std::vector<std::unique_ptr<KTrueText>> together;
+  for (int i = 3; i >= 0; --i) {
+    together.push_back(font(kFreeSans, sizes[i]));
+    ASSERT_GT(together.back()->getStringWidth("A"), 0);
+    EXPECT_EQ(KTrueTextInspector::coverage(*together.back(), 0), alone[static_cast<size_t>(i)]) << sizes[i];
+  }
+  EXPECT_EQ(KTrueTextInspector::face(*together[0]), KTrueTextInspector::face(*together[3]));
+  EXPECT_EQ(together[0]->getLineHeight(), font(kFreeSans, 26)->getLineHeight());
+  // The first font gone, a later size still renders and measures as alone.
+  together.erase(together.begin());
+  together.push_back(font(kFreeSans, 11));
+  auto single = font(kFreeSans, 11);
+  EXPECT_NE(KTrueTextInspector::face(*together.back()), nullptr);
+  EXPECT_EQ(together.back()->getStringWidth("Shared faces"), single->getStringWidth("Shared faces"));
+  together.clear();
+  auto again = font(kFreeSans, 20);
+  ASSERT_GT(again->getStringWidth("A"), 0);
+  EXPECT_EQ(KTrueTextInspector::coverage(*again, 0), alone[2]);
 }
 
 TEST(KTrueTextAtlas, HugeGlyphsAreCutToThePage) {

@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,21 @@ bool coverageRow(const FT_Bitmap &bm, int row, uint8_t *out, int count) {
 
 } // namespace
 
+struct KTrueText::SharedFace {
+  std::string name;
+  const KResourceArchive *archive = nullptr; // null for the plain folder
+  long size = 0;
+  FT_StreamRec stream;
+  KResource *file = nullptr;
+  FT_Face face = nullptr;
+  int users = 0;
+};
+
+std::vector<KTrueText::SharedFace *> &KTrueText::sharedFaces() {
+  static std::vector<SharedFace *> faces;
+  return faces;
+}
+
 // ---------------------------------------------------------------- life
 
 void KTrueText::releaseLibrary() {
@@ -127,8 +143,8 @@ unsigned long KTrueText::streamRead(FT_StreamRec_ *stream, unsigned long offset,
   // A count of 0 is a seek: 0 answers success, anything else failure.
   const bool seekOnly = count == 0;
   const unsigned long failed = seekOnly ? 1 : 0;
-  auto *self = static_cast<KTrueText *>(stream->descriptor.pointer);
-  KResourceFile *file = self && self->fontFile_ ? self->fontFile_->getFile() : nullptr;
+  auto *shared = static_cast<SharedFace *>(stream->descriptor.pointer);
+  KResourceFile *file = shared && shared->file ? shared->file->getFile() : nullptr;
   if (!file || offset > stream->size)
     return failed;
   if (file->seek(K_RES_BEGIN, static_cast<long>(offset)) != K_RES_OK)
@@ -142,10 +158,10 @@ unsigned long KTrueText::streamRead(FT_StreamRec_ *stream, unsigned long offset,
 }
 
 void KTrueText::streamClose(FT_StreamRec_ *stream) {
-  auto *self = static_cast<KTrueText *>(stream->descriptor.pointer);
-  if (self) {
-    delete self->fontFile_;
-    self->fontFile_ = nullptr;
+  auto *shared = static_cast<SharedFace *>(stream->descriptor.pointer);
+  if (shared) {
+    delete shared->file;
+    shared->file = nullptr;
   }
 }
 
@@ -157,6 +173,7 @@ void KTrueText::openFont(const char *path) {
 
   KResourceArchiveDirect fallback;
   KResourceArchive *archive = KMiscTools::getDefaultArchive();
+  const KResourceArchive *archiveKey = archive;
   if (!archive)
     archive = &fallback;
   KResourceFile *file = archive->openFile(name.c_str());
@@ -164,49 +181,81 @@ void KTrueText::openFont(const char *path) {
     KEngine::log("KTrueText: cannot open font file %s", name.c_str());
     return;
   }
-  fontFile_ = new KResource(file);
-  long size = 0;
-  if (file->seek(K_RES_END, 0) != K_RES_OK || file->tell(&size) != K_RES_OK ||
-      file->seek(K_RES_BEGIN, 0) != K_RES_OK || size <= 0) {
+  auto *resource = new KResource(file);
+  long bytes = 0;
+  if (file->seek(K_RES_END, 0) != K_RES_OK || file->tell(&bytes) != K_RES_OK ||
+      file->seek(K_RES_BEGIN, 0) != K_RES_OK || bytes <= 0) {
     KEngine::log("KTrueText: cannot read font file %s", name.c_str());
-    closeFont();
+    delete resource;
     return;
   }
 
-  stream_ = new FT_StreamRec();
-  std::memset(stream_, 0, sizeof *stream_);
-  stream_->size = static_cast<unsigned long>(size);
-  stream_->descriptor.pointer = this;
-  stream_->read = &KTrueText::streamRead;
-  stream_->close = &KTrueText::streamClose;
+  SharedFace *shared = nullptr;
+  for (SharedFace *candidate : sharedFaces())
+    if (candidate->name == name && candidate->archive == archiveKey && candidate->size == bytes)
+      shared = candidate;
+  if (shared) {
+    delete resource;
+  } else {
+    shared = new SharedFace();
+    shared->name = name;
+    shared->archive = archiveKey;
+    shared->size = bytes;
+    shared->file = resource;
+    std::memset(&shared->stream, 0, sizeof shared->stream);
+    shared->stream.size = static_cast<unsigned long>(bytes);
+    shared->stream.descriptor.pointer = shared;
+    shared->stream.read = &KTrueText::streamRead;
+    shared->stream.close = &KTrueText::streamClose;
 
-  FT_Open_Args args;
-  std::memset(&args, 0, sizeof args);
-  args.flags = FT_OPEN_STREAM;
-  args.stream = stream_;
-  FT_Face face = nullptr;
-  FT_Error error = FT_Open_Face(g_library, &args, 0, &face);
-  if (error != 0 || face == nullptr) {
-    // FreeType has already closed the stream (and with it the file).
+    FT_Open_Args args;
+    std::memset(&args, 0, sizeof args);
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &shared->stream;
+    FT_Face face = nullptr;
+    FT_Error error = FT_Open_Face(g_library, &args, 0, &face);
+    if (error != 0 || face == nullptr) {
+      // FreeType has already closed the stream (and with it the file).
+      KEngine::log("KTrueText: %s is not a font FreeType can read (error %d)", name.c_str(), error);
+      delete shared->file;
+      delete shared;
+      return;
+    }
+    shared->face = face;
+    sharedFaces().push_back(shared);
+  }
+  ++shared->users;
+  shared_ = shared;
+  face_ = shared->face;
+  FT_Size size = nullptr;
+  if (FT_Error error = FT_New_Size(face_, &size)) {
     KEngine::log("KTrueText: %s is not a font FreeType can read (error %d)", name.c_str(), error);
     closeFont();
     return;
   }
-  face_ = face;
+  size_ = size;
   std::snprintf(fontName_, sizeof fontName_, "%s", name.c_str());
   // A font whose size is never set renders at 12 pixels.
+  FT_Activate_Size(size_);
   FT_Set_Char_Size(face_, 0, 12 * 64, 0, 0);
   needsRebuild_ = true;
 }
 
 void KTrueText::closeFont() {
-  if (face_)
-    FT_Done_Face(face_);
+  if (size_)
+    FT_Done_Size(size_);
+  size_ = nullptr;
   face_ = nullptr;
-  delete stream_;
-  stream_ = nullptr;
-  delete fontFile_;
-  fontFile_ = nullptr;
+  SharedFace *shared = shared_;
+  shared_ = nullptr;
+  if (!shared || --shared->users > 0)
+    return;
+  auto &faces = sharedFaces();
+  faces.erase(std::remove(faces.begin(), faces.end(), shared), faces.end());
+  // Closing the face closes its stream, and with it the file.
+  FT_Done_Face(shared->face);
+  delete shared->file;
+  delete shared;
 }
 
 void KTrueText::setHalfResolution(bool half) {
@@ -222,6 +271,7 @@ void KTrueText::setHeightPix(int pixels) {
   if (!face_ || pixels <= 0)
     return;
   int before = getHeightPix();
+  FT_Activate_Size(size_);
   if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(pixels) * 64, 0, 0) != 0) {
     KEngine::log("KTrueText: %s: cannot use a size of %d pixels", fontName_, pixels);
     return;
@@ -290,7 +340,8 @@ void KTrueText::buildAtlas() {
   Page *pages = atlas.pages;
 
   const int pageSize = getHeightPix() >= 20 ? 512 : 256;
-  const int ascender = static_cast<int>(face_->size->metrics.ascender / 64);
+  FT_Activate_Size(size_);
+  const int ascender = static_cast<int>(size_->metrics.ascender / 64);
 
   // The replacement glyph goes first so that it exists even when the
   // atlas fills up; fonts without U+FFFD use their missing-glyph shape.
@@ -496,7 +547,7 @@ int KTrueText::getEncoding() { return setEncoding_; }
 int KTrueText::getLineHeight() {
   if (!face_)
     return 0;
-  return static_cast<int>(face_->size->metrics.height / 64) + lineHeightExtra_;
+  return static_cast<int>(size_->metrics.height / 64) + lineHeightExtra_;
 }
 
 int KTrueText::getHeightPix() {

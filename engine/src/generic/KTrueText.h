@@ -16,6 +16,7 @@ class KGraphicSDL;
 class KResource;
 struct FT_FaceRec_;
 struct FT_StreamRec_;
+struct FT_SizeRec_;
 
 class KTrueText : public KTextFace, public KObjectBase {
 public:
@@ -165,6 +166,8 @@ private:
   struct Layout;
   struct PenWalk;
 
+  struct SharedFace;
+  static std::vector<SharedFace *> &sharedFaces();
   static unsigned long streamRead(FT_StreamRec_ *stream, unsigned long offset, unsigned char *buffer,
                                   unsigned long count);
   static void streamClose(FT_StreamRec_ *stream);
@@ -194,11 +197,13 @@ private:
                        int encoding);
   int layout(Layout &job);
 
-  FT_StreamRec_ *stream_ = nullptr;
+  // Fonts of one file share its face (the hinter's analysis of the file is
+  // made once); each has its own size.
+  SharedFace *shared_ = nullptr;
   FT_FaceRec_ *face_ = nullptr;
+  FT_SizeRec_ *size_ = nullptr;
   bool halfRes_ = false;
   bool doubleRes_ = false;
-  KResource *fontFile_ = nullptr;
   long fontSize_ = 0;
   float alpha_ = 1.0f;
   int blendMode_ = 1;
