@@ -5,9 +5,9 @@
 // animations only point at them.
 #include "gui/anim/AnimationDef.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 class XmlDocument;
 
@@ -44,5 +44,5 @@ private:
   template <typename Element> void read(Element root);
   template <typename Element> void readDefinition(Element &element);
 
-  std::map<std::string, std::unique_ptr<AnimationDef>> defs_;
+  std::unordered_map<std::string, std::unique_ptr<AnimationDef>> defs_;
 };

@@ -65,6 +65,7 @@ ImageMaps::~ImageMaps() {
   // Maps log their deletion and free their pictures.
   maps_.clear();
   replaced_.clear();
+  cellsByName_.clear();
   cells_.clear();
 }
 
@@ -138,13 +139,15 @@ void ImageMaps::addMap(std::unique_ptr<ImageMap> map) {
 }
 
 void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
-  std::unique_ptr<CellRef> &slot = cells_[name];
+  auto found = cells_.try_emplace(name);
+  std::unique_ptr<CellRef> &slot = found.first->second;
   if (slot) {
     // The last definition wins.
     slot->map_ = map;
     slot->index_ = index;
   } else {
     slot = std::make_unique<CellRef>(map, index);
+    cellsByName_.emplace(found.first->first, slot.get());
   }
 }
 
@@ -182,11 +185,11 @@ ImageMap *ImageMaps::getImageMap(const std::string &name) const {
 }
 
 CellRef *ImageMaps::getCell(const std::string &name) const {
-  auto it = cells_.find(name);
-  return it == cells_.end() ? nullptr : it->second.get();
+  auto it = cellsByName_.find(name);
+  return it == cellsByName_.end() ? nullptr : it->second;
 }
 
-bool ImageMaps::hasCellName(const std::string &name) const { return cells_.count(name) != 0; }
+bool ImageMaps::hasCellName(const std::string &name) const { return cellsByName_.count(name) != 0; }
 
 CellRef *ImageMaps::findCellRef(const ImageMap *map, int index) const {
   for (const auto &entry : cells_)

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class XmlDocument;
@@ -80,6 +82,9 @@ private:
   std::string folder_;
   std::map<std::string, std::unique_ptr<ImageMap>> maps_;
   std::map<std::string, std::unique_ptr<CellRef>> cells_;
+  // The same cells by name for look-ups (names kept by cells_), which
+  // animations make for every frame they load.
+  std::unordered_map<std::string_view, CellRef *> cellsByName_;
   // Maps whose name a later map took: cells named under them still point
   // at them, so they live (and load) until shut-down.
   std::vector<std::unique_ptr<ImageMap>> replaced_;
