@@ -221,9 +221,12 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       const std::vector<ElementEntity *> entities = entitiesOf(*part);
       EXPECT_GE(entities.size(), 20u);
       EXPECT_GE(part->getPaths().size(), 1);
+      // Each has a body to bump into and be eaten by.
       for (ElementEntity *e : entities) {
         EXPECT_NE(e->getEatenIndex(), -1) << e->getName();
         EXPECT_GT(e->getArea(), 0.0) << e->getName();
+        EXPECT_GT(e->getRadius(), 0.0) << e->getName();
+        EXPECT_NE(e->getBody(), nullptr) << e->getName();
       }
       // Something smaller than the goo's start lies in reach, and the goo
       // may eat it.
