@@ -208,6 +208,14 @@ double reach(double area) { return 0.65 * std::sqrt(area); }
 // never comes out by itself, is no meal.
 double mealBerth(double area) { return 2.5 * std::sqrt(area); }
 
+// How much further than reach() a creature of that area may spread its
+// limbs: a figure seen from above fills little of its outline.
+double spread(double area) { return 1.6 * std::sqrt(area); }
+
+// The gap between two still things, or a still thing and a wall, that a
+// goo just smaller than the thing gets through.
+double wayThrough(double area) { return 2.5 * std::sqrt(area); }
+
 class PartWriter {
 public:
   PartWriter(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape)
@@ -278,15 +286,18 @@ private:
 
   // A place for a thing of that kind and area: inside the walls, clear of
   // the goo starts and of what lies there already when it can be, still
-  // meals a meal's berth away from larger creatures; near (nx, ny) when a
-  // radius round it is given.
+  // meals a meal's berth away from larger creatures and still things a way
+  // through apart; near (nx, ny) when a radius round it is given.
   // A thing larger than a fresh goo keeps a wider berth from the starts, so
   // that the goo is not met by it before its first meals.
   Placed findPlace(const std::string &kind, double area, double nx, double ny, double nearRadius,
                    double startBerth = 0) {
     const double r = reach(area);
     const bool bites = !menus_.isStill(kind);
-    const double margin = art_.wallThickness + r + 8;
+    // A still thing larger than a fresh goo stands off the walls by a way
+    // through, so that it never closes a pocket with them.
+    const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
+    const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
     Placed best{0, 0, r, area, bites};
     double bestClearance = -1e18;
     for (int attempt = 0; attempt < 40; ++attempt) {
@@ -304,7 +315,11 @@ private:
       double clearance = 1e18;
       for (const Placed &t : taken_) {
         const bool stillMealBy = t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
-        const double berth = t.area > 0 && stillMealBy ? mealBerth(std::min(t.area, area)) : 0;
+        const bool bothStill = t.area > 0 && !bites && !t.bites;
+        const double berth = t.area <= 0 ? 0
+                             : stillMealBy ? mealBerth(std::min(t.area, area)) + spread(std::max(t.area, area))
+                             : bothStill   ? wayThrough(std::min(t.area, area))
+                                           : 0;
         clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
       }
       for (const Placed &s : starts_)
