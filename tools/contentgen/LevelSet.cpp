@@ -300,7 +300,8 @@ private:
     const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
     Placed best{0, 0, r, area, bites};
     double bestClearance = -1e18;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    // A place that overlaps what lies there is tried for longer.
+    for (int attempt = 0; attempt < 40 || (attempt < 200 && bestClearance < 0); ++attempt) {
       double x, y;
       if (nearRadius > 0) {
         const double a = random_.between(0, 2 * M_PI), d = random_.between(nearRadius * 0.5, nearRadius);
@@ -332,6 +333,7 @@ private:
         break;
     }
     taken_.push_back(best);
+    lastClearance_ = bestClearance;
     return best;
   }
 
@@ -373,9 +375,15 @@ private:
         needed_.push_back(room.entities.back());
       }
       if (!fleeing.empty() && k % 2 == 1) {
-        // A runner of this size to chase for fun.
+        // A runner of this size to chase for fun, where it finds room
+        // enough: it is no meal the goo counts on, and one crowding a meal
+        // bites the goo that comes for it.
         const std::string &name = pick(fleeing, k, rungs.size(), seed);
-        room.entities.push_back(entity(name, findPlace(name, area, 0, 0, 0), area));
+        const Placed at = findPlace(name, area, 0, 0, 0);
+        if (lastClearance_ >= 0)
+          room.entities.push_back(entity(name, at, area));
+        else
+          taken_.pop_back();
       }
       if (k >= followersFrom && k < followersTo) {
         // One thing of this size rides the loop.
@@ -442,6 +450,7 @@ private:
   Speckles random_;
   const EraArt &art_;
   std::vector<Placed> starts_, taken_;
+  double lastClearance_ = 0; // of the last place found
   std::vector<EntityRecord> needed_; // the food the trigger counts on
 };
 
