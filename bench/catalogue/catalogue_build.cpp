@@ -54,8 +54,11 @@ void forgetCatalogue() {
 
 __attribute__((noinline)) void buildCatalogue() {
   ElementEntityDefs store(Catalogue::builders());
-  g_definitions = store.getCount();
-  benchmark::DoNotOptimize(g_definitions);
+  // Through a local: GCC drops the store to the global when the global
+  // itself goes to DoNotOptimize.
+  size_t count = store.getCount();
+  benchmark::DoNotOptimize(count);
+  g_definitions = count;
 }
 
 void loadCells(size_t count) {

@@ -1,8 +1,9 @@
 // Draws the same sprites through KGraphicSDL and through bare SDL on the
 // software renderer: SDL_RenderCopyF for unturned sprites, and for turned
-// ones the same method the engine uses, a textured quad of two triangles
-// through SDL_RenderGeometry. Checks that both sides leave the same pixels
-// and prints how much slower the engine's blits are (goal: within 1.2).
+// ones a textured quad of two triangles through SDL_RenderGeometry, split
+// as the engine splits it (the engine draws those triangles with its own
+// loop). Checks that both sides leave the same pixels and prints how much
+// slower the engine's blits are (goal: within 1.2).
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchWindow.h"
 #include "engine/src/generic/KEngine.h"

@@ -2,12 +2,14 @@
 // (camera and element-engine tick, draw, present) on the software
 // renderer, against a bare SDL program issuing the same textured draws:
 // every SDL_RenderGeometry call of a frame is recorded (texture, blend
-// mode, vertices) and replayed with nothing else around it. Both sides are
-// checked to leave the same pixels; prints the frame time and the ratio
-// (goals: at most 4 ms, within 1.1).
+// mode, vertices; the engine's own triangle loop is off while recording,
+// so that turned pictures pass through SDL too) and replayed with nothing
+// else around it. Both sides are checked to leave the same pixels; prints
+// the frame time and the ratio (goals: at most 4 ms, within 1.1).
 //
 // Needs the assets folder the build writes (the "content" target).
 #include "bench/support/BenchReport.h"
+#include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "engine/src/generic/KEngine.h"
@@ -156,18 +158,22 @@ bool setUp() {
     return false;
   }
   s.frames.assign(kFrames, {});
-  std::vector<uint32_t> engineShot;
+  KGraphicSDL::setOwnTriangles(false);
   for (int i = 0; i < kFrames; ++i) {
     g_record = &s.frames[size_t(i)];
     g_recording = true;
-    // Read back before the present, as the bare side is.
     tickAndDraw();
     g_recording = false;
-    if (i == 0)
-      engineShot = benchreport::readPixels(r, kWidth, kHeight);
     s.window->flipBackBuffer(false);
   }
   g_record = nullptr;
+  KGraphicSDL::setOwnTriangles(true);
+  // The first frame again, as the engine draws it; read back before the
+  // present, as the bare side is.
+  startPreview();
+  tickAndDraw();
+  std::vector<uint32_t> engineShot = benchreport::readPixels(r, kWidth, kHeight);
+  s.window->flipBackBuffer(false);
   std::vector<uint32_t> bareShot;
   {
     KeepBlendModes keep;

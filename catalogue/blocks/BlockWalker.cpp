@@ -181,7 +181,7 @@ void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices 
   std::vector<NotationCall> calls = Notation::parseCalls(cell, error);
   if (!error.empty())
     readError(error);
-  for (const NotationCall &call : calls) {
+  for (NotationCall &call : calls) {
     if (call.op == "noFiling") {
       choices.filing = "none";
     } else if (call.op == "addTemplate" || call.op == "addSecondaryTemplate") {
@@ -197,7 +197,7 @@ void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices 
       }
       it->second(entity, call);
       if (g_current)
-        g_current->calls.push_back(call);
+        g_current->calls.push_back(std::move(call));
     }
   }
 }
@@ -242,7 +242,7 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
   std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
   if (!error.empty())
     readError(error);
-  for (const NotationGroup &group : groups) {
+  for (NotationGroup &group : groups) {
     if (group.kind == "imageCell") {
       std::string name = group.calls.empty() ? std::string() : text(group.calls[0], 0);
       if (g_current)
@@ -256,8 +256,6 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
       readError("unknown representation " + group.kind);
       continue;
     }
-    if (g_current)
-      g_current->representations.push_back(group);
     std::unique_ptr<VisualRep> rep;
     if (group.kind == "VisualRepAnimations")
       rep.reset(new VisualRepAnimations());
@@ -268,6 +266,8 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
     for (const NotationCall &call : group.calls)
       applyRepCall(*rep, call);
     entity.addVisualRep(std::move(rep));
+    if (g_current)
+      g_current->representations.push_back(std::move(group));
   }
   if (g_current)
     g_current->createsSprite = sprite;
@@ -336,20 +336,20 @@ void applyControllers(ElementEntity &entity, const std::string &cell) {
   std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
   if (!error.empty())
     readError(error);
-  for (const NotationGroup &group : groups) {
+  for (NotationGroup &group : groups) {
     if (group.kind != "Evade" && group.kind != "Avoid" && group.kind != "Attack" &&
         group.kind != "GreyGoo") {
       readError("unknown controller " + group.kind);
       continue;
     }
-    if (g_current)
-      g_current->controllers.push_back(group);
     boost::shared_ptr<EntityController> controller = newController(group.kind);
-    if (!controller)
-      continue;
-    for (const NotationCall &call : group.calls)
-      applyControllerCall(*controller, call);
-    entity.addController(controller);
+    if (controller) {
+      for (const NotationCall &call : group.calls)
+        applyControllerCall(*controller, call);
+      entity.addController(controller);
+    }
+    if (g_current)
+      g_current->controllers.push_back(std::move(group));
   }
 }
 

@@ -9,11 +9,19 @@ void BuildRecord::clear() {
   definitions.clear();
   errors.clear();
   unapplied.clear();
+  byName.clear();
+  indexed = 0;
 }
 
 BuiltDefinition *BuildRecord::find(const std::string &name) {
-  for (auto it = definitions.rbegin(); it != definitions.rend(); ++it)
-    if (it->name == name)
-      return &*it;
-  return nullptr;
+  // Records are only ever added at the end (and all forgotten at once), so
+  // the index catches up with the new ones.
+  if (indexed > definitions.size()) {
+    byName.clear();
+    indexed = 0;
+  }
+  for (; indexed < definitions.size(); ++indexed)
+    byName[definitions[indexed].name] = indexed;
+  auto it = byName.find(name);
+  return it == byName.end() ? nullptr : &definitions[it->second];
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct BuiltDefinition {
@@ -40,5 +41,11 @@ public:
   // Calls the entity library cannot carry out yet, by name.
   std::set<std::string> unapplied;
 
+  // The last definition built under that name; null when none.
   BuiltDefinition *find(const std::string &name);
+
+private:
+  // Where each name was last built, for the definitions up to indexed.
+  std::unordered_map<std::string, size_t> byName;
+  size_t indexed = 0;
 };

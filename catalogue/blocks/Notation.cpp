@@ -1,25 +1,51 @@
 #include "catalogue/blocks/Notation.h"
 
-#include <cctype>
+#include "gui/util/NumberUtils.h"
+
 #include <cstdlib>
-#include <cstring>
-#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
 
+// Tokens point into the cell being read, which outlives them.
 struct Token {
   char type; // o op/name in backticks, s string, n number, w word, or the punctuation itself
-  std::string text;
+  std::string_view text;
 };
 
 using Tokens = std::vector<Token>;
 
+// A run of tokens of one cell.
+struct Span {
+  const Token *first = nullptr;
+  const Token *last = nullptr;
+  size_t size() const { return static_cast<size_t>(last - first); }
+  bool empty() const { return first == last; }
+  const Token &operator[](size_t i) const { return first[i]; }
+  const Token &front() const { return *first; }
+  const Token &back() const { return last[-1]; }
+};
+
+Span whole(const Tokens &tokens) { return {tokens.data(), tokens.data() + tokens.size()}; }
+
+// Character classes as the C locale has them, without a call each.
+bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(unsigned char c) { return isDigit(c) || isAlpha(c); }
+bool isPunctuation(unsigned char c) {
+  return c == '(' || c == ')' || c == '{' || c == '}' || c == ',' || c == ';' || c == '+' ||
+         c == ':';
+}
+
 bool tokenize(const std::string &s, Tokens &out, std::string &error) {
+  out.reserve(s.size() / 4);
+  const std::string_view text(s);
   size_t i = 0;
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    if (std::isspace(c)) {
+    if (isSpace(c)) {
       ++i;
     } else if (c == '`' || c == '"') {
       size_t end = s.find(static_cast<char>(c), i + 1);
@@ -27,27 +53,27 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
         error = "unclosed quote in: " + s;
         return false;
       }
-      out.push_back({c == '`' ? 'o' : 's', s.substr(i + 1, end - i - 1)});
+      out.push_back({c == '`' ? 'o' : 's', text.substr(i + 1, end - i - 1)});
       i = end + 1;
     } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xB7) {
-      out.push_back({'.', "·"});
+      out.push_back({'.', text.substr(i, 2)});
       i += 2;
-    } else if (std::isdigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
-                                   std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
+    } else if (isDigit(c) || ((c == '-' || c == '.') && i + 1 < s.size() &&
+                              isDigit(static_cast<unsigned char>(s[i + 1])))) {
       size_t j = i + 1;
       while (j < s.size() &&
-             (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '.' || s[j] == '_'))
+             (isAlnum(static_cast<unsigned char>(s[j])) || s[j] == '.' || s[j] == '_'))
         ++j;
-      out.push_back({'n', s.substr(i, j - i)});
+      out.push_back({'n', text.substr(i, j - i)});
       i = j;
-    } else if (std::isalpha(c) || c == '_') {
+    } else if (isAlpha(c) || c == '_') {
       size_t j = i + 1;
-      while (j < s.size() && (std::isalnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
+      while (j < s.size() && (isAlnum(static_cast<unsigned char>(s[j])) || s[j] == '_'))
         ++j;
-      out.push_back({'w', s.substr(i, j - i)});
+      out.push_back({'w', text.substr(i, j - i)});
       i = j;
-    } else if (c != 0 && std::strchr("(){},;+:", c)) {
-      out.push_back({static_cast<char>(c), std::string(1, static_cast<char>(c))});
+    } else if (isPunctuation(c)) {
+      out.push_back({static_cast<char>(c), text.substr(i, 1)});
       ++i;
     } else {
       error = std::string("unexpected character '") + static_cast<char>(c) + "' in: " + s;
@@ -58,39 +84,62 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
 }
 
 // Splits at the separator outside brackets and braces.
-std::vector<Tokens> split(Tokens tokens, char separator) {
-  std::vector<Tokens> parts(1);
+std::vector<Span> split(Span tokens, char separator) {
+  std::vector<Span> parts;
+  parts.push_back({tokens.first, tokens.first});
   int depth = 0;
-  for (Token &t : tokens) {
-    if (t.type == '(' || t.type == '{')
+  for (const Token *t = tokens.first; t != tokens.last; ++t) {
+    if (t->type == '(' || t->type == '{')
       ++depth;
-    else if (t.type == ')' || t.type == '}')
+    else if (t->type == ')' || t->type == '}')
       --depth;
-    if (depth == 0 && t.type == separator) {
-      parts.emplace_back();
+    if (depth == 0 && t->type == separator) {
+      parts.push_back({t + 1, t + 1});
       continue;
     }
-    parts.back().push_back(std::move(t));
+    parts.back().last = t + 1;
   }
   if (parts.size() == 1 && parts[0].empty())
     parts.clear();
   return parts;
 }
 
-std::string rawOf(const Token &t) { return t.type == 's' ? "\"" + t.text + "\"" : t.text; }
+// The value strtod gives for the text's leading number: the locale-free
+// reader for finite numbers, strtod itself for the rest (huge ones).
+double numberOf(std::string_view text) {
+  const std::string number(text);
+  double value = 0.0;
+  if (parseDoublePrefix(number, &value))
+    return value;
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::string rawOf(const Token &t) {
+  if (t.type != 's')
+    return std::string(t.text);
+  std::string raw;
+  raw.reserve(t.text.size() + 2);
+  raw += '"';
+  raw += t.text;
+  raw += '"';
+  return raw;
+}
 
 bool isOneNamePerCall(const std::string &op) { return op == "addAffect" || op == "addDontAffect"; }
 
 // One call's tokens into calls (several when it names a run of names).
-bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string &error) {
+bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) {
   if (tokens.empty())
     return true;
   NotationCall call;
   size_t i = 0;
   if (tokens[0].type == 'w' && tokens[0].text == "no") {
     std::string rest;
-    for (size_t k = 1; k < tokens.size(); ++k)
-      rest += (rest.empty() ? "" : " ") + tokens[k].text;
+    for (size_t k = 1; k < tokens.size(); ++k) {
+      if (!rest.empty())
+        rest += ' ';
+      rest += tokens[k].text;
+    }
     if (rest == "gallery filing" || rest == "filing")
       call.op = "noFiling";
     else if (rest == "createSprite")
@@ -103,10 +152,11 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
     return true;
   }
   if (tokens[0].type != 'o') {
-    error = "a call must start with its name: " + tokens[0].text;
+    error = "a call must start with its name: " + std::string(tokens[0].text);
     return false;
   }
-  call.op = tokens[0].text;
+  call.op = std::string(tokens[0].text);
+  call.args.reserve(tokens.size() / 2);
   for (i = 1; i < tokens.size(); ++i) {
     const Token &t = tokens[i];
     NotationValue v;
@@ -116,14 +166,14 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       continue;
     if (t.type == 's') {
       v.kind = NotationValue::Text;
-      v.text = t.text;
+      v.text = std::string(t.text);
     } else if (t.type == 'n') {
       v.kind = NotationValue::Number;
-      v.text = t.text;
-      v.number = std::strtod(t.text.c_str(), nullptr);
+      v.text = std::string(t.text);
+      v.number = numberOf(t.text);
     } else if (t.type == 'w') {
       v.kind = NotationValue::Word;
-      v.text = t.text;
+      v.text = std::string(t.text);
     } else if (t.type == '(') {
       size_t end = i + 1;
       bool numbers = true;
@@ -131,7 +181,7 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
         if (tokens[end].type != 'n' && tokens[end].type != ',')
           numbers = false;
         if (tokens[end].type == 'n')
-          v.tuple.push_back(std::strtod(tokens[end].text.c_str(), nullptr));
+          v.tuple.push_back(numberOf(tokens[end].text));
         if (tokens[end].type != ',')
           v.raw.push_back(rawOf(tokens[end]));
       }
@@ -146,8 +196,13 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       v.kind = NotationValue::Names;
       size_t end = i + 3;
       for (; end < tokens.size() && tokens[end].type != '}'; ++end)
-        if (tokens[end].type != ',')
-          v.names.push_back(t.text + tokens[end].text);
+        if (tokens[end].type != ',') {
+          std::string name;
+          name.reserve(t.text.size() + tokens[end].text.size());
+          name += t.text;
+          name += tokens[end].text;
+          v.names.push_back(std::move(name));
+        }
       if (end >= tokens.size()) {
         error = "unclosed brace in call " + call.op;
         return false;
@@ -155,9 +210,9 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
       i = end;
     } else if (t.type == 'o') {
       v.kind = NotationValue::Word;
-      v.text = t.text;
+      v.text = std::string(t.text);
     } else {
-      error = "unexpected '" + t.text + "' in call " + call.op;
+      error = "unexpected '" + std::string(t.text) + "' in call " + call.op;
       return false;
     }
     call.args.push_back(std::move(v));
@@ -166,12 +221,13 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
   for (size_t a = 0; a < call.args.size(); ++a) {
     if (call.args[a].kind != NotationValue::Names)
       continue;
-    for (const std::string &name : call.args[a].names) {
-      NotationCall one = call;
-      one.args[a] = NotationValue();
-      one.args[a].kind = NotationValue::Text;
-      one.args[a].text = name;
-      out.push_back(std::move(one));
+    std::vector<std::string> names = std::move(call.args[a].names);
+    call.args[a] = NotationValue();
+    call.args[a].kind = NotationValue::Text;
+    out.reserve(out.size() + names.size());
+    for (std::string &name : names) {
+      out.push_back(call);
+      out.back().args[a].text = std::move(name);
     }
     return true;
   }
@@ -181,10 +237,10 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
     for (const NotationValue &v : call.args)
       allText = allText && v.kind == NotationValue::Text;
     if (allText) {
-      for (const NotationValue &v : call.args) {
+      for (NotationValue &v : call.args) {
         NotationCall one;
         one.op = call.op;
-        one.args.push_back(v);
+        one.args.push_back(std::move(v));
         out.push_back(std::move(one));
       }
       return true;
@@ -194,9 +250,9 @@ bool parseCall(const Tokens &tokens, std::vector<NotationCall> &out, std::string
   return true;
 }
 
-std::vector<NotationCall> callsOf(Tokens tokens, std::string &error) {
+std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
   std::vector<NotationCall> calls;
-  for (const Tokens &part : split(std::move(tokens), ';'))
+  for (Span part : split(tokens, ';'))
     if (!parseCall(part, calls, error))
       break;
   return calls;
@@ -212,7 +268,7 @@ std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error
   Tokens tokens;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return {};
-  return callsOf(std::move(tokens), error);
+  return callsOf(whole(tokens), error);
 }
 
 bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
@@ -264,7 +320,7 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
   std::vector<NotationRule> rules;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return rules;
-  for (const Tokens &part : split(std::move(tokens), ';')) {
+  for (Span part : split(whole(tokens), ';')) {
     if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
       error = "a rule must be in brackets: " + cell;
       return rules;
@@ -288,17 +344,15 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
   std::vector<NotationGroup> groups;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return groups;
-  for (Tokens &part : split(std::move(tokens), '.')) {
+  for (Span part : split(whole(tokens), '.')) {
     if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
       error = "a group must start with its kind: " + cell;
       return groups;
     }
     NotationGroup group;
-    group.kind = part[0].text;
+    group.kind = std::string(part[0].text);
     if (part.size() > 1 && part[1].type == ':') {
-      group.calls = callsOf(
-          Tokens(std::make_move_iterator(part.begin() + 2), std::make_move_iterator(part.end())),
-          error);
+      group.calls = callsOf({part.first + 2, part.last}, error);
     } else if (part.size() > 1) {
       // `imageCell` "name": the kind is itself the one call.
       std::vector<NotationCall> calls;

@@ -13,6 +13,7 @@
 #include <stb_image_write.h>
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -118,6 +119,65 @@ void requestMipmaps(bool on) {
     SDL_SetHint(KPlatform::kMipmapHint, "1");
 }
 
+bool g_ownTriangles = true;
+
+bool softwareRenderer(SDL_Renderer *renderer) {
+  KWindowSDL *window = KWindowSDL::getGraphicsWindow();
+  return renderer && window && window->getRenderer() == renderer && window->isSoftwareRenderer();
+}
+
+// A picture with alpha on the software renderer becomes a streaming
+// texture: SDL keeps its pixels in place there, so our own triangle loop
+// reads them without a copy of its own. Null when that cannot be made.
+SDL_Texture *streamingTexture(SDL_Renderer *renderer, const void *pixels, int width, int height,
+                              KSoftTriangles::Texels *texels) {
+  SDL_Texture *texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (texture == nullptr)
+    return nullptr;
+  void *target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &target, &pitch) != 0 || target == nullptr) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(static_cast<uint8_t *>(target) + static_cast<size_t>(y) * static_cast<size_t>(pitch),
+                static_cast<const uint8_t *>(pixels) + static_cast<size_t>(y) * row, row);
+  SDL_UnlockTexture(texture);
+  texels->pixels = static_cast<const uint8_t *>(target);
+  texels->pitch = pitch;
+  texels->width = width;
+  texels->height = height;
+  texels->format = SDL_PIXELFORMAT_RGBA32;
+  return texture;
+}
+
+// A texture of the pixels (3 or 4 bytes each); on the software renderer
+// with the texels our own loop reads. Null, with SDL's error, on failure.
+SDL_Texture *makeTextureOf(const void *pixels, int width, int height, int channels, KSoftTriangles::Texels *texels,
+                           bool *surfaceFailed) {
+  *texels = {};
+  *surfaceFailed = false;
+  SDL_Renderer *renderer = currentRenderer();
+  if (channels == 4 && softwareRenderer(renderer)) {
+    if (SDL_Texture *texture = streamingTexture(renderer, pixels, width, height, texels))
+      return texture;
+  }
+  void *bytes = const_cast<void *>(pixels);
+  SDL_Surface *surface =
+      channels == 3 ? SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24)
+                    : SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) {
+    *surfaceFailed = true;
+    return nullptr;
+  }
+  SDL_Texture *texture = SDL_CreateTextureFromSurface(renderer, surface);
+  SDL_FreeSurface(surface);
+  return texture;
+}
+
 } // namespace
 
 uint8_t KGraphicSDL::colorByte(float value) {
@@ -135,6 +195,7 @@ KGraphicSDL::~KGraphicSDL() {
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  texels_ = {};
   g_live.remove(this);
 }
 
@@ -146,6 +207,7 @@ void KGraphicSDL::releaseTextures(SDL_Renderer *renderer) {
       graphic->dropHalfSize();
       SDL_DestroyTexture(graphic->texture_);
       graphic->texture_ = nullptr;
+      graphic->texels_ = {};
       graphic->owner_ = nullptr;
       graphic->pixelWidth_ = graphic->pixelHeight_ = 0;
       graphic->width_ = graphic->height_ = 0;
@@ -154,6 +216,9 @@ void KGraphicSDL::releaseTextures(SDL_Renderer *renderer) {
 }
 
 int KGraphicSDL::liveCount() { return g_live.getCount(); }
+
+void KGraphicSDL::setOwnTriangles(bool on) { g_ownTriangles = on; }
+bool KGraphicSDL::getOwnTriangles() { return g_ownTriangles; }
 
 void KGraphicSDL::setColorKey(bool enabled, uint8_t r, uint8_t g, uint8_t b) {
   colorKeyEnabled_ = enabled;
@@ -175,12 +240,14 @@ bool KGraphicSDL::decodeWithHiRes(const char *path, int channels, KPictureDecode
   return picture.decodeFile(path, channels);
 }
 
-void KGraphicSDL::adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale) {
+void KGraphicSDL::adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale,
+                               const KSoftTriangles::Texels &texels) {
   // The old texture goes only now that its replacement exists.
   dropHalfSize();
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = texture;
+  texels_ = texels;
   opaque_ = false;
   owner_ = currentRenderer();
   scale_ = scale;
@@ -197,6 +264,7 @@ void KGraphicSDL::dropHalfSize() {
   if (half_)
     SDL_DestroyTexture(half_);
   half_ = nullptr;
+  halfTexels_ = {};
   halfWanted_ = false;
   halfWidth_ = halfHeight_ = 0;
 }
@@ -204,13 +272,9 @@ void KGraphicSDL::dropHalfSize() {
 void KGraphicSDL::makeHalfSize(const unsigned char *pixels, int width, int height, int channels) {
   int hw = 0, hh = 0;
   std::vector<uint8_t> half = KHalfSize::halve(pixels, width, height, channels, &hw, &hh);
-  SDL_Surface *surface =
-      SDL_CreateRGBSurfaceWithFormatFrom(half.data(), hw, hh, 32, hw * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr)
-    return;
   // Without the copy the picture still draws, only from full size.
-  half_ = SDL_CreateTextureFromSurface(currentRenderer(), surface);
-  SDL_FreeSurface(surface);
+  bool surfaceFailed = false;
+  half_ = makeTextureOf(half.data(), hw, hh, 4, &halfTexels_, &surfaceFailed);
   if (half_ == nullptr)
     return;
   halfWidth_ = hw;
@@ -221,15 +285,13 @@ void KGraphicSDL::makeHalfSize(const unsigned char *pixels, int width, int heigh
 }
 
 bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale) {
-  SDL_Surface *surface =
-      channels == 3 ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24)
-                    : SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
+  KSoftTriangles::Texels texels;
+  bool surfaceFailed = false;
+  SDL_Texture *texture = makeTextureOf(pixels, width, height, channels, &texels, &surfaceFailed);
+  if (surfaceFailed) {
     KEngine::log("Creating surface failed: %s", SDL_GetError());
     return false;
   }
-  SDL_Texture *texture = SDL_CreateTextureFromSurface(currentRenderer(), surface);
-  SDL_FreeSurface(surface);
   if (texture == nullptr) {
     if (path)
       KEngine::log("Unable to create texture from %s! SDL Error: %s\n", path, SDL_GetError());
@@ -237,7 +299,7 @@ bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels,
       KEngine::log("Unable to create texture ! SDL Error: %s\n", SDL_GetError());
     return false;
   }
-  adoptTexture(texture, width, height, scale);
+  adoptTexture(texture, width, height, scale, texels);
   const unsigned char *bytes = static_cast<const unsigned char *>(pixels);
   opaque_ = KHalfSize::allOpaque(bytes, static_cast<size_t>(width) * static_cast<size_t>(height), channels);
   halfWanted_ = mipmap_ && (width > 1 || height > 1) && !KPlatform::rendererHasMipmaps(currentRenderer());
@@ -348,6 +410,7 @@ void KGraphicSDL::freePicture() {
   if (texture_)
     SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  texels_ = {};
   owner_ = nullptr;
   pixelWidth_ = pixelHeight_ = 0;
   width_ = height_ = 0;
@@ -564,6 +627,7 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
   SDL_Texture *texture = texture_;
   int textureWidth = static_cast<int>(pixelWidth_), textureHeight = static_cast<int>(pixelHeight_);
   SDL_BlendMode *applied = &textureBlend_;
+  const KSoftTriangles::Texels *texels = &texels_;
   const bool small = (half_ || halfWanted_) && drawnAtHalfOrLess(v);
   if (small && !half_)
     makeHalfSizeFromTexture();
@@ -577,6 +641,7 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
     textureWidth = halfWidth_;
     textureHeight = halfHeight_;
     applied = &halfBlend_;
+    texels = &halfTexels_;
   }
   if (texture) {
     SDL_BlendMode mode = sdlBlendMode_;
@@ -602,7 +667,7 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
         indices[3 * i + 1] = i + 1;
         indices[3 * i + 2] = i + 2;
       }
-      SDL_RenderGeometry(renderer, texture, polygon, count, indices, 3 * (count - 2));
+      drawTriangles(renderer, texture, *texels, *applied, polygon, count, indices, 3 * (count - 2));
       return;
     }
     case KQuadClip::Result::Tiles:
@@ -614,7 +679,33 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
       break;
     }
   }
-  SDL_RenderGeometry(renderer, texture, v, 4, quadIndices(v), 6);
+  drawTriangles(renderer, texture, *texels, *applied, v, 4, quadIndices(v), 6);
+}
+
+void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, const KSoftTriangles::Texels &texels,
+                                SDL_BlendMode mode, const SDL_Vertex *vertices, int count, const int *indices,
+                                int indexCount) {
+  KWindowSDL *window = KWindowSDL::getGraphicsWindow();
+  if (g_ownTriangles && texture && texels.pixels && softwareRenderer(renderer) &&
+      SDL_GetRenderTarget(renderer) == nullptr && !KSoftTriangles::copiedAsRectangle(vertices, indices, indexCount)) {
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    KSoftTriangles::Canvas canvas;
+    canvas.surface = SDL_GetWindowSurface(window->getSDLWindow());
+    int width = 0, height = 0;
+    if (scaleX == 1.0f && scaleY == 1.0f && KSoftTriangles::supports(texels, canvas.surface, mode) &&
+        SDL_GetRendererOutputSize(renderer, &width, &height) == 0 && width == canvas.surface->w &&
+        height == canvas.surface->h) {
+      // What SDL still holds queued lies below.
+      SDL_RenderFlush(renderer);
+      SDL_RenderGetViewport(renderer, &canvas.viewport);
+      canvas.clipped = SDL_RenderIsClipEnabled(renderer);
+      SDL_RenderGetClipRect(renderer, &canvas.clip);
+      if (KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
+        return;
+    }
+  }
+  SDL_RenderGeometry(renderer, texture, vertices, count, indices, indexCount);
 }
 
 void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,

@@ -5,6 +5,7 @@
 // lines, rectangles and quads and reads pixels back.
 #include "engine/src/generic/KGraphic.h"
 #include "engine/src/generic/KObjectListable.h"
+#include "engine/sdl/KSoftTriangles.h"
 
 #include <SDL.h>
 
@@ -135,6 +136,12 @@ public:
   static void releaseTextures(SDL_Renderer *renderer);
   // Pictures alive in the process.
   static int liveCount();
+  // Whether turned pictures on the software renderer are drawn by our own
+  // triangle loop (the default) or by SDL's; tests and benchmarks compare.
+  static void setOwnTriangles(bool on);
+  static bool getOwnTriangles();
+  // The texels our own loop reads, when SDL keeps them where we can.
+  const KSoftTriangles::Texels &getTexels() const { return texels_; }
 
   // Float colour component to byte: 255 at 1 or more, 0 at 0 or less, else
   // value * 255.999 truncated.
@@ -143,7 +150,8 @@ public:
 private:
   bool decodeWithHiRes(const char *path, int channels, KPictureDecoder &picture, bool *hiRes);
   bool makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale);
-  void adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale);
+  void adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale,
+                    const KSoftTriangles::Texels &texels = {});
   void blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoomX,
                  float zoomY, float alpha, bool flipX, bool flipY, float pivotX, float pivotY);
   // The rectangle (x0, y0)-(x1, y1) through local (a, b, tx, c, d, ty) and
@@ -151,6 +159,10 @@ private:
   void drawRect(const float local[6], float x0, float y0, float x1, float y1, bool flipX, bool flipY, float sx1,
                 float sy1, float sx2, float sy2);
   void drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]);
+  // Triangles of the picture (or its half-size copy): our own loop where
+  // it can, else SDL's.
+  void drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, const KSoftTriangles::Texels &texels,
+                     SDL_BlendMode mode, const SDL_Vertex *vertices, int count, const int *indices, int indexCount);
   // The picture through the quad: from the half-size copy when it is drawn
   // that small, without blending when that cannot change a pixel, and cut
   // to the part of the target it can touch.
@@ -165,6 +177,7 @@ private:
   SDL_Texture *copyToTarget(SDL_PixelFormatEnum format, int *width, int *height, SDL_Texture **previous);
 
   SDL_Texture *texture_ = nullptr;
+  KSoftTriangles::Texels texels_;
   SDL_Renderer *owner_ = nullptr; // the renderer the texture belongs to
   float pixelWidth_ = 0, pixelHeight_ = 0;
   float width_ = 0, height_ = 0;
@@ -187,6 +200,7 @@ private:
   bool opaque_ = false;
   SDL_BlendMode textureBlend_ = SDL_BLENDMODE_BLEND; // as last given to SDL
   SDL_Texture *half_ = nullptr;
+  KSoftTriangles::Texels halfTexels_;
   bool halfWanted_ = false; // mipmapped: make the copy when first drawn small
   int halfWidth_ = 0, halfHeight_ = 0;
   SDL_BlendMode halfBlend_ = SDL_BLENDMODE_BLEND;

@@ -143,6 +143,8 @@ bool KWindowSDL::createGameWindow(int width, int height, int, bool windowed, con
       KEngine::log("Renderer could not be created! SDL Error: %s\n", SDL_GetError());
     } else {
       result = true;
+      SDL_RendererInfo info;
+      software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
       // The audio device is process-wide: a replacement window reuses it.
       if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0 && Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0)
         KEngine::log("SDL_mixer could not initialize! SDL_mixer Error: %s\n", SDL_GetError());
@@ -356,8 +358,10 @@ void KWindowSDL::processEvents() {
 }
 
 void KWindowSDL::flipBackBuffer(bool) {
-  if (renderer_)
+  if (renderer_) {
     SDL_RenderPresent(renderer_);
+    ++presents_;
+  }
 }
 
 void KWindowSDL::setPixelShader(KPixelShader *shader) {

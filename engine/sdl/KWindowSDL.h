@@ -100,6 +100,11 @@ public:
   SDL_Renderer *getRenderer() const { return renderer_; }
   const KViewTransform &getViewTransform() const { return view_; }
   bool isTestWindow() const { return testWindow_; }
+  // Frames presented so far.
+  unsigned long getPresentCount() const { return presents_; }
+  // SDL's software renderer, whose window surface pictures may draw into
+  // themselves.
+  bool isSoftwareRenderer() const { return software_; }
 
   // The window every picture draws with, and the window whose renderer the
   // engine reports; both are the newest opened window.
@@ -115,8 +120,10 @@ private:
   void createWhiteTexture();
 
   bool testWindow_;
+  unsigned long presents_ = 0;
   SDL_Window *window_ = nullptr;
   SDL_Renderer *renderer_ = nullptr;
+  bool software_ = false;
   int width_ = -1, height_ = -1;
   bool quit_ = false;
   KEventCallback callback_ = nullptr;

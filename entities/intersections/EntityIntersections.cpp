@@ -2,6 +2,7 @@
 
 #include "engine/src/generic/KEngine.h"
 #include "entities/entity/ElementEntity.h"
+#include "entities/intersections/PlainIntersections.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -43,13 +45,22 @@ struct Problems {
   }
 };
 
+// An "entitydef" read from the general XML tree.
+struct TreeEntry {
+  XmlElement &element;
+  bool attribute(const char *name, std::string *value) const {
+    return element.getStringAttribute(name, value);
+  }
+  void readShapes(ShapeDefs &set) const { set.readXml(element); }
+};
+
 // A size value: present, a finite number and above 0.
-template <typename T>
-bool positive(const XmlElement &entry, const char *attribute,
+template <typename Entry, typename T>
+bool positive(const Entry &entry, const char *attribute,
               bool (*parse)(const std::string &, T *), T *out, Problems &problems) {
   std::string text;
   T v;
-  if (!entry.getStringAttribute(attribute, &text) && parse(text, &v) && v > 0) {
+  if (!entry.attribute(attribute, &text) && parse(text, &v) && v > 0) {
     *out = v;
     return true;
   }
@@ -58,15 +69,31 @@ bool positive(const XmlElement &entry, const char *attribute,
 }
 
 // Any other real: the default when absent or not a finite number.
-double realOr(const XmlElement &entry, const char *attribute, double fallback, Problems &problems) {
+template <typename Entry>
+double realOr(const Entry &entry, const char *attribute, double fallback, Problems &problems) {
   std::string text;
-  if (entry.getStringAttribute(attribute, &text))
+  if (entry.attribute(attribute, &text))
     return fallback;
   double v;
   if (parseDoublePrefix(text, &v))
     return v;
   problems.defaulted.push_back(attribute);
   return fallback;
+}
+
+// The whole file; false when it cannot be read (a folder opens but
+// cannot be read).
+bool readBytes(const std::string &path, std::string &bytes) {
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (!file)
+    return false;
+  char buffer[16384];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    bytes.append(buffer, got);
+  const bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
 }
 
 // Whether the shape can become a fixture at some size: it is checked as
@@ -114,12 +141,39 @@ int EntityIntersections::shadowTypeFromName(const std::string &text) {
 }
 
 bool EntityIntersections::readFile(const std::string &path) {
+  // The file as the content tools write it goes through the quick reader;
+  // anything else (or a file that cannot be read) through the general one,
+  // which also reports it.
+  std::string bytes;
+  PlainIntersections plain;
+  if (readBytes(path, bytes) && plain.read(bytes))
+    return read(plain);
   XmlDocument doc;
   if (!doc.loadFile(path)) {
     KEngine::log("%s not read: entities keep their own sizes and shapes", path.c_str());
     return false;
   }
   return read(doc);
+}
+
+bool EntityIntersections::readText(const std::string &text) {
+  PlainIntersections plain;
+  if (plain.read(text))
+    return read(plain);
+  XmlDocument doc;
+  doc.parse(text);
+  return read(doc);
+}
+
+bool EntityIntersections::read(const PlainIntersections &plain) {
+  std::string name;
+  for (const PlainIntersections::Entry &entry : plain.getEntries()) {
+    if (entry.attribute("name", &name))
+      continue;
+    if (ElementEntity *definition = store.get(name))
+      apply(entry, *definition);
+  }
+  return true;
 }
 
 bool EntityIntersections::read(const XmlDocument &doc) {
@@ -137,12 +191,13 @@ bool EntityIntersections::read(const XmlDocument &doc) {
     // they inherit their base's values.
     ElementEntity *definition = store.get(name);
     if (definition)
-      apply(entry, *definition);
+      apply(TreeEntry{entry}, *definition);
   }
   return true;
 }
 
-void EntityIntersections::apply(XmlElement &entry, ElementEntity &definition) {
+template <typename Entry>
+void EntityIntersections::apply(const Entry &entry, ElementEntity &definition) {
   Problems problems;
   double real;
   int whole;
@@ -160,10 +215,10 @@ void EntityIntersections::apply(XmlElement &entry, ElementEntity &definition) {
     definition.setNatDiameter(real);
 
   std::string text;
-  entry.getStringAttribute("shadowtype", &text);
+  entry.attribute("shadowtype", &text);
   definition.setShadowType(shadowTypeFromName(text));
   text.clear();
-  entry.getStringAttribute("shadowshape", &text);
+  entry.attribute("shadowshape", &text);
   definition.setShadowShape(text.empty() ? nullptr : ImageMaps::getInstance()->getCell(text));
   definition.setShadowOpacity(realOr(entry, "shadopacity", 0.3, problems));
   const double sourceX = realOr(entry, "shadsourceoffx", 0.0, problems);
@@ -179,12 +234,13 @@ void EntityIntersections::apply(XmlElement &entry, ElementEntity &definition) {
   readShapes(entry, definition);
 }
 
-void EntityIntersections::readShapes(XmlElement &entry, ElementEntity &definition) {
+template <typename Entry>
+void EntityIntersections::readShapes(const Entry &entry, ElementEntity &definition) {
   ShapeDefs *set = definition.getShapeSet().get();
   if (!set)
     return;
   ShapeDefs read;
-  read.readXml(entry);
+  entry.readShapes(read);
   if (read.shapes.empty() && !read.smallShape)
     return;
   // A repeated entry would append the same shapes again.

@@ -15,9 +15,9 @@
 
 class ElementEntity;
 class ElementEntityDefs;
+class PlainIntersections;
 class ShapeDefs;
 class XmlDocument;
-class XmlElement;
 
 class EntityIntersections {
 public:
@@ -26,15 +26,18 @@ public:
   // False, with one log line and nothing changed, when the file is missing,
   // unreadable or has no root element.
   bool readFile(const std::string &path);
-  // The same for a document already parsed.
+  // The same for the file's text, or a document already parsed.
+  bool readText(const std::string &text);
   bool read(const XmlDocument &doc);
 
   // "none" 0, "shape" 1, "self" 2; any other text, in any other case, 0.
   static int shadowTypeFromName(const std::string &text);
 
 private:
-  void apply(XmlElement &entry, ElementEntity &definition);
-  void readShapes(XmlElement &entry, ElementEntity &definition);
+  bool read(const PlainIntersections &plain);
+  // Entry: an "entitydef" of either reader.
+  template <typename Entry> void apply(const Entry &entry, ElementEntity &definition);
+  template <typename Entry> void readShapes(const Entry &entry, ElementEntity &definition);
 
   ElementEntityDefs &store;
   // Shape sets that took their shapes during this read.

@@ -3,11 +3,15 @@
 #include "fuzz/gui/GuiFuzzSupport.h"
 #include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/data/XmlValues.h"
 
 #include <tinyxml.h>
 
 #include <cstddef>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -46,7 +50,34 @@ std::string dump(const TiXmlNode *node) {
   return out;
 }
 
-// What the quick reader takes on, TinyXML reads into the same tree.
+// The flat tree's views answer as the TinyXML tree's elements.
+void compareViews(const TiXmlElement *full, PlainXmlElement quick) {
+  if (!quick.isValid() || quick.getName() != full->ValueStr())
+    __builtin_trap();
+  const TiXmlNode *first = full->FirstChild();
+  if (quick.getText() != (first && first->ToText() ? first->ValueStr() : std::string()))
+    __builtin_trap();
+  for (const TiXmlAttribute *a = full->FirstAttribute(); a; a = a->Next()) {
+    const char *value = quick.attribute(a->Name());
+    if (!value || a->ValueStr() != value)
+      __builtin_trap();
+    // Numbers read exactly as strtod reads them (the fuzzer runs in the C
+    // locale).
+    double quickValue = 0;
+    char *end = nullptr;
+    const double full = std::strtod(value, &end);
+    const bool read = XmlValues::toDouble(value, &quickValue);
+    if (read != (end != value && std::isfinite(full)) || (read && std::memcmp(&quickValue, &full, sizeof full)))
+      __builtin_trap();
+  }
+  for (const TiXmlElement *c = full->FirstChildElement(); c; c = c->NextSiblingElement())
+    compareViews(c, quick.nextChild());
+  if (quick.nextChild().isValid())
+    __builtin_trap();
+}
+
+// What the quick reader takes on, TinyXML reads into the same tree, and
+// the quick reader's own tree answers the same.
 void compareReaders(const std::string &text) {
   TiXmlDocument quick;
   if (!parsePlainXml(text, quick))
@@ -58,6 +89,10 @@ void compareReaders(const std::string &text) {
   full.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   if (full.Error() || dump(&quick) != dump(&full))
     __builtin_trap();
+  PlainXmlTree tree;
+  if (!tree.read(text))
+    __builtin_trap();
+  compareViews(full.RootElement(), tree.getRootElement());
 }
 
 } // namespace

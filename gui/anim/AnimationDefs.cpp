@@ -4,6 +4,7 @@
 #include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/app/BootProgress.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <cmath>
@@ -48,14 +49,22 @@ void AnimationDefs::destroy() {
 }
 
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
+  const std::string path = assetsFolder + kFileName;
+  // The game's own file is plain XML, read without building a tree; the
+  // full parser takes anything else.
+  PlainXmlTree tree;
+  if (tree.loadFile(path)) {
+    read(tree.getRootElement());
+    return;
+  }
   XmlDocument doc;
-  if (doc.loadFile(assetsFolder + kFileName))
-    read(doc);
+  if (doc.loadFile(path))
+    read(doc.getRootElement());
 }
 
 AnimationDefs::AnimationDefs(const XmlDocument &doc) {
   if (doc.isLoaded())
-    read(doc);
+    read(doc.getRootElement());
 }
 
 AnimationDef *AnimationDefs::getAnimationDef(const std::string &name) { return getInstance()->find(name); }
@@ -72,12 +81,11 @@ std::string AnimationDefs::getName(const AnimationDef *definition) const {
   return std::string();
 }
 
-void AnimationDefs::read(const XmlDocument &doc) {
-  XmlElement root = doc.getRootElement();
+template <typename Element> void AnimationDefs::read(Element root) {
   if (!root.isValid())
     return;
   int count = 0;
-  for (XmlElement element = root.nextChildNamed("animationdef"); element.isValid();
+  for (Element element = root.nextChildNamed("animationdef"); element.isValid();
        element = root.nextChildNamed("animationdef")) {
     readDefinition(element);
     if (++count % 200 == 0)
@@ -85,7 +93,7 @@ void AnimationDefs::read(const XmlDocument &doc) {
   }
 }
 
-void AnimationDefs::readDefinition(XmlElement &element) {
+template <typename Element> void AnimationDefs::readDefinition(Element &element) {
   std::string name;
   if (element.getStringAttribute("name", &name))
     return;
@@ -124,7 +132,7 @@ void AnimationDefs::readDefinition(XmlElement &element) {
 
   int unknownCells = 0, badIndices = 0, badTimes = 0;
   bool cutOff = false;
-  for (XmlElement frame = element.nextChildNamed("frame"); frame.isValid(); frame = element.nextChildNamed("frame")) {
+  for (Element frame = element.nextChildNamed("frame"); frame.isValid(); frame = element.nextChildNamed("frame")) {
     if (def->getFrameCount() >= kMaxFrames) {
       cutOff = true;
       break;

@@ -10,7 +10,6 @@
 #include <string>
 
 class XmlDocument;
-class XmlElement;
 
 class AnimationDefs {
 public:
@@ -41,8 +40,9 @@ public:
   static constexpr int kMaxFrames = 10000;
 
 private:
-  void read(const XmlDocument &doc);
-  void readDefinition(XmlElement &element);
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void read(Element root);
+  template <typename Element> void readDefinition(Element &element);
 
   std::map<std::string, std::unique_ptr<AnimationDef>> defs_;
 };

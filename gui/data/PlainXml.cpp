@@ -1,9 +1,11 @@
 #include "gui/data/PlainXml.h"
 
+#include "gui/data/XmlDocument.h"
+#include "gui/data/XmlValues.h"
+
 #include <tinyxml.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -16,30 +18,48 @@ bool isNameChar(char c) {
   return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
 }
 
-class Reader {
-public:
-  explicit Reader(const std::string &text) : p_(text.data()), end_(text.data() + text.size()) {}
+// Bytes a run of characters needs to look at: the quotes and '<' that may
+// end it, '&', control characters and bytes beyond ASCII. Most bytes are
+// none of these and are passed over with one look-up.
+struct ByteClasses {
+  bool special[256] = {};
+  bool nameChar[256] = {};
+  ByteClasses() {
+    for (int c = 0; c < 256; ++c) {
+      special[c] = c == '"' || c == '\'' || c == '<' || c == '&' || (c < 0x20 && !isSpace(static_cast<char>(c))) ||
+                   c >= 0x7f;
+      nameChar[c] = isNameChar(static_cast<char>(c));
+    }
+  }
+};
+const ByteClasses kBytes;
 
-  bool read(TiXmlDocument &document) {
+bool isSpecial(char c) { return kBytes.special[static_cast<unsigned char>(c)]; }
+
+} // namespace
+
+class PlainXmlTree::Reader {
+public:
+  explicit Reader(PlainXmlTree &tree)
+      : tree_(tree), p_(&tree.text_[0]), end_(tree.text_.data() + tree.text_.size()) {}
+
+  bool read() {
     skipSpace();
     if (at("<?xml")) {
       // The declaration is the full parser's; it stops at its "?>".
       const char *close = find("?>");
       if (!close)
         return false;
-      std::string declaration(p_, static_cast<size_t>(close + 2 - p_));
-      auto *node = new TiXmlDeclaration();
-      document.LinkEndChild(node);
-      const char *after = node->Parse(declaration.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
-      if (!after || after != declaration.c_str() + declaration.size())
+      tree_.declaration_.assign(p_, static_cast<size_t>(close + 2 - p_));
+      TiXmlDeclaration node;
+      const char *after = node.Parse(tree_.declaration_.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+      if (!after || after != tree_.declaration_.c_str() + tree_.declaration_.size())
         return false;
-      p_ = close + 2;
+      p_ += close + 2 - p_;
       skipSpace();
     }
-    TiXmlElement *root = element();
-    if (!root)
+    if (element(0) < 0)
       return false;
-    document.LinkEndChild(root);
     skipSpace();
     return p_ == end_;
   }
@@ -60,29 +80,36 @@ private:
     while (p_ < end_ && isSpace(*p_))
       ++p_;
   }
-  bool name(std::string *out) {
+  bool name(std::string_view *out) {
     if (p_ >= end_ || !isNameStart(*p_))
       return false;
     const char *start = p_;
-    while (p_ < end_ && isNameChar(*p_))
+    while (p_ < end_ && kBytes.nameChar[static_cast<unsigned char>(*p_)])
       ++p_;
-    out->assign(start, static_cast<size_t>(p_ - start));
+    *out = std::string_view(start, static_cast<size_t>(p_ - start));
     return true;
   }
   // Characters up to the stop character, with the five named entities
-  // replaced. False on what this reader leaves to the full parser: any
-  // other '&', control
-  // characters, bytes that are not whole UTF-8 characters, a '<' inside a
-  // value, and the byte the full parser may take as white space.
-  bool chars(char stop, std::string *out) {
-    out->clear();
+  // replaced: a view of the text itself, or of a decoded copy when there
+  // were entities. False on what this reader leaves to the full parser:
+  // any other '&', control characters, bytes that are not whole UTF-8
+  // characters, a '<' inside a value, and the byte the full parser may take
+  // as white space.
+  bool chars(char stop, std::string_view *out) {
     const char *run = p_;
-    for (; p_ < end_ && *p_ != stop; ++p_) {
+    std::string *decoded = nullptr;
+    for (; p_ < end_; ++p_) {
+      while (p_ < end_ && !isSpecial(*p_))
+        ++p_;
+      if (p_ >= end_ || *p_ == stop)
+        break;
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '<' || (c < 0x20 && !isSpace(*p_)) || c == 0x7f)
         return false;
       if (c == '&') {
-        out->append(run, p_);
+        if (!decoded)
+          decoded = &tree_.decoded_.emplace_back();
+        decoded->append(run, static_cast<size_t>(p_ - run));
         static const struct {
           const char *text;
           char c;
@@ -97,7 +124,7 @@ private:
           }
         if (!replaced)
           return false;
-        out->push_back(replaced);
+        decoded->push_back(replaced);
         run = p_ + 1;
         continue;
       }
@@ -116,41 +143,52 @@ private:
     }
     if (p_ >= end_)
       return false;
-    out->append(run, p_);
+    if (decoded) {
+      decoded->append(run, static_cast<size_t>(p_ - run));
+      *out = *decoded;
+    } else {
+      *out = std::string_view(run, static_cast<size_t>(p_ - run));
+    }
     return true;
   }
-  bool value(std::string *out) {
+  // A quoted value, NUL-terminated where it stands (the closing quote is
+  // overwritten) or in its decoded copy.
+  bool value(const char **out) {
     if (p_ >= end_ || (*p_ != '"' && *p_ != '\''))
       return false;
     const char quote = *p_++;
-    if (!chars(quote, out))
+    std::string_view text;
+    if (!chars(quote, &text))
       return false;
-    ++p_;
+    *p_++ = '\0';
+    *out = text.data();
     return true;
   }
 
-  // One element with its attributes and children; null when the text
-  // holds anything this reader leaves to the full parser.
-  TiXmlElement *element() {
-    if (stack_.size() >= kMaxDepth || p_ >= end_ || *p_ != '<')
-      return nullptr;
-    ++p_;
-    std::string tag;
-    if (!name(&tag))
-      return nullptr;
-    auto *e = new TiXmlElement(tag);
-    stack_.push_back(e);
-    bool ok = attributesAndContent(e, tag);
-    stack_.pop_back();
-    if (!ok) {
-      delete e;
-      return nullptr;
-    }
-    return e;
+  int addNode(std::string_view name, std::string_view text) {
+    tree_.nodes_.emplace_back();
+    tree_.nodes_.back().name = name;
+    tree_.nodes_.back().text = text;
+    return static_cast<int>(tree_.nodes_.size() - 1);
   }
 
-  bool attributesAndContent(TiXmlElement *e, const std::string &tag) {
-    std::string key, text;
+  // One element with its attributes and children; -1 when the text holds
+  // anything this reader leaves to the full parser.
+  int element(size_t depth) {
+    if (depth >= kMaxDepth || p_ >= end_ || *p_ != '<')
+      return -1;
+    ++p_;
+    std::string_view tag;
+    if (!name(&tag))
+      return -1;
+    const int node = addNode(tag, std::string_view());
+    return attributesAndContent(node, tag, depth) ? node : -1;
+  }
+
+  bool attributesAndContent(int node, std::string_view tag, size_t depth) {
+    std::vector<Attribute> &attributes = tree_.attributes_;
+    const size_t first = attributes.size();
+    tree_.nodes_[static_cast<size_t>(node)].firstAttribute = first;
     for (;;) {
       skipSpace();
       if (p_ >= end_)
@@ -160,45 +198,55 @@ private:
         if (p_ >= end_ || *p_ != '>')
           return false;
         ++p_;
+        tree_.nodes_[static_cast<size_t>(node)].attributeCount = attributes.size() - first;
         return true;
       }
       if (*p_ == '>') {
         ++p_;
         break;
       }
-      if (!name(&key))
+      Attribute attribute;
+      if (!name(&attribute.name))
         return false;
       skipSpace();
       if (p_ >= end_ || *p_ != '=')
         return false;
       ++p_;
       skipSpace();
-      if (!value(&text))
+      if (!value(&attribute.value))
         return false;
-      // The full parser rejects a repeated attribute; setting one only
-      // replaces its value, where a new one would come last.
-      const TiXmlAttribute *last = e->LastAttribute();
-      e->SetAttribute(key, text);
-      if (e->LastAttribute() == last)
-        return false;
+      // The full parser rejects a repeated attribute.
+      for (size_t i = first; i < attributes.size(); ++i)
+        if (attributes[i].name == attribute.name)
+          return false;
+      attributes.push_back(attribute);
     }
+    tree_.nodes_[static_cast<size_t>(node)].attributeCount = attributes.size() - first;
+    int last = -1;
+    auto link = [&](int child) {
+      if (last < 0)
+        tree_.nodes_[static_cast<size_t>(node)].firstChild = child;
+      else
+        tree_.nodes_[static_cast<size_t>(last)].nextSibling = child;
+      last = child;
+    };
     for (;;) {
-      const char *beforeSpace = p_;
+      char *beforeSpace = p_;
       skipSpace();
       if (p_ < end_ && *p_ != '<') {
         // Text keeps the white space before it.
         p_ = beforeSpace;
+        std::string_view text;
         if (!chars('<', &text))
           return false;
-        e->LinkEndChild(new TiXmlText(text));
+        link(addNode(std::string_view(), text));
         continue;
       }
       if (p_ >= end_ || p_ + 1 >= end_)
         return false;
       if (p_[1] == '/') {
         p_ += 2;
-        if (static_cast<size_t>(end_ - p_) < tag.size() ||
-            tag.compare(0, tag.size(), p_, tag.size()) != 0)
+        if (static_cast<size_t>(end_ - p_) < tag.size() || tag.compare(0, tag.size(), p_, tag.size()) != 0)
           return false;
         p_ += tag.size();
         skipSpace();
@@ -207,25 +255,135 @@ private:
         ++p_;
         return true;
       }
-      TiXmlElement *child = element();
-      if (!child)
+      const int child = element(depth + 1);
+      if (child < 0)
         return false;
-      e->LinkEndChild(child);
+      link(child);
     }
   }
 
-  const char *p_;
+  PlainXmlTree &tree_;
+  char *p_;
   const char *end_;
-  std::vector<TiXmlElement *> stack_;
 };
 
-} // namespace
+// --- PlainXmlTree -------------------------------------------------------------
+
+void PlainXmlTree::clear() {
+  text_.clear();
+  declaration_.clear();
+  nodes_.clear();
+  attributes_.clear();
+  decoded_.clear();
+}
+
+bool PlainXmlTree::read(std::string text) {
+  clear();
+  text_ = std::move(text);
+  Reader reader(*this);
+  if (reader.read())
+    return true;
+  clear();
+  return false;
+}
+
+bool PlainXmlTree::loadFile(const std::string &path) {
+  std::string text;
+  return XmlDocument::readFileText(path, &text) && read(std::move(text));
+}
+
+PlainXmlElement PlainXmlTree::getRootElement() const {
+  return nodes_.empty() ? PlainXmlElement() : PlainXmlElement(this, 0);
+}
+
+TiXmlNode *PlainXmlTree::buildNode(int index) const {
+  const Node &n = nodes_[static_cast<size_t>(index)];
+  if (n.name.empty())
+    return new TiXmlText(std::string(n.text));
+  auto *e = new TiXmlElement(std::string(n.name));
+  for (size_t i = 0; i < n.attributeCount; ++i) {
+    const Attribute &a = attributes_[n.firstAttribute + i];
+    e->SetAttribute(std::string(a.name), a.value);
+  }
+  for (int child = n.firstChild; child >= 0; child = nodes_[static_cast<size_t>(child)].nextSibling)
+    e->LinkEndChild(buildNode(child));
+  return e;
+}
+
+void PlainXmlTree::build(TiXmlDocument &document) const {
+  if (nodes_.empty())
+    return;
+  if (!declaration_.empty()) {
+    auto *node = new TiXmlDeclaration();
+    document.LinkEndChild(node);
+    node->Parse(declaration_.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+  }
+  document.LinkEndChild(buildNode(0));
+}
+
+// --- PlainXmlElement ----------------------------------------------------------
+
+std::string PlainXmlElement::getName() const {
+  return tree_ ? std::string(tree_->nodes_[static_cast<size_t>(node_)].name) : std::string();
+}
+
+std::string PlainXmlElement::getText() const {
+  if (!tree_)
+    return std::string();
+  const int first = tree_->nodes_[static_cast<size_t>(node_)].firstChild;
+  if (first < 0 || !tree_->nodes_[static_cast<size_t>(first)].name.empty())
+    return std::string();
+  return std::string(tree_->nodes_[static_cast<size_t>(first)].text);
+}
+
+PlainXmlElement PlainXmlElement::nextChildNamed(std::string_view wanted) {
+  if (!tree_)
+    return PlainXmlElement();
+  const auto &nodes = tree_->nodes_;
+  int child = cursor_ >= 0 ? nodes[static_cast<size_t>(cursor_)].nextSibling : nodes[static_cast<size_t>(node_)].firstChild;
+  for (; child >= 0; child = nodes[static_cast<size_t>(child)].nextSibling) {
+    const std::string_view childName = nodes[static_cast<size_t>(child)].name;
+    if (!childName.empty() && (wanted.empty() || childName == wanted)) {
+      cursor_ = child;
+      return PlainXmlElement(tree_, child);
+    }
+  }
+  cursor_ = -1;
+  return PlainXmlElement();
+}
+
+bool PlainXmlElement::getIntAttribute(std::string_view name, int *value) const {
+  return XmlValues::number(*this, name, attribute(name), value, XmlValues::toInt);
+}
+
+bool PlainXmlElement::getDoubleAttribute(std::string_view name, double *value) const {
+  return XmlValues::number(*this, name, attribute(name), value, XmlValues::toDouble);
+}
+
+bool PlainXmlElement::getFloatAttribute(std::string_view name, float *value) const {
+  return XmlValues::number(*this, name, attribute(name), value, XmlValues::toFloat);
+}
+
+bool PlainXmlElement::getStringAttribute(std::string_view name, std::string *value) const {
+  const char *text = attribute(name);
+  if (!text)
+    return true;
+  if (value)
+    *value = text;
+  return false;
+}
+
+bool PlainXmlElement::getBoolAttribute(std::string_view name, bool *value) const {
+  return XmlValues::readBool(attribute(name), value);
+}
+
+// --- into a TinyXML tree ------------------------------------------------------
 
 bool parsePlainXml(const std::string &text, TiXmlDocument &document) {
   document.Clear();
-  Reader reader(text);
-  if (reader.read(document))
-    return true;
-  document.Clear();
-  return false;
+  PlainXmlTree tree;
+  if (!tree.read(text))
+    return false;
+  tree.build(document);
+  return true;
 }

@@ -3,6 +3,7 @@
 #include "gui/app/AppFolders.h"
 #include "gui/app/DebugFile.h"
 #include "gui/util/TextUtils.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 namespace {
@@ -14,14 +15,16 @@ std::string lookUp(const std::string &key, const std::string &arg1) {
 }
 
 // The text of the element's first Data child; empty when there is none.
-std::string dataText(XmlElement &cell) {
+template <typename Element> std::string dataText(Element &cell) {
   if (!cell.isValid())
     return std::string();
-  XmlElement data = cell.nextChildNamed("Data");
+  Element data = cell.nextChildNamed("Data");
   return data.isValid() ? data.getText() : std::string();
 }
 
 const std::string kVariant = "_kan";
+
+unsigned long g_revisions = 0;
 
 } // namespace
 
@@ -44,29 +47,37 @@ StringTable::StringTable(std::string path) : path_(std::move(path)) { reload(); 
 
 void StringTable::reload() {
   table_.clear();
+  revision_ = ++g_revisions;
   reportedMissing_.clear();
+  // The game's own file is plain XML, read without building a tree; the
+  // full parser takes anything else.
+  PlainXmlTree tree;
   XmlDocument doc;
-  if (doc.loadFile(path_))
+  if (tree.loadFile(path_))
+    loadRows(tree.getRootElement());
+  else if (doc.loadFile(path_))
     load(doc);
 }
 
-void StringTable::load(const XmlDocument &doc) {
+void StringTable::load(const XmlDocument &doc) { loadRows(doc.getRootElement()); }
+
+template <typename Element> void StringTable::loadRows(Element root) {
   table_.clear();
-  XmlElement root = doc.getRootElement();
+  revision_ = ++g_revisions;
   if (!root.isValid())
     return;
-  XmlElement sheet = root.nextChildNamed("Worksheet");
+  Element sheet = root.nextChildNamed("Worksheet");
   if (!sheet.isValid())
     return;
-  XmlElement rows = sheet.nextChildNamed("Table");
+  Element rows = sheet.nextChildNamed("Table");
   if (!rows.isValid())
     return;
-  for (XmlElement row = rows.nextChildNamed("Row"); row.isValid(); row = rows.nextChildNamed("Row")) {
-    XmlElement keyCell = row.nextChildNamed("Cell");
+  for (Element row = rows.nextChildNamed("Row"); row.isValid(); row = rows.nextChildNamed("Row")) {
+    Element keyCell = row.nextChildNamed("Cell");
     std::string key = dataText(keyCell);
     std::string value;
     if (keyCell.isValid()) {
-      XmlElement valueCell = row.nextChildNamed("Cell");
+      Element valueCell = row.nextChildNamed("Cell");
       value = dataText(valueCell);
     }
     if (key.empty())

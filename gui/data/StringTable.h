@@ -41,9 +41,16 @@ public:
   // character these need.
   std::vector<std::string> getAllStrings() const;
   size_t size() const { return table_.size(); }
+  // Differs after every load, across tables too: what was worked out from
+  // the texts is still good while it is the same.
+  unsigned long getRevision() const { return revision_; }
 
 private:
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void loadRows(Element root);
+
   std::string path_;
   std::map<std::string, std::string> table_;
   mutable std::set<std::string> reportedMissing_;
+  unsigned long revision_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/data/PlainXml.h"
+#include "gui/data/XmlValues.h"
 #include "gui/util/NumberUtils.h"
 
 #include <tinyxml.h>
@@ -85,24 +86,9 @@ bool tooDeep(const std::string &text, const std::string &what) {
 // beyond its end. Every text is handed over with spare NULs behind it.
 constexpr size_t kTextPadding = 32;
 
-// Parses text the way TinyXML's file loader does (line ends become LF);
-// false when TinyXML reports an error or the text nests too deeply (logged
+// Parses text as TinyXML's parser does; false when TinyXML reports an error or the text nests too deeply (logged
 // as what).
-bool parseInto(TiXmlDocument &document, std::string text, bool normaliseLineEnds, const std::string &what) {
-  if (normaliseLineEnds && text.find('\r') != std::string::npos) {
-    size_t out = 0;
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-      char c = text[i];
-      if (c == '\r') {
-        c = '\n';
-        if (i + 1 < n && text[i + 1] == '\n')
-          ++i;
-      }
-      text[out++] = c;
-    }
-    text.resize(out);
-  }
+bool parseInto(TiXmlDocument &document, std::string text, const std::string &what) {
   // The game's own files are plain enough for the quick reader.
   if (parsePlainXml(text, document))
     return true;
@@ -215,47 +201,16 @@ static const char *attributeText(const TiXmlElement *element, const std::string 
   return element ? element->Attribute(name.c_str()) : nullptr;
 }
 
-namespace {
-
-// A number attribute: missing (true) when absent or not a usable number, in
-// which case *value keeps its content and a present value is logged.
-template <typename T, typename Convert>
-bool readNumber(const XmlElement &e, const std::string &name, T *value, Convert convert) {
-  std::string text;
-  if (e.getStringAttribute(name, &text))
-    return true;
-  T v;
-  if (!convert(text, &v)) {
-    KEngine::log("XML element <%s>: attribute \"%s\" is not a usable number: \"%.64s\"",
-                 e.getName().c_str(), name.c_str(), text.c_str());
-    return true;
-  }
-  if (value)
-    *value = v;
-  return false;
-}
-
-bool parseFloatPrefix(const std::string &text, float *out) {
-  double v;
-  // A finite double beyond float's range would narrow to infinity.
-  if (!parseDoublePrefix(text, &v) || !std::isfinite(static_cast<float>(v)))
-    return false;
-  *out = static_cast<float>(v);
-  return true;
-}
-
-} // namespace
-
 bool XmlElement::getIntAttribute(const std::string &name, int *value) const {
-  return readNumber(*this, name, value, parseIntPrefix);
+  return XmlValues::number(*this, name.c_str(), attributeText(element_, name), value, XmlValues::toInt);
 }
 
 bool XmlElement::getDoubleAttribute(const std::string &name, double *value) const {
-  return readNumber(*this, name, value, parseDoublePrefix);
+  return XmlValues::number(*this, name.c_str(), attributeText(element_, name), value, XmlValues::toDouble);
 }
 
 bool XmlElement::getFloatAttribute(const std::string &name, float *value) const {
-  return readNumber(*this, name, value, parseFloatPrefix);
+  return XmlValues::number(*this, name.c_str(), attributeText(element_, name), value, XmlValues::toFloat);
 }
 
 bool XmlElement::getStringAttribute(const std::string &name, std::string *value) const {
@@ -268,14 +223,7 @@ bool XmlElement::getStringAttribute(const std::string &name, std::string *value)
 }
 
 bool XmlElement::getBoolAttribute(const std::string &name, bool *value) const {
-  const char *text = attributeText(element_, name);
-  if (!text)
-    return true;
-  if (value && std::strcmp(text, "true") == 0)
-    *value = true;
-  else if (value && std::strcmp(text, "false") == 0)
-    *value = false;
-  return false;
+  return XmlValues::readBool(attributeText(element_, name), value);
 }
 
 void XmlElement::setStringAttribute(const std::string &name, const std::string &text) {
@@ -305,9 +253,7 @@ XmlDocument::XmlDocument() : document_(new TiXmlDocument()) { keepWhiteSpace(); 
 
 XmlDocument::~XmlDocument() { delete document_; }
 
-bool XmlDocument::loadFile(const std::string &path) {
-  document_->Clear();
-  loaded_ = false;
+bool XmlDocument::readFileText(const std::string &path, std::string *text) {
   std::ifstream in(path, std::ios::binary);
   if (!in)
     return false;
@@ -319,14 +265,39 @@ bool XmlDocument::loadFile(const std::string &path) {
     bytes.append(buffer, static_cast<size_t>(in.gcount()));
   if (in.bad())
     return false;
-  loaded_ = parseInto(*document_, std::move(bytes), true, "file " + path);
+  // Line ends become LF, as TinyXML's file loader makes them.
+  if (bytes.find('\r') != std::string::npos) {
+    size_t out = 0;
+    const size_t n = bytes.size();
+    for (size_t i = 0; i < n; ++i) {
+      char c = bytes[i];
+      if (c == '\r') {
+        c = '\n';
+        if (i + 1 < n && bytes[i + 1] == '\n')
+          ++i;
+      }
+      bytes[out++] = c;
+    }
+    bytes.resize(out);
+  }
+  *text = std::move(bytes);
+  return true;
+}
+
+bool XmlDocument::loadFile(const std::string &path) {
+  document_->Clear();
+  loaded_ = false;
+  std::string text;
+  if (!readFileText(path, &text))
+    return false;
+  loaded_ = parseInto(*document_, std::move(text), "file " + path);
   return loaded_;
 }
 
 void XmlDocument::parse(const std::string &text) {
   document_->Clear();
   loaded_ = true;
-  parseInto(*document_, text, false, "text");
+  parseInto(*document_, text, "text");
 }
 
 XmlElement XmlDocument::getRootElement() const { return XmlElement(document_->FirstChildElement()); }

@@ -86,6 +86,9 @@ public:
   // Loads and parses a file; false (nothing logged) when it is missing or
   // not well-formed XML.
   bool loadFile(const std::string &path);
+  // The file's bytes as loadFile parses them (line ends made LF); false
+  // when it cannot be read.
+  static bool readFileText(const std::string &path, std::string *text);
   // Parses text in memory (an HTTP answer). Counts as loaded whatever the
   // outcome: callers detect a failed parse by an invalid root element.
   void parse(const std::string &text);

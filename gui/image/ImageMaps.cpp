@@ -3,6 +3,7 @@
 #include "gui/app/AppFolders.h"
 #include "gui/app/DebugFile.h"
 #include "gui/app/BootProgress.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ ImageMaps *g_instance = nullptr;
 
 // Reads an integer attribute into *value when it is present and lies in the
 // range a cell can hold; false when present but out of range.
-bool readCoordinate(const XmlElement &element, const char *name, int *value) {
+template <typename Element> bool readCoordinate(const Element &element, const char *name, int *value) {
   int read = *value;
   if (element.getIntAttribute(name, &read))
     return true;
@@ -42,15 +43,21 @@ void ImageMaps::destroy() {
 }
 
 ImageMaps::ImageMaps(const std::string &graphicsFolder) : folder_(graphicsFolder) {
+  const std::string path = folder_ + "imagemaps.xml";
+  // The game's own file is plain XML, read without building a tree; the
+  // full parser takes anything else.
+  PlainXmlTree tree;
   XmlDocument doc;
-  if (doc.loadFile(folder_ + "imagemaps.xml"))
-    read(doc);
+  if (tree.loadFile(path))
+    read(tree.getRootElement());
+  else if (doc.loadFile(path))
+    read(doc.getRootElement());
   loadAlwaysNeeded();
 }
 
 ImageMaps::ImageMaps(const std::string &graphicsFolder, const XmlDocument &doc) : folder_(graphicsFolder) {
   if (doc.isLoaded())
-    read(doc);
+    read(doc.getRootElement());
   loadAlwaysNeeded();
 }
 
@@ -61,10 +68,9 @@ ImageMaps::~ImageMaps() {
   cells_.clear();
 }
 
-void ImageMaps::read(const XmlDocument &doc) {
-  XmlElement root = doc.getRootElement();
+template <typename Element> void ImageMaps::read(Element root) {
   if (root.isValid())
-    for (XmlElement element = root.nextChildNamed("imagemap"); element.isValid();
+    for (Element element = root.nextChildNamed("imagemap"); element.isValid();
          element = root.nextChildNamed("imagemap"))
       readMap(element);
 
@@ -77,7 +83,7 @@ void ImageMaps::read(const XmlDocument &doc) {
   nameCell("0null", noneMap, 0);
 }
 
-void ImageMaps::readMap(XmlElement &element) {
+template <typename Element> void ImageMaps::readMap(Element &element) {
   std::string name;
   if (element.getStringAttribute("name", &name))
     return;
@@ -90,7 +96,7 @@ void ImageMaps::readMap(XmlElement &element) {
   element.getIntAttribute("height", &height);
   map->setSize(width, height);
 
-  for (XmlElement child = element.nextChild(); child.isValid(); child = element.nextChild()) {
+  for (Element child = element.nextChild(); child.isValid(); child = element.nextChild()) {
     std::string kind = child.getName();
     if (kind == "cellgrid" || kind == "cellgridpadded") {
       int w = 0, h = 0, number = -1;

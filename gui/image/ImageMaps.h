@@ -12,7 +12,6 @@
 #include <vector>
 
 class XmlDocument;
-class XmlElement;
 
 // One cell of one map. Callers make it current right before drawing or
 // measuring through its map.
@@ -68,8 +67,9 @@ public:
   void reloadNeeded();
 
 private:
-  void read(const XmlDocument &doc);
-  void readMap(XmlElement &element);
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void read(Element root);
+  template <typename Element> void readMap(Element &element);
   void addMap(std::unique_ptr<ImageMap> map);
   void nameCell(const std::string &name, ImageMap *map, int index);
   void loadAlwaysNeeded();

@@ -43,6 +43,19 @@ KWindowSDL *g_engineWindow = nullptr;
 KGraphicSDL *g_bootPicture = nullptr;
 constexpr int kBootStepsToFull = 17;
 
+// What the last boot frame left on the screen. A software renderer keeps
+// what it presented, so while nothing else has presented since (and the
+// screen and view are the same) the next frame only adds the bar's new
+// part; anything else draws the whole frame.
+struct BootFrame {
+  const KWindowSDL *window = nullptr;
+  SDL_Renderer *renderer = nullptr;
+  unsigned long presents = 0;
+  int width = 0, height = 0, outputWidth = 0, outputHeight = 0;
+  int bar = -1;
+};
+BootFrame g_bootFrame;
+
 struct Insets {
   int left = 0, bottom = 0, right = 0, top = 0;
 };
@@ -237,6 +250,8 @@ Manager::~Manager() {
   platformServices_ = nullptr;
   delete g_bootPicture;
   g_bootPicture = nullptr;
+  // A later window, even at the same address, starts with a whole frame.
+  g_bootFrame = BootFrame();
 
   debugLog("Delete root");
   delete root_;
@@ -315,6 +330,22 @@ Manager::~Manager() {
 
 void Manager::stepBootProgress() { BootProgress::step(); }
 
+namespace {
+
+bool keepsBootFrame(const BootFrame &last, const BootFrame &now) {
+  if (last.window != now.window || last.renderer != now.renderer || last.presents != now.presents ||
+      last.width != now.width || last.height != now.height || last.outputWidth != now.outputWidth ||
+      last.outputHeight != now.outputHeight || last.bar < 0 || now.bar < last.bar)
+    return false;
+  if (!now.window->isSoftwareRenderer() || SDL_GetRenderTarget(now.renderer) != nullptr)
+    return false;
+  const KViewTransform &view = now.window->getViewTransform();
+  return KWindowSDL::getGraphicsWindow() == now.window && view.a == 1 && view.b == 0 && view.tx == 0 &&
+         view.c == 0 && view.d == 1 && view.ty == 0;
+}
+
+} // namespace
+
 void Manager::drawBootProgress(int steps) {
   // Only a window the shell opened shows the bar.
   if (!g_engineWindow || !g_engineWindow->getRenderer())
@@ -327,19 +358,37 @@ void Manager::drawBootProgress(int steps) {
     g_bootPicture = KEngine::createGraphic();
   if (!g_bootPicture)
     return;
-  g_bootPicture->fillRect(0, 0, w, h, 0, 0, 0, 1);
-  Colour track("878787");
-  Colour bar("e4e4e4");
-  HGUI::loadingText().draw(track.r, track.g, track.b);
-  g_bootPicture->fillRect(x0, h - 40, x0 + 750, h - 20, track.r, track.g, track.b, 1);
-  int n = static_cast<int>(std::floor(p * 748 + 0.5));
-  g_bootPicture->fillRect(x0 + 1, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
+  const Colour track("878787");
+  const Colour bar("e4e4e4");
+  const int n = static_cast<int>(std::floor(p * 748 + 0.5));
+  BootFrame now;
+  now.window = g_engineWindow;
+  now.renderer = g_engineWindow->getRenderer();
+  now.presents = g_engineWindow->getPresentCount();
+  now.width = w;
+  now.height = h;
+  SDL_GetRendererOutputSize(now.renderer, &now.outputWidth, &now.outputHeight);
+  now.bar = n;
+  if (keepsBootFrame(g_bootFrame, now)) {
+    if (n > g_bootFrame.bar)
+      g_bootPicture->fillRect(x0 + 1 + g_bootFrame.bar, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
+  } else {
+    g_bootPicture->fillRect(0, 0, w, h, 0, 0, 0, 1);
+    HGUI::loadingText().draw(track.r, track.g, track.b);
+    g_bootPicture->fillRect(x0, h - 40, x0 + 750, h - 20, track.r, track.g, track.b, 1);
+    g_bootPicture->fillRect(x0 + 1, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
+  }
   g_engineWindow->flipBackBuffer(false);
+  now.presents = g_engineWindow->getPresentCount();
+  g_bootFrame = now;
 }
 
 int Manager::getBootStepCount() { return BootProgress::count(); }
 
-void Manager::resetBootProgress() { BootProgress::reset(); }
+void Manager::resetBootProgress() {
+  BootProgress::reset();
+  g_bootFrame = BootFrame();
+}
 
 // --- screen information and insets -----------------------------------------------
 

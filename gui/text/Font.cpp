@@ -21,12 +21,22 @@ Font::~Font() { delete text_; }
 
 void Font::loadTrueTypeFont(const std::string &path, float kerning) {
   // Every character any text of the program uses goes into the glyph pages.
-  std::vector<std::string> strings = StringTable::getInstance()->getAllStrings();
-  std::vector<const char *> pointers;
-  pointers.reserve(strings.size());
-  for (const std::string &s : strings)
-    pointers.push_back(s.c_str());
-  KTrueText::buildGlyphSet(static_cast<int>(pointers.size()), pointers.data(), 1);
+  // The set is worked out again only when the texts (or the set) changed
+  // since the last font: the fonts load one after another from one table.
+  static bool built = false;
+  static unsigned long builtRevision = 0, builtSerial = 0;
+  const StringTable *table = StringTable::getInstance();
+  if (!built || table->getRevision() != builtRevision || KTrueText::getGlyphSetSerial() != builtSerial) {
+    std::vector<std::string> strings = table->getAllStrings();
+    std::vector<const char *> pointers;
+    pointers.reserve(strings.size());
+    for (const std::string &s : strings)
+      pointers.push_back(s.c_str());
+    KTrueText::buildGlyphSet(static_cast<int>(pointers.size()), pointers.data(), 1);
+    built = true;
+    builtRevision = table->getRevision();
+    builtSerial = KTrueText::getGlyphSetSerial();
+  }
 
   fileName_ = path;
   DebugFile *log = DebugFile::getInstance();

@@ -89,25 +89,84 @@ std::string doubleToString(double x) {
   return std::string(buf, res.ptr);
 }
 
-bool parseIntPrefix(const std::string &text, int *out) {
-  const char *begin = text.c_str();
-  char *end = nullptr;
-  errno = 0;
-  long long v = strtoll_l(begin, &end, 10, cLocale());
-  if (end == begin || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Plain "[-+]digits" the quick way; the rest goes to strtoll_l.
+bool quickInt(const char *p, long long *v) {
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  long long n = 0;
+  int digits = 0;
+  for (; isDigit(*p); ++p, ++digits) {
+    if (digits == 18)
+      return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (digits == 0)
+    return false;
+  *v = negative ? -n : n;
+  return true;
+}
+
+// Plain "[-+]digits[.digits]" of up to 15 digits, as strtod reads it: the
+// digits are exact in a double and so is the power of ten, and one
+// division rounds correctly. Exponents, hex, "inf", "nan" and leading
+// white space go to strtod_l.
+bool quickDouble(const char *p, double *v) {
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+')
+    ++p;
+  long long n = 0;
+  int digits = 0, decimals = 0;
+  for (; isDigit(*p) && digits <= 15; ++p, ++digits)
+    n = n * 10 + (*p - '0');
+  if (*p == '.')
+    for (++p; isDigit(*p) && digits <= 15; ++p, ++digits, ++decimals)
+      n = n * 10 + (*p - '0');
+  const char c = *p;
+  if (digits == 0 || digits > 15 || c == 'e' || c == 'E' || c == 'x' || c == 'X' || isDigit(c))
+    return false;
+  const double magnitude = static_cast<double>(n) / kPowers[decimals];
+  *v = negative ? -magnitude : magnitude;
+  return true;
+}
+
+} // namespace
+
+bool parseIntText(const char *text, int *out) {
+  long long v = 0;
+  if (!quickInt(text, &v)) {
+    char *end = nullptr;
+    errno = 0;
+    v = strtoll_l(text, &end, 10, cLocale());
+    if (end == text || errno == ERANGE)
+      return false;
+  }
+  if (v < INT_MIN || v > INT_MAX)
     return false;
   if (out)
     *out = static_cast<int>(v);
   return true;
 }
 
-bool parseDoublePrefix(const std::string &text, double *out) {
-  const char *begin = text.c_str();
-  char *end = nullptr;
-  double v = strtod_l(begin, &end, cLocale());
-  if (end == begin || !std::isfinite(v))
-    return false;
+bool parseDoubleText(const char *text, double *out) {
+  double v = 0.0;
+  if (!quickDouble(text, &v)) {
+    char *end = nullptr;
+    v = strtod_l(text, &end, cLocale());
+    if (end == text || !std::isfinite(v))
+      return false;
+  }
   if (out)
     *out = v;
   return true;
 }
+
+bool parseIntPrefix(const std::string &text, int *out) { return parseIntText(text.c_str(), out); }
+
+bool parseDoublePrefix(const std::string &text, double *out) { return parseDoubleText(text.c_str(), out); }

@@ -65,3 +65,7 @@ bool parseIntPrefix(const std::string &text, int *out);
 // Reads a leading real the way "%lf" does. False, with *out untouched, when
 // the text does not begin with a number or the number is not finite.
 bool parseDoublePrefix(const std::string &text, double *out);
+
+// The same two over a NUL-terminated text.
+bool parseIntText(const char *text, int *out);
+bool parseDoubleText(const char *text, double *out);

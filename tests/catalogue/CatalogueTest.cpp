@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 #include <memory>
 #include <sstream>
 #include <string>
@@ -477,6 +480,29 @@ TEST(CatalogueNotation, ReadsCallsRulesAndGroups) {
   EXPECT_EQ("VisualRepGoo", groups[2].kind);
   EXPECT_EQ("imageCell", groups[3].kind);
   EXPECT_EQ("x", groups[3].calls[0].args[0].text);
+}
+
+// Numbers keep their text and the value strtod gives it, in calls and in
+// tuples alike, whatever the locale-free reader makes of the form.
+TEST(CatalogueNotation, NumbersReadAsStrtodReadsThem) {
+  const char *numbers[] = {"0.025", "-3",  ".5",   "1000000", "0.281", "2.",  "1e3",
+                           "0x10",  "1.5.2", "007", "3px",    "1e999", "-0.0", "12345678901234567890"};
+  for (const char *number : numbers) {
+    SCOPED_TRACE(number);
+    std::string error;
+    const std::string text = number;
+    auto calls = Notation::parseCalls("`setSpeed` " + text + "; `setColour` (" + text + ", 1, 1, 1)",
+                                      error);
+    EXPECT_EQ("", error);
+    ASSERT_EQ(2u, calls.size());
+    ASSERT_EQ(NotationValue::Number, calls[0].args[0].kind);
+    EXPECT_EQ(text, calls[0].args[0].text);
+    const double expected = std::strtod(number, nullptr);
+    EXPECT_EQ(expected, calls[0].args[0].number);
+    EXPECT_EQ(std::signbit(expected), std::signbit(calls[0].args[0].number));
+    ASSERT_EQ(NotationValue::Tuple, calls[1].args[0].kind);
+    EXPECT_EQ(expected, calls[1].args[0].tuple[0]);
+  }
 }
 
 TEST(CatalogueNotation, MalformedCellsReportAndStop) {

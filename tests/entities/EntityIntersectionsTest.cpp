@@ -1,7 +1,9 @@
 #include "entities/intersections/EntityIntersections.h"
+#include "entities/intersections/PlainIntersections.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 #include "tests/engine/EngineLogCapture.h"
+#include "tests/entities/IntersectionValues.h"
 #include "tests/entities/StoreTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "world/element/BodyLink.h"
@@ -74,22 +76,42 @@ protected:
     ImageMaps::destroy();
     EntitySingletonsFixture::TearDown();
   }
+  // Through the general XML reader, or as text (which the quick reader
+  // takes when it is plain).
   bool read(const std::string &entries) {
-    XmlDocument doc;
-    doc.parse("<entityintersections>" + entries + "</entityintersections>");
+    const std::string text = "<entityintersections>" + entries + "</entityintersections>";
     EntityIntersections reader(*store);
+    if (asText)
+      return reader.readText(text);
+    XmlDocument doc;
+    doc.parse(text);
     return reader.read(doc);
   }
 
+  bool asText = false;
   testsupport::TempDir dir;
   std::unique_ptr<ElementEntityDefs> store;
   ElementEntityPtr ant;
 };
 
+// The same cases through both readers.
+class IntersectionsEitherWay : public Intersections, public ::testing::WithParamInterface<bool> {
+protected:
+  void SetUp() override {
+    Intersections::SetUp();
+    asText = GetParam();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Readers, IntersectionsEitherWay, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                           return info.param ? std::string("Text") : std::string("Tree");
+                         });
+
 // One attribute at a time; every other attribute is absent. The size values
 // keep the builder's value unless given a positive number; every other value
 // takes the given number or else its default.
-TEST_F(Intersections, EachAttributeAgainstAbsentZeroNanNegativeAndHugeValues) {
+TEST_P(IntersectionsEitherWay, EachAttributeAgainstAbsentZeroNanNegativeAndHugeValues) {
   using Get = std::function<double(const ElementEntity &)>;
   const std::map<std::string, Get> get = {
       {"coverage", [](const ElementEntity &e) { return e.getCoverage(); }},
@@ -182,7 +204,7 @@ TEST_F(Intersections, EachAttributeAgainstAbsentZeroNanNegativeAndHugeValues) {
   }
 }
 
-TEST_F(Intersections, EntryWithOnlyANameResetsTheShadowAndKeepsTheSizes) {
+TEST_P(IntersectionsEitherWay, EntryWithOnlyANameResetsTheShadowAndKeepsTheSizes) {
   LogCapture logged;
   ASSERT_TRUE(read(R"(<entitydef name="ant_base"/>)"));
   EXPECT_DOUBLE_EQ(ant->getCoverage(), 0.45);
@@ -201,7 +223,7 @@ TEST_F(Intersections, EntryWithOnlyANameResetsTheShadowAndKeepsTheSizes) {
   EXPECT_NE(logged.lines[0].find("ant_base"), std::string::npos);
 }
 
-TEST_F(Intersections, ProblemsAreLoggedOnceForEachDefinition) {
+TEST_P(IntersectionsEitherWay, ProblemsAreLoggedOnceForEachDefinition) {
   store->add(base("bee_base"));
   LogCapture logged;
   ASSERT_TRUE(read(R"(
@@ -219,7 +241,7 @@ TEST_F(Intersections, ProblemsAreLoggedOnceForEachDefinition) {
   EXPECT_NE(bee->getShadowShape(), nullptr);
 }
 
-TEST_F(Intersections, ShadowCellNameThatIsNoCellGivesNoCell) {
+TEST_P(IntersectionsEitherWay, ShadowCellNameThatIsNoCellGivesNoCell) {
   ant->setShadowShape(ImageMaps::getInstance()->getCell("shadow_round"));
   ASSERT_TRUE(
       read(R"(<entitydef name="ant_base" shadowtype="shape" shadowshape="shadow_square"/>)"));
@@ -227,13 +249,13 @@ TEST_F(Intersections, ShadowCellNameThatIsNoCellGivesNoCell) {
   EXPECT_EQ(ant->getShadowShape(), nullptr);
 }
 
-TEST_F(Intersections, LockedCoverageStays) {
+TEST_P(IntersectionsEitherWay, LockedCoverageStays) {
   ant->setCoverageFixed(0.8);
   ASSERT_TRUE(read(R"(<entitydef name="ant_base" coverage="0.3"/>)"));
   EXPECT_DOUBLE_EQ(ant->getCoverage(), 0.8);
 }
 
-TEST_F(Intersections, OnlyNamedStoredDefinitionsChangeAndVariantsMadeLaterInherit) {
+TEST_P(IntersectionsEitherWay, OnlyNamedStoredDefinitionsChangeAndVariantsMadeLaterInherit) {
   ElementEntityPtr bee = base("bee_base");
   giveBuilderValues(*bee);
   store->add(bee);
@@ -257,7 +279,7 @@ TEST_F(Intersections, OnlyNamedStoredDefinitionsChangeAndVariantsMadeLaterInheri
 
 // Shapes are handed on only when they could become a Box2D fixture; the
 // ones kept make a body in a real world.
-TEST_F(Intersections, ShapesThatCanNeverBeFixturesAreLeftOutAndLogged) {
+TEST_P(IntersectionsEitherWay, ShapesThatCanNeverBeFixturesAreLeftOutAndLogged) {
   LogCapture logged;
   ASSERT_TRUE(read(R"(
     <entitydef name="ant_base" coverage="0.5" natwidth="10" natheight="10" ar="1" natdiam="14">
@@ -294,7 +316,7 @@ TEST_F(Intersections, ShapesThatCanNeverBeFixturesAreLeftOutAndLogged) {
   BodyLink::destroyBody(&world, body);
 }
 
-TEST_F(Intersections, DegenerateSmallShapeIsLeftOut) {
+TEST_P(IntersectionsEitherWay, DegenerateSmallShapeIsLeftOut) {
   ASSERT_TRUE(read(R"(
     <entitydef name="ant_base">
       <smallshape type="poly"><p x="0" y="0"/><p x="1" y="0"/></smallshape>
@@ -302,7 +324,7 @@ TEST_F(Intersections, DegenerateSmallShapeIsLeftOut) {
   EXPECT_FALSE(ant->getShapeSet()->smallShape);
 }
 
-TEST_F(Intersections, RepeatedEntryAppliesAgainButAddsItsShapesOnce) {
+TEST_P(IntersectionsEitherWay, RepeatedEntryAppliesAgainButAddsItsShapesOnce) {
   LogCapture logged;
   ASSERT_TRUE(read(R"(
     <entitydef name="ant_base" natwidth="20" shadowtype="self"/>
@@ -318,6 +340,76 @@ TEST_F(Intersections, RepeatedEntryAppliesAgainButAddsItsShapesOnce) {
   EXPECT_EQ(ant->getShapeSet()->shapes.size(), 1u);
   // Two entries with missing sizes, and the repeat that brought shapes.
   EXPECT_EQ(logged.lines.size(), 3u);
+}
+
+// The quick reader takes the file as the tools write it and leaves every
+// other text to the general reader; either way the definitions come out
+// the same, with the same log lines.
+TEST_F(Intersections, QuickReaderAgreesWithTheGeneralOneOrGivesUp) {
+  const std::string shapes =
+      R"(<shape type="poly"><p x="0.39" y="0"/><p x="-0.2" y="0.17"/><p y="-0.17" x="-0.2"/></shape>)"
+      R"(<shape type="circle" x="0.1" radius="0.25"/><smallshape type="circle" radius="0.3"/>)"
+      R"(<smallshape type="poly"><p x="1" y="1"/></smallshape>)";
+  const struct {
+    const char *what;
+    std::string text;
+    bool quick;
+  } cases[] = {
+      {"plain", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entityintersections>\n  <entitydef "
+                "name=\"ant_base\" coverage=\"0.25\" natwidth=\"40\" ar=\"2\" shadowtype=\"shape\" "
+                "shadoffx=\"-1.5\">" + shapes + "</entitydef>\n</entityintersections>\n", true},
+      {"other elements and names", "<root><other name='ant_base' coverage='9'><entitydef "
+                "name='ant_base' natdiam='5'/></other><entitydef name='nobody'/><entitydef "
+                "natheight='7'/><entitydef name='ant_base' natheight='7'><extra><shape type='poly'/>"
+                "</extra></entitydef></root>", true},
+      {"TinyXML's declaration", "<?xml version=\"1.0\" ?><e><entitydef name=\"ant_base\" "
+                "coverage=\"0.5\"/></e>", true},
+      {"exponent numbers", "<e><entitydef name=\"ant_base\" coverage=\"2.5e-1\" natwidth=\"0x20\">"
+                "<shape type=\"circle\" radius=\"1e-1\" x=\"  .5\"/></entitydef></e>", true},
+      {"comment", "<e><!-- c --><entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", false},
+      {"entity in a value", "<e><entitydef name=\"ant&amp;base\"/><entitydef name=\"ant_base\" "
+                "shadowtype=\"self\"/></e>", false},
+      {"line ends", "<e>\r\n<entitydef name=\"ant_base\" coverage=\"0.5\"/>\r\n</e>", false},
+      {"repeated attribute", "<e><entitydef name=\"ant_base\" coverage=\"0.5\" coverage=\"0.6\"/></e>",
+                false},
+      {"unknown shape", "<e><entitydef name=\"ant_base\"><shape type=\"square\"/>" + shapes +
+                "</entitydef></e>", false},
+      {"shape number that is none", "<e><entitydef name=\"ant_base\">" + shapes +
+                "<shape type=\"poly\"><p x=\"a\" y=\"1\"/></shape></entitydef></e>", false},
+      {"text", "<e>words<entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", false},
+      {"other declaration", "<?xml version=\"1.0\" standalone=\"yes\"?><e><entitydef "
+                "name=\"ant_base\" coverage=\"0.5\"/></e>", false},
+      {"cut", "<e><entitydef name=\"ant_base\" coverage=\"0.5\"/>", false},
+      {"no root", "  ", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    PlainIntersections plain;
+    EXPECT_EQ(plain.read(c.text), c.quick);
+    std::string values[2];
+    size_t lines[2];
+    bool results[2];
+    for (int way = 0; way < 2; ++way) {
+      ElementEntityDefs own;
+      ElementEntityPtr e = base("ant_base");
+      giveBuilderValues(*e);
+      own.add(e);
+      LogCapture logged;
+      EntityIntersections reader(own);
+      if (way == 0) {
+        results[way] = reader.readText(c.text);
+      } else {
+        XmlDocument doc;
+        doc.parse(c.text);
+        results[way] = reader.read(doc);
+      }
+      lines[way] = logged.lines.size();
+      values[way] = testsupport::intersectionValues(*e);
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(values[0], values[1]);
+    EXPECT_EQ(lines[0], lines[1]);
+  }
 }
 
 TEST_F(Intersections, MissingCutOrEmptyFilesChangeNothing) {

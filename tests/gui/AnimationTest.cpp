@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -626,6 +627,56 @@ TEST_F(AnimationDefsXml, OneBootStepPerTwoHundredDefinitions) {
   auto defs = parse(text);
   EXPECT_EQ(Manager::getBootStepCount() - before, 2);
   EXPECT_EQ(defs->size(), 225u);
+}
+
+// Everything a definition holds, as text.
+std::string describe(const AnimationDefs &defs, const std::string &name) {
+  const AnimationDef *d = defs.find(name);
+  if (!d)
+    return name + ": none\n";
+  std::ostringstream out;
+  out << name << ": " << d->getTime() << " " << d->isLooping() << " " << d->getPriority() << " " << d->getCenterX()
+      << " " << d->getCenterY() << " " << d->getExtentX1() << " " << d->getExtentX2() << " " << d->getExtentY1()
+      << " " << d->getExtentY2() << "\n";
+  for (int i = 0; i < d->getFrameCount(); ++i) {
+    const AnimationFrame *f = d->getFrame(i);
+    out << "  " << f->map << " " << f->cellRef << " " << f->cell << " " << f->fraction << " " << f->weight << " "
+        << f->flipX << f->flipY << " " << f->offsetX << " " << f->offsetY << " " << f->angle << " " << f->scale << " "
+        << f->opacity << " " << f->interpolate << f->smoothIn << f->smoothOut << " " << f->priority << "\n";
+  }
+  return out.str();
+}
+
+// The game's file is read without a TinyXML tree; what it reads, and what
+// it logs, is what the tree gives. A file the quick reader leaves alone
+// (a comment) still reads through the full parser.
+TEST_F(AnimationDefsXml, TheFileReadsAsTheParsedDocument) {
+  const std::string defs = R"(
+    <animationdef name="walk" imagemap="walk" looping="true" priority="2" centerx="0.25" centery="1"
+                  extentx1="-3" extentx2="4" extenty1="-5" extenty2="6" time="0.8">
+      <frame cell="1" time="3" flipx="true" offsetx="1.5" offsety="-2.125" angle="10" scale="2" opacity="0.5"
+             interpolate="true" smoothin="true" smoothout="false" priority="9"/>
+      <note cell="3"><frame cell="2"/></note>
+      <frame cellname="other_0" cell="2" imagemap="walk" time="0.333333"/>
+      <frame cell="9" imagemap="nomap" scale="1e3" angle="oops" time="-1"/>
+      <frame cell=" 2" offsetx="+.5" offsety="0x10" time="2.5e-1"/>
+    </animationdef>
+    <animationdef name="a&amp;b" time="0"><frame cellname="walk_&lt;"/><frame cell="1"/></animationdef>
+    <animationdef name="empty"/>)";
+  const std::vector<std::string> names = {"walk", "a&b", "empty", "none"};
+  for (const std::string &comment : {std::string(), std::string("<!-- full parser -->")}) {
+    ASSERT_TRUE(testsupport::writeFile(dir.file("animationdefs.xml"),
+                                       "<animationdefs>" + comment + defs + "</animationdefs>"));
+    logged.lines.clear();
+    AnimationDefs fromFile(dir.path() + "/");
+    const std::string fileLog = log();
+    logged.lines.clear();
+    auto fromDocument = parse(defs);
+    EXPECT_EQ(fileLog, log()) << comment;
+    EXPECT_EQ(fromFile.size(), 3u) << comment;
+    for (const std::string &name : names)
+      EXPECT_EQ(describe(fromFile, name), describe(*fromDocument, name)) << comment;
+  }
 }
 
 TEST_F(AnimationDefsXml, TheRegistryReadsTheAssetsFolderOnce) {

@@ -256,6 +256,36 @@ TEST_F(FontTable, GlyphSetComesFromTheStringTable) {
   EXPECT_GT(font.getStringWidth("\xCE\xA9"), 0);
 }
 
+// Fonts loaded one after another share the set worked out from the table;
+// a table loaded anew, or a set built by anyone else, gives the next font
+// the table's set again.
+TEST_F(FontTable, GlyphSetFollowsTheTableAcrossFonts) {
+  auto loadTable = [](const std::string &text) {
+    XmlDocument doc;
+    doc.parse("<Workbook><Worksheet><Table><Row><Cell><Data>k</Data></Cell><Cell><Data>" + text +
+              "</Data></Cell></Row></Table></Worksheet></Workbook>");
+    StringTable::getInstance()->load(doc);
+  };
+  auto hasOmega = [] {
+    for (int i = 0; i < KTrueText::getGlyphSetSize(); ++i)
+      if (KTrueText::getGlyphSetCodePoint(i) == 0x3A9)
+        return true;
+    return false;
+  };
+  loadTable("plain");
+  Font first, second;
+  first.loadTrueTypeFont(folder.file("ar.mf"), 0);
+  EXPECT_FALSE(hasOmega());
+  loadTable("\xCE\xA9");
+  second.loadTrueTypeFont(folder.file("ar.mf"), 0);
+  EXPECT_TRUE(hasOmega());
+  KTrueText::buildGlyphSet(0, nullptr, 1);
+  EXPECT_FALSE(hasOmega());
+  Font third;
+  third.loadTrueTypeFont(folder.file("of.mf"), 0);
+  EXPECT_TRUE(hasOmega());
+}
+
 TEST_F(FontTable, SingletonUsesTheFontsFolder) {
   Fonts *fonts = Fonts::getInstance();
   EXPECT_EQ(Fonts::getInstance(), fonts);

@@ -441,6 +441,44 @@ TEST_F(ManagerShellTest, BootBarFillsInSeventeenStepsAndStopsWhenWindowsAreFound
   EXPECT_GE(indexOf(fakehost::calls(), "LoadingText::destroyInstance"), 0);
 }
 
+// A boot frame that builds on the last one shows what a whole frame shows;
+// after anything else was presented the next frame is whole again.
+TEST_F(ManagerShellTest, BootFramesBuiltOnTheLastShowTheWholeFrame) {
+  constexpr int kW = 801, kH = 200;
+  fakehost::settings().setDisplay(kW, kH, 32, true, false);
+  Manager *m = open();
+  KWindowSDL *window = m->getEngineWindow();
+  SDL_Renderer *renderer = window->getRenderer();
+  auto capture = [&] {
+    std::vector<uint32_t> pixels(size_t(kW * kH));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4), 0);
+    return pixels;
+  };
+  auto presentRed = [&] {
+    SDL_SetRenderDrawColor(renderer, 255, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    window->flipBackBuffer(false);
+  };
+  for (int steps : {1, 5, 17, 19}) {
+    Manager::resetBootProgress();
+    presentRed();
+    for (int i = 0; i < steps; ++i)
+      Manager::stepBootProgress();
+    const std::vector<uint32_t> built = capture();
+    Manager::resetBootProgress();
+    for (int i = 0; i < steps - 1; ++i)
+      Manager::stepBootProgress();
+    presentRed();
+    Manager::stepBootProgress();
+    const std::vector<uint32_t> whole = capture();
+    EXPECT_TRUE(built == whole) << steps << " steps";
+    graphictest::Screen screen(renderer, kW, kH, "bootbar_whole_" + std::to_string(steps) + ".png");
+    EXPECT_EQ(screen.at(10, 10).r, 0) << steps; // no red left
+    EXPECT_EQ(screen.at(25, kH - 30).r, 0x87) << steps;
+    EXPECT_EQ(screen.at(26, kH - 30).r, 0xe4) << steps;
+  }
+}
+
 TEST_F(ManagerShellTest, FindsMainWindowsAndTopLevelWindowsByName) {
   Manager *m = open();
   HGUI::Window game, options, grandchild;

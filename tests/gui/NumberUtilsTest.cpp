@@ -8,7 +8,11 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -101,6 +105,36 @@ TEST(NumberText, ParsesLeadingNumbersAndRejectsTheRest) {
     EXPECT_EQ(parseDoublePrefix(c.text, &v), c.ok) << c.text;
     EXPECT_EQ(v, c.ok ? c.value : -1) << c.text;
   }
+}
+
+// The quick reading of plain decimals gives exactly what strtod gives,
+// down to the last bit, and leaves every other form to it.
+TEST(NumberText, PlainDecimalsReadExactlyAsStrtod) {
+  std::vector<std::string> texts = {"0.1",      "-0.000000", "+7",      "123456789012345", "1234567890123456",
+                                    "0.3000000000000000", "9007199254740993", "1.e5", "0x1p3", "007.50x",
+                                    "1.5.5",    "-.5",       "2.500000px", "99999999999999.9", "4.35", "0.000001"};
+  char buffer[64];
+  for (int i = -2000; i <= 2000; ++i) {
+    std::snprintf(buffer, sizeof buffer, "%f", i * 0.731);
+    texts.emplace_back(buffer);
+    std::snprintf(buffer, sizeof buffer, "%.3f", i / 7.0);
+    texts.emplace_back(buffer);
+  }
+  for (const std::string &text : texts) {
+    double quick = -1;
+    const bool ok = parseDoublePrefix(text, &quick);
+    char *end = nullptr;
+    const double full = std::strtod(text.c_str(), &end);
+    ASSERT_EQ(ok, end != text.c_str()) << text;
+    EXPECT_EQ(std::memcmp(&quick, &full, sizeof full), 0) << text << ": " << quick << " / " << full;
+  }
+  int n = 0;
+  EXPECT_TRUE(parseIntPrefix("-2147483648", &n));
+  EXPECT_EQ(n, INT_MIN);
+  EXPECT_FALSE(parseIntPrefix("2147483648", &n));
+  EXPECT_FALSE(parseIntPrefix("99999999999999999999", &n));
+  EXPECT_TRUE(parseIntPrefix("+12x", &n));
+  EXPECT_EQ(n, 12);
 }
 
 TEST(NumberText, IgnoresACommaDecimalLocale) {

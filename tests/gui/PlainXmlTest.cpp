@@ -27,6 +27,24 @@ std::string dump(const TiXmlNode *node) {
   return out;
 }
 
+// The flat tree's views answer as the TinyXML tree's elements: names,
+// texts, children in order, attribute values and absent attributes.
+void expectSameView(const TiXmlElement *full, PlainXmlElement quick, const std::string &where) {
+  ASSERT_TRUE(quick.isValid()) << where;
+  EXPECT_EQ(quick.getName(), full->ValueStr()) << where;
+  const TiXmlNode *first = full->FirstChild();
+  EXPECT_EQ(quick.getText(), first && first->ToText() ? first->ValueStr() : std::string()) << where;
+  for (const TiXmlAttribute *a = full->FirstAttribute(); a; a = a->Next()) {
+    const char *value = quick.attribute(a->Name());
+    ASSERT_NE(value, nullptr) << where << " " << a->Name();
+    EXPECT_EQ(std::string(value), a->ValueStr()) << where;
+  }
+  EXPECT_EQ(quick.attribute("zz"), nullptr) << where;
+  for (const TiXmlElement *c = full->FirstChildElement(); c; c = c->NextSiblingElement())
+    expectSameView(c, quick.nextChild(), where);
+  EXPECT_FALSE(quick.nextChild().isValid()) << where;
+}
+
 // What TinyXML's own parser makes of the text, as XmlDocument hands it over.
 std::string fullParse(const std::string &text, bool *ok) {
   TiXmlBase::SetCondenseWhiteSpace(false);
@@ -50,6 +68,9 @@ void expectSameTree(const std::string &text, bool quick) {
   const std::string full = fullParse(text, &ok);
   EXPECT_TRUE(ok) << text;
   EXPECT_EQ(dump(&document), full) << text;
+  PlainXmlTree tree;
+  ASSERT_TRUE(tree.read(text)) << text;
+  expectSameView(document.RootElement(), tree.getRootElement(), text);
 }
 
 TEST(PlainXmlTest, BuildsTheSameTreeAsTheFullParser) {
@@ -135,6 +156,9 @@ TEST(PlainXmlTest, TheGeneratedFilesReadTheSameEitherWay) {
     bool ok = false;
     EXPECT_EQ(dump(&document), fullParse(text, &ok)) << entry.path();
     EXPECT_TRUE(ok) << entry.path();
+    PlainXmlTree tree;
+    ASSERT_TRUE(tree.read(text)) << entry.path();
+    expectSameView(document.RootElement(), tree.getRootElement(), entry.path().string());
   }
   EXPECT_GT(files, 5);
   EXPECT_EQ(quick, files);

@@ -1,9 +1,8 @@
 // Every one-player level of the level table, played headless at full speed
 // by the steering bot through the game's own start-up and update ticks
 // (nothing drawn). Each level's time is reported against its medal times
-// (or how far the goo grew); a level must be won within its time limit once
-// the generated levels are meant to be winnable. Levels whose files are not
-// in the assets folder are skipped.
+// (or how far the goo grew); a level must be won within its time limit.
+// Levels whose files are not in the assets folder are skipped.
 #include <gtest/gtest.h>
 
 #include "engine/platform/KRandom.h"
@@ -40,8 +39,9 @@
 
 namespace {
 
-// Switched on once the generated levels are balanced for the bot.
-constexpr bool kEveryLevelWinnable = false;
+// The bot wins every generated level: one it cannot win within the limit
+// is a fault of the level's content (switched off only while rebalancing).
+constexpr bool kEveryLevelWinnable = true;
 
 // Start-up seeds the game's generator from the clock; the runs seed it
 // again so that a level plays the same way every time.
@@ -174,8 +174,8 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
               level.bronze, level.limit, victory ? medal : "-", partIndex + 1, parts, largest,
               part ? part->getTriggerArea() : 0.0, bot.getTargetsChosen(), bot.getTargetsGivenUp());
   RecordProperty("seconds", std::to_string(seconds));
-  // The level plays; whether the bot wins it is reported above and only
-  // fails the test once every generated level is meant to be winnable.
+  // The level plays; whether the bot wins it is reported above and fails
+  // the test unless switched off.
   EXPECT_GT(seconds, 1.0) << level.id << ": the level never ran";
   if (kEveryLevelWinnable) {
     EXPECT_FALSE(defeat) << level.id << ": the goo was eaten";

@@ -14,6 +14,7 @@ const uint32_t kByteOrderMark = 0xFEFF;
 struct GlyphSet {
   int encoding = 0;
   std::vector<uint32_t> codePoints;
+  unsigned long serial = 0;
   GlyphSet() {
     for (uint32_t c = 32; c <= 255; ++c)
       codePoints.push_back(c);
@@ -176,6 +177,7 @@ uint32_t KTrueText::getNextCodePoint(int encoding, const char *text, long *posit
 
 bool KTrueText::buildGlyphSet(int count, const char *const *texts, int encoding) {
   GlyphSet &set = glyphSet();
+  ++set.serial;
   set.encoding = encoding;
   set.codePoints.clear();
   set.codePoints.push_back(kReplacement);
@@ -206,6 +208,8 @@ bool KTrueText::buildGlyphSet(int count, const char *const *texts, int encoding)
   std::sort(set.codePoints.begin(), set.codePoints.end());
   return complete;
 }
+
+unsigned long KTrueText::getGlyphSetSerial() { return glyphSet().serial; }
 
 int KTrueText::getGlyphSetSize() { return static_cast<int>(glyphSet().codePoints.size()); }
 

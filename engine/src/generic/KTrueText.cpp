@@ -436,9 +436,22 @@ KGraphicSDL *KTrueText::getPage(int index) {
     page.graphic->setTextureFiltering(true);
   }
   if (page.rgba.empty()) {
-    page.rgba.assign(static_cast<size_t>(page.size) * page.size * 4, 255);
-    for (size_t i = 0; i < page.coverage.size(); ++i)
-      page.rgba[i * 4 + 3] = page.coverage[i];
+    // White with the coverage as alpha, a whole pixel at a time (the loop
+    // the compiler can widen).
+    const size_t pixels = static_cast<size_t>(page.size) * page.size;
+    const size_t covered = std::min(pixels, page.coverage.size());
+    page.rgba.assign(pixels * 4, 255);
+    const uint8_t alphaLast[4] = {0, 0, 0, 255};
+    uint32_t alphaMask = 0;
+    std::memcpy(&alphaMask, alphaLast, 4);
+    const int shift = alphaMask == 0xFF000000u ? 24 : 0;
+    const uint32_t white = ~alphaMask;
+    uint8_t *out = page.rgba.data();
+    const uint8_t *alpha = page.coverage.data();
+    for (size_t i = 0; i < covered; ++i) {
+      const uint32_t pixel = white | (static_cast<uint32_t>(alpha[i]) << shift);
+      std::memcpy(out + i * 4, &pixel, 4);
+    }
   }
   if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.data()), page.size, page.size,
                                           false, false, 0, 0))

@@ -30,6 +30,9 @@ public:
   static int getGlyphSetSize();
   static int getGlyphSetEncoding();
   static uint32_t getGlyphSetCodePoint(int index);
+  // Counts the glyph sets built so far: a caller that built one can tell
+  // whether it is still the current set.
+  static unsigned long getGlyphSetSerial();
 
   // The code point at *position (counted in units of the encoding: bytes,
   // 16-bit units or 32-bit values), moving *position past it; backward, the

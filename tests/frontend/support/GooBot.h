@@ -1,9 +1,12 @@
 #pragma once
 // A simple player for headless runs: before each tick it looks at the
 // level around the goo and pushes the game controller's stick toward the
-// nearest thing the goo can eat and away from things that can eat it. It
-// reaches the goo through the goo's input seam, as a controller would; the
-// goo's own controller does the moving.
+// nearest thing the goo can eat (rather one it can reach in a straight
+// line and not next to a thing that bites) and away from things coming to
+// eat it. When the goo stops getting anywhere it sidesteps, and then
+// leaves that target alone for a while. It reaches the goo through the
+// goo's input seam, as a controller would; the goo's own controller does
+// the moving.
 #include "entities/controllers/GooInput.h"
 #include "gui/util/Point.h"
 

@@ -1,0 +1,439 @@
+#include "engine/sdl/KSoftTriangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Positions beyond this many pixels draw nothing: SDL's own integer
+// arithmetic overflows long before, and the stepping below stays inside
+// 64 bits up to here.
+constexpr float kMaxCoordinate = 262144.0f;
+constexpr int kMaxTextureSide = 32768;
+
+// Where the channels of a 32-bit pixel with 8 bits a channel sit.
+struct Channels {
+  int r = 0, g = 0, b = 0, a = 0;
+  bool alpha = false;
+};
+
+int shiftOf(Uint32 mask) {
+  int shift = 0;
+  while (shift < 32 && ((mask >> shift) & 1u) == 0)
+    ++shift;
+  return shift;
+}
+
+bool readChannels(Uint32 format, Channels *out) {
+  int bpp = 0;
+  Uint32 r = 0, g = 0, b = 0, a = 0;
+  if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 ||
+      SDL_BYTESPERPIXEL(format) != 4)
+    return false;
+  out->r = shiftOf(r);
+  out->g = shiftOf(g);
+  out->b = shiftOf(b);
+  out->a = shiftOf(a);
+  out->alpha = a != 0;
+  auto byteWide = [](Uint32 mask, int shift) { return shift < 32 && (mask >> shift) == 0xFFu; };
+  return byteWide(r, out->r) && byteWide(g, out->g) && byteWide(b, out->b) && (a == 0 || byteWide(a, out->a));
+}
+
+// The formats of a frame's draws are few: the last two answers are kept.
+bool channelsOf(Uint32 format, Channels *out) {
+  struct Known {
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    bool usable = false;
+    Channels channels;
+  };
+  static Known known[2];
+  for (const Known &k : known)
+    if (k.format == format && format != SDL_PIXELFORMAT_UNKNOWN) {
+      *out = k.channels;
+      return k.usable;
+    }
+  known[1] = known[0];
+  known[0].format = format;
+  known[0].usable = readChannels(format, &known[0].channels);
+  *out = known[0].channels;
+  return known[0].usable;
+}
+
+enum class Op { Copy, None, Blend, Add };
+
+// Everything a pixel needs, fixed for one draw.
+struct Pixel {
+  Channels src, dst;
+  Uint32 mr = 255, mg = 255, mb = 255, ma = 255; // vertex colour
+};
+
+// Channel positions read from the draw's formats.
+struct AnyLayout {
+  const Channels &src, &dst;
+  explicit AnyLayout(const Pixel &k) : src(k.src), dst(k.dst) {}
+  // A texel of full alpha as the surface's pixel.
+  Uint32 opaque(Uint32 s) const {
+    return (((s >> src.r) & 0xFFu) << dst.r) | (((s >> src.g) & 0xFFu) << dst.g) |
+           (((s >> src.b) & 0xFFu) << dst.b) | (dst.alpha ? 0xFFu << dst.a : 0u);
+  }
+};
+
+// The usual pair, with the positions known to the compiler: byte-ordered
+// RGBA texels onto a 32-bit xRGB or ARGB surface.
+template <bool dstAlpha> struct RgbaOnXrgb {
+  static constexpr Channels src{0, 8, 16, 24, true};
+  static constexpr Channels dst{16, 8, 0, 24, dstAlpha};
+  explicit RgbaOnXrgb(const Pixel &) {}
+  static Uint32 opaque(Uint32 s) { return (__builtin_bswap32(s) >> 8) | (dstAlpha ? 0xFF000000u : 0u); }
+};
+
+bool sameChannels(const Channels &a, const Channels &b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.alpha == b.alpha && (!a.alpha || a.a == b.a);
+}
+
+// One texel onto one pixel, with SDL's integer rounding at every step.
+template <Op op, bool modulate, class Layout>
+inline void put(Uint32 *d, Uint32 s, const Pixel &k, const Layout &l) {
+  if (op == Op::Copy) {
+    *d = s;
+    return;
+  }
+  Uint32 sa = l.src.alpha ? (s >> l.src.a) & 0xFFu : 0xFFu;
+  // Nothing to add: a clear texel leaves the pixel exactly as it was.
+  if (op != Op::None && sa == 0)
+    return;
+  if (op == Op::Blend && !modulate && sa == 255) {
+    *d = l.opaque(s);
+    return;
+  }
+  Uint32 sr = (s >> l.src.r) & 0xFFu, sg = (s >> l.src.g) & 0xFFu, sb = (s >> l.src.b) & 0xFFu;
+  if (modulate) {
+    sr = sr * k.mr / 255;
+    sg = sg * k.mg / 255;
+    sb = sb * k.mb / 255;
+    sa = sa * k.ma / 255;
+    if (op != Op::None && sa == 0)
+      return;
+  }
+  Uint32 dr, dg, db, da;
+  if (op == Op::Blend && sa == 255) {
+    dr = sr;
+    dg = sg;
+    db = sb;
+    da = 255;
+  } else if (op == Op::None) {
+    dr = sr;
+    dg = sg;
+    db = sb;
+    da = sa;
+  } else {
+    if (sa < 255) {
+      sr = sr * sa / 255;
+      sg = sg * sa / 255;
+      sb = sb * sa / 255;
+    }
+    const Uint32 v = *d;
+    dr = (v >> l.dst.r) & 0xFFu;
+    dg = (v >> l.dst.g) & 0xFFu;
+    db = (v >> l.dst.b) & 0xFFu;
+    da = l.dst.alpha ? (v >> l.dst.a) & 0xFFu : 0xFFu;
+    if (op == Op::Blend) {
+      const Uint32 keep = 255 - sa;
+      dr = sr + keep * dr / 255;
+      dg = sg + keep * dg / 255;
+      db = sb + keep * db / 255;
+      da = sa + keep * da / 255;
+    } else {
+      dr = std::min<Uint32>(255, sr + dr);
+      dg = std::min<Uint32>(255, sg + dg);
+      db = std::min<Uint32>(255, sb + db);
+    }
+  }
+  *d = (dr << l.dst.r) | (dg << l.dst.g) | (db << l.dst.b) | (l.dst.alpha ? da << l.dst.a : 0u);
+}
+
+struct Point {
+  int64_t x, y;
+};
+
+int64_t cross(const Point &a, const Point &b, int64_t cx, int64_t cy) {
+  return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x);
+}
+
+bool isTopLeft(const Point &a, const Point &b, bool clockwise) {
+  if (clockwise)
+    return (a.y == b.y && a.x < b.x) || b.y < a.y;
+  return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+// Floor of n / d for d > 0. Several of these a row: the estimate in double
+// (a fraction of a 64-bit integer division's time) is off by at most one
+// here, and the remainder puts it right.
+int64_t floorDiv(int64_t n, int64_t d, int64_t *remainder = nullptr) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  int64_t r = n - q * d;
+  while (r < 0) {
+    r += d;
+    --q;
+  }
+  while (r >= d) {
+    r -= d;
+    ++q;
+  }
+  if (remainder)
+    *remainder = r;
+  return q;
+}
+int64_t ceilDiv(int64_t n, int64_t d) { return -floorDiv(-n, d); }
+
+// A texel coordinate stepped along a span: quotient and remainder of its
+// numerator over the triangle's area.
+struct Stepper {
+  int64_t q, r, dq, dr, area;
+  Stepper(int64_t step, int64_t a) : q(0), r(0), area(a) { dq = floorDiv(step, a, &dr); }
+  void start(int64_t numerator) { q = floorDiv(numerator, area, &r); }
+  void next() {
+    r += dr;
+    const int64_t carry = r >= area;
+    q += dq + carry;
+    r -= carry * area;
+  }
+};
+
+// One triangle: d in the surface's half pixels, s in whole texels.
+template <Op op, bool modulate, class Layout>
+void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &bounds, const Pixel &k,
+              const Point d[3], Point s[3]) {
+  int64_t area = cross(d[0], d[1], d[2].x, d[2].y);
+  if (area == 0)
+    return;
+  const int64_t minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
+  const int64_t minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+  const int64_t boxX = minX >> 1, boxY = minY >> 1, boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
+  if (boxW <= 0 || boxH <= 0)
+    return;
+  const int64_t x0 = std::max<int64_t>(boxX, bounds.x), x1 = std::min<int64_t>(boxX + boxW, bounds.x + bounds.w);
+  const int64_t y0 = std::max<int64_t>(boxY, bounds.y), y1 = std::min<int64_t>(boxY + boxH, bounds.y + bounds.h);
+  if (x1 <= x0 || y1 <= y0)
+    return;
+
+  // The texel interpolation reaches its largest coordinate, so that one is
+  // taken one texel in.
+  for (bool alongX : {true, false}) {
+    int64_t Point::*c = alongX ? &Point::x : &Point::y;
+    const int64_t hi = std::max({s[0].*c, s[1].*c, s[2].*c}), lo = std::min({s[0].*c, s[1].*c, s[2].*c});
+    const int64_t last = (alongX ? t.width : t.height) - 1;
+    for (int i = 0; i < 3; ++i) {
+      if (hi > lo && s[i].*c == hi)
+        --(s[i].*c);
+      s[i].*c = std::clamp<int64_t>(s[i].*c, 0, last);
+    }
+  }
+
+  const bool clockwise = area > 0;
+  area = std::abs(area);
+  const int sign = clockwise ? 1 : -1;
+  // Edge values step by a per pixel right and b per pixel down.
+  const int64_t a[3] = {sign * (d[1].y - d[2].y) * 2, sign * (d[2].y - d[0].y) * 2, sign * (d[0].y - d[1].y) * 2};
+  const int64_t b[3] = {sign * (d[2].x - d[1].x) * 2, sign * (d[0].x - d[2].x) * 2, sign * (d[1].x - d[0].x) * 2};
+  const int64_t px = x0 * 2 + 1, py = y0 * 2 + 1; // a pixel's centre
+  const int64_t w[3] = {sign * cross(d[1], d[2], px, py), sign * cross(d[2], d[0], px, py),
+                        sign * cross(d[0], d[1], px, py)};
+  // Pixels on an edge that is not a top or left one belong to the neighbour.
+  const int64_t need[3] = {isTopLeft(d[1], d[2], clockwise) ? 0 : 1, isTopLeft(d[2], d[0], clockwise) ? 0 : 1,
+                           isTopLeft(d[0], d[1], clockwise) ? 0 : 1};
+  const int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x, s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
+  const int64_t stepX = a[0] * s20x + a[1] * s21x, stepY = a[0] * s20y + a[1] * s21y;
+
+  const Layout layout(k);
+  Stepper sx(stepX, area), sy(stepY, area);
+  const int64_t width = x1 - x0;
+  // Locals, so the pixel stores need not reload them.
+  const uint8_t *const texels = t.pixels;
+  const int64_t texelPitch = t.pitch, pitch = surface->pitch;
+  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + y0 * pitch + x0 * 4;
+  for (int64_t y = 0; y < y1 - y0; ++y, row += pitch) {
+    int64_t lo = 0, hi = width - 1;
+    int64_t e[3];
+    for (int i = 0; i < 3; ++i) {
+      e[i] = w[i] + y * b[i];
+      if (a[i] > 0)
+        lo = std::max(lo, ceilDiv(need[i] - e[i], a[i]));
+      else if (a[i] < 0)
+        hi = std::min(hi, floorDiv(e[i] - need[i], -a[i]));
+      else if (e[i] < need[i])
+        hi = -1;
+    }
+    if (lo > hi)
+      continue;
+    const int64_t w0 = e[0] + lo * a[0], w1 = e[1] + lo * a[1];
+    sx.start(w0 * s20x + w1 * s21x + s[2].x * area);
+    sy.start(w0 * s20y + w1 * s21y + s[2].y * area);
+    Uint32 *out = reinterpret_cast<Uint32 *>(row) + lo;
+    for (int64_t n = hi - lo + 1; n > 0; --n, ++out) {
+      Uint32 texel;
+      std::memcpy(&texel, texels + sy.q * texelPitch + sx.q * 4, 4);
+      put<op, modulate>(out, texel, k, layout);
+      sx.next();
+      sy.next();
+    }
+  }
+}
+
+template <Op op, bool modulate, class Layout>
+void drawAll(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &bounds, const Pixel &k,
+             const SDL_Vertex *v, const int *indices, int indexCount, const SDL_Point &offset) {
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    Point d[3], s[3];
+    for (int j = 0; j < 3; ++j) {
+      const SDL_Vertex &vertex = v[indices[i + j]];
+      // SDL's whole pixels and whole texels, truncated toward zero.
+      d[j] = {(int64_t(int(vertex.position.x)) + offset.x) * 2, (int64_t(int(vertex.position.y)) + offset.y) * 2};
+      s[j] = {int(vertex.tex_coord.x * float(t.width)), int(vertex.tex_coord.y * float(t.height))};
+    }
+    triangle<op, modulate, Layout>(t, surface, bounds, k, d, s);
+  }
+}
+
+bool sameColor(const SDL_Color &a, const SDL_Color &b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+} // namespace
+
+namespace KSoftTriangles {
+
+bool supports(const Texels &texels, const SDL_Surface *surface, SDL_BlendMode mode) {
+  Channels src, dst;
+  return texels.pixels && texels.width > 0 && texels.height > 0 && texels.width <= kMaxTextureSide &&
+         texels.height <= kMaxTextureSide && channelsOf(texels.format, &src) && surface && surface->format &&
+         surface->pixels && channelsOf(surface->format->format, &dst) &&
+         (mode == SDL_BLENDMODE_NONE || mode == SDL_BLENDMODE_BLEND || mode == SDL_BLENDMODE_ADD);
+}
+
+bool copiedAsRectangle(const SDL_Vertex *v, const int *indices, int indexCount) {
+  int prev[3] = {-1, -1, -1};
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    const int k[3] = {indices[i], indices[i + 1], indices[i + 2]};
+    if (prev[0] == -1) {
+      std::copy(k, k + 3, prev);
+      continue;
+    }
+    int shared = 0;
+    for (int p : prev)
+      shared += p == k[0] || p == k[1] || p == k[2];
+    bool quad = shared == 2;
+    if (quad) {
+      auto x = [&](int n) { return v[n].position.x; };
+      auto y = [&](int n) { return v[n].position.y; };
+      // The corners as SDL's software renderer picks them.
+      int A, B;
+      if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1]))
+        A = x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2]) ? k[0] : k[2];
+      else
+        A = x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2]) ? k[1] : k[2];
+      if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1]))
+        B = x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2]) ? k[0] : k[2];
+      else
+        B = x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2]) ? k[1] : k[2];
+      const int C = k[0] != A && k[0] != B ? k[0] : k[1] != A && k[1] != B ? k[1] : k[2];
+      const int C2 = prev[0] != A && prev[0] != B ? prev[0] : prev[1] != A && prev[1] != B ? prev[1] : prev[2];
+      auto square = [&](int c) {
+        return (x(A) == x(c) && y(B) == y(c)) || (y(A) == y(c) && x(B) == x(c));
+      };
+      quad = square(C) && square(C2) && sameColor(v[A].color, v[B].color) && sameColor(v[A].color, v[C].color) &&
+             sameColor(v[A].color, v[C2].color);
+    }
+    if (quad)
+      return true;
+    std::copy(k, k + 3, prev);
+  }
+  return false;
+}
+
+bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int vertexCount, const int *indices,
+          int indexCount, SDL_BlendMode mode) {
+  if (vertexCount <= 0)
+    return true;
+  for (int i = 1; i < vertexCount; ++i)
+    if (!sameColor(v[i].color, v[0].color))
+      return false;
+  Pixel k;
+  if (!channelsOf(texels.format, &k.src) || !canvas.surface || !channelsOf(canvas.surface->format->format, &k.dst))
+    return false;
+  for (int i = 0; i < vertexCount; ++i) {
+    const float u = v[i].tex_coord.x, t = v[i].tex_coord.y, x = v[i].position.x, y = v[i].position.y;
+    // SDL refuses coordinates outside the texture; NaN and far-away
+    // positions it would turn into garbage.
+    if (!(u >= 0.0f && u <= 1.0f && t >= 0.0f && t <= 1.0f))
+      return true;
+    if (!(std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate))
+      return true;
+  }
+  for (int i = 0; i < indexCount; ++i)
+    if (indices[i] < 0 || indices[i] >= vertexCount)
+      return true;
+
+  // The renderer cuts to its viewport, and to the clip rectangle within it.
+  SDL_Rect bounds = canvas.viewport;
+  if (canvas.clipped) {
+    SDL_Rect clip = canvas.clip;
+    clip.x += canvas.viewport.x;
+    clip.y += canvas.viewport.y;
+    if (!SDL_IntersectRect(&bounds, &clip, &bounds))
+      return true;
+  }
+  const SDL_Rect whole = {0, 0, canvas.surface->w, canvas.surface->h};
+  if (!SDL_IntersectRect(&bounds, &whole, &bounds))
+    return true;
+
+  const SDL_Color c = v[0].color;
+  k.mr = c.r;
+  k.mg = c.g;
+  k.mb = c.b;
+  k.ma = c.a;
+  const bool modulate = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+  const SDL_Point offset = {canvas.viewport.x, canvas.viewport.y};
+  SDL_Surface *surface = canvas.surface;
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0)
+    return true;
+  const bool usual = sameChannels(k.src, RgbaOnXrgb<true>::src);
+  const bool onAlpha = usual && sameChannels(k.dst, RgbaOnXrgb<true>::dst);
+  const bool onXrgb = usual && sameChannels(k.dst, RgbaOnXrgb<false>::dst);
+#define KSOFT_DRAW(op, mod)                                                                                     \
+  (onXrgb    ? drawAll<op, mod, RgbaOnXrgb<false>>(texels, surface, bounds, k, v, indices, indexCount, offset) \
+   : onAlpha ? drawAll<op, mod, RgbaOnXrgb<true>>(texels, surface, bounds, k, v, indices, indexCount, offset)  \
+             : drawAll<op, mod, AnyLayout>(texels, surface, bounds, k, v, indices, indexCount, offset))
+  switch (mode) {
+  case SDL_BLENDMODE_NONE:
+    if (texels.format == surface->format->format && !modulate)
+      KSOFT_DRAW(Op::Copy, false);
+    else if (modulate)
+      KSOFT_DRAW(Op::None, true);
+    else
+      KSOFT_DRAW(Op::None, false);
+    break;
+  case SDL_BLENDMODE_BLEND:
+    if (modulate)
+      KSOFT_DRAW(Op::Blend, true);
+    else
+      KSOFT_DRAW(Op::Blend, false);
+    break;
+  case SDL_BLENDMODE_ADD:
+    if (modulate)
+      KSOFT_DRAW(Op::Add, true);
+    else
+      KSOFT_DRAW(Op::Add, false);
+    break;
+  default:
+    break;
+  }
+#undef KSOFT_DRAW
+  if (locked)
+    SDL_UnlockSurface(surface);
+  return true;
+}
+
+} // namespace KSoftTriangles

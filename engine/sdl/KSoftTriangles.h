@@ -1,0 +1,49 @@
+#pragma once
+// Textured triangles drawn straight into the software renderer's surface.
+// SDL's own software triangles walk every pixel of each triangle's bounding
+// box, divide twice per pixel and convert every pixel through its generic
+// format code, which makes turned sprites the largest cost of a busy frame.
+// These walk only the spans inside each triangle and step the texel
+// coordinates without dividing, but keep SDL's rules exactly: the same
+// whole-pixel corners, the same top-left fill rule, the same nearest texel
+// and the same integer blending, so the pixels are those SDL would draw.
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace KSoftTriangles {
+
+// Texel rows of a 32-bit texture, as SDL keeps them.
+struct Texels {
+  const uint8_t *pixels = nullptr;
+  int pitch = 0;
+  int width = 0, height = 0;
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+};
+
+// The surface drawn into and the renderer state that places and cuts the
+// drawing: the viewport and the clip rectangle (relative to the viewport,
+// or none).
+struct Canvas {
+  SDL_Surface *surface = nullptr;
+  SDL_Rect viewport = {0, 0, 0, 0};
+  bool clipped = false;
+  SDL_Rect clip = {0, 0, 0, 0};
+};
+
+// Whether the loop draws these texels into this surface in this blend
+// mode; SDL draws the rest.
+bool supports(const Texels &texels, const SDL_Surface *surface, SDL_BlendMode mode);
+
+// Whether SDL's software renderer would copy some pair of these triangles
+// as a rectangle instead of drawing them as triangles.
+bool copiedAsRectangle(const SDL_Vertex *vertices, const int *indices, int indexCount);
+
+// Draws the triangles (three indices each, texture coordinates 0..1) as
+// SDL's software renderer would, for vertices of one colour. False, with
+// nothing drawn, when they have several colours (the caller lets SDL draw
+// them). Coordinates out of range, NaN or infinite draw nothing.
+bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
+          const int *indices, int indexCount, SDL_BlendMode mode);
+
+} // namespace KSoftTriangles

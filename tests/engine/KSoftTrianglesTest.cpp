@@ -1,0 +1,308 @@
+// Turned pictures on the software renderer are drawn by our own triangle
+// loop; every draw here is made twice, by that loop and by SDL's triangles,
+// and both must leave the same pixels.
+#include "tests/engine/GraphicTestSupport.h"
+#include "engine/sdl/KSoftTriangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+
+using namespace graphictest;
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+// The loop keeps SDL's integer rounding, so the pixels must be the same.
+constexpr int kTolerance = 0; // per channel
+
+// Texels that all differ, from clear through translucent to opaque, so a
+// texel picked wrongly or blended wrongly shows.
+Picture speckled(int w, int h, bool opaque) {
+  Picture pic(w, h, 4);
+  uint32_t seed = 11;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      uint8_t *p = pic.at(x, y);
+      p[0] = uint8_t(x * 255 / (w - 1));
+      p[1] = uint8_t(y * 255 / (h - 1));
+      p[2] = uint8_t(seed >> 16);
+      const int band = (x + 2 * y) % 5;
+      p[3] = opaque ? 255 : band == 0 ? 0 : band == 1 ? 96 : band == 2 ? 200 : 255;
+    }
+  return pic;
+}
+
+std::vector<Rgba> readScreen(SDL_Renderer *renderer) {
+  std::vector<Rgba> pixels(size_t(kW * kH));
+  EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4), 0);
+  return pixels;
+}
+
+int differing(const std::vector<Rgba> &a, const std::vector<Rgba> &b) {
+  int n = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    n += std::abs(a[i].r - b[i].r) > kTolerance || std::abs(a[i].g - b[i].g) > kTolerance ||
+         std::abs(a[i].b - b[i].b) > kTolerance;
+  return n;
+}
+
+class SoftTriangles : public EngineWindowTest {
+protected:
+  void TearDown() override {
+    KGraphicSDL::setOwnTriangles(true);
+    EngineWindowTest::TearDown();
+  }
+  std::unique_ptr<KGraphicSDL> load(const Picture &pic, const std::string &name, bool mipmaps = false) {
+    std::string path = dir.file(name);
+    EXPECT_TRUE(pic.writePng(path));
+    std::unique_ptr<KGraphicSDL> g(KEngine::createGraphic());
+    g->setMipmapping(mipmaps);
+    EXPECT_TRUE(g->loadPicture(path.c_str()));
+    return g;
+  }
+  // Stripes of colour beneath, so blending shows.
+  void background() {
+    SDL_RenderSetViewport(window->getRenderer(), nullptr);
+    window->setClipRect(false, 0, 0, 0, 0);
+    window->setWorldView(0, 0, 0, 1, false);
+    KGraphicSDL *any = KEngine::createGraphic();
+    for (int i = 0; i < 8; ++i)
+      any->fillRect(float(i * 8), 0, float(i * 8 + 8), kH, i % 2 ? 0.9f : 0.1f, 0.15f * float(i % 4), 0.6f, 1);
+    delete any;
+  }
+  std::vector<Rgba> drawn(bool own, const std::function<void()> &draw, const std::string &png) {
+    KGraphicSDL::setOwnTriangles(own);
+    background();
+    draw();
+    std::vector<Rgba> pixels = readScreen(window->getRenderer());
+    Screen(window->getRenderer(), kW, kH, png);
+    SDL_RenderSetViewport(window->getRenderer(), nullptr);
+    window->setClipRect(false, 0, 0, 0, 0);
+    return pixels;
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(SoftTriangles, DrawLikeSdlsTriangles) {
+  auto sprite = load(speckled(16, 12, false), "soft_sprite.png");
+  auto solid = load(speckled(10, 10, true), "soft_solid.png");
+  auto mipmapped = load(speckled(32, 32, false), "soft_mipmapped.png", true);
+  ASSERT_NE(sprite->getTexels().pixels, nullptr) << "the picture is not drawn by the loop under test";
+  ASSERT_NE(solid->getTexels().pixels, nullptr);
+  ASSERT_TRUE(solid->isOpaque());
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  SDL_Renderer *renderer = window->getRenderer();
+
+  struct Case {
+    const char *name;
+    std::function<void()> draw;
+    int shows; // 1: something of it is on screen, 0: nothing, -1: either
+  };
+  auto blit = [](KGraphicSDL *g, float x, float y, float angle, float zoom, float alpha = 1, bool flipX = false,
+                 bool flipY = false) {
+    g->blitAlphaRectFxF(0, 0, g->getWidth(), g->getHeight(), x, y, angle, zoom, alpha, flipX, flipY, 0, 0);
+  };
+  KGraphicSDL *s = sprite.get();
+  const Case cases[] = {
+      {"unturned", [&] { blit(s, 20, 15, 0, 1); }, 1},
+      {"quarter turn", [&] { blit(s, 20, 15, 90, 1); }, 1},
+      {"eighth turn", [&] { blit(s, 20, 15, 45, 1.5f); }, 1},
+      {"odd angle", [&] { blit(s, 18, 12, 13.7f, 1); }, 1},
+      {"odd angle flipped", [&] { blit(s, 18, 12, 203.3f, 1.3f, 1, true, true); }, 1},
+      {"scaled up", [&] { blit(s, 24, 18, 31, 3.7f); }, 1},
+      {"scaled down", [&] { blit(s, 24, 18, -57, 0.6f); }, 1},
+      {"half alpha", [&] { blit(s, 20, 15, 120, 2, 0.5f); }, 1},
+      {"tinted",
+       [&] {
+         s->setColor(1, 0.5f, 0.25f, 0.8f);
+         blit(s, 20, 15, 250, 2.2f);
+         s->resetColor();
+       },
+       1},
+      {"additive",
+       [&] {
+         s->setBlendMode(0);
+         blit(s, 20, 15, 33, 2);
+         s->setBlendMode(1);
+       },
+       1},
+      {"additive tinted",
+       [&] {
+         s->setBlendMode(0);
+         s->setColor(0.3f, 1, 0.6f, 0.7f);
+         blit(s, 20, 15, 77, 2);
+         s->resetColor();
+         s->setBlendMode(1);
+       },
+       1},
+      {"opaque picture", [&] { blit(solid.get(), 25, 20, 21, 2.5f); }, 1},
+      {"opaque picture tinted",
+       [&] {
+         solid->setColor(0.5f, 0.9f, 1, 1);
+         blit(solid.get(), 25, 20, 161, 2.5f);
+         solid->resetColor();
+       },
+       1},
+      {"edges through pixel centres",
+       [&] {
+         // Whole-pixel corners whose sides and diagonal run through pixel
+         // centres, where only the fill rule decides.
+         KVector2 s1, s2, s3, s4, q1, q2, q3, q4;
+         s2.x = s3.x = 16;
+         s3.y = s4.y = 12;
+         q1.x = 12, q1.y = 2, q2.x = 25, q2.y = 9, q3.x = 17, q3.y = 27, q4.x = 4, q4.y = 20;
+         s->blitArbitraryQuad(s1, s2, s3, s4, q1, q2, q3, q4);
+       },
+       1},
+      {"half-size copy", [&] { blit(mipmapped.get(), 14, 10, 37, 0.45f); }, 1},
+      {"past the left edge", [&] { blit(s, -12, 15, 28, 2); }, 1},
+      {"past the right edge", [&] { blit(s, 55, 15, 28, 2); }, 1},
+      {"past the top edge", [&] { blit(s, 20, -10, 28, 2); }, 1},
+      {"past the bottom edge", [&] { blit(s, 20, 42, 28, 2); }, 1},
+      {"clip rectangle",
+       [&] {
+         window->setClipRect(true, 10, 8, 40, 30);
+         blit(s, 15, 12, 19, 2.5f);
+       },
+       1},
+      {"viewport",
+       [&] {
+         const SDL_Rect half = {32, 6, 32, 36};
+         SDL_RenderSetViewport(renderer, &half);
+         blit(s, -4, 4, 64, 2);
+       },
+       1},
+      {"viewport and clip rectangle",
+       [&] {
+         const SDL_Rect half = {4, 20, 50, 28};
+         SDL_RenderSetViewport(renderer, &half);
+         const SDL_Rect clip = {6, 2, 30, 20};
+         SDL_RenderSetClipRect(renderer, &clip);
+         blit(s, 5, 0, 142, 2.5f);
+       },
+       1},
+      {"tiny", [&] { blit(s, 30, 20, 41, 0.08f); }, -1},
+      {"huge", [&] { blit(s, -40, -30, 17, 60); }, 1},
+      {"far beyond the window", [&] { blit(s, -5000, 9000, 17, 60); }, 0},
+      {"off screen", [&] { blit(s, 200, 20, 30, 1); }, 0},
+      {"corners of several colours",
+       [&] {
+         KColor a, b, c, d;
+         a.r = 1, a.g = 0.2f, a.b = 0.2f, a.a = 1;
+         b.r = 0.2f, b.g = 1, b.b = 0.2f, b.a = 1;
+         c.r = 0.2f, c.g = 0.2f, c.b = 1, c.a = 0.6f;
+         d.r = 1, d.g = 1, d.b = 1, d.a = 1;
+         s->blitTransformedColored(0, 0, 16, 12, 1.2f, -0.9f, 20, 0.9f, 1.2f, 10, 1, a, b, c, d);
+       },
+       1},
+      {"not a number", [&] { blit(s, nan, 15, 30, 1); }, 0},
+      {"angle not a number", [&] { blit(s, 20, 15, nan, 1); }, 0},
+      {"infinite zoom", [&] { blit(s, 20, 15, 30, inf); }, 0},
+      {"infinite place", [&] { blit(s, -inf, inf, 30, 2); }, 0},
+  };
+
+  const std::vector<Rgba> empty = drawn(true, [] {}, "soft_background.png");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = c.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    auto own = drawn(true, c.draw, "soft_own_" + name + ".png");
+    auto sdl = drawn(false, c.draw, "soft_sdl_" + name + ".png");
+    EXPECT_EQ(differing(own, sdl), 0);
+    if (c.shows == 1)
+      EXPECT_GT(differing(own, empty), 20);
+    else if (c.shows == 0)
+      EXPECT_EQ(differing(own, empty), 0);
+  }
+}
+
+// Surfaces other than the window's: with an alpha channel of their own and
+// in the texture's own byte order, which the blends treat differently.
+TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
+  const Picture pic = speckled(12, 9, false);
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888,
+                            SDL_PIXELFORMAT_RGB888};
+  const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
+  const SDL_Color colors[] = {{255, 255, 255, 255}, {200, 120, 255, 150}};
+  int n = 0;
+  for (Uint32 format : formats)
+    for (SDL_BlendMode mode : modes)
+      for (const SDL_Color &color : colors) {
+        const std::string name = std::string(SDL_GetPixelFormatName(format)) + "_" + std::to_string(int(mode)) +
+                                 (color.a == 255 ? "_white" : "_tinted");
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> result[2];
+        for (int own = 0; own < 2; ++own) {
+          SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+          ASSERT_NE(surface, nullptr);
+          for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                  SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+          SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+          ASSERT_NE(renderer, nullptr);
+          SDL_Texture *texture =
+              SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+          ASSERT_NE(texture, nullptr);
+          void *texels = nullptr;
+          int pitch = 0;
+          ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
+          for (int y = 0; y < pic.h; ++y)
+            std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4, size_t(pic.w) * 4);
+          SDL_UnlockTexture(texture);
+          SDL_SetTextureBlendMode(texture, mode);
+          const SDL_Rect view = {3, 2, 34, 26};
+          SDL_RenderSetViewport(renderer, &view);
+          SDL_Vertex v[4];
+          const float corners[4][2] = {{4, 1}, {33, 9}, {-2, 22}, {27, 30}};
+          for (int i = 0; i < 4; ++i) {
+            v[i].position = {corners[i][0], corners[i][1]};
+            v[i].color = color;
+            v[i].tex_coord = {float(i % 2), float(i / 2)};
+          }
+          const int indices[6] = {0, 1, 2, 1, 3, 2};
+          if (own) {
+            KSoftTriangles::Texels t;
+            t.pixels = static_cast<const uint8_t *>(texels);
+            t.pitch = pitch;
+            t.width = pic.w;
+            t.height = pic.h;
+            t.format = SDL_PIXELFORMAT_RGBA32;
+            KSoftTriangles::Canvas canvas;
+            canvas.surface = surface;
+            canvas.viewport = view;
+            ASSERT_TRUE(KSoftTriangles::supports(t, surface, mode));
+            ASSERT_FALSE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
+            EXPECT_TRUE(KSoftTriangles::draw(t, canvas, v, 4, indices, 6, mode));
+          } else {
+            ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
+            SDL_RenderFlush(renderer);
+          }
+          const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+          result[own].assign(bytes, bytes + surface->pitch * surface->h);
+          SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+          ASSERT_NE(rgba, nullptr);
+          stbi_write_png(testsupport::outputPath("soft_surface_" + std::string(own ? "own_" : "sdl_") + name + ".png")
+                             .c_str(),
+                         rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+          SDL_FreeSurface(rgba);
+          SDL_DestroyTexture(texture);
+          SDL_DestroyRenderer(renderer);
+          SDL_FreeSurface(surface);
+        }
+        int differ = 0;
+        for (size_t i = 0; i < result[0].size(); ++i)
+          differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
+        EXPECT_EQ(differ, 0);
+        ++n;
+      }
+  EXPECT_EQ(n, 24);
+}
+
+} // namespace
