@@ -39,6 +39,14 @@ bool isPunctuation(unsigned char c) {
          c == ':';
 }
 
+// The tokens of the cell being read: one list per thread, reused cell
+// after cell (nothing read keeps a token).
+Tokens &cellTokens() {
+  thread_local Tokens tokens;
+  tokens.clear();
+  return tokens;
+}
+
 bool tokenize(const std::string &s, Tokens &out, std::string &error) {
   out.reserve(s.size() / 4);
   const std::string_view text(s);
@@ -83,10 +91,12 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
   return true;
 }
 
-// Splits at the separator outside brackets and braces.
-std::vector<Span> split(Span tokens, char separator) {
-  std::vector<Span> parts;
-  parts.push_back({tokens.first, tokens.first});
+// Calls f with each part between separators outside brackets and braces;
+// none for an empty run.
+template <typename F> void forEachPart(Span tokens, char separator, F f) {
+  if (tokens.empty())
+    return;
+  Span part{tokens.first, tokens.first};
   int depth = 0;
   for (const Token *t = tokens.first; t != tokens.last; ++t) {
     if (t->type == '(' || t->type == '{')
@@ -94,14 +104,14 @@ std::vector<Span> split(Span tokens, char separator) {
     else if (t->type == ')' || t->type == '}')
       --depth;
     if (depth == 0 && t->type == separator) {
-      parts.push_back({t + 1, t + 1});
+      if (!f(part))
+        return;
+      part = {t + 1, t + 1};
       continue;
     }
-    parts.back().last = t + 1;
+    part.last = t + 1;
   }
-  if (parts.size() == 1 && parts[0].empty())
-    parts.clear();
-  return parts;
+  f(part);
 }
 
 // The value strtod gives for the text's leading number: the locale-free
@@ -156,7 +166,7 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     return false;
   }
   call.op = std::string(tokens[0].text);
-  call.args.reserve(tokens.size() / 2);
+  call.args.reserve((tokens.size() + 1) / 2);
   for (i = 1; i < tokens.size(); ++i) {
     const Token &t = tokens[i];
     NotationValue v;
@@ -252,9 +262,12 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
 
 std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
   std::vector<NotationCall> calls;
-  for (Span part : split(tokens, ';'))
-    if (!parseCall(part, calls, error))
-      break;
+  // One call per part, runs of names aside.
+  size_t parts = 1;
+  for (const Token *t = tokens.first; t != tokens.last; ++t)
+    parts += t->type == ';';
+  calls.reserve(parts);
+  forEachPart(tokens, ';', [&](Span part) { return parseCall(part, calls, error); });
   return calls;
 }
 
@@ -265,7 +278,7 @@ namespace Notation {
 bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"; }
 
 std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return {};
   return callsOf(whole(tokens), error);
@@ -316,14 +329,14 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
 }
 
 std::vector<NotationRule> parseRules(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   std::vector<NotationRule> rules;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return rules;
-  for (Span part : split(whole(tokens), ';')) {
+  forEachPart(whole(tokens), ';', [&](Span part) {
     if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
       error = "a rule must be in brackets: " + cell;
-      return rules;
+      return false;
     }
     std::vector<std::string> raw;
     for (size_t i = 1; i + 1 < part.size(); ++i)
@@ -332,22 +345,23 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
     NotationRule rule;
     if (!parseRule(raw, rule)) {
       error = "unreadable rule in: " + cell;
-      return rules;
+      return false;
     }
     rules.push_back(std::move(rule));
-  }
+    return true;
+  });
   return rules;
 }
 
 std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   std::vector<NotationGroup> groups;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return groups;
-  for (Span part : split(whole(tokens), '.')) {
+  forEachPart(whole(tokens), '.', [&](Span part) {
     if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
       error = "a group must start with its kind: " + cell;
-      return groups;
+      return false;
     }
     NotationGroup group;
     group.kind = std::string(part[0].text);
@@ -357,11 +371,12 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
       // `imageCell` "name": the kind is itself the one call.
       std::vector<NotationCall> calls;
       if (!parseCall(part, calls, error))
-        return groups;
+        return false;
       group.calls = std::move(calls);
     }
     groups.push_back(std::move(group));
-  }
+    return true;
+  });
   return groups;
 }
 
