@@ -6,6 +6,10 @@
 #include <string_view>
 #include <utility>
 
+// Names are compared as string views: lengths first, bytes only when
+// they match.
+using namespace std::string_view_literals;
+
 namespace {
 
 // Tokens point into the cell being read, which outlives them.
@@ -135,7 +139,7 @@ std::string rawOf(const Token &t) {
   return raw;
 }
 
-bool isOneNamePerCall(const std::string &op) { return op == "addAffect" || op == "addDontAffect"; }
+bool isOneNamePerCall(const std::string &op) { return op == "addAffect"sv || op == "addDontAffect"sv; }
 
 // One call's tokens into calls (several when it names a run of names).
 bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) {
@@ -143,16 +147,16 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     return true;
   NotationCall call;
   size_t i = 0;
-  if (tokens[0].type == 'w' && tokens[0].text == "no") {
+  if (tokens[0].type == 'w' && tokens[0].text == "no"sv) {
     std::string rest;
     for (size_t k = 1; k < tokens.size(); ++k) {
       if (!rest.empty())
         rest += ' ';
       rest += tokens[k].text;
     }
-    if (rest == "gallery filing" || rest == "filing")
+    if (rest == "gallery filing"sv || rest == "filing"sv)
       call.op = "noFiling";
-    else if (rest == "createSprite")
+    else if (rest == "createSprite"sv)
       call.op = "noCreateSprite";
     else {
       error = "unknown phrase: no " + rest;
@@ -172,7 +176,7 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     NotationValue v;
     if (t.type == ',')
       continue;
-    if (t.type == 'w' && (t.text == "each" || t.text == "with"))
+    if (t.type == 'w' && (t.text == "each"sv || t.text == "with"sv))
       continue;
     if (t.type == 's') {
       v.kind = NotationValue::Text;
@@ -275,7 +279,7 @@ std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
 
 namespace Notation {
 
-bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"; }
+bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"sv; }
 
 std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
   Tokens &tokens = cellTokens();
@@ -289,7 +293,7 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   std::vector<std::string> tail;
   size_t semicolon = raw.size();
   for (size_t i = 0; i < raw.size(); ++i)
-    if (raw[i] == ";")
+    if (raw[i] == ";"sv)
       semicolon = i;
   auto unquote = [](const std::string &s) {
     return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : std::string();
@@ -304,7 +308,7 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
     tail.assign(raw.begin() + semicolon + 1, raw.end());
     if (tail.size() != 3)
       return false;
-  } else if (!raw.empty() && raw[0] == "all") {
+  } else if (!raw.empty() && raw[0] == "all"sv) {
     rule.all = true;
     tail.assign(raw.begin() + 1, raw.end());
     if (tail.size() != 2)
@@ -321,9 +325,9 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   if (tail[1].empty() || *end)
     return false;
   if (!rule.all) {
-    if (tail[2] != "true" && tail[2] != "false")
+    if (tail[2] != "true"sv && tail[2] != "false"sv)
       return false;
-    rule.flag = tail[2] == "true";
+    rule.flag = tail[2] == "true"sv;
   }
   return true;
 }
