@@ -1,6 +1,5 @@
 #include "entities/intersections/PlainIntersections.h"
 
-#include "engine/src/generic/KEngine.h"
 #include "gui/data/PlainXml.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
@@ -13,11 +12,9 @@ namespace {
 ShapeDefPtr readShape(PlainXmlElement &element) {
   std::string type;
   element.getStringAttribute("type", &type);
-  ShapeDefPtr shape = ShapeDef::create(type);
-  if (!shape) {
-    KEngine::log("Shape of unknown type \"%s\" skipped", type.c_str());
+  ShapeDefPtr shape = ShapeDefs::createNamed(type);
+  if (!shape)
     return shape;
-  }
   if (shape->getType() == ShapeDef::TypeCircle) {
     auto &circle = static_cast<ShapeDefCircle &>(*shape);
     Point at = circle.getPosition();
