@@ -1,6 +1,6 @@
 // The catalogue built over the content the generator wrote: every name it
 // asks for is there and loads through the game's readers, every base
-// definition gets a usable physics shape from "entityintersections.xml",
+// definition and prop gets a usable physics shape from "entityintersections.xml",
 // and a contact sheet of the entity pictures goes to the test output.
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BuildRecord.h"
@@ -90,8 +90,8 @@ TEST_F(CatalogueContentTest, EveryPictureAnimationAndTextTheCatalogueNamesIsTher
   EXPECT_EQ(StringTable::getInstance()->getString("tyrannosaurus_disp"), "Tyrannosaurus");
 }
 
-// Every base definition takes a shape from the file, and each shape makes
-// a Box2D fixture at small and large sizes.
+// Every base definition and single-picture prop takes a shape from the
+// file, and each shape makes a Box2D fixture at small and large sizes.
 TEST_F(CatalogueContentTest, EveryBaseDefinitionHasAShapeTheWorldAccepts) {
   EntityIntersections reader(*store);
   ASSERT_TRUE(reader.readFile(kAssets + "entityintersections.xml"));
@@ -126,7 +126,7 @@ TEST_F(CatalogueContentTest, EveryBaseDefinitionHasAShapeTheWorldAccepts) {
     listed.insert(name);
   }
   for (const BuiltDefinition &built : BuildRecord::instance().definitions)
-    if (built.form == BlockForm::Base) {
+    if (built.form == BlockForm::Base || built.form == BlockForm::ImageDef) {
       EXPECT_TRUE(listed.count(built.name)) << built.name;
       ElementEntity *def = store->get(built.name);
       ASSERT_TRUE(def) << built.name;

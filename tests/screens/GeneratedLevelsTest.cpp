@@ -221,10 +221,23 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       const std::vector<ElementEntity *> entities = entitiesOf(*part);
       EXPECT_GE(entities.size(), 20u);
       EXPECT_GE(part->getPaths().size(), 1);
+      // Each has a body to bump into and be eaten by.
       for (ElementEntity *e : entities) {
         EXPECT_NE(e->getEatenIndex(), -1) << e->getName();
         EXPECT_GT(e->getArea(), 0.0) << e->getName();
+        EXPECT_GT(e->getRadius(), 0.0) << e->getName();
+        EXPECT_NE(e->getBody(), nullptr) << e->getName();
       }
+      // A still meal never lies up against a larger creature, which would
+      // bite the goo that comes for it.
+      for (ElementEntity *meal : entities)
+        for (ElementEntity *creature : entities)
+          if (meal->isStatic() && !creature->isStatic() && !creature->getPathFollowSettings() &&
+              creature->getArea() > meal->getArea())
+            EXPECT_GT(std::hypot(meal->getX() - creature->getX(), meal->getY() - creature->getY()),
+                      meal->getRadius() + creature->getRadius())
+                << meal->getName() << " at " << meal->getX() << ", " << meal->getY() << " against "
+                << creature->getName();
       // Something smaller than the goo's start lies in reach, and the goo
       // may eat it.
       ElementEntity *smallest = *std::min_element(

@@ -142,6 +142,7 @@ CatalogueNames readCatalogueNames() {
       figure.name = built.name;
       figure.builder = built.builder;
       figure.base = built.form == BlockForm::Base;
+      figure.picture = built.form == BlockForm::ImageDef;
       figure.imageCell = built.imageCell;
       for (const NotationCall &call : built.calls)
         if (call.op == "setBaseColour" && !call.args.empty())

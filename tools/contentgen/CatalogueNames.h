@@ -13,6 +13,7 @@ struct CatalogueFigure {
   std::string name;    // definition name, e.g. "triceratops_base"
   int builder = 0;     // 1..5
   bool base = false;   // a base definition, not a variant
+  bool picture = false; // a single-picture prop, sized like a base
   std::string colour;  // "rrggbb" from its base colour, or empty
   std::string imageCell;
   std::vector<std::string> animations; // parts of its representations

@@ -594,10 +594,11 @@ void writeEntityContent(Content &content) {
     if (!content.hasString(key))
       content.addString(key, englishFor(key));
 
-  // Sizes and shapes of every base definition, from its drawing.
+  // Sizes and shapes of every base definition and single-picture prop,
+  // from its drawing: a prop without them has no body to touch or eat.
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<entityintersections>\n";
   for (const CatalogueFigure &f : names.figures) {
-    if (!f.base)
+    if (!f.base && !f.picture)
       continue;
     auto whole = figures.find(f.name);
     if (whole != figures.end()) {

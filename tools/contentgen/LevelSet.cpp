@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 
 namespace contentgen {
 
@@ -67,15 +68,43 @@ bool startsWith(const std::string &text, const char *prefix) {
 
 // --- what to eat ------------------------------------------------------------------
 
-// The catalogue variants of each era that a level may hold: their own
-// rules leave the goo alive, the goo may eat them and a meal counts.
+// The things of each era that lie still, smallest first. Where an era's
+// creatures are few, or run or crowd the room, these make the rungs a
+// player can count on.
+struct EraThings {
+  Era era;
+  std::vector<const char *> names;
+};
+const EraThings kStillThings[] = {
+    {Era::Lab, {"candy_red", "chalk", "eyedropper", "testtube1", "petridish", "calliper", "battery", "flask",
+                "bunsen", "hotplate", "microscope", "oscilloscope", "timemachine"}},
+    {Era::Dino, {"pebble1", "mushroom1", "mushroom3", "egg1", "twig", "fern1", "stick", "magnolia", "lily1", "rock1",
+                 "bone1", "rock2", "bone2", "bone3", "bone4", "bone5", "boulder1", "boulder2"}},
+    {Era::Egypt, {"ring", "earings", "bracelet", "necklace", "natron", "uraeus", "seti", "oillamp", "canopicjar1",
+                  "canopicjar2", "deathmask", "crook", "flail", "staff", "spear", "linen", "mummy", "table", "coffin",
+                  "stoneblock1", "sarcophagus", "statue1", "statue2", "palmtree", "sphinx", "pyramid"}},
+    {Era::Rome, {"raisin", "green_grape", "purple_grape", "green_olive", "purple_olive", "oyster", "romanfish", "bread",
+                 "goblet", "amphorae", "romanstatue1", "romanstatue2", "house_1", "house_2", "temple", "romanhouses"}},
+    {Era::Japan, {"rice", "cherry_blossom", "tanto", "japanfish", "teapot", "wakizashi", "katana", "buddha_statue_1",
+                  "buddha_statue_2", "japan_small_house", "japan_big_house"}},
+};
+// An era with fewer creatures than this that stand their ground takes its
+// still things as rungs too.
+const size_t kFewKinds = 6;
+
+// The catalogue kinds of each era that a level may hold: their own rules
+// leave the goo alive, the goo may eat them and a meal counts.
 class EraMenus {
 public:
   explicit EraMenus(const CatalogueNames &catalogue) {
     const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
+    std::map<std::string, const CatalogueFigure *> safe;
     for (const CatalogueFigure &f : catalogue.figures) {
       if (f.hurtsGoo || f.gooCannotEat || f.shortLived || f.isPlayer || !f.filed)
         continue;
+      safe[f.name] = &f;
+      if (f.isStatic)
+        still_.insert(f.name);
       std::smatch m;
       if (!std::regex_search(f.name, m, variant))
         continue;
@@ -88,12 +117,28 @@ public:
       if (!f.isStatic)
         moving_[int(era)].push_back(f.name);
     }
-    // An era with too few kinds that stand their ground borrows runners.
+    for (const EraThings &things : kStillThings) {
+      std::vector<std::string> &menu = all_[int(things.era)];
+      if (menu.size() >= kFewKinds)
+        continue;
+      std::vector<std::string> still;
+      for (const char *name : things.names) {
+        auto it = safe.find(name);
+        if (it != safe.end() && it->second->isStatic && !it->second->flees)
+          still.push_back(name);
+      }
+      menu = interleaved(menu, still);
+    }
+    // An era with too few kinds that stand their ground borrows runners;
+    // one with no creature that stands to ride the loop borrows them for
+    // that alone.
     for (int era = 0; era < kEras; ++era) {
-      if (all_[era].size() < 3 || moving_[era].empty()) {
+      if (all_[era].size() < 3) {
         all_[era].insert(all_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
         moving_[era].insert(moving_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
         fleeing_[era].clear();
+      } else if (moving_[era].empty()) {
+        moving_[era] = fleeing_[era];
       }
     }
     // The catalogue builds each era from its smallest creatures up, so its
@@ -107,6 +152,8 @@ public:
   const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
   // Kinds that run from the goo: extras, never a rung the goo depends on.
   const std::vector<std::string> &fleeing(Era era) const { return fleeing_[int(era)]; }
+  // Kinds that lie still.
+  bool isStill(const std::string &name) const { return still_.count(name) != 0; }
 
 private:
   static const int kEras = 6;
@@ -123,7 +170,19 @@ private:
       return Era::Japan;
     return Era::Future;
   }
+  // Two lists, each smallest first, as one: each keeps its own order and
+  // its share of every stretch of sizes.
+  static std::vector<std::string> interleaved(const std::vector<std::string> &a, const std::vector<std::string> &b) {
+    std::vector<std::string> out;
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+      const bool takeA = j == b.size() || (i < a.size() && (2 * i + 1) * b.size() <= (2 * j + 1) * a.size());
+      out.push_back(takeA ? a[i++] : b[j++]);
+    }
+    return out;
+  }
   std::vector<std::string> all_[kEras], moving_[kEras], fleeing_[kEras];
+  std::set<std::string> still_;
 };
 
 // --- one part -----------------------------------------------------------------------
@@ -136,10 +195,26 @@ struct PartShape {
 
 struct Placed {
   double x, y, r;
+  double area = 0; // none for a goo start
+  bool bites = false; // a creature: it bites a smaller goo that bumps into it
 };
 
 // A roughly round thing of that area reaches this far from its centre.
 double reach(double area) { return 0.65 * std::sqrt(area); }
+
+// The room a goo about to eat a thing of that area needs round it: larger
+// creatures bite a goo that bumps into them and a player keeps clear of
+// them by about a goo's width, so a still meal lying up against one, which
+// never comes out by itself, is no meal.
+double mealBerth(double area) { return 2.5 * std::sqrt(area); }
+
+// How much further than reach() a creature of that area may spread its
+// limbs: a figure seen from above fills little of its outline.
+double spread(double area) { return 1.6 * std::sqrt(area); }
+
+// The gap between two still things, or a still thing and a wall, that a
+// goo just smaller than the thing gets through.
+double wayThrough(double area) { return 2.5 * std::sqrt(area); }
 
 class PartWriter {
 public:
@@ -156,7 +231,7 @@ public:
     LayerSpec &room = part_.layer(2);
     starts_ = {{-shape_.halfW / 3, shape_.halfH / 4, 0}, {shape_.halfW / 3, shape_.halfH / 4, 0}};
     for (const Placed &s : starts_)
-      taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60});
+      taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60, 0});
     room.gooStarts.push_back({starts_[0].x, starts_[0].y, shape_.startArea, true, true, false});
     room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
@@ -209,16 +284,24 @@ private:
     life.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
   }
 
-  // A place for a thing of that reach: inside the walls, clear of the goo
-  // starts and of what lies there already when it can be; near (nx, ny)
-  // when a radius round it is given.
+  // A place for a thing of that kind and area: inside the walls, clear of
+  // the goo starts and of what lies there already when it can be, still
+  // meals a meal's berth away from larger creatures and still things a way
+  // through apart; near (nx, ny) when a radius round it is given.
   // A thing larger than a fresh goo keeps a wider berth from the starts, so
   // that the goo is not met by it before its first meals.
-  Placed findPlace(double r, double nx, double ny, double nearRadius, double startBerth = 0) {
-    const double margin = art_.wallThickness + r + 8;
-    Placed best{0, 0, r};
+  Placed findPlace(const std::string &kind, double area, double nx, double ny, double nearRadius,
+                   double startBerth = 0) {
+    const double r = reach(area);
+    const bool bites = !menus_.isStill(kind);
+    // A still thing larger than a fresh goo stands off the walls by a way
+    // through, so that it never closes a pocket with them.
+    const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
+    const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
+    Placed best{0, 0, r, area, bites};
     double bestClearance = -1e18;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    // A place that overlaps what lies there is tried for longer.
+    for (int attempt = 0; attempt < 40 || (attempt < 200 && bestClearance < 0); ++attempt) {
       double x, y;
       if (nearRadius > 0) {
         const double a = random_.between(0, 2 * M_PI), d = random_.between(nearRadius * 0.5, nearRadius);
@@ -231,18 +314,26 @@ private:
       x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
       y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
       double clearance = 1e18;
-      for (const Placed &t : taken_)
-        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r);
+      for (const Placed &t : taken_) {
+        const bool stillMealBy = t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
+        const bool bothStill = t.area > 0 && !bites && !t.bites;
+        const double berth = t.area <= 0 ? 0
+                             : stillMealBy ? mealBerth(std::min(t.area, area)) + spread(std::max(t.area, area))
+                             : bothStill   ? wayThrough(std::min(t.area, area))
+                                           : 0;
+        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
+      }
       for (const Placed &s : starts_)
         clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
       if (clearance > bestClearance) {
         bestClearance = clearance;
-        best = {x, y, r};
+        best = {x, y, r, area, bites};
       }
       if (clearance > 10)
         break;
     }
     taken_.push_back(best);
+    lastClearance_ = bestClearance;
     return best;
   }
 
@@ -278,21 +369,27 @@ private:
       for (int j = 0; j < count; ++j) {
         const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
         const Placed &start = starts_[size_t(j) % starts_.size()];
-        const Placed at = small ? findPlace(reach(area), start.x, start.y, 160 + 90 * double(k))
-                                : findPlace(reach(area), 0, 0, 0, largeBerth(area));
+        const Placed at = small ? findPlace(name, area, start.x, start.y, 160 + 90 * double(k))
+                                : findPlace(name, area, 0, 0, 0, largeBerth(area));
         room.entities.push_back(entity(name, at, area));
         needed_.push_back(room.entities.back());
       }
       if (!fleeing.empty() && k % 2 == 1) {
-        // A runner of this size to chase for fun.
+        // A runner of this size to chase for fun, where it finds room
+        // enough: it is no meal the goo counts on, and one crowding a meal
+        // bites the goo that comes for it.
         const std::string &name = pick(fleeing, k, rungs.size(), seed);
-        room.entities.push_back(entity(name, findPlace(reach(area), 0, 0, 0), area));
+        const Placed at = findPlace(name, area, 0, 0, 0);
+        if (lastClearance_ >= 0)
+          room.entities.push_back(entity(name, at, area));
+        else
+          taken_.pop_back();
       }
       if (k >= followersFrom && k < followersTo) {
         // One thing of this size rides the loop.
         const std::string &name = pick(moving, k, rungs.size(), seed);
         const size_t corner = k % (path.points.size() - 1);
-        Placed at{path.points[corner].x, path.points[corner].y, reach(area)};
+        Placed at{path.points[corner].x, path.points[corner].y, reach(area), area, true};
         EntityRecord e = entity(name, at, area);
         e.hasPathFollow = true;
         e.pathFollow.priority = 0.4;
@@ -353,6 +450,7 @@ private:
   Speckles random_;
   const EraArt &art_;
   std::vector<Placed> starts_, taken_;
+  double lastClearance_ = 0; // of the last place found
   std::vector<EntityRecord> needed_; // the food the trigger counts on
 };
 

@@ -3,7 +3,7 @@
 // (and per casual stand-in) naming its parts, and each part's ".xml" and
 // ".bin", with walls, goo starts for one and two players, a path with its
 // followers, the era's decorations and a graded ladder of the era's
-// catalogue variants to eat from the goo's start size up past the trigger.
+// catalogue kinds to eat from the goo's start size up past the trigger.
 #include <string>
 #include <vector>
 
