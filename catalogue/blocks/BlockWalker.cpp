@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "entities/controllers/ControllerAttack.h"
 #include "entities/controllers/ControllerAvoid.h"
@@ -23,6 +25,10 @@
 #include "entities/visual/VisualRepGoo.h"
 #include "entities/visual/VisualRepImages.h"
 #include "gui/sprite/Sprite.h"
+
+// Names are compared as string views: lengths first, bytes only when
+// they match.
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -55,9 +61,9 @@ double number(const NotationCall &call, size_t index) {
 
 bool flag(const NotationCall &call, size_t index) {
   const NotationValue *v = arg(call, index);
-  if (v && v->text != "true" && v->text != "false")
+  if (v && v->text != "true"sv && v->text != "false"sv)
     readError("call " + call.op + " wants true or false");
-  return v && v->text == "true";
+  return v && v->text == "true"sv;
 }
 
 std::string text(const NotationCall &call, size_t index) {
@@ -76,7 +82,7 @@ Colour colour(const NotationCall &call, size_t index) {
                   static_cast<float>(v->tuple[2]), static_cast<float>(v->tuple[3]));
   if (v->kind == NotationValue::Text && v->text.size() == 6)
     return Colour(v->text);
-  if (v->kind == NotationValue::Word && v->text == "white")
+  if (v->kind == NotationValue::Word && v->text == "white"sv)
     return Colour();
   readError("call " + call.op + " wants a colour");
   return Colour();
@@ -111,8 +117,8 @@ void applyRule(ElementEntity &entity, const NotationRule &rule) {
 
 using EntityCall = std::function<void(ElementEntity &, const NotationCall &)>;
 
-const std::map<std::string, EntityCall> &entityCalls() {
-  static const std::map<std::string, EntityCall> calls = {
+const std::unordered_map<std::string, EntityCall> &entityCalls() {
+  static const std::unordered_map<std::string, EntityCall> calls = {
       {"setEatenSound", [](ElementEntity &e, const NotationCall &c) { e.setEatenSound(MissingNames::sound(text(c, 0))); }},
       {"setExplodeSound", [](ElementEntity &e, const NotationCall &c) { e.setExplodeSound(MissingNames::sound(text(c, 0))); }},
       {"setShootSound", [](ElementEntity &e, const NotationCall &c) { e.setShootSound(MissingNames::sound(text(c, 0))); }},
@@ -182,12 +188,12 @@ void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices 
   if (!error.empty())
     readError(error);
   for (NotationCall &call : calls) {
-    if (call.op == "noFiling") {
+    if (call.op == "noFiling"sv) {
       choices.filing = "none";
-    } else if (call.op == "addTemplate" || call.op == "addSecondaryTemplate") {
-      choices.filing = call.op == "addTemplate" ? "template" : "secondary";
+    } else if (call.op == "addTemplate"sv || call.op == "addSecondaryTemplate"sv) {
+      choices.filing = call.op == "addTemplate"sv ? "template" : "secondary";
       choices.filingName = text(call, 0);
-    } else if (call.op == "noCreateSprite") {
+    } else if (call.op == "noCreateSprite"sv) {
       choices.sprite = false;
     } else {
       auto it = entityCalls().find(call.op);
@@ -213,25 +219,25 @@ void applyRules(ElementEntity &entity, const std::string &cell) {
 void applyRepCall(VisualRep &rep, const NotationCall &call) {
   auto *animations = dynamic_cast<VisualRepAnimations *>(&rep);
   auto *images = dynamic_cast<VisualRepImages *>(&rep);
-  if (call.op == "setSpeedMapping")
+  if (call.op == "setSpeedMapping"sv)
     rep.setSpeedMapping(flag(call, 0), number(call, 1), number(call, 2), number(call, 3));
-  else if (call.op == "setSpeedRange")
+  else if (call.op == "setSpeedRange"sv)
     rep.setSpeedRange(number(call, 0), number(call, 1));
-  else if (call.op == "setTrigger")
+  else if (call.op == "setTrigger"sv)
     rep.setTrigger(static_cast<int>(number(call, 0)));
-  else if (animations && call.op == "addPart")
+  else if (animations && call.op == "addPart"sv)
     animations->addPart(MissingNames::animation(text(call, 0)));
-  else if (animations && call.op == "addColouredPart")
+  else if (animations && call.op == "addColouredPart"sv)
     animations->addColouredPart(MissingNames::animation(text(call, 0)), colour(call, 1));
-  else if (animations && call.op == "addFixedColourPart")
+  else if (animations && call.op == "addFixedColourPart"sv)
     animations->addFixedColourPart(MissingNames::animation(text(call, 0)), colour(call, 1));
-  else if (animations && call.op == "addStepSound")
+  else if (animations && call.op == "addStepSound"sv)
     animations->addStepSound(MissingNames::sound(text(call, 0)), number(call, 1));
-  else if (images && call.op == "addImage")
+  else if (images && call.op == "addImage"sv)
     images->addImage(MissingNames::cell(text(call, 0)));
-  else if (images && call.op == "addFixedColourImage")
+  else if (images && call.op == "addFixedColourImage"sv)
     images->addFixedColourImage(MissingNames::cell(text(call, 0)), colour(call, 1));
-  else if (images && call.op == "setLowDetailImage")
+  else if (images && call.op == "setLowDetailImage"sv)
     images->setLowDetailImage(number(call, 0), MissingNames::cell(text(call, 1)));
   else
     readError("unknown representation call " + call.op);
@@ -243,7 +249,7 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
   if (!error.empty())
     readError(error);
   for (NotationGroup &group : groups) {
-    if (group.kind == "imageCell") {
+    if (group.kind == "imageCell"sv) {
       std::string name = group.calls.empty() ? std::string() : text(group.calls[0], 0);
       if (g_current)
         g_current->imageCell = name;
@@ -251,15 +257,15 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
       entity.setImageCell(name);
       continue;
     }
-    if (group.kind != "VisualRepAnimations" && group.kind != "VisualRepImages" &&
-        group.kind != "VisualRepGoo") {
+    if (group.kind != "VisualRepAnimations"sv && group.kind != "VisualRepImages"sv &&
+        group.kind != "VisualRepGoo"sv) {
       readError("unknown representation " + group.kind);
       continue;
     }
     std::unique_ptr<VisualRep> rep;
-    if (group.kind == "VisualRepAnimations")
+    if (group.kind == "VisualRepAnimations"sv)
       rep.reset(new VisualRepAnimations());
-    else if (group.kind == "VisualRepImages")
+    else if (group.kind == "VisualRepImages"sv)
       rep.reset(new VisualRepImages());
     else
       rep.reset(new VisualRepGoo());
@@ -277,53 +283,53 @@ void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
 }
 
 boost::shared_ptr<EntityController> newController(const std::string &kind) {
-  if (kind == "Evade")
+  if (kind == "Evade"sv)
     return boost::make_shared<ControllerEvade>();
-  if (kind == "Avoid")
+  if (kind == "Avoid"sv)
     return boost::make_shared<ControllerAvoid>();
-  if (kind == "Attack")
+  if (kind == "Attack"sv)
     return boost::make_shared<ControllerAttack>();
-  if (kind == "GreyGoo")
+  if (kind == "GreyGoo"sv)
     return boost::make_shared<ControllerGreyGoo>();
   unapplied("controller " + kind);
   return {};
 }
 
 void applyControllerCall(EntityController &controller, const NotationCall &call) {
-  if (call.op == "addAffect")
+  if (call.op == "addAffect"sv)
     controller.addAffect(text(call, 0), call.args.size() > 1 ? condition(call, 1) : SizeAll);
-  else if (call.op == "addDontAffect")
+  else if (call.op == "addDontAffect"sv)
     controller.addDontAffect(text(call, 0), call.args.size() > 1 ? condition(call, 1) : SizeAll);
-  else if (call.op == "addAffectAll")
+  else if (call.op == "addAffectAll"sv)
     controller.addAffectAll(condition(call, 0));
-  else if (call.op == "setSpeed")
+  else if (call.op == "setSpeed"sv)
     controller.setSpeed(number(call, 0));
-  else if (call.op == "setAccel")
+  else if (call.op == "setAccel"sv)
     controller.setAccel(number(call, 0));
-  else if (call.op == "setPriority")
+  else if (call.op == "setPriority"sv)
     controller.setPriority(number(call, 0));
-  else if (call.op == "setFirstPriority")
+  else if (call.op == "setFirstPriority"sv)
     controller.setFirstPriority(number(call, 0));
-  else if (call.op == "setAffectDist")
+  else if (call.op == "setAffectDist"sv)
     controller.setAffectDist(number(call, 0));
-  else if (call.op == "setFirstAffectDist")
+  else if (call.op == "setFirstAffectDist"sv)
     controller.setFirstAffectDist(number(call, 0));
-  else if (call.op == "setActiveAffectDist")
+  else if (call.op == "setActiveAffectDist"sv)
     controller.setActiveAffectDist(flag(call, 0), number(call, 1));
   else if (auto *attack = dynamic_cast<ControllerAttack *>(&controller)) {
-    if (call.op == "setProjectileName")
+    if (call.op == "setProjectileName"sv)
       attack->setProjectileName(text(call, 0));
-    else if (call.op == "setFireInterval")
+    else if (call.op == "setFireInterval"sv)
       attack->setFireInterval(number(call, 0));
-    else if (call.op == "setFireRange")
+    else if (call.op == "setFireRange"sv)
       attack->setFireRange(number(call, 0));
-    else if (call.op == "setLaunchOffset")
+    else if (call.op == "setLaunchOffset"sv)
       attack->setLaunchOffset(number(call, 0), number(call, 1));
-    else if (call.op == "setProjectileSpeed")
+    else if (call.op == "setProjectileSpeed"sv)
       attack->setProjectileSpeed(number(call, 0));
-    else if (call.op == "setProjectileScale")
+    else if (call.op == "setProjectileScale"sv)
       attack->setProjectileScale(number(call, 0));
-    else if (call.op == "setTargetBySize")
+    else if (call.op == "setTargetBySize"sv)
       attack->setTargetBySize(flag(call, 0));
     else
       readError("unknown attack call " + call.op);
@@ -337,8 +343,8 @@ void applyControllers(ElementEntity &entity, const std::string &cell) {
   if (!error.empty())
     readError(error);
   for (NotationGroup &group : groups) {
-    if (group.kind != "Evade" && group.kind != "Avoid" && group.kind != "Attack" &&
-        group.kind != "GreyGoo") {
+    if (group.kind != "Evade"sv && group.kind != "Avoid"sv && group.kind != "Attack"sv &&
+        group.kind != "GreyGoo"sv) {
       readError("unknown controller " + group.kind);
       continue;
     }
@@ -354,13 +360,13 @@ void applyControllers(ElementEntity &entity, const std::string &cell) {
 }
 
 void file(const std::string &filing, const std::string &name, const ElementEntityPtr &entity) {
-  if (filing == "template")
+  if (filing == "template"sv)
     EatenEntityDefs::getInstance()->addTemplate(name, entity);
-  else if (filing == "secondary")
+  else if (filing == "secondary"sv)
     EatenEntityDefs::getInstance()->addSecondaryTemplate(name, entity);
   if (g_current) {
     g_current->filing = filing;
-    g_current->filingName = filing == "none" ? std::string() : name;
+    g_current->filingName = filing == "none"sv ? std::string() : name;
   }
 }
 
@@ -555,7 +561,7 @@ void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, 
       std::string error;
       makeImageDef(store, block.name, block.displayKey, block.looks,
                    Colour(std::string(block.settings)), block.sounds,
-                   std::string(block.rules) == "true");
+                   std::string(block.rules) == "true"sv);
       break;
     }
     case BlockForm::FuturePerson: {

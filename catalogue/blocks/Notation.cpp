@@ -6,6 +6,10 @@
 #include <string_view>
 #include <utility>
 
+// Names are compared as string views: lengths first, bytes only when
+// they match.
+using namespace std::string_view_literals;
+
 namespace {
 
 // Tokens point into the cell being read, which outlives them.
@@ -37,6 +41,14 @@ bool isAlnum(unsigned char c) { return isDigit(c) || isAlpha(c); }
 bool isPunctuation(unsigned char c) {
   return c == '(' || c == ')' || c == '{' || c == '}' || c == ',' || c == ';' || c == '+' ||
          c == ':';
+}
+
+// The tokens of the cell being read: one list per thread, reused cell
+// after cell (nothing read keeps a token).
+Tokens &cellTokens() {
+  thread_local Tokens tokens;
+  tokens.clear();
+  return tokens;
 }
 
 bool tokenize(const std::string &s, Tokens &out, std::string &error) {
@@ -83,10 +95,12 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
   return true;
 }
 
-// Splits at the separator outside brackets and braces.
-std::vector<Span> split(Span tokens, char separator) {
-  std::vector<Span> parts;
-  parts.push_back({tokens.first, tokens.first});
+// Calls f with each part between separators outside brackets and braces;
+// none for an empty run.
+template <typename F> void forEachPart(Span tokens, char separator, F f) {
+  if (tokens.empty())
+    return;
+  Span part{tokens.first, tokens.first};
   int depth = 0;
   for (const Token *t = tokens.first; t != tokens.last; ++t) {
     if (t->type == '(' || t->type == '{')
@@ -94,14 +108,14 @@ std::vector<Span> split(Span tokens, char separator) {
     else if (t->type == ')' || t->type == '}')
       --depth;
     if (depth == 0 && t->type == separator) {
-      parts.push_back({t + 1, t + 1});
+      if (!f(part))
+        return;
+      part = {t + 1, t + 1};
       continue;
     }
-    parts.back().last = t + 1;
+    part.last = t + 1;
   }
-  if (parts.size() == 1 && parts[0].empty())
-    parts.clear();
-  return parts;
+  f(part);
 }
 
 // The value strtod gives for the text's leading number: the locale-free
@@ -125,7 +139,7 @@ std::string rawOf(const Token &t) {
   return raw;
 }
 
-bool isOneNamePerCall(const std::string &op) { return op == "addAffect" || op == "addDontAffect"; }
+bool isOneNamePerCall(const std::string &op) { return op == "addAffect"sv || op == "addDontAffect"sv; }
 
 // One call's tokens into calls (several when it names a run of names).
 bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) {
@@ -133,16 +147,16 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     return true;
   NotationCall call;
   size_t i = 0;
-  if (tokens[0].type == 'w' && tokens[0].text == "no") {
+  if (tokens[0].type == 'w' && tokens[0].text == "no"sv) {
     std::string rest;
     for (size_t k = 1; k < tokens.size(); ++k) {
       if (!rest.empty())
         rest += ' ';
       rest += tokens[k].text;
     }
-    if (rest == "gallery filing" || rest == "filing")
+    if (rest == "gallery filing"sv || rest == "filing"sv)
       call.op = "noFiling";
-    else if (rest == "createSprite")
+    else if (rest == "createSprite"sv)
       call.op = "noCreateSprite";
     else {
       error = "unknown phrase: no " + rest;
@@ -156,13 +170,13 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     return false;
   }
   call.op = std::string(tokens[0].text);
-  call.args.reserve(tokens.size() / 2);
+  call.args.reserve((tokens.size() + 1) / 2);
   for (i = 1; i < tokens.size(); ++i) {
     const Token &t = tokens[i];
     NotationValue v;
     if (t.type == ',')
       continue;
-    if (t.type == 'w' && (t.text == "each" || t.text == "with"))
+    if (t.type == 'w' && (t.text == "each"sv || t.text == "with"sv))
       continue;
     if (t.type == 's') {
       v.kind = NotationValue::Text;
@@ -252,9 +266,12 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
 
 std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
   std::vector<NotationCall> calls;
-  for (Span part : split(tokens, ';'))
-    if (!parseCall(part, calls, error))
-      break;
+  // One call per part, runs of names aside.
+  size_t parts = 1;
+  for (const Token *t = tokens.first; t != tokens.last; ++t)
+    parts += t->type == ';';
+  calls.reserve(parts);
+  forEachPart(tokens, ';', [&](Span part) { return parseCall(part, calls, error); });
   return calls;
 }
 
@@ -262,10 +279,10 @@ std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
 
 namespace Notation {
 
-bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"; }
+bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"sv; }
 
 std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return {};
   return callsOf(whole(tokens), error);
@@ -276,7 +293,7 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   std::vector<std::string> tail;
   size_t semicolon = raw.size();
   for (size_t i = 0; i < raw.size(); ++i)
-    if (raw[i] == ";")
+    if (raw[i] == ";"sv)
       semicolon = i;
   auto unquote = [](const std::string &s) {
     return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : std::string();
@@ -291,7 +308,7 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
     tail.assign(raw.begin() + semicolon + 1, raw.end());
     if (tail.size() != 3)
       return false;
-  } else if (!raw.empty() && raw[0] == "all") {
+  } else if (!raw.empty() && raw[0] == "all"sv) {
     rule.all = true;
     tail.assign(raw.begin() + 1, raw.end());
     if (tail.size() != 2)
@@ -308,22 +325,22 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   if (tail[1].empty() || *end)
     return false;
   if (!rule.all) {
-    if (tail[2] != "true" && tail[2] != "false")
+    if (tail[2] != "true"sv && tail[2] != "false"sv)
       return false;
-    rule.flag = tail[2] == "true";
+    rule.flag = tail[2] == "true"sv;
   }
   return true;
 }
 
 std::vector<NotationRule> parseRules(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   std::vector<NotationRule> rules;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return rules;
-  for (Span part : split(whole(tokens), ';')) {
+  forEachPart(whole(tokens), ';', [&](Span part) {
     if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
       error = "a rule must be in brackets: " + cell;
-      return rules;
+      return false;
     }
     std::vector<std::string> raw;
     for (size_t i = 1; i + 1 < part.size(); ++i)
@@ -332,22 +349,23 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
     NotationRule rule;
     if (!parseRule(raw, rule)) {
       error = "unreadable rule in: " + cell;
-      return rules;
+      return false;
     }
     rules.push_back(std::move(rule));
-  }
+    return true;
+  });
   return rules;
 }
 
 std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &error) {
-  Tokens tokens;
+  Tokens &tokens = cellTokens();
   std::vector<NotationGroup> groups;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return groups;
-  for (Span part : split(whole(tokens), '.')) {
+  forEachPart(whole(tokens), '.', [&](Span part) {
     if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
       error = "a group must start with its kind: " + cell;
-      return groups;
+      return false;
     }
     NotationGroup group;
     group.kind = std::string(part[0].text);
@@ -357,11 +375,12 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
       // `imageCell` "name": the kind is itself the one call.
       std::vector<NotationCall> calls;
       if (!parseCall(part, calls, error))
-        return groups;
+        return false;
       group.calls = std::move(calls);
     }
     groups.push_back(std::move(group));
-  }
+    return true;
+  });
   return groups;
 }
 

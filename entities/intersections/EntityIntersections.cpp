@@ -4,6 +4,7 @@
 #include "entities/entity/ElementEntity.h"
 #include "entities/intersections/PlainIntersections.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/util/NumberUtils.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -54,6 +54,15 @@ struct TreeEntry {
   void readShapes(ShapeDefs &set) const { set.readXml(element); }
 };
 
+// The same from the quick reader's flat tree.
+struct PlainEntry {
+  PlainXmlElement element;
+  bool attribute(const char *name, std::string *value) const {
+    return element.getStringAttribute(name, value);
+  }
+  void readShapes(ShapeDefs &set) const { PlainIntersections::readShapes(element, set); }
+};
+
 // A size value: present, a finite number and above 0.
 template <typename Entry, typename T>
 bool positive(const Entry &entry, const char *attribute,
@@ -79,21 +88,6 @@ double realOr(const Entry &entry, const char *attribute, double fallback, Proble
     return v;
   problems.defaulted.push_back(attribute);
   return fallback;
-}
-
-// The whole file; false when it cannot be read (a folder opens but
-// cannot be read).
-bool readBytes(const std::string &path, std::string &bytes) {
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (!file)
-    return false;
-  char buffer[16384];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-    bytes.append(buffer, got);
-  const bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
 }
 
 // Whether the shape can become a fixture at some size: it is checked as
@@ -144,9 +138,8 @@ bool EntityIntersections::readFile(const std::string &path) {
   // The file as the content tools write it goes through the quick reader;
   // anything else (or a file that cannot be read) through the general one,
   // which also reports it.
-  std::string bytes;
-  PlainIntersections plain;
-  if (readBytes(path, bytes) && plain.read(bytes))
+  PlainXmlTree plain;
+  if (plain.loadFile(path))
     return read(plain);
   XmlDocument doc;
   if (!doc.loadFile(path)) {
@@ -157,7 +150,7 @@ bool EntityIntersections::readFile(const std::string &path) {
 }
 
 bool EntityIntersections::readText(const std::string &text) {
-  PlainIntersections plain;
+  PlainXmlTree plain;
   if (plain.read(text))
     return read(plain);
   XmlDocument doc;
@@ -165,13 +158,15 @@ bool EntityIntersections::readText(const std::string &text) {
   return read(doc);
 }
 
-bool EntityIntersections::read(const PlainIntersections &plain) {
+bool EntityIntersections::read(const PlainXmlTree &tree) {
+  PlainXmlElement root = tree.getRootElement();
   std::string name;
-  for (const PlainIntersections::Entry &entry : plain.getEntries()) {
-    if (entry.attribute("name", &name))
+  for (PlainXmlElement entry = root.nextChildNamed("entitydef"); entry.isValid();
+       entry = root.nextChildNamed("entitydef")) {
+    if (entry.getStringAttribute("name", &name))
       continue;
     if (ElementEntity *definition = store.get(name))
-      apply(entry, *definition);
+      apply(PlainEntry{entry}, *definition);
   }
   return true;
 }

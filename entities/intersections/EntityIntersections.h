@@ -15,7 +15,7 @@
 
 class ElementEntity;
 class ElementEntityDefs;
-class PlainIntersections;
+class PlainXmlTree;
 class ShapeDefs;
 class XmlDocument;
 
@@ -34,7 +34,7 @@ public:
   static int shadowTypeFromName(const std::string &text);
 
 private:
-  bool read(const PlainIntersections &plain);
+  bool read(const PlainXmlTree &tree);
   // Entry: an "entitydef" of either reader.
   template <typename Entry> void apply(const Entry &entry, ElementEntity &definition);
   template <typename Entry> void readShapes(const Entry &entry, ElementEntity &definition);

@@ -1,5 +1,5 @@
 #include "entities/intersections/EntityIntersections.h"
-#include "entities/intersections/PlainIntersections.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 #include "tests/engine/EngineLogCapture.h"
@@ -15,6 +15,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -342,9 +344,10 @@ TEST_P(IntersectionsEitherWay, RepeatedEntryAppliesAgainButAddsItsShapesOnce) {
   EXPECT_EQ(logged.lines.size(), 3u);
 }
 
-// The quick reader takes the file as the tools write it and leaves every
-// other text to the general reader; either way the definitions come out
-// the same, with the same log lines.
+// The quick reader takes plain XML (entities, texts, unknown shapes and
+// unusable numbers included) and leaves every other text to the general
+// reader; either way the definitions come out the same, with the same log
+// lines.
 TEST_F(Intersections, QuickReaderAgreesWithTheGeneralOneOrGivesUp) {
   const std::string shapes =
       R"(<shape type="poly"><p x="0.39" y="0"/><p x="-0.2" y="0.17"/><p y="-0.17" x="-0.2"/></shape>)"
@@ -368,26 +371,26 @@ TEST_F(Intersections, QuickReaderAgreesWithTheGeneralOneOrGivesUp) {
                 "<shape type=\"circle\" radius=\"1e-1\" x=\"  .5\"/></entitydef></e>", true},
       {"comment", "<e><!-- c --><entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", false},
       {"entity in a value", "<e><entitydef name=\"ant&amp;base\"/><entitydef name=\"ant_base\" "
-                "shadowtype=\"self\"/></e>", false},
+                "shadowtype=\"self\"/></e>", true},
       {"line ends", "<e>\r\n<entitydef name=\"ant_base\" coverage=\"0.5\"/>\r\n</e>", false},
       {"repeated attribute", "<e><entitydef name=\"ant_base\" coverage=\"0.5\" coverage=\"0.6\"/></e>",
                 false},
       {"unknown shape", "<e><entitydef name=\"ant_base\"><shape type=\"square\"/>" + shapes +
-                "</entitydef></e>", false},
+                "</entitydef></e>", true},
       {"shape number that is none", "<e><entitydef name=\"ant_base\">" + shapes +
-                "<shape type=\"poly\"><p x=\"a\" y=\"1\"/></shape></entitydef></e>", false},
-      {"text", "<e>words<entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", false},
+                "<shape type=\"poly\"><p x=\"a\" y=\"1\"/></shape></entitydef></e>", true},
+      {"text", "<e>words<entitydef name=\"ant_base\" coverage=\"0.5\"/></e>", true},
       {"other declaration", "<?xml version=\"1.0\" standalone=\"yes\"?><e><entitydef "
-                "name=\"ant_base\" coverage=\"0.5\"/></e>", false},
+                "name=\"ant_base\" coverage=\"0.5\"/></e>", true},
       {"cut", "<e><entitydef name=\"ant_base\" coverage=\"0.5\"/>", false},
       {"no root", "  ", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    PlainIntersections plain;
+    PlainXmlTree plain;
     EXPECT_EQ(plain.read(c.text), c.quick);
     std::string values[2];
-    size_t lines[2];
+    std::vector<std::string> lines[2];
     bool results[2];
     for (int way = 0; way < 2; ++way) {
       ElementEntityDefs own;
@@ -403,7 +406,7 @@ TEST_F(Intersections, QuickReaderAgreesWithTheGeneralOneOrGivesUp) {
         doc.parse(c.text);
         results[way] = reader.read(doc);
       }
-      lines[way] = logged.lines.size();
+      lines[way] = logged.lines;
       values[way] = testsupport::intersectionValues(*e);
     }
     EXPECT_EQ(results[0], results[1]);

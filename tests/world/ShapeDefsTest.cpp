@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -104,6 +105,33 @@ TEST(ShapeDefConPoly, KeepsConvexVerticesSortedAndRefusesTheRest) {
   EXPECT_EQ(before.x + 1, square->getVertex(2).x);
   square->removeVertex(9); // ignored
   EXPECT_EQ(4, square->getVertexCount());
+}
+
+// Points at one angle from the centroid keep the order they came in,
+// whether the list is short or long.
+TEST(ShapeDefConPoly, SortKeepsTheOrderOfPointsAtOneAngle) {
+  // Clockwise on screen from the upper left; the centroid is exactly
+  // (0, 0), and straight left comes last (its angle is -180).
+  const Point directions[] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0},
+                              {1, 1},   {0, 1},  {-1, 1}, {-1, 0}};
+  for (const std::vector<double> &scales : {std::vector<double>{3, 1}, {3, 1, 2, 5}}) {
+    std::vector<Point> points, expected;
+    for (const Point &d : directions)
+      for (double s : scales)
+        expected.emplace_back(d.x * s, d.y * s);
+    // Scale by scale, the directions backwards: every angle's points are
+    // spread out and come in after the other angles'.
+    for (double s : scales)
+      for (int i = 7; i >= 0; --i)
+        points.emplace_back(directions[i].x * s, directions[i].y * s);
+    SCOPED_TRACE(points.size());
+    ShapeDefConPoly::sortAroundCentroid(points);
+    ASSERT_EQ(expected.size(), points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(expected[i].x, points[i].x) << i;
+      EXPECT_EQ(expected[i].y, points[i].y) << i;
+    }
+  }
 }
 
 TEST(ShapeDefs, EdgesAndExtremes) {

@@ -31,16 +31,34 @@ void ShapeDefConPoly::sortAroundCentroid(std::vector<Point> &points) {
   cx /= points.size();
   cy /= points.size();
   // Keys first, so that the ordering stays strict even if a key is NaN.
-  std::vector<std::pair<double, Point>> keyed;
-  keyed.reserve(points.size());
-  for (const Point &p : points) {
+  // Shapes from files have a handful of points: those are sorted on the
+  // stack, by insertion, which is stable as the longer path is.
+  constexpr size_t kOnStack = 16;
+  using Keyed = std::pair<double, Point>;
+  auto keyOf = [cx, cy](const Point &p) {
     double key = atan2Degrees(-(p.y - cy), p.x - cx);
-    keyed.emplace_back(std::isnan(key) ? -DBL_MAX : key, p);
+    return std::isnan(key) ? -DBL_MAX : key;
+  };
+  if (points.size() <= kOnStack) {
+    Keyed keyed[kOnStack];
+    const size_t n = points.size();
+    for (size_t i = 0; i < n; ++i) {
+      Keyed item(keyOf(points[i]), points[i]);
+      size_t j = i;
+      for (; j > 0 && keyed[j - 1].first < item.first; --j)
+        keyed[j] = keyed[j - 1];
+      keyed[j] = item;
+    }
+    for (size_t i = 0; i < n; ++i)
+      points[i] = keyed[i].second;
+    return;
   }
+  std::vector<Keyed> keyed;
+  keyed.reserve(points.size());
+  for (const Point &p : points)
+    keyed.emplace_back(keyOf(p), p);
   std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const std::pair<double, Point> &a, const std::pair<double, Point> &b) {
-                     return a.first > b.first;
-                   });
+                   [](const Keyed &a, const Keyed &b) { return a.first > b.first; });
   for (size_t i = 0; i < points.size(); ++i)
     points[i] = keyed[i].second;
 }
@@ -91,11 +109,14 @@ void ShapeDefConPoly::addVertex(const Point &p, bool limitToEight) {
   }
   if (limitToEight && vertices.size() >= static_cast<size_t>(kMaxFileVertices))
     return;
-  std::vector<Point> trial = vertices;
+  // One trial list per thread, swapped in when taken, so that adding
+  // points one by one does not allocate at every point.
+  thread_local std::vector<Point> trial;
+  trial.assign(vertices.begin(), vertices.end());
   trial.push_back(p);
   sortAroundCentroid(trial);
   if (isConvex(trial))
-    vertices = std::move(trial);
+    vertices.swap(trial);
 }
 
 void ShapeDefConPoly::setVertex(int index, const Point &p) {

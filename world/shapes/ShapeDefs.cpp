@@ -20,12 +20,9 @@ namespace {
 ShapeDefPtr readXmlShape(XmlElement &element) {
   std::string type;
   element.getStringAttribute("type", &type);
-  ShapeDefPtr shape = ShapeDef::create(type);
-  if (!shape) {
-    KEngine::log("Shape of unknown type \"%s\" skipped", type.c_str());
-    return shape;
-  }
-  shape->readXml(element);
+  ShapeDefPtr shape = ShapeDefs::createNamed(type);
+  if (shape)
+    shape->readXml(element);
   return shape;
 }
 
@@ -79,6 +76,13 @@ std::unique_ptr<b2Shape> physicsShape(const ShapeDef &def, double scale, bool fl
 }
 
 } // namespace
+
+ShapeDefPtr ShapeDefs::createNamed(const std::string &type) {
+  ShapeDefPtr shape = ShapeDef::create(type);
+  if (!shape)
+    KEngine::log("Shape of unknown type \"%s\" skipped", type.c_str());
+  return shape;
+}
 
 void ShapeDefs::readXml(XmlElement &element) {
   element.resetChildIterator();
