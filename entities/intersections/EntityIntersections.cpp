@@ -138,15 +138,17 @@ bool EntityIntersections::readFile(const std::string &path) {
   // The file as the content tools write it goes through the quick reader;
   // anything else (or a file that cannot be read) through the general one,
   // which also reports it.
-  PlainXmlTree plain;
-  if (plain.loadFile(path))
-    return read(plain);
-  XmlDocument doc;
-  if (!doc.loadFile(path)) {
-    KEngine::log("%s not read: entities keep their own sizes and shapes", path.c_str());
-    return false;
+  std::string text;
+  if (XmlDocument::readFileText(path, &text)) {
+    PlainXmlTree plain;
+    if (plain.read(text))
+      return read(plain);
+    XmlDocument doc;
+    if (doc.loadFileText(std::move(text), path))
+      return read(doc);
   }
-  return read(doc);
+  KEngine::log("%s not read: entities keep their own sizes and shapes", path.c_str());
+  return false;
 }
 
 bool EntityIntersections::readText(const std::string &text) {

@@ -49,17 +49,7 @@ void AnimationDefs::destroy() {
 }
 
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
-  const std::string path = assetsFolder + kFileName;
-  // The game's own file is plain XML, read without building a tree; the
-  // full parser takes anything else.
-  PlainXmlTree tree;
-  if (tree.loadFile(path)) {
-    read(tree.getRootElement());
-    return;
-  }
-  XmlDocument doc;
-  if (doc.loadFile(path))
-    read(doc.getRootElement());
+  readXmlFile(assetsFolder + kFileName, [this](auto root) { read(root); });
 }
 
 AnimationDefs::AnimationDefs(const XmlDocument &doc) {

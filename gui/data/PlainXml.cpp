@@ -287,11 +287,6 @@ bool PlainXmlTree::read(std::string text) {
   return false;
 }
 
-bool PlainXmlTree::loadFile(const std::string &path) {
-  std::string text;
-  return XmlDocument::readFileText(path, &text) && read(std::move(text));
-}
-
 PlainXmlElement PlainXmlTree::getRootElement() const {
   return nodes_.empty() ? PlainXmlElement() : PlainXmlElement(this, 0);
 }

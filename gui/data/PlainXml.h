@@ -8,6 +8,8 @@
 // What it reads is a flat, read-only tree that start-up readers walk
 // directly (PlainXmlElement has XmlElement's reading calls), or that
 // builds the same TinyXML tree TinyXML's own parser would.
+#include "gui/data/XmlDocument.h"
+
 #include <deque>
 #include <string>
 #include <string_view>
@@ -27,9 +29,6 @@ public:
   // False, with the tree emptied, when the text holds anything the quick
   // reader leaves to the full parser.
   bool read(std::string text);
-  // The file as XmlDocument::loadFile reads it (line ends made LF). False
-  // when it is missing or not plain; XmlDocument then has the last word.
-  bool loadFile(const std::string &path);
   bool isRead() const { return !nodes_.empty(); }
 
   // Invalid when nothing was read.
@@ -114,3 +113,22 @@ inline const char *PlainXmlElement::attribute(std::string_view name) const {
 // Fills an empty document and returns true, or returns false with the
 // document emptied again.
 bool parsePlainXml(const std::string &text, TiXmlDocument &document);
+
+// Reads an XML file once and hands its root element to read: the flat tree
+// when the file is plain, else the full parser's. False, with nothing
+// read, when the file is missing or not well-formed.
+template <typename Read> bool readXmlFile(const std::string &path, Read &&read) {
+  std::string text;
+  if (!XmlDocument::readFileText(path, &text))
+    return false;
+  PlainXmlTree tree;
+  if (tree.read(text)) {
+    read(tree.getRootElement());
+    return true;
+  }
+  XmlDocument doc;
+  if (!doc.loadFileText(std::move(text), path))
+    return false;
+  read(doc.getRootElement());
+  return true;
+}

@@ -49,14 +49,7 @@ void StringTable::reload() {
   table_.clear();
   revision_ = ++g_revisions;
   reportedMissing_.clear();
-  // The game's own file is plain XML, read without building a tree; the
-  // full parser takes anything else.
-  PlainXmlTree tree;
-  XmlDocument doc;
-  if (tree.loadFile(path_))
-    loadRows(tree.getRootElement());
-  else if (doc.loadFile(path_))
-    load(doc);
+  readXmlFile(path_, [this](auto root) { loadRows(root); });
 }
 
 void StringTable::load(const XmlDocument &doc) { loadRows(doc.getRootElement()); }

@@ -285,11 +285,17 @@ bool XmlDocument::readFileText(const std::string &path, std::string *text) {
 }
 
 bool XmlDocument::loadFile(const std::string &path) {
-  document_->Clear();
-  loaded_ = false;
   std::string text;
-  if (!readFileText(path, &text))
+  if (!readFileText(path, &text)) {
+    document_->Clear();
+    loaded_ = false;
     return false;
+  }
+  return loadFileText(std::move(text), path);
+}
+
+bool XmlDocument::loadFileText(std::string text, const std::string &path) {
+  document_->Clear();
   loaded_ = parseInto(*document_, std::move(text), "file " + path);
   return loaded_;
 }

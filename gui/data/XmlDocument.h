@@ -86,6 +86,8 @@ public:
   // Loads and parses a file; false (nothing logged) when it is missing or
   // not well-formed XML.
   bool loadFile(const std::string &path);
+  // Parses what readFileText gave for path, as loadFile does.
+  bool loadFileText(std::string text, const std::string &path);
   // The file's bytes as loadFile parses them (line ends made LF); false
   // when it cannot be read.
   static bool readFileText(const std::string &path, std::string *text);

@@ -44,14 +44,7 @@ void ImageMaps::destroy() {
 
 ImageMaps::ImageMaps(const std::string &graphicsFolder) : folder_(graphicsFolder) {
   const std::string path = folder_ + "imagemaps.xml";
-  // The game's own file is plain XML, read without building a tree; the
-  // full parser takes anything else.
-  PlainXmlTree tree;
-  XmlDocument doc;
-  if (tree.loadFile(path))
-    read(tree.getRootElement());
-  else if (doc.loadFile(path))
-    read(doc.getRootElement());
+  readXmlFile(path, [this](auto root) { read(root); });
   loadAlwaysNeeded();
 }
 
