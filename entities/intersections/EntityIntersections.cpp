@@ -2,7 +2,6 @@
 
 #include "engine/src/generic/KEngine.h"
 #include "entities/entity/ElementEntity.h"
-#include "entities/intersections/PlainIntersections.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
@@ -60,7 +59,10 @@ struct PlainEntry {
   bool attribute(const char *name, std::string *value) const {
     return element.getStringAttribute(name, value);
   }
-  void readShapes(ShapeDefs &set) const { PlainIntersections::readShapes(element, set); }
+  void readShapes(ShapeDefs &set) const {
+    PlainXmlElement shapes = element;
+    set.readXml(shapes);
+  }
 };
 
 // A size value: present, a finite number and above 0.

@@ -10,6 +10,7 @@
 
 class BinaryFile;
 class XmlElement;
+class PlainXmlElement;
 
 class ViewTransform;
 
@@ -22,7 +23,9 @@ public:
 
   virtual int getType() const = 0;
   virtual std::string getTypeName() const = 0;
+  // The same from a general XML element or from the quick reader's.
   virtual void readXml(XmlElement &element) = 0;
+  virtual void readXml(PlainXmlElement &element) = 0;
   virtual void writeXml(XmlElement &element) const = 0;
   virtual void readBinary(BinaryFile &file) = 0;
   virtual void writeBinary(BinaryFile &file) const = 0;

@@ -2,15 +2,23 @@
 
 #include "gui/data/BinaryFile.h"
 #include "gui/shapes/Shapes.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
 
-void ShapeDefCircle::readXml(XmlElement &element) {
+namespace {
+
+template <typename Element> void readCircle(Element &element, Point &position, double &radius) {
   element.getDoubleAttribute("x", &position.x);
   element.getDoubleAttribute("y", &position.y);
   element.getDoubleAttribute("radius", &radius);
 }
+
+} // namespace
+
+void ShapeDefCircle::readXml(XmlElement &element) { readCircle(element, position, radius); }
+void ShapeDefCircle::readXml(PlainXmlElement &element) { readCircle(element, position, radius); }
 
 void ShapeDefCircle::writeXml(XmlElement &element) const {
   element.setDoubleAttribute("x", position.x);

@@ -6,6 +6,7 @@ public:
   int getType() const override { return TypeCircle; }
   std::string getTypeName() const override { return "circle"; }
   void readXml(XmlElement &element) override;
+  void readXml(PlainXmlElement &element) override;
   void writeXml(XmlElement &element) const override;
   void readBinary(BinaryFile &file) override;
   void writeBinary(BinaryFile &file) const override;

@@ -3,6 +3,7 @@
 #include "gui/data/BinaryFile.h"
 #include "gui/shapes/Shapes.h"
 #include "engine/src/generic/KEngine.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <boost/make_shared.hpp>
@@ -140,15 +141,18 @@ void ShapeDefConPoly::removeVertex(int index) {
   vertices.erase(vertices.begin() + index);
 }
 
-void ShapeDefConPoly::readXml(XmlElement &element) {
+template <typename Element> void ShapeDefConPoly::readPoints(Element &element) {
   element.resetChildIterator();
-  for (XmlElement p = element.nextChildNamed("p"); p.isValid(); p = element.nextChildNamed("p")) {
+  for (Element p = element.nextChildNamed("p"); p.isValid(); p = element.nextChildNamed("p")) {
     Point v;
     p.getDoubleAttribute("x", &v.x);
     p.getDoubleAttribute("y", &v.y);
     addVertex(v, true);
   }
 }
+
+void ShapeDefConPoly::readXml(XmlElement &element) { readPoints(element); }
+void ShapeDefConPoly::readXml(PlainXmlElement &element) { readPoints(element); }
 
 void ShapeDefConPoly::writeXml(XmlElement &element) const {
   for (const Point &v : vertices) {

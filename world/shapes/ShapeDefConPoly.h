@@ -11,6 +11,7 @@ public:
   int getType() const override { return TypePolygon; }
   std::string getTypeName() const override { return "poly"; }
   void readXml(XmlElement &element) override;
+  void readXml(PlainXmlElement &element) override;
   void writeXml(XmlElement &element) const override;
   void readBinary(BinaryFile &file) override;
   void writeBinary(BinaryFile &file) const override;
@@ -44,6 +45,7 @@ public:
   static void sortAroundCentroid(std::vector<Point> &points);
 
 private:
+  template <typename Element> void readPoints(Element &element);
   // Smallest or largest coordinate of the vertices; 0 without vertices.
   double extreme(double Point::*coord, bool largest) const;
   // The vertex of smallest or largest y; (0, 0) without vertices.

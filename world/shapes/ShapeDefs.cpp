@@ -6,6 +6,7 @@
 #include "world/shapes/PhysicsShapeAdapter.h"
 #include "world/shapes/ShapeDefCircle.h"
 #include "world/shapes/ShapeDefConPoly.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <box2d/box2d.h>
@@ -17,13 +18,30 @@
 
 namespace {
 
-ShapeDefPtr readXmlShape(XmlElement &element) {
+template <typename Element> ShapeDefPtr readXmlShape(Element &element) {
   std::string type;
   element.getStringAttribute("type", &type);
   ShapeDefPtr shape = ShapeDefs::createNamed(type);
   if (shape)
     shape->readXml(element);
   return shape;
+}
+
+template <typename Element> void readXmlShapes(Element &element, ShapeDefs &set) {
+  element.resetChildIterator();
+  for (Element child = element.nextChildNamed("shape"); child.isValid(); child = element.nextChildNamed("shape")) {
+    ShapeDefPtr shape = readXmlShape(child);
+    if (shape)
+      set.shapes.push_back(shape);
+  }
+  element.resetChildIterator();
+  Element small = element.nextChildNamed("smallshape");
+  if (small.isValid()) {
+    ShapeDefPtr shape = readXmlShape(small);
+    if (shape)
+      set.smallShape = shape;
+  }
+  element.resetChildIterator();
 }
 
 ShapeDefPtr readBinaryShape(BinaryFile &file) {
@@ -84,23 +102,8 @@ ShapeDefPtr ShapeDefs::createNamed(const std::string &type) {
   return shape;
 }
 
-void ShapeDefs::readXml(XmlElement &element) {
-  element.resetChildIterator();
-  for (XmlElement child = element.nextChildNamed("shape"); child.isValid();
-       child = element.nextChildNamed("shape")) {
-    ShapeDefPtr shape = readXmlShape(child);
-    if (shape)
-      shapes.push_back(shape);
-  }
-  element.resetChildIterator();
-  XmlElement small = element.nextChildNamed("smallshape");
-  if (small.isValid()) {
-    ShapeDefPtr shape = readXmlShape(small);
-    if (shape)
-      smallShape = shape;
-  }
-  element.resetChildIterator();
-}
+void ShapeDefs::readXml(XmlElement &element) { readXmlShapes(element, *this); }
+void ShapeDefs::readXml(PlainXmlElement &element) { readXmlShapes(element, *this); }
 
 void ShapeDefs::writeXml(XmlElement &element) const {
   for (const ShapeDefPtr &shape : shapes) {

@@ -18,6 +18,7 @@ public:
   // Every child "shape" (attribute "type" plus the shape's own form), then
   // the first child "smallshape". Shapes of unknown type are skipped.
   void readXml(XmlElement &element);
+  void readXml(PlainXmlElement &element);
   // An empty shape of the type an XML shape names; null, logged, when the
   // type is unknown (the shape is skipped).
   static ShapeDefPtr createNamed(const std::string &type);
