@@ -4,6 +4,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/src/generic/KWindow.h"
+#include "engine/src/generic/KWorkerPool.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -83,6 +84,7 @@ void shutDownSdl() {
   while (opened-- > 0)
     Mix_CloseAudio();
   KSampleFile::forgetChecks();
+  KWorkerPool::shutDown();
   Mix_Quit();
   SDL_Quit();
 }
