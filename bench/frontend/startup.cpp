@@ -11,6 +11,7 @@
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchUserFolder.h"
 #include "engine/sdl/KMain.h"
+#include "engine/sdl/KPicturePrefetch.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "frontend/app/Composition.h"
 #include "gui/manager/Manager.h"
@@ -22,10 +23,12 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -40,8 +43,10 @@ namespace {
 // when the main menu showed.
 std::vector<std::string> g_pictures;
 std::vector<std::string> g_menuPictures;
-// Set while the survey's start-up runs.
-std::vector<std::string> *g_opened = nullptr;
+// Set while the survey's start-up runs; pictures decode on worker threads
+// too, so every push holds the mutex.
+std::atomic<std::vector<std::string> *> g_opened{nullptr};
+std::mutex g_openedMutex;
 int g_width = 0, g_height = 0;
 
 void resetServices() {
@@ -143,7 +148,8 @@ bool survey() {
   std::printf("first screen %dx%d, %zu pictures loaded:", g_width, g_height, g_pictures.size());
   for (const std::string &path : g_pictures)
     std::printf(" %s", path.substr(path.rfind('/') + 1).c_str());
-  std::printf("\nmain menu: %zu pictures loaded\n", g_menuPictures.size());
+  std::printf("\nmain menu: %zu pictures loaded; %zu decodes of the two start-ups came from worker threads\n",
+              g_menuPictures.size(), KPicturePrefetch::handedOverCount());
   return !g_pictures.empty();
 }
 
@@ -178,12 +184,15 @@ void BM_BareStartUpToMainMenu(benchmark::State &state) {
 } // namespace
 
 extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
-  if (g_opened && path) {
+  std::vector<std::string> *opened = g_opened;
+  if (opened && path) {
     std::string name = path;
     size_t dot = name.rfind('.');
     std::string suffix = dot == std::string::npos ? "" : name.substr(dot);
-    if (suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg")
-      g_opened->push_back(name);
+    if (suffix == ".png" || suffix == ".jpg" || suffix == ".jpeg") {
+      std::lock_guard<std::mutex> lock(g_openedMutex);
+      opened->push_back(name);
+    }
   }
   return __real_fopen(path, mode);
 }

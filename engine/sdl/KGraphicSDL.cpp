@@ -4,6 +4,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KHalfSize.h"
 #include "engine/sdl/KPictureDecoder.h"
+#include "engine/sdl/KPicturePrefetch.h"
 #include "engine/sdl/KQuadClip.h"
 #include "engine/platform/KPlatform.h"
 #include "engine/platform/KRenderExtras.h"
@@ -238,6 +239,26 @@ bool KGraphicSDL::decodeWithHiRes(const char *path, int channels, KPictureDecode
     }
   }
   return picture.decodeFile(path, channels);
+}
+
+void KGraphicSDL::prefetchPicture(const char *path, const char *maskPath) {
+  // The first file decodeWithHiRes reads; should a hi-res file be missing,
+  // the load reads the plain one itself.
+  const bool hiRes = hiResArt();
+  auto firstRead = [hiRes](const char *file) {
+    std::string fixed = KPlatform::slashedPath(file);
+    if (!hiRes)
+      return fixed;
+    char hiResPath[1024];
+    KEngine::makeHiResImagePath(hiResPath, fixed.c_str());
+    return std::string(hiResPath);
+  };
+  if (maskPath == nullptr) {
+    KPicturePrefetch::start({firstRead(path)}, 0);
+    return;
+  }
+  KPicturePrefetch::start({firstRead(path)}, 4);
+  KPicturePrefetch::start({firstRead(maskPath)}, 0);
 }
 
 void KGraphicSDL::adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale,

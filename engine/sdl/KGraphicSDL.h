@@ -26,6 +26,9 @@ public:
   bool loadPictureFromPtr(const char *name, const unsigned char *data, long size, bool a, bool b, bool c, int d,
                           int e) override;
   bool loadPictureWithMask(const char *path, const char *maskPath) override;
+  // Starts decoding on the worker pool the files loadPicture(path) will
+  // read, or loadPictureWithMask(path, maskPath) when a mask is given.
+  static void prefetchPicture(const char *path, const char *maskPath = nullptr);
   bool loadPictureWithMaskFromPtr(const char *name, const unsigned char *data, long size, const char *maskName,
                                   const unsigned char *maskData, long maskSize, bool a, bool b, int c,
                                   int d) override;

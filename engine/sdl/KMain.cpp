@@ -1,5 +1,6 @@
 #include "engine/sdl/KMain.h"
 
+#include "engine/sdl/KPicturePrefetch.h"
 #include "engine/sdl/KSampleFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
@@ -84,6 +85,7 @@ void shutDownSdl() {
   while (opened-- > 0)
     Mix_CloseAudio();
   KSampleFile::forgetChecks();
+  KPicturePrefetch::dropAll();
   KWorkerPool::shutDown();
   Mix_Quit();
   SDL_Quit();

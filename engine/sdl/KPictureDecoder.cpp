@@ -1,8 +1,11 @@
 #include "engine/sdl/KPictureDecoder.h"
 
+#include "engine/sdl/KPicturePrefetch.h"
+
 #include <stb_image.h>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,6 +19,20 @@ const char *stbReason(const char *fallback) {
 } // namespace
 
 KPictureDecoder::~KPictureDecoder() { reset(); }
+
+KPictureDecoder::KPictureDecoder(KPictureDecoder &&other) noexcept { *this = std::move(other); }
+
+KPictureDecoder &KPictureDecoder::operator=(KPictureDecoder &&other) noexcept {
+  if (this != &other) {
+    reset();
+    std::swap(pixels_, other.pixels_);
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(channels_, other.channels_);
+    reason_.swap(other.reason_);
+  }
+  return *this;
+}
 
 void KPictureDecoder::reset() {
   if (pixels_)
@@ -60,6 +77,13 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
 }
 
 bool KPictureDecoder::decodeFile(const char *path, int wantedChannels) {
+  reset();
+  if (path && KPicturePrefetch::take(path, wantedChannels, *this))
+    return true;
+  return decodeFileNow(path, wantedChannels);
+}
+
+bool KPictureDecoder::decodeFileNow(const char *path, int wantedChannels) {
   reset();
   FILE *file = path ? std::fopen(path, "rb") : nullptr;
   if (file == nullptr) {

@@ -14,10 +14,17 @@ public:
   ~KPictureDecoder();
   KPictureDecoder(const KPictureDecoder &) = delete;
   KPictureDecoder &operator=(const KPictureDecoder &) = delete;
+  KPictureDecoder(KPictureDecoder &&other) noexcept;
+  KPictureDecoder &operator=(KPictureDecoder &&other) noexcept;
 
   // wantedChannels 0 keeps the file's own channel count; 1..4 converts.
   bool decodeMemory(const unsigned char *bytes, size_t size, int wantedChannels);
+  // Takes the picture KPicturePrefetch decoded ahead for this very path and
+  // channel count when there is one, else reads the file now.
   bool decodeFile(const char *path, int wantedChannels);
+  // Always reads the file now (what a prefetch job runs). Safe on any
+  // thread: no log, no SDL.
+  bool decodeFileNow(const char *path, int wantedChannels);
 
   unsigned char *pixels() const { return pixels_; }
   int width() const { return width_; }

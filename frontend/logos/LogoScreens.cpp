@@ -2,6 +2,7 @@
 
 #include "frontend/common/ScreenTransitions.h"
 #include "gui/app/AppFolders.h"
+#include "gui/image/ChunkedImage.h"
 #include "gui/input/Input.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/window/Transition.h"
@@ -46,6 +47,11 @@ LogoScreens::LogoScreens() {
     logos.push_back(std::move(logo));
   }
   setModal(true);
+}
+
+void LogoScreens::prefetchFirstPicture() {
+  const LogoSpec &first = kLogos[0];
+  ChunkedImage::prefetch(AppFolders::getInstance()->getGraphicsFolder() + first.subfolder, first.name);
 }
 
 LogoScreens::~LogoScreens() {

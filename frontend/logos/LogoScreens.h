@@ -13,6 +13,9 @@ class LogoScreens : public HGUI::Window, public HGUI::Listener {
 public:
   LogoScreens();
   ~LogoScreens() override;
+  // Starts decoding the first logo on the worker pool, before the screen
+  // is made.
+  static void prefetchFirstPicture();
 
   void update() override;
   void draw() override;

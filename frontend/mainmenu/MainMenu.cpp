@@ -28,6 +28,9 @@ namespace {
 using ScreenTransitions::find;
 using ScreenTransitions::make;
 
+// The description of the chunked background in the graphics folder.
+const char *const kBackground = "mainpage1366";
+
 std::string text(const std::string &key, const std::string &arg = std::string()) {
   return StringTable::getInstance()->getString(key, arg);
 }
@@ -135,7 +138,11 @@ void MainMenu::build() {
     button->setListener(this);
 
   backgroundPicture = std::make_unique<ChunkedImage>();
-  backgroundPicture->load(AppFolders::getInstance()->getGraphicsFolder(), "mainpage1366");
+  backgroundPicture->load(AppFolders::getInstance()->getGraphicsFolder(), kBackground);
+}
+
+void MainMenu::prefetchPictures() {
+  ChunkedImage::prefetch(AppFolders::getInstance()->getGraphicsFolder(), kBackground);
 }
 
 void MainMenu::draw() {

@@ -20,6 +20,9 @@ class MainMenu : public HGUI::Window, public HGUI::Listener {
 public:
   MainMenu();
   ~MainMenu() override;
+  // Starts decoding the background picture on the worker pool, long before
+  // the menu is made.
+  static void prefetchPictures();
 
   void update() override;
   void draw() override;

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "engine/sdl/KPicturePrefetch.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "frontend/logos/LogoScreens.h"
+#include "frontend/mainmenu/MainMenu.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
 #include "entities/store/EntitySingletons.h"
@@ -40,6 +43,10 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 } // namespace
 
 void GameStartUp::startUp() {
+  // The first screens' big pictures decode on the worker pool while the
+  // catalogue is built.
+  LogoScreens::prefetchFirstPicture();
+  MainMenu::prefetchPictures();
   SingletonGate::open();
   // Before the settings exist: their constructor picks the tablet defaults.
   Options::setDeviceFlags(true, false, false);
@@ -86,6 +93,8 @@ void GameStartUp::startUp() {
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
+  // Whatever was decoded ahead and not loaded is not held for the run.
+  KPicturePrefetch::dropAll();
 }
 
 void GameStartUp::shutDown() {

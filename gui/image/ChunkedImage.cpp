@@ -1,5 +1,6 @@
 #include "gui/image/ChunkedImage.h"
 
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <algorithm>
@@ -27,7 +28,6 @@ void ChunkedImage::load(const std::string &folder, const XmlDocument &doc) {
       continue;
     auto image = std::make_unique<ImageMap>(folder, name);
     image->setMipmaps(false);
-    image->load();
     std::vector<Position> positions;
     for (XmlElement chunk = file.nextChildNamed("chunk"); chunk.isValid(); chunk = file.nextChildNamed("chunk")) {
       int v[6] = {0, 0, 0, 0, 0, 0};
@@ -45,6 +45,28 @@ void ChunkedImage::load(const std::string &folder, const XmlDocument &doc) {
     }
     images_.push_back(std::move(image));
     positions_.push_back(std::move(positions));
+  }
+  // Every chunk file decodes on the worker pool while the ones before it
+  // are made into textures.
+  for (const auto &image : images_)
+    image->prefetch();
+  for (const auto &image : images_)
+    image->load();
+}
+
+void ChunkedImage::prefetch(const std::string &folder, const std::string &name) {
+  std::string text;
+  PlainXmlTree tree;
+  // Only the quick reader, which never logs; load reads anything else.
+  if (!XmlDocument::readFileText(folder + name + ".xml", &text) || !tree.read(std::move(text)))
+    return;
+  PlainXmlElement root = tree.getRootElement();
+  if (!root.isValid())
+    return;
+  for (PlainXmlElement file = root.nextChildNamed("file"); file.isValid(); file = root.nextChildNamed("file")) {
+    std::string fileName;
+    if (!file.getStringAttribute("name", &fileName))
+      ImageMap::prefetch(folder, fileName);
   }
 }
 

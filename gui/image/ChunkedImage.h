@@ -26,6 +26,10 @@ public:
   void load(const std::string &folder, const std::string &name);
   // The same from a parsed description.
   void load(const std::string &folder, const XmlDocument &doc);
+  // Starts decoding on the worker pool the pictures the description
+  // folder + name + ".xml" lists, so a later load finds them decoded.
+  // Quiet: a description it cannot read leaves everything to load.
+  static void prefetch(const std::string &folder, const std::string &name);
   // One picture as one chunk at (0, 0); its size is the picture's.
   void loadSingleImage(const std::string &folder, const std::string &name);
   bool isLoaded() const { return !images_.empty(); }

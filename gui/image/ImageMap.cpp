@@ -115,24 +115,42 @@ std::string ImageMap::getPicturePath() const {
   return (hasFolder_ ? folder_ : AppFolders::getInstance()->getGraphicsFolder()) + name_;
 }
 
+void ImageMap::pictureFiles(const std::string &base, std::string *picture, std::string *mask) {
+  picture->clear();
+  mask->clear();
+  if (fileExists(base + ".png")) {
+    *picture = base + ".png";
+  } else if (fileExists(base + ".jpg")) {
+    *picture = base + ".jpg";
+    for (const char *suffix : {"mask.bmp", "mask.png", "mask.jpg"})
+      if (fileExists(base + suffix)) {
+        *mask = base + suffix;
+        break;
+      }
+  }
+}
+
+void ImageMap::prefetchFiles(const std::string &base) {
+  std::string picture, mask;
+  pictureFiles(base, &picture, &mask);
+  if (!picture.empty())
+    KGraphicSDL::prefetchPicture(picture.c_str(), mask.empty() ? nullptr : mask.c_str());
+}
+
+void ImageMap::prefetch() const {
+  if (!texture_)
+    prefetchFiles(getPicturePath());
+}
+
+void ImageMap::prefetch(const std::string &folder, const std::string &name) { prefetchFiles(folder + name); }
+
 void ImageMap::load() {
   if (texture_)
     return;
-  std::string base = getPicturePath();
   std::string picture, mask;
-  if (fileExists(base + ".png")) {
-    picture = base + ".png";
-    debugLog("Loading " + picture);
-  } else if (fileExists(base + ".jpg")) {
-    picture = base + ".jpg";
-    for (const char *suffix : {"mask.bmp", "mask.png", "mask.jpg"})
-      if (fileExists(base + suffix)) {
-        mask = base + suffix;
-        break;
-      }
-    debugLog(mask.empty() ? "Loading " + picture : "Loading " + picture + " and " + mask);
-  }
+  pictureFiles(getPicturePath(), &picture, &mask);
   if (!picture.empty()) {
+    debugLog(mask.empty() ? "Loading " + picture : "Loading " + picture + " and " + mask);
     texture_.reset(KEngine::createGraphic());
     if (texture_) {
       texture_->setMipmapping(mipmaps_);

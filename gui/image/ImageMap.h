@@ -60,6 +60,11 @@ public:
   // Loads the picture (".png", else ".jpg" with an optional mask picture)
   // unless it is loaded; resets the current cell and the clip.
   void load();
+  // Starts decoding on the worker pool the files load() will read, unless
+  // the picture is loaded; load() then only waits for them.
+  void prefetch() const;
+  // The same for the map folder + name would be, without making one.
+  static void prefetch(const std::string &folder, const std::string &name);
   // Frees the picture, logging it.
   void unload();
   // Frees the picture quietly.
@@ -155,6 +160,10 @@ private:
                     float alpha, bool flipX, bool flipY, float insetLeft = 0, float insetTop = 0,
                     float insetRight = 0, float insetBottom = 0);
   bool addGrid(int cellWidth, int cellHeight, int count, int border, const char *kind);
+  // The picture file load() reads for the base path and its mask, if any;
+  // the picture is empty when there is none.
+  static void pictureFiles(const std::string &base, std::string *picture, std::string *mask);
+  static void prefetchFiles(const std::string &base);
 
   std::string name_;
   bool hasFolder_ = false;

@@ -153,13 +153,33 @@ void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
     visit(*map);
 }
 
+void ImageMaps::loadMaps(const std::function<bool(const ImageMap &)> &wanted) {
+  // Enough to keep the workers busy, few enough that a level's many maps
+  // are not all held decoded at once.
+  constexpr size_t kAhead = 8;
+  struct Load {
+    ImageMap *map;
+    bool stepsBoot;
+  };
+  std::vector<Load> loads;
+  for (auto &entry : maps_)
+    if (wanted(*entry.second))
+      loads.push_back({entry.second.get(), true});
+  for (auto &map : replaced_)
+    if (wanted(*map))
+      loads.push_back({map.get(), false});
+  size_t prefetched = 0;
+  for (size_t i = 0; i < loads.size(); ++i) {
+    for (; prefetched < loads.size() && prefetched < i + kAhead; ++prefetched)
+      loads[prefetched].map->prefetch();
+    loads[i].map->load();
+    if (loads[i].stepsBoot)
+      BootProgress::step();
+  }
+}
+
 void ImageMaps::loadAlwaysNeeded() {
-  forEachMap([](ImageMap &map) {
-    if (!map.isAlwaysNeeded())
-      return false;
-    map.load();
-    return true;
-  });
+  loadMaps([](const ImageMap &map) { return map.isAlwaysNeeded(); });
   BootProgress::step();
 }
 
@@ -213,11 +233,6 @@ void ImageMaps::reloadNeeded() {
     map.releaseTexture();
     return true;
   });
-  forEachMap([](ImageMap &map) {
-    if (!map.isNeeded())
-      return false;
-    map.load();
-    return true;
-  });
+  loadMaps([](const ImageMap &map) { return map.isNeeded(); });
   BootProgress::step();
 }

@@ -78,6 +78,9 @@ private:
   // Registered maps in name order, then replaced ones; one boot step for
   // every registered map that visit acted on (returned true for).
   void forEachMap(const std::function<bool(ImageMap &)> &visit);
+  // Loads the maps wanted picks in forEachMap's order with its boot steps;
+  // the pictures of the next few decode on the worker pool meanwhile.
+  void loadMaps(const std::function<bool(const ImageMap &)> &wanted);
 
   std::string folder_;
   std::map<std::string, std::unique_ptr<ImageMap>> maps_;

@@ -19,6 +19,8 @@
 #include "screens/hud/UnitConverter.h"
 #include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
+#include "engine/sdl/KPicturePrefetch.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "engine/platform/KRandom.h"
 #include "gui/manager/Manager.h"
 #include "services/display/DisplayModes.h"
@@ -157,6 +159,20 @@ TEST_F(FrontEndFirstScreenTest, FirstRunMakesTheDefaultProfileALaterRunKeepsIt) 
   EXPECT_FALSE(Profiles::getInstance()->isFirstRun());
   EXPECT_EQ(Profiles::getInstance()->getActiveName(), name);
   AppShell::shutDown();
+}
+
+// The first screens' pictures decoded ahead at the top of start-up are the
+// very files the logo screen and the main menu load, and by the end of
+// start-up nothing decoded is held back.
+TEST_F(FrontEndFirstScreenTest, StartUpTakesThePicturesItDecodedAheadAndKeepsNone) {
+  KWorkerPool::setWorkerCount(3);
+  const size_t before = KPicturePrefetch::handedOverCount();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  // The logo, the menu's two halves and the always-needed image maps.
+  EXPECT_GE(KPicturePrefetch::handedOverCount() - before, 3u + 8u);
+  AppShell::shutDown();
+  KWorkerPool::setWorkerCount(-1);
 }
 
 // A whole run through the program entry: start-up with the boot bar, 120

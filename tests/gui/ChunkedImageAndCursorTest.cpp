@@ -1,6 +1,7 @@
 #include "gui/image/ChunkedImage.h"
 #include "gui/image/MouseCursors.h"
 #include "tests/gui/PictureTestSupport.h"
+#include "engine/sdl/KPicturePrefetch.h"
 
 using namespace picturetest;
 
@@ -74,6 +75,34 @@ TEST_F(ChunkedImageTest, AssembledFromPiecesOfSeveralPictures) {
   EXPECT_NE(debugLog().find("Delete ImageMap: left"), std::string::npos);
   page.load(folder(), "page");
   EXPECT_TRUE(page.isLoaded());
+}
+
+// The static prefetch reads the description for the files alone; the load
+// then takes each of them. A description it cannot read starts nothing
+// and logs nothing.
+TEST_F(ChunkedImageTest, PrefetchedPiecesAreWhatTheLoadTakes) {
+  writePieces();
+  writeXml("page.xml", R"(<chunkedimage width="64" height="48">
+    <file name="left"><chunk srcX1="0" srcY1="0" srcX2="32" srcY2="48" dstX="0" dstY="0"/></file>
+    <file name="gone"><chunk srcX1="0" srcY1="0" srcX2="8" srcY2="8" dstX="0" dstY="0"/></file>
+    <file name="right"><chunk srcX1="0" srcY1="0" srcX2="32" srcY2="48" dstX="32" dstY="0"/></file>
+  </chunkedimage>)");
+  const size_t before = KPicturePrefetch::handedOverCount();
+  ChunkedImage::prefetch(folder(), "page");
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 2u);
+  ChunkedImage page;
+  page.load(folder(), "page");
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  EXPECT_EQ(KPicturePrefetch::handedOverCount() - before, 2u);
+  page.draw(0, 0, 1);
+  expectScreen("chunked_prefetched.png", {{8, 8, kRed}, {40, 8, kGreen}, {40, 40, kWhite}});
+
+  writeXml("broken.xml", "<chunkedimage><file name=\"left\">");
+  const std::string logBefore = debugLog();
+  for (const char *name : {"broken", "missing"})
+    ChunkedImage::prefetch(folder(), name);
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  EXPECT_EQ(debugLog(), logBefore);
 }
 
 TEST_F(ChunkedImageTest, ScaledLikeAFullScreenPicture) {

@@ -1,6 +1,8 @@
 #include "gui/image/GraphicSource.h"
 #include "tests/gui/PictureTestSupport.h"
 #include "gui/data/XmlDocument.h"
+#include "engine/sdl/KPicturePrefetch.h"
+#include "engine/src/generic/KWorkerPool.h"
 
 #include <memory>
 
@@ -440,3 +442,34 @@ TEST_F(ImageMapPictures, ShutDownOrderDoesNotMatter) {
 }
 
 } // namespace
+
+// Every picture the registry loads was decoded ahead and handed over (the
+// paths the prefetch asks for are those the loads read, a JPEG's mask
+// included), more maps than the look-ahead holds, and none is left behind.
+TEST_F(ImageMapPictures, RegistryLoadsTakePrefetchedPictures) {
+  KWorkerPool::setWorkerCount(3);
+  std::string maps;
+  for (int i = 0; i < 11; ++i) {
+    const std::string name = "m" + std::to_string(i);
+    writePng(name + ".png", solid(4 + i, 4, kRed));
+    maps += "<imagemap name=\"" + name + "\" alwaysneeded=\"true\"/>";
+  }
+  writeJpg("photo.jpg", 8, 8, kWhite);
+  writePng("photomask.png", solid(8, 8, kWhite));
+  writePng("later.png", solid(4, 4, kBlue));
+  writeXml("imagemaps.xml", "<imagemaps>" + maps + R"(<imagemap name="photo" alwaysneeded="true"/>
+    <imagemap name="later"/></imagemaps>)");
+  const size_t before = KPicturePrefetch::handedOverCount();
+  ImageMaps *registry = ImageMaps::createInstance(folder());
+  EXPECT_EQ(KPicturePrefetch::handedOverCount() - before, 11u + 2u);
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  EXPECT_FLOAT_EQ(registry->getImageMap("m10")->getTexture()->getWidth(), 14);
+  EXPECT_EQ(alphaAt(registry->getImageMap("photo")->getTexture(), 1, 1), 255);
+
+  registry->setAllNeeded(true);
+  registry->reloadNeeded();
+  EXPECT_TRUE(registry->getImageMap("later")->isLoaded());
+  EXPECT_EQ(KPicturePrefetch::handedOverCount() - before, 11u + 2u + 1u);
+  EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  KWorkerPool::setWorkerCount(-1);
+}
