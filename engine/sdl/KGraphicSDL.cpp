@@ -158,7 +158,7 @@ SDL_Texture *streamingTexture(SDL_Renderer *renderer, const void *pixels, int wi
 // A texture of the pixels (3 or 4 bytes each); on the software renderer
 // with the texels our own loop reads. Null, with SDL's error, on failure.
 SDL_Texture *makeTextureOf(const void *pixels, int width, int height, int channels, KSoftTriangles::Texels *texels,
-                           bool *surfaceFailed) {
+                           bool *surfaceFailed, const uint32_t *rgbWords = nullptr) {
   *texels = {};
   *surfaceFailed = false;
   SDL_Renderer *renderer = currentRenderer();
@@ -167,9 +167,16 @@ SDL_Texture *makeTextureOf(const void *pixels, int width, int height, int channe
       return texture;
   }
   void *bytes = const_cast<void *>(pixels);
-  SDL_Surface *surface =
-      channels == 3 ? SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24)
-                    : SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface *surface;
+  if (channels == 3 && rgbWords)
+    // The format SDL picks for an RGB24 picture too, so the texture is the
+    // same, only copied rather than converted.
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(rgbWords), width, height, 32, width * 4,
+                                                 SDL_PIXELFORMAT_RGB888);
+  else if (channels == 3)
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 24, width * 3, SDL_PIXELFORMAT_RGB24);
+  else
+    surface = SDL_CreateRGBSurfaceWithFormatFrom(bytes, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
   if (surface == nullptr) {
     *surfaceFailed = true;
     return nullptr;
@@ -305,10 +312,11 @@ void KGraphicSDL::makeHalfSize(const unsigned char *pixels, int width, int heigh
   halfBlend_ = sdlBlendMode_;
 }
 
-bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale) {
+bool KGraphicSDL::makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale,
+                              const uint32_t *rgbWords) {
   KSoftTriangles::Texels texels;
   bool surfaceFailed = false;
-  SDL_Texture *texture = makeTextureOf(pixels, width, height, channels, &texels, &surfaceFailed);
+  SDL_Texture *texture = makeTextureOf(pixels, width, height, channels, &texels, &surfaceFailed, rgbWords);
   if (surfaceFailed) {
     KEngine::log("Creating surface failed: %s", SDL_GetError());
     return false;
@@ -341,7 +349,8 @@ bool KGraphicSDL::loadPicture(const char *path) {
     KEngine::log("Unknown file format: %s", fixed.c_str());
     return false;
   }
-  if (!makeTexture(picture.pixels(), picture.width(), picture.height(), picture.channels(), fixed.c_str(), scale))
+  if (!makeTexture(picture.pixels(), picture.width(), picture.height(), picture.channels(), fixed.c_str(), scale,
+                   picture.rgbWords()))
     return false;
   sourceArray_ = nullptr;
   renderTarget_ = false;

@@ -152,7 +152,10 @@ public:
 
 private:
   bool decodeWithHiRes(const char *path, int channels, KPictureDecoder &picture, bool *hiRes);
-  bool makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale);
+  // rgbWords: the same 3-channel pixels already in the texture's layout
+  // (KPictureDecoder::rgbWords), or null.
+  bool makeTexture(void *pixels, int width, int height, int channels, const char *path, float scale,
+                   const uint32_t *rgbWords = nullptr);
   void adoptTexture(SDL_Texture *texture, int pixelWidth, int pixelHeight, float scale,
                     const KSoftTriangles::Texels &texels = {});
   void blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoomX,

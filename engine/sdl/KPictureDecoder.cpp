@@ -29,6 +29,7 @@ KPictureDecoder &KPictureDecoder::operator=(KPictureDecoder &&other) noexcept {
     std::swap(width_, other.width_);
     std::swap(height_, other.height_);
     std::swap(channels_, other.channels_);
+    words_.swap(other.words_);
     reason_.swap(other.reason_);
   }
   return *this;
@@ -39,7 +40,18 @@ void KPictureDecoder::reset() {
     stbi_image_free(pixels_);
   pixels_ = nullptr;
   width_ = height_ = channels_ = 0;
+  std::vector<uint32_t>().swap(words_);
   reason_.clear();
+}
+
+void KPictureDecoder::widenRgb() {
+  if (channels_ != 3 || pixels_ == nullptr)
+    return;
+  const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+  words_.resize(count);
+  const unsigned char *p = pixels_;
+  for (size_t i = 0; i < count; ++i, p += 3)
+    words_[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
 bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int wantedChannels) {

@@ -3,7 +3,9 @@
 // 8-bit pixels. Absurd sizes are refused from the header, before any pixel
 // memory is allocated.
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class KPictureDecoder {
 public:
@@ -31,6 +33,12 @@ public:
   int height() const { return height_; }
   // Channels of the pixels as decoded.
   int channels() const { return channels_; }
+  // A 3-channel picture's pixels as words 0x00RRGGBB (SDL's RGB888), the
+  // layout its texture takes; null unless widenRgb() made them.
+  const uint32_t *rgbWords() const { return words_.empty() ? nullptr : words_.data(); }
+  // Makes rgbWords() of a 3-channel picture; nothing for others. The
+  // prefetch jobs do it so that the main thread only copies.
+  void widenRgb();
   // Why the last decode failed.
   const char *failureReason() const { return reason_.c_str(); }
 
@@ -39,5 +47,6 @@ private:
 
   unsigned char *pixels_ = nullptr;
   int width_ = 0, height_ = 0, channels_ = 0;
+  std::vector<uint32_t> words_;
   std::string reason_;
 };

@@ -37,6 +37,8 @@ void KPicturePrefetch::start(const std::vector<std::string> &paths, int wantedCh
       auto picture = std::make_unique<KPictureDecoder>();
       if (!picture->decodeFileNow(path.c_str(), wantedChannels))
         picture.reset();
+      else
+        picture->widenRgb();
       return picture;
     });
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -33,6 +33,7 @@ struct Decoded {
   int width, height, channels;
   std::vector<uint8_t> pixels;
   std::string reason;
+  std::vector<uint32_t> words;
 };
 
 Decoded decodeFile(const std::string &path, int channels, bool now = false) {
@@ -41,6 +42,8 @@ Decoded decodeFile(const std::string &path, int channels, bool now = false) {
   Decoded out{ok, d.width(), d.height(), d.channels(), {}, d.failureReason()};
   if (ok)
     out.pixels.assign(d.pixels(), d.pixels() + size_t(d.width()) * size_t(d.height()) * size_t(d.channels()));
+  if (d.rgbWords())
+    out.words.assign(d.rgbWords(), d.rgbWords() + size_t(d.width()) * size_t(d.height()));
   return out;
 }
 
@@ -89,6 +92,12 @@ TEST_P(Prefetch, GivesTheSamePixelsAsADirectDecode) {
     EXPECT_EQ(KPicturePrefetch::pendingCount(), 0u) << what;
     ASSERT_TRUE(prefetched.ok) << what;
     expectSame(prefetched, decodeFile(c.path, c.channels, true), what);
+    // A 3-channel picture also comes as the words its texture takes.
+    ASSERT_EQ(prefetched.words.size(), prefetched.channels == 3 ? prefetched.pixels.size() / 3 : 0u) << what;
+    for (size_t i = 0; i < prefetched.words.size(); ++i) {
+      const uint8_t *p = &prefetched.pixels[i * 3];
+      ASSERT_EQ(prefetched.words[i], uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) << what << " pixel " << i;
+    }
   }
 
   KPicturePrefetch::start({rgba}, 4);
@@ -239,6 +248,39 @@ TEST_F(PrefetchedPictures, LoadsTakeWhatPrefetchPictureQueued) {
     ASSERT_EQ(count, size_t(direct->getPixelWidth()) * size_t(direct->getPixelHeight())) << what;
     EXPECT_TRUE(std::equal(pixels.get(), pixels.get() + count, expected.get())) << what;
   }
+}
+
+// An RGB picture taken from a prefetch becomes a texture of the same format
+// as one SDL converts itself, and draws the same pixels: plain, turned,
+// zoomed and faded, over a background.
+TEST_F(PrefetchedPictures, RgbPictureDrawsAsWhenLoadedDirectly) {
+  const std::string path = dir.file("photo.png");
+  ASSERT_TRUE(pattern(40, 30, 3, 11).writePng(path));
+  auto direct = picture();
+  ASSERT_TRUE(direct->loadPicture(path.c_str()));
+  KGraphicSDL::prefetchPicture(path.c_str());
+  auto prefetched = picture();
+  ASSERT_TRUE(prefetched->loadPicture(path.c_str()));
+  ASSERT_EQ(KPicturePrefetch::pendingCount(), 0u);
+  Uint32 directFormat = 0, prefetchedFormat = 0;
+  SDL_QueryTexture(direct->getTexture(), &directFormat, nullptr, nullptr, nullptr);
+  SDL_QueryTexture(prefetched->getTexture(), &prefetchedFormat, nullptr, nullptr, nullptr);
+  EXPECT_EQ(prefetchedFormat, directFormat);
+
+  std::vector<Rgba> shown[2];
+  for (int i = 0; i < 2; ++i) {
+    KGraphicSDL &g = i == 0 ? *direct : *prefetched;
+    window->setClearColor(0.2f, 0.4f, 0.1f, 1);
+    window->setWorldView(0, 0, 0, 1, true);
+    g.blitAlphaRectFx(0, 0, 40, 30, 2, 2, 0, 1, 1, false, false, 0, 0);
+    g.blitAlphaRectFx(0, 0, 40, 30, 20, 10, 33, 0.7f, 0.6f, true, false, 0, 0);
+    g.blitAlphaRectFxScaledF(5, 5, 25, 20, 30, 25, 0, 1.5f, 1.5f, 0.4f, false, true, 0, 0);
+    Screen screen(window->getRenderer(), 64, 48, i == 0 ? "prefetch_rgb_direct.png" : "prefetch_rgb_taken.png");
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x)
+        shown[i].push_back(screen.at(x, y));
+  }
+  EXPECT_TRUE(shown[0] == shown[1]);
 }
 
 } // namespace
