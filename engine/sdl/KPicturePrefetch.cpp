@@ -4,6 +4,7 @@
 #include "engine/src/generic/KWorkerPool.h"
 
 #include <future>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,13 @@ bool KPicturePrefetch::take(const char *path, int wantedChannels, KPictureDecode
     decode = std::move(found->second);
     pending().erase(found);
   }
-  std::unique_ptr<KPictureDecoder> decoded = decode.get();
+  std::unique_ptr<KPictureDecoder> decoded;
+  try {
+    decoded = decode.get();
+  } catch (const std::exception &) {
+    // Out of memory on the worker: the caller reads the file itself.
+    return false;
+  }
   if (!decoded)
     return false;
   picture = std::move(*decoded);
