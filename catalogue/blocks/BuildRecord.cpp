@@ -1,8 +1,18 @@
 #include "catalogue/blocks/BuildRecord.h"
 
 BuildRecord &BuildRecord::instance() {
-  static BuildRecord record;
-  return record;
+  // Never destroyed: a store left for the program's exit still finds it.
+  static BuildRecord *record = new BuildRecord;
+  return *record;
+}
+
+void BuildRecord::startBuild(ElementEntityDefs &store) {
+  clear();
+  const unsigned build = ++builds;
+  store.onRelease([this, build] {
+    if (build == builds)
+      clear();
+  });
 }
 
 void BuildRecord::clear() {

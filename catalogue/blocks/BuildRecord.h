@@ -1,10 +1,12 @@
 #pragma once
 // What the catalogue did to each definition, in build order: the calls of
 // its block as read from the tables, kept for the catalogue dump and its
-// checks. The definitions themselves live in the store.
+// checks. The definitions themselves live in the store; the record of a
+// build goes when the store it describes is destroyed.
 #include "catalogue/blocks/CatalogueBlock.h"
 #include "catalogue/blocks/Notation.h"
 #include "entities/entity/ElementEntity.h"
+#include "entities/store/ElementEntityDefs.h"
 
 #include <deque>
 #include <set>
@@ -32,7 +34,10 @@ struct BuiltDefinition {
 class BuildRecord {
 public:
   static BuildRecord &instance();
-  // Forgets the previous build (a new store is about to be built).
+  // Forgets the previous build and records the build of store from here
+  // on; the record is released when that store is destroyed.
+  void startBuild(ElementEntityDefs &store);
+  // Forgets everything recorded.
   void clear();
 
   std::deque<BuiltDefinition> definitions;
@@ -48,4 +53,7 @@ private:
   // Where each name was last built, for the definitions up to indexed.
   std::unordered_map<std::string, size_t> byName;
   size_t indexed = 0;
+  // Counts the builds started, so that an older store's release leaves a
+  // newer build's record alone.
+  unsigned builds = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalogue/Catalogue.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -40,6 +41,9 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 } // namespace
 
 void GameStartUp::startUp() {
+  // The catalogue's tables are read in the background while the window,
+  // settings and pictures come up.
+  Catalogue::readAhead();
   SingletonGate::open();
   // Before the settings exist: their constructor picks the tablet defaults.
   Options::setDeviceFlags(true, false, false);

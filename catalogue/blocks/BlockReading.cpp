@@ -1,0 +1,99 @@
+#include "catalogue/blocks/BlockReading.h"
+
+#include "engine/src/generic/KWorkerPool.h"
+
+#include <future>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using TableReadings = std::map<const CatalogueBlock *, std::vector<BlockReading>>;
+
+std::future<std::shared_ptr<TableReadings>> &pending() {
+  static std::future<std::shared_ptr<TableReadings>> readings;
+  return readings;
+}
+
+// What the pending reading delivered, table by table, until taken.
+std::shared_ptr<TableReadings> &delivered() {
+  static std::shared_ptr<TableReadings> readings;
+  return readings;
+}
+
+} // namespace
+
+namespace BlockReader {
+
+CellReading<NotationCall> readCalls(const std::string &cell) {
+  CellReading<NotationCall> reading;
+  reading.items = Notation::parseCalls(cell, reading.error);
+  return reading;
+}
+
+CellReading<NotationGroup> readGroups(const std::string &cell) {
+  CellReading<NotationGroup> reading;
+  reading.items = Notation::parseGroups(cell, reading.error);
+  return reading;
+}
+
+CellReading<NotationRule> readRules(const std::string &cell) {
+  CellReading<NotationRule> reading;
+  reading.items = Notation::parseRules(cell, reading.error);
+  return reading;
+}
+
+BlockReading readBlock(const CatalogueBlock &block) {
+  BlockReading reading;
+  switch (block.form) {
+  case BlockForm::Base:
+    reading.looks = readGroups(block.looks);
+    [[fallthrough]];
+  case BlockForm::Variant:
+    reading.sounds = readCalls(block.sounds);
+    reading.settings = readCalls(block.settings);
+    reading.rules = readRules(block.rules);
+    reading.controllers = readGroups(block.controllers);
+    break;
+  case BlockForm::Change:
+    reading.settings = readCalls(block.settings);
+    break;
+  default:
+    // Their cells are names, colours and flags, read where they are used.
+    break;
+  }
+  return reading;
+}
+
+void readAhead(std::vector<CatalogueTable> tables) {
+  delivered().reset();
+  pending() = KWorkerPool::submit([tables = std::move(tables)] {
+    auto readings = std::make_shared<TableReadings>();
+    for (const CatalogueTable &table : tables) {
+      std::vector<BlockReading> &blocks = (*readings)[table.blocks];
+      blocks.reserve(table.count);
+      for (size_t i = 0; i < table.count; ++i)
+        blocks.push_back(readBlock(table.blocks[i]));
+    }
+    return readings;
+  });
+}
+
+std::vector<BlockReading> takeReadAhead(const CatalogueBlock *blocks, size_t count) {
+  if (pending().valid())
+    delivered() = pending().get();
+  std::vector<BlockReading> readings;
+  if (!delivered())
+    return readings;
+  auto it = delivered()->find(blocks);
+  if (it == delivered()->end() || it->second.size() != count)
+    return readings;
+  readings = std::move(it->second);
+  delivered()->erase(it);
+  if (delivered()->empty())
+    delivered().reset();
+  return readings;
+}
+
+} // namespace BlockReader
