@@ -1,7 +1,9 @@
 #include "catalogue/blocks/BlockReading.h"
 
 #include "engine/src/generic/KWorkerPool.h"
+#include "gui/data/Colour.h"
 
+#include <cstdio>
 #include <future>
 #include <map>
 #include <memory>
@@ -44,6 +46,25 @@ CellReading<NotationRule> readRules(const std::string &cell) {
   return reading;
 }
 
+std::string colourNotation(const Colour &c) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
+  return text;
+}
+
+BlockReading readImageDef(const std::string &cellName, const Colour &colour,
+                          const std::string &eatenSound, bool passThrough) {
+  BlockReading reading;
+  if (!eatenSound.empty())
+    reading.sounds = readCalls("`setEatenSound` \"" + eatenSound + "\"");
+  reading.looks = readGroups("`imageCell` \"" + cellName + "\"");
+  reading.settings = readCalls("`setStatic` true");
+  if (passThrough)
+    reading.rules = readRules("(all, all, 0)");
+  reading.lastSettings = readCalls("`setBaseColour` " + colourNotation(colour));
+  return reading;
+}
+
 BlockReading readBlock(const CatalogueBlock &block) {
   BlockReading reading;
   switch (block.form) {
@@ -59,8 +80,12 @@ BlockReading readBlock(const CatalogueBlock &block) {
   case BlockForm::Change:
     reading.settings = readCalls(block.settings);
     break;
+  case BlockForm::ImageDef:
+    reading = readImageDef(block.looks, Colour(std::string(block.settings)), block.sounds,
+                           std::string(block.rules) == "true");
+    break;
   default:
-    // Their cells are names, colours and flags, read where they are used.
+    // Read where they are used.
     break;
   }
   return reading;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class Colour;
+
 // A cell's items and the error text of its reading (empty when none).
 template <typename T> struct CellReading {
   std::vector<T> items;
@@ -24,6 +26,8 @@ struct BlockReading {
   CellReading<NotationGroup> looks;
   CellReading<NotationRule> rules;
   CellReading<NotationGroup> controllers;
+  // Applied after the rules (a prop's colour).
+  CellReading<NotationCall> lastSettings;
 };
 
 // A builder's table.
@@ -37,6 +41,12 @@ CellReading<NotationCall> readCalls(const std::string &cell);
 CellReading<NotationGroup> readGroups(const std::string &cell);
 CellReading<NotationRule> readRules(const std::string &cell);
 BlockReading readBlock(const CatalogueBlock &block);
+// A prop's cells as notation: the eaten sound (none when empty), the
+// picture, static, the pass-through rule (when asked), the colour.
+BlockReading readImageDef(const std::string &cellName, const Colour &colour,
+                          const std::string &eatenSound, bool passThrough);
+// "(r, g, b, a)" with every digit a float carries.
+std::string colourNotation(const Colour &colour);
 
 // Starts reading the tables on a background thread; a reading started
 // earlier and not taken is dropped.

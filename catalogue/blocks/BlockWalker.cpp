@@ -12,7 +12,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -454,10 +453,25 @@ void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockRea
   applySettings(*entity, std::move(reading.settings), choices);
 }
 
-std::string colourNotation(const Colour &c) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
-  return text;
+// A reading of a prop's cells (BlockReader::readImageDef) applied: the
+// eaten sound, the picture, static, the pass-through rule, the colour.
+void imageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
+              BlockReading &reading) {
+  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(name, true);
+  built.typeName = name;
+  setDisplayKey(*entity, displayKey);
+  BlockChoices choices;
+  applySettings(*entity, std::move(reading.sounds), choices);
+  applyLooks(*entity, std::move(reading.looks), true);
+  applySettings(*entity, std::move(reading.settings), choices);
+  applyRules(*entity, reading.rules);
+  applySettings(*entity, std::move(reading.lastSettings), choices);
+  entity->finalise();
+  built.definition = entity;
+  file("template", name, entity);
+  store.add(entity);
 }
 
 } // namespace
@@ -469,23 +483,8 @@ int currentBuilder() { return g_builder; }
 void makeImageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
                   const std::string &cellName, const Colour &colour, const std::string &eatenSound,
                   bool passThrough) {
-  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
-  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
-  entity->setName(name, true);
-  built.typeName = name;
-  setDisplayKey(*entity, displayKey);
-  BlockChoices choices;
-  if (!eatenSound.empty())
-    applySettings(*entity, "`setEatenSound` \"" + eatenSound + "\"", choices);
-  applyLooks(*entity, BlockReader::readGroups("`imageCell` \"" + cellName + "\""), true);
-  applySettings(*entity, "`setStatic` true", choices);
-  if (passThrough)
-    applyRules(*entity, BlockReader::readRules("(all, all, 0)"));
-  applySettings(*entity, "`setBaseColour` " + colourNotation(colour), choices);
-  entity->finalise();
-  built.definition = entity;
-  file("template", name, entity);
-  store.add(entity);
+  BlockReading reading = BlockReader::readImageDef(cellName, colour, eatenSound, passThrough);
+  imageDef(store, name, displayKey, reading);
 }
 
 ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinColour,
@@ -501,9 +500,9 @@ ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinCol
                 "`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
                 "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
                 "`setBaseColour` " +
-                    colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
+                    BlockReader::colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
                 choices);
-  const std::string skin = colourNotation(skinColour);
+  const std::string skin = BlockReader::colourNotation(skinColour);
   applyLooks(
       *entity,
       BlockReader::readGroups(
@@ -561,13 +560,9 @@ void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, 
     case BlockForm::Variant:
       variantBlock(store, block, reading);
       break;
-    case BlockForm::ImageDef: {
-      std::string error;
-      makeImageDef(store, block.name, block.displayKey, block.looks,
-                   Colour(std::string(block.settings)), block.sounds,
-                   std::string(block.rules) == "true"sv);
+    case BlockForm::ImageDef:
+      imageDef(store, block.name, block.displayKey, reading);
       break;
-    }
     case BlockForm::FuturePerson: {
       std::string error;
       std::vector<NotationCall> skin =
