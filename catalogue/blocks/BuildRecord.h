@@ -9,10 +9,33 @@
 #include "entities/store/ElementEntityDefs.h"
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// Groups in order. Copies share one list until one of them adds to it: a
+// variant starts with its base's representations and controllers, and
+// most never add any.
+class SharedGroups {
+public:
+  using const_iterator = std::vector<NotationGroup>::const_iterator;
+  const std::vector<NotationGroup> &list() const { return groups ? *groups : none(); }
+  operator const std::vector<NotationGroup> &() const { return list(); }
+  size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const NotationGroup &operator[](size_t i) const { return list()[i]; }
+  const NotationGroup &front() const { return list().front(); }
+  const NotationGroup &back() const { return list().back(); }
+  const_iterator begin() const { return list().begin(); }
+  const_iterator end() const { return list().end(); }
+  void push_back(NotationGroup group);
+
+private:
+  static const std::vector<NotationGroup> &none();
+  std::shared_ptr<std::vector<NotationGroup>> groups;
+};
 
 struct BuiltDefinition {
   std::string name;
@@ -23,8 +46,8 @@ struct BuiltDefinition {
   std::string displayKey;          // empty when the block sets none
   std::vector<NotationCall> calls; // sounds and settings, in order
   std::string imageCell;           // empty when none
-  std::vector<NotationGroup> representations;
-  std::vector<NotationGroup> controllers;
+  SharedGroups representations;
+  SharedGroups controllers;
   std::string filing = "none"; // "template", "secondary" or "none"
   std::string filingName;
   bool createsSprite = false;

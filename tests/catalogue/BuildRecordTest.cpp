@@ -60,4 +60,32 @@ TEST_F(BuildRecordTest, ReleasedWithTheStoreItDescribesAndNoOtherStore) {
   EXPECT_TRUE(newerVariant.expired()) << "nothing keeps a definition past its store";
 }
 
+// A variant's record starts with its base's representations and
+// controllers; what the variant adds stays its own.
+TEST_F(BuildRecordTest, VariantsShareTheirBasesGroupsUntilTheyAddTheirOwn) {
+  static const CatalogueBlock blocks[] = {
+      base("shell", "-", "-", "no filing", "`VisualRepGoo` · `VisualRepGoo`", "-",
+           "Evade: `setSpeed` 2"),
+      variant("shell_dino1", "shell", "-", "no filing", "-", "Avoid: `setAccel` 3"),
+      variant("shell_dino2", "shell", "-", "no filing", "-", "-"),
+  };
+  ElementEntityDefs store({[](ElementEntityDefs &s) {
+    BuildRecord::instance().startBuild(s);
+    BlockWalker::walk(s, blocks, 1);
+  }});
+  const BuildRecord &record = BuildRecord::instance();
+  ASSERT_EQ(record.definitions.size(), 3u);
+  const BuiltDefinition &shell = record.definitions[0], &dino1 = record.definitions[1],
+                        &dino2 = record.definitions[2];
+  for (const BuiltDefinition *d : {&shell, &dino1, &dino2})
+    EXPECT_EQ(d->representations.size(), 2u) << d->name;
+  ASSERT_EQ(shell.controllers.size(), 1u) << "the base keeps only its own";
+  ASSERT_EQ(dino1.controllers.size(), 2u);
+  EXPECT_EQ(dino1.controllers[0].kind, "Evade");
+  EXPECT_EQ(dino1.controllers[1].kind, "Avoid");
+  EXPECT_EQ(dino1.controllers[1].calls.size(), 1u);
+  ASSERT_EQ(dino2.controllers.size(), 1u) << "nor the other variant";
+  EXPECT_EQ(dino2.controllers.front().kind, "Evade");
+}
+
 } // namespace
