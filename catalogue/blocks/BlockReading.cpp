@@ -4,6 +4,7 @@
 #include "gui/data/Colour.h"
 
 #include <cstdio>
+#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -13,9 +14,19 @@ namespace {
 
 using TableReadings = std::map<const CatalogueBlock *, std::vector<BlockReading>>;
 
-std::future<std::shared_ptr<TableReadings>> &pending() {
-  static std::future<std::shared_ptr<TableReadings>> readings;
-  return readings;
+// A reading ahead: the job reads only if it starts before the build asks
+// for it; a build that finds it still queued behind other jobs reads in the
+// walk rather than wait.
+struct ReadAhead {
+  // Shared with the job, which holds nothing else of this (the future's
+  // state keeps the job).
+  std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
+  std::future<std::shared_ptr<TableReadings>> readings;
+};
+
+std::shared_ptr<ReadAhead> &pending() {
+  static std::shared_ptr<ReadAhead> readAhead;
+  return readAhead;
 }
 
 // What the pending reading delivered, table by table, until taken.
@@ -93,21 +104,30 @@ BlockReading readBlock(const CatalogueBlock &block) {
 
 void readAhead(std::vector<CatalogueTable> tables) {
   delivered().reset();
-  pending() = KWorkerPool::submit([tables = std::move(tables)] {
-    auto readings = std::make_shared<TableReadings>();
-    for (const CatalogueTable &table : tables) {
-      std::vector<BlockReading> &blocks = (*readings)[table.blocks];
-      blocks.reserve(table.count);
-      for (size_t i = 0; i < table.count; ++i)
-        blocks.push_back(readBlock(table.blocks[i]));
-    }
-    return readings;
-  });
+  auto readAhead = std::make_shared<ReadAhead>();
+  pending() = readAhead;
+  readAhead->readings =
+      KWorkerPool::submit([claimed = readAhead->claimed, tables = std::move(tables)] {
+        auto readings = std::make_shared<TableReadings>();
+        if (claimed->exchange(true))
+          return readings;
+        for (const CatalogueTable &table : tables) {
+          std::vector<BlockReading> &blocks = (*readings)[table.blocks];
+          blocks.reserve(table.count);
+          for (size_t i = 0; i < table.count; ++i)
+            blocks.push_back(readBlock(table.blocks[i]));
+        }
+        return readings;
+      });
 }
 
 std::vector<BlockReading> takeReadAhead(const CatalogueBlock *blocks, size_t count) {
-  if (pending().valid())
-    delivered() = pending().get();
+  if (std::shared_ptr<ReadAhead> readAhead = std::move(pending())) {
+    // Still queued: the build reads for itself, and the job finds nothing
+    // to do.
+    if (readAhead->claimed->exchange(true))
+      delivered() = readAhead->readings.get();
+  }
   std::vector<BlockReading> readings;
   if (!delivered())
     return readings;

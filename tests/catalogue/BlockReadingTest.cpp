@@ -7,6 +7,7 @@
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/CatalogueJson.h"
 #include "catalogue/blocks/MissingNames.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/types/EntityAICategories.h"
@@ -14,10 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,8 +50,15 @@ struct Build {
 
 class BlockReadingTest : public ::testing::Test {
 protected:
-  void SetUp() override { forget(); }
-  void TearDown() override { forget(); }
+  // Jobs run on the caller: a reading is always done before a build asks.
+  void SetUp() override {
+    KWorkerPool::setWorkerCount(0);
+    forget();
+  }
+  void TearDown() override {
+    forget();
+    KWorkerPool::setWorkerCount(-1);
+  }
   static void forget() {
     BuildRecord::instance().clear();
     MissingNames::reset();
@@ -120,6 +131,26 @@ TEST_F(BlockReadingTest, EachTableIsTakenOnceAndOnlyAsItWasRead) {
   BlockReader::readAhead({{kBlocks + 2, 3}});
   EXPECT_TRUE(BlockReader::takeReadAhead(kBlocks, 2).empty());
   EXPECT_EQ(BlockReader::takeReadAhead(kBlocks + 2, 3).size(), 3u);
+}
+
+// A reading still queued behind other jobs when the build asks is not
+// waited for: the build reads for itself and the job, once it runs, reads
+// nothing.
+TEST_F(BlockReadingTest, AReadingStillQueuedIsNotWaitedFor) {
+  KWorkerPool::setWorkerCount(1);
+  std::promise<void> gate;
+  std::future<void> blocker =
+      KWorkerPool::submit([opened = gate.get_future().share()] { opened.wait(); });
+  BlockReader::readAhead({{kBlocks, std::size(kBlocks)}});
+  std::thread opener([&gate] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    gate.set_value();
+  });
+  EXPECT_TRUE(BlockReader::takeReadAhead(kBlocks, std::size(kBlocks)).empty());
+  opener.join();
+  blocker.get();
+  KWorkerPool::shutDown();
+  EXPECT_TRUE(BlockReader::takeReadAhead(kBlocks, std::size(kBlocks)).empty());
 }
 
 // The whole catalogue read ahead, as start-up reads it, dumps the same.
