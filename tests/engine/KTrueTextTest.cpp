@@ -83,6 +83,12 @@ public:
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.face_ ? t.face_->stream : nullptr; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
+  // Files larger than this stream instead of being read into memory.
+  struct MemoryLimit {
+    explicit MemoryLimit(long bytes) : saved(KTrueText::memoryLimit_) { KTrueText::memoryLimit_ = bytes; }
+    ~MemoryLimit() { KTrueText::memoryLimit_ = saved; }
+    long saved;
+  };
 };
 
 // ---------------------------------------------------------------- files
@@ -144,9 +150,11 @@ TEST(KTrueTextFile, BackslashesBecomeSlashesAndTheNameIsKept) {
 }
 
 TEST(KTrueTextStream, SeekWithCountZeroAnswersZeroOnlyInsideTheFile) {
+  KTrueTextInspector::MemoryLimit streamed(1000);
   KTrueText f(kDejaVu);
   FT_Stream stream = KTrueTextInspector::stream(f);
   ASSERT_NE(stream, nullptr);
+  ASSERT_NE(stream->read, nullptr);
   const unsigned long size = stream->size;
   ASSERT_EQ(size, testsupport::readFile(kDejaVu).size());
   EXPECT_EQ(stream->read(stream, 0, nullptr, 0), 0u);
@@ -161,6 +169,56 @@ TEST(KTrueTextStream, SeekWithCountZeroAnswersZeroOnlyInsideTheFile) {
   EXPECT_EQ(stream->read(stream, size - 4, buffer, 16), 4u);
   EXPECT_EQ(stream->read(stream, size, buffer, 4), 0u);
   EXPECT_EQ(stream->read(stream, size + 8, buffer, 4), 0u);
+}
+
+// A font file within the limit is read once into memory, which every font
+// of the file reads in place; a larger one streams from the file. Either
+// way the atlas is the same.
+TEST(KTrueTextStream, FilesUpToTheLimitAreReadOnceAndRenderAsStreamed) {
+  useLatinGlyphSet();
+  struct Case {
+    const char *path;
+    int pixels;
+    bool half;
+  };
+  const Case cases[] = {{kDejaVu, 20, false}, {kFreeSerif, 11, false}, {kDejaVuSerif, 30, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.pixels));
+    const std::string bytes = testsupport::readFile(c.path);
+    std::vector<KTrueTextInspector::GlyphBox> boxes;
+    std::vector<uint8_t> coverage;
+    float width = 0;
+    {
+      auto a = font(c.path, c.pixels, c.half);
+      auto b = font(c.path, c.pixels + 3, c.half);
+      FT_Stream stream = KTrueTextInspector::stream(*a);
+      ASSERT_NE(stream, nullptr);
+      EXPECT_EQ(stream->read, nullptr);
+      ASSERT_EQ(stream->size, bytes.size());
+      EXPECT_EQ(std::memcmp(stream->base, bytes.data(), bytes.size()), 0);
+      EXPECT_EQ(KTrueTextInspector::stream(*b), stream);
+      boxes = KTrueTextInspector::glyphs(*a);
+      coverage = KTrueTextInspector::coverage(*a, 0);
+      width = a->getStringWidth("Memory and stream");
+    }
+    KTrueTextInspector::MemoryLimit streamed(static_cast<long>(bytes.size()) - 1);
+    auto f = font(c.path, c.pixels, c.half);
+    FT_Stream stream = KTrueTextInspector::stream(*f);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_NE(stream->read, nullptr);
+    auto streamedBoxes = KTrueTextInspector::glyphs(*f);
+    ASSERT_EQ(streamedBoxes.size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(streamedBoxes[i].codePoint, boxes[i].codePoint);
+      EXPECT_EQ(streamedBoxes[i].page, boxes[i].page);
+      EXPECT_EQ(streamedBoxes[i].x1, boxes[i].x1);
+      EXPECT_EQ(streamedBoxes[i].y1, boxes[i].y1);
+      EXPECT_EQ(streamedBoxes[i].x2, boxes[i].x2);
+      EXPECT_EQ(streamedBoxes[i].y2, boxes[i].y2);
+    }
+    EXPECT_EQ(KTrueTextInspector::coverage(*f, 0), coverage);
+    EXPECT_EQ(f->getStringWidth("Memory and stream"), width);
+  }
 }
 
 TEST(KTrueTextFile, EngineCleanupWhileFontsLiveReleasesFreeTypeAfterTheLast) {
