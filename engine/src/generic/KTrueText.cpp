@@ -93,7 +93,7 @@ struct KTrueText::SharedFace {
   int users = 0;
 };
 
-long KTrueText::memoryLimit_ = 16L << 20;
+long KTrueText::memoryLimit_ = 8L << 20;
 
 std::vector<KTrueText::SharedFace *> &KTrueText::sharedFaces() {
   static std::vector<SharedFace *> faces;
