@@ -20,6 +20,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -219,6 +220,33 @@ TEST(KTrueTextStream, FilesUpToTheLimitAreReadOnceAndRenderAsStreamed) {
     EXPECT_EQ(KTrueTextInspector::coverage(*f, 0), coverage);
     EXPECT_EQ(f->getStringWidth("Memory and stream"), width);
   }
+}
+
+// A font of a file whose face is open shares it only while the file is the
+// same size: a file replaced meanwhile gets a face of its own, and a file
+// gone is reported as for any font.
+TEST(KTrueTextFile, AFaceIsSharedOnlyWhileItsFileIsUnchanged) {
+  useLatinGlyphSet();
+  testsupport::TempDir dir;
+  const std::string path = dir.file("font.ttf");
+  ASSERT_TRUE(testsupport::writeFile(path, testsupport::readFile(kDejaVu)));
+  auto first = font(path.c_str(), 20);
+  auto same = font(path.c_str(), 14);
+  EXPECT_EQ(KTrueTextInspector::face(*same), KTrueTextInspector::face(*first));
+
+  ASSERT_TRUE(testsupport::writeFile(path, testsupport::readFile(kFreeSerif)));
+  auto replaced = font(path.c_str(), 20);
+  ASSERT_TRUE(replaced->hasFace());
+  EXPECT_NE(KTrueTextInspector::face(*replaced), KTrueTextInspector::face(*first));
+  EXPECT_EQ(replaced->getStringWidth("Replaced"), font(kFreeSerif, 20)->getStringWidth("Replaced"));
+  EXPECT_EQ(first->getStringWidth("Replaced"), font(kDejaVu, 20)->getStringWidth("Replaced"));
+
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  LogCapture capture;
+  auto gone = font(path.c_str(), 20);
+  EXPECT_FALSE(gone->hasFace());
+  EXPECT_EQ(capture.lines, std::vector<std::string>{"KTrueText: cannot open font file " + path});
+  EXPECT_GT(first->getStringWidth("Still here"), 0);
 }
 
 TEST(KTrueTextFile, EngineCleanupWhileFontsLiveReleasesFreeTypeAfterTheLast) {

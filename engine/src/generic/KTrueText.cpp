@@ -348,8 +348,8 @@ std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
       atlases.erase(atlases.begin() + static_cast<long>(i));
       continue;
     }
-    if (!found && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ && atlas->fontName == fontName_ &&
-        atlas->codePoints == codePoints_)
+    if (!found && atlas->face == face_ && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ &&
+        atlas->fontName == fontName_ && atlas->codePoints == codePoints_)
       found = atlas;
     ++i;
   }
@@ -366,6 +366,7 @@ void KTrueText::buildAtlas() {
     return;
   atlas_ = std::make_shared<Atlas>();
   Atlas &atlas = *atlas_;
+  atlas.face = face_;
   atlas.fontName = fontName_;
   atlas.pixels = sizePixels_;
   atlas.halfRes = halfRes_;

@@ -153,6 +153,9 @@ private:
   // set, shared by every font made of them: the slots of the font table
   // and the loading text use the same files at the same sizes.
   struct Atlas {
+    // The face it was rendered from: a file replaced on disk under the
+    // same name has another face and renders other glyphs.
+    const FT_FaceRec_ *face = nullptr;
     std::string fontName;
     int pixels = 0;
     bool halfRes = false;
