@@ -54,7 +54,11 @@ void GameStartUp::startUp() {
 
   log("Get Options Instance");
   DisplayModes::getInstance();
+  // The settings file is rewritten at every start; the write and its sync
+  // run on a worker thread while start-up goes on.
+  Options::setWriteAhead(true);
   Options *options = Options::getInstance();
+  Options::setWriteAhead(false);
   Cheats::getInstance();
 
   log("Maye init SplashAds");
@@ -90,6 +94,9 @@ void GameStartUp::startUp() {
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
+  // The settings file written at construction is on disk before play.
+  if (options)
+    options->finishWriting();
 }
 
 void GameStartUp::shutDown() {
