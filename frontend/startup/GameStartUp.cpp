@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "catalogue/Catalogue.h"
 #include "engine/sdl/KPicturePrefetch.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "frontend/logos/LogoScreens.h"
@@ -43,8 +44,11 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 } // namespace
 
 void GameStartUp::startUp() {
+  // The catalogue's tables are read in the background while the window,
+  // settings and pictures come up.
+  Catalogue::readAhead();
   // The first screens' big pictures decode on the worker pool while the
-  // catalogue is built.
+  // catalogue is built (queued after its tables, which are needed first).
   LogoScreens::prefetchFirstPicture();
   MainMenu::prefetchPictures();
   SingletonGate::open();
@@ -57,7 +61,11 @@ void GameStartUp::startUp() {
 
   log("Get Options Instance");
   DisplayModes::getInstance();
+  // The settings file is rewritten at every start; the write and its sync
+  // run on a worker thread while start-up goes on.
+  Options::setWriteAhead(true);
   Options *options = Options::getInstance();
+  Options::setWriteAhead(false);
   Cheats::getInstance();
 
   log("Maye init SplashAds");
@@ -93,6 +101,9 @@ void GameStartUp::startUp() {
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
+  // The settings file written at construction is on disk before play.
+  if (options)
+    options->finishWriting();
   // Whatever was decoded ahead and not loaded is not held for the run.
   KPicturePrefetch::dropAll();
 }
