@@ -2,6 +2,7 @@
 
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/splash/SplashAdWindow.h"
+#include "frontend/startup/XmlFilesAhead.h"
 
 #include <string>
 
@@ -40,6 +41,7 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 } // namespace
 
 void GameStartUp::startUp() {
+  XmlFilesAhead::start();
   SingletonGate::open();
   // Before the settings exist: their constructor picks the tablet defaults.
   Options::setDeviceFlags(true, false, false);
@@ -86,9 +88,12 @@ void GameStartUp::startUp() {
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
+  XmlFilesAhead::dropUnclaimed();
 }
 
 void GameStartUp::shutDown() {
+  // A start-up cut short may leave files read ahead.
+  XmlFilesAhead::dropUnclaimed();
   log("Options->writeXML");
   if (Options *options = Options::peekInstance())
     options->writeXML();

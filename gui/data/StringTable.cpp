@@ -30,11 +30,13 @@ unsigned long g_revisions = 0;
 
 StringTable *StringTable::getInstance() {
   if (!g_instance) {
-    g_instance = new StringTable(AppFolders::getInstance()->getAssetsFolder() + "strings.xml");
+    g_instance = new StringTable(defaultFilePath());
     HGUI::setStringLookup(&lookUp);
   }
   return g_instance;
 }
+
+std::string StringTable::defaultFilePath() { return AppFolders::getInstance()->getAssetsFolder() + "strings.xml"; }
 
 void StringTable::destroy() {
   if (g_instance)

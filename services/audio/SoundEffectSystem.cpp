@@ -3,6 +3,7 @@
 #include "engine/sdl/KSound.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/app/AppFolders.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 #include "services/audio/AudioVolume.h"
 #include "services/audio/LoopSound.h"
@@ -13,7 +14,8 @@
 
 namespace {
 SoundEffectSystem *g_instance = nullptr;
-}
+constexpr const char *kFileName = "soundeffects.xml";
+} // namespace
 
 SoundEffectSystem *SoundEffectSystem::getInstance() {
   if (!g_instance) {
@@ -23,6 +25,8 @@ SoundEffectSystem *SoundEffectSystem::getInstance() {
   }
   return g_instance;
 }
+
+std::string SoundEffectSystem::defaultFilePath() { return AppFolders::getInstance()->getSoundsFolder() + kFileName; }
 
 SoundEffectSystem *SoundEffectSystem::peekInstance() { return g_instance; }
 
@@ -39,21 +43,18 @@ SoundEffectSystem::SoundEffectSystem(const std::string &soundsFolder, double eff
 SoundEffectSystem::~SoundEffectSystem() = default;
 
 void SoundEffectSystem::readSoundEffects() {
-  const std::string path = soundsFolder_ + "soundeffects.xml";
-  XmlDocument doc;
-  if (!doc.loadFile(path)) {
+  const std::string path = soundsFolder_ + kFileName;
+  if (!readXmlFile(path, [this](auto root) { readEffects(root); }))
     KEngine::log("No sound effects: %s is missing or not valid XML", path.c_str());
-    return;
-  }
-  readSoundEffects(doc.getRootElement());
 }
 
-void SoundEffectSystem::readSoundEffects(const XmlElement &rootElement) {
-  XmlElement root = rootElement;
+void SoundEffectSystem::readSoundEffects(const XmlElement &root) { readEffects(root); }
+
+template <typename Element> void SoundEffectSystem::readEffects(Element root) {
   if (!root.isValid())
     return;
   root.resetChildIterator();
-  for (XmlElement e = root.nextChild(); e.isValid(); e = root.nextChild()) {
+  for (Element e = root.nextChild(); e.isValid(); e = root.nextChild()) {
     const std::string kind = e.getName();
     std::string name;
     if (kind == "sound") {
@@ -62,7 +63,7 @@ void SoundEffectSystem::readSoundEffects(const XmlElement &rootElement) {
       double minTimeApart = 0.1;
       e.getDoubleAttribute("mintimeapart", &minTimeApart);
       auto effect = std::make_unique<SoundEffect>(this, minTimeApart);
-      for (XmlElement s = e.nextChildNamed("sample"); s.isValid(); s = e.nextChildNamed("sample")) {
+      for (Element s = e.nextChildNamed("sample"); s.isValid(); s = e.nextChildNamed("sample")) {
         std::string fileName;
         if (s.getStringAttribute("filename", &fileName))
           continue;

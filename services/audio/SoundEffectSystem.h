@@ -19,6 +19,8 @@ public:
   static SoundEffectSystem *getInstance();
   static SoundEffectSystem *peekInstance();
   static void destroyInstance();
+  // The file getInstance reads.
+  static std::string defaultFilePath();
 
   // Nothing read yet; soundsFolder ends in '/'.
   SoundEffectSystem(const std::string &soundsFolder, double effectVolume);
@@ -54,6 +56,8 @@ public:
   bool loadSampleFile(KSound *sound, const std::string &fileName, bool loop) const;
 
 private:
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void readEffects(Element root);
   void load(SoundEffect *effect) const;
   void load(LoopSound *loop) const;
 
