@@ -8,11 +8,12 @@
 #include "services/audio/SoundEffectSystem.h"
 
 void XmlFilesAhead::start() {
-  // The largest first: the worker threads take them in this order.
-  PlainXmlPrefetch::start(AnimationDefs::defaultFilePath());
-  PlainXmlPrefetch::start(StringTable::defaultFilePath());
-  PlainXmlPrefetch::start(EntityIntersections::defaultFilePath());
+  // In the order start-up reads them: with a single worker thread the
+  // first file wanted is never queued behind a later one.
   PlainXmlPrefetch::start(ImageMaps::defaultFilePath());
+  PlainXmlPrefetch::start(StringTable::defaultFilePath());
+  PlainXmlPrefetch::start(AnimationDefs::defaultFilePath());
+  PlainXmlPrefetch::start(EntityIntersections::defaultFilePath());
   PlainXmlPrefetch::start(SoundEffectSystem::defaultFilePath());
 }
 
