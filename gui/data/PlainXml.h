@@ -88,8 +88,8 @@ public:
   bool getFloatAttribute(std::string_view name, float *value) const;
   bool getStringAttribute(std::string_view name, std::string *value) const;
   bool getBoolAttribute(std::string_view name, bool *value) const;
-  // The texts of count named attributes (null for each one absent), in one
-  // pass over the element's attributes.
+  // The texts of count distinct named attributes (null for each one
+  // absent), in one pass over the element's attributes.
   void findAttributes(const std::string_view *names, const char **texts, size_t count) const;
 
 private:

@@ -59,8 +59,8 @@ public:
   // "true" and "false" exactly; any other text keeps *value. Returns true
   // only when the attribute is absent.
   bool getBoolAttribute(const std::string &name, bool *value) const;
-  // The texts of count named attributes (null for each one absent), as
-  // XmlAttributes asks for them.
+  // The texts of count distinct named attributes (null for each one
+  // absent), as XmlAttributes asks for them.
   void findAttributes(const std::string_view *names, const char **texts, size_t count) const;
 
   // Replace an attribute of that name or append it at the end.
