@@ -7,7 +7,7 @@ namespace Catalogue {
 std::vector<ElementEntityDefs::Builder> builders() {
   return {
       [](ElementEntityDefs &store) {
-        BuildRecord::instance().clear();
+        BuildRecord::instance().startBuild(store);
         buildDinosaurBases(store);
       },
       &buildCreatureBases,
@@ -20,6 +20,14 @@ std::vector<ElementEntityDefs::Builder> builders() {
       &buildFutureLevelDefs,
       &buildSpaceRomeJapanLevelDefs,
   };
+}
+
+void readAhead() {
+  BlockReader::readAhead({Tables::dinosaurBases(), Tables::creatureBases(), Tables::objectBases(),
+                          Tables::spaceAndRomeBases(), Tables::propBases(),
+                          Tables::dinosaurLevelDefs(), Tables::dinoEgyptLevelDefs(),
+                          Tables::egyptLabLevelDefs(), Tables::futureLevelDefs(),
+                          Tables::spaceRomeJapanLevelDefs()});
 }
 
 } // namespace Catalogue

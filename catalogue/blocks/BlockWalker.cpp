@@ -1,5 +1,6 @@
 #include "catalogue/blocks/BlockWalker.h"
 
+#include "catalogue/blocks/BlockReading.h"
 #include "catalogue/blocks/BuildRecord.h"
 #include "catalogue/blocks/MissingNames.h"
 #include "catalogue/blocks/Notation.h"
@@ -11,7 +12,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -182,12 +182,11 @@ struct BlockChoices {
   bool sprite = true;
 };
 
-void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices &choices) {
-  std::string error;
-  std::vector<NotationCall> calls = Notation::parseCalls(cell, error);
-  if (!error.empty())
-    readError(error);
-  for (NotationCall &call : calls) {
+void applySettings(ElementEntity &entity, CellReading<NotationCall> reading,
+                   BlockChoices &choices) {
+  if (!reading.error.empty())
+    readError(reading.error);
+  for (NotationCall &call : reading.items) {
     if (call.op == "noFiling"sv) {
       choices.filing = "none";
     } else if (call.op == "addTemplate"sv || call.op == "addSecondaryTemplate"sv) {
@@ -208,12 +207,15 @@ void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices 
   }
 }
 
-void applyRules(ElementEntity &entity, const std::string &cell) {
-  std::string error;
-  for (const NotationRule &rule : Notation::parseRules(cell, error))
+void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices &choices) {
+  applySettings(entity, BlockReader::readCalls(cell), choices);
+}
+
+void applyRules(ElementEntity &entity, const CellReading<NotationRule> &reading) {
+  for (const NotationRule &rule : reading.items)
     applyRule(entity, rule);
-  if (!error.empty())
-    readError(error);
+  if (!reading.error.empty())
+    readError(reading.error);
 }
 
 void applyRepCall(VisualRep &rep, const NotationCall &call) {
@@ -243,12 +245,10 @@ void applyRepCall(VisualRep &rep, const NotationCall &call) {
     readError("unknown representation call " + call.op);
 }
 
-void applyLooks(ElementEntity &entity, const std::string &cell, bool sprite) {
-  std::string error;
-  std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
-  if (!error.empty())
-    readError(error);
-  for (NotationGroup &group : groups) {
+void applyLooks(ElementEntity &entity, CellReading<NotationGroup> reading, bool sprite) {
+  if (!reading.error.empty())
+    readError(reading.error);
+  for (NotationGroup &group : reading.items) {
     if (group.kind == "imageCell"sv) {
       std::string name = group.calls.empty() ? std::string() : text(group.calls[0], 0);
       if (g_current)
@@ -337,12 +337,10 @@ void applyControllerCall(EntityController &controller, const NotationCall &call)
     readError("unknown controller call " + call.op);
 }
 
-void applyControllers(ElementEntity &entity, const std::string &cell) {
-  std::string error;
-  std::vector<NotationGroup> groups = Notation::parseGroups(cell, error);
-  if (!error.empty())
-    readError(error);
-  for (NotationGroup &group : groups) {
+void applyControllers(ElementEntity &entity, CellReading<NotationGroup> reading) {
+  if (!reading.error.empty())
+    readError(reading.error);
+  for (NotationGroup &group : reading.items) {
     if (group.kind != "Evade"sv && group.kind != "Avoid"sv && group.kind != "Attack"sv &&
         group.kind != "GreyGoo"sv) {
       readError("unknown controller " + group.kind);
@@ -389,7 +387,7 @@ void setDisplayKey(ElementEntity &entity, const std::string &key) {
     g_current->displayKey = key;
 }
 
-void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReading &reading) {
   BuiltDefinition &built = startRecord(block.name, BlockForm::Base);
   ElementEntityPtr entity = boost::make_shared<ElementEntity>();
   entity->setName(block.name, true);
@@ -398,18 +396,18 @@ void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
   BlockChoices choices;
   choices.filing = "template";
   choices.filingName = block.name;
-  applySettings(*entity, block.sounds, choices);
-  applySettings(*entity, block.settings, choices);
-  applyLooks(*entity, block.looks, choices.sprite);
-  applyRules(*entity, block.rules);
-  applyControllers(*entity, block.controllers);
+  applySettings(*entity, std::move(reading.sounds), choices);
+  applySettings(*entity, std::move(reading.settings), choices);
+  applyLooks(*entity, std::move(reading.looks), choices.sprite);
+  applyRules(*entity, reading.rules);
+  applyControllers(*entity, std::move(reading.controllers));
   entity->finalise();
   built.definition = entity;
   file(choices.filing, choices.filingName, entity);
   store.add(entity);
 }
 
-void variantBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+void variantBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReading &reading) {
   ElementEntity *source = store.get(block.source);
   BuiltDefinition &built = startRecord(block.name, BlockForm::Variant);
   built.copiedFrom = block.source;
@@ -434,17 +432,17 @@ void variantBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
   BlockChoices choices;
   choices.filing = "secondary";
   choices.filingName = block.source;
-  applySettings(*entity, block.sounds, choices);
-  applySettings(*entity, block.settings, choices);
-  applyRules(*entity, block.rules);
-  applyControllers(*entity, block.controllers);
+  applySettings(*entity, std::move(reading.sounds), choices);
+  applySettings(*entity, std::move(reading.settings), choices);
+  applyRules(*entity, reading.rules);
+  applyControllers(*entity, std::move(reading.controllers));
   built.definition = entity;
   file(choices.filing, choices.filingName, entity);
   entity->finalise();
   store.add(entity);
 }
 
-void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
+void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReading &reading) {
   ElementEntityPtr entity = store.find(block.name);
   g_current = BuildRecord::instance().find(block.name);
   if (!entity || !g_current) {
@@ -452,13 +450,28 @@ void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block) {
     return;
   }
   BlockChoices choices;
-  applySettings(*entity, block.settings, choices);
+  applySettings(*entity, std::move(reading.settings), choices);
 }
 
-std::string colourNotation(const Colour &c) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
-  return text;
+// A reading of a prop's cells (BlockReader::readImageDef) applied: the
+// eaten sound, the picture, static, the pass-through rule, the colour.
+void imageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
+              BlockReading &reading) {
+  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(name, true);
+  built.typeName = name;
+  setDisplayKey(*entity, displayKey);
+  BlockChoices choices;
+  applySettings(*entity, std::move(reading.sounds), choices);
+  applyLooks(*entity, std::move(reading.looks), true);
+  applySettings(*entity, std::move(reading.settings), choices);
+  applyRules(*entity, reading.rules);
+  applySettings(*entity, std::move(reading.lastSettings), choices);
+  entity->finalise();
+  built.definition = entity;
+  file("template", name, entity);
+  store.add(entity);
 }
 
 } // namespace
@@ -470,23 +483,8 @@ int currentBuilder() { return g_builder; }
 void makeImageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
                   const std::string &cellName, const Colour &colour, const std::string &eatenSound,
                   bool passThrough) {
-  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
-  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
-  entity->setName(name, true);
-  built.typeName = name;
-  setDisplayKey(*entity, displayKey);
-  BlockChoices choices;
-  if (!eatenSound.empty())
-    applySettings(*entity, "`setEatenSound` \"" + eatenSound + "\"", choices);
-  applyLooks(*entity, "`imageCell` \"" + cellName + "\"", true);
-  applySettings(*entity, "`setStatic` true", choices);
-  if (passThrough)
-    applyRules(*entity, "(all, all, 0)");
-  applySettings(*entity, "`setBaseColour` " + colourNotation(colour), choices);
-  entity->finalise();
-  built.definition = entity;
-  file("template", name, entity);
-  store.add(entity);
+  BlockReading reading = BlockReader::readImageDef(cellName, colour, eatenSound, passThrough);
+  imageDef(store, name, displayKey, reading);
 }
 
 ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinColour,
@@ -502,15 +500,17 @@ ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinCol
                 "`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
                 "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
                 "`setBaseColour` " +
-                    colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
+                    BlockReader::colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
                 choices);
-  const std::string skin = colourNotation(skinColour);
+  const std::string skin = BlockReader::colourNotation(skinColour);
   applyLooks(
       *entity,
-      "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
-      "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, foot_upper_right}, "
-      "each with white; `addPart` \"future_person_stand_hair\"; "
-      "`addFixedColourPart` \"future_person_stand_head\", " +
+      BlockReader::readGroups(
+          "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
+          "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, "
+          "foot_upper_right}, "
+          "each with white; `addPart` \"future_person_stand_hair\"; "
+          "`addFixedColourPart` \"future_person_stand_head\", " +
           skin +
           " · "
           "`VisualRepAnimations`: `setSpeedMapping` true, 1.8, 0.1, 5; `setSpeedRange` 0.005, "
@@ -524,7 +524,7 @@ ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinCol
           skin +
           "; "
           "`addFixedColourPart` `future_person_walk_` + {leg_lower_left, leg_lower_left_2, "
-          "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white",
+          "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white"),
       true);
   entity->finalise();
   built.definition = entity;
@@ -541,29 +541,28 @@ void deriveFuturePerson(ElementEntityDefs &store, const std::string &baseName,
       "Evade: `addAffect` \"goo\" larger; `setSpeed` 1.6; `setAccel` 6.4 · "
       "Avoid: `addAffectAll` all; `addDontAffect` \"goo\", \"hoverboard\", \"raygun\", "
       "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
-  variantBlock(store, block);
+  BlockReading reading = BlockReader::readBlock(block);
+  variantBlock(store, block, reading);
   if (BuiltDefinition *built = BuildRecord::instance().find(newName))
     built->form = BlockForm::DerivedFuturePerson;
 }
 
 void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, int builder) {
   g_builder = builder;
+  std::vector<BlockReading> ahead = BlockReader::takeReadAhead(blocks, count);
   for (size_t i = 0; i < count; ++i) {
     const CatalogueBlock &block = blocks[i];
+    BlockReading reading = ahead.empty() ? BlockReader::readBlock(block) : std::move(ahead[i]);
     switch (block.form) {
     case BlockForm::Base:
-      baseBlock(store, block);
+      baseBlock(store, block, reading);
       break;
     case BlockForm::Variant:
-      variantBlock(store, block);
+      variantBlock(store, block, reading);
       break;
-    case BlockForm::ImageDef: {
-      std::string error;
-      makeImageDef(store, block.name, block.displayKey, block.looks,
-                   Colour(std::string(block.settings)), block.sounds,
-                   std::string(block.rules) == "true"sv);
+    case BlockForm::ImageDef:
+      imageDef(store, block.name, block.displayKey, reading);
       break;
-    }
     case BlockForm::FuturePerson: {
       std::string error;
       std::vector<NotationCall> skin =
@@ -581,7 +580,7 @@ void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, 
       deriveFuturePerson(store, block.source, block.name);
       break;
     case BlockForm::Change:
-      changeBlock(store, block);
+      changeBlock(store, block, reading);
       break;
     case BlockForm::LoadIntersections:
       store.loadIntersections();

@@ -1,8 +1,31 @@
 #include "catalogue/blocks/BuildRecord.h"
 
+void SharedGroups::push_back(NotationGroup group) {
+  if (!groups)
+    groups = std::make_shared<std::vector<NotationGroup>>();
+  else if (groups.use_count() > 1)
+    groups = std::make_shared<std::vector<NotationGroup>>(*groups);
+  groups->push_back(std::move(group));
+}
+
+const std::vector<NotationGroup> &SharedGroups::none() {
+  static const std::vector<NotationGroup> empty;
+  return empty;
+}
+
 BuildRecord &BuildRecord::instance() {
-  static BuildRecord record;
-  return record;
+  // Never destroyed: a store left for the program's exit still finds it.
+  static BuildRecord *record = new BuildRecord;
+  return *record;
+}
+
+void BuildRecord::startBuild(ElementEntityDefs &store) {
+  clear();
+  const unsigned build = ++builds;
+  store.onRelease([this, build] {
+    if (build == builds)
+      clear();
+  });
 }
 
 void BuildRecord::clear() {

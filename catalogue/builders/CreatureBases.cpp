@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -141,4 +143,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildCreatureBases(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 2); }
+CatalogueTable Catalogue::Tables::creatureBases() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildCreatureBases(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 2);
+}

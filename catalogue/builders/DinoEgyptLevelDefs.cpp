@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -105,4 +107,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildDinoEgyptLevelDefs(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 7); }
+CatalogueTable Catalogue::Tables::dinoEgyptLevelDefs() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildDinoEgyptLevelDefs(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 7);
+}

@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -126,4 +128,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildDinosaurBases(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 1); }
+CatalogueTable Catalogue::Tables::dinosaurBases() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildDinosaurBases(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 1);
+}

@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -147,4 +149,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildDinosaurLevelDefs(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 6); }
+CatalogueTable Catalogue::Tables::dinosaurLevelDefs() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildDinosaurLevelDefs(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 6);
+}

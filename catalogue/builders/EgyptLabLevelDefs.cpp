@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -141,4 +143,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildEgyptLabLevelDefs(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 8); }
+CatalogueTable Catalogue::Tables::egyptLabLevelDefs() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildEgyptLabLevelDefs(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 8);
+}

@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -162,4 +164,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildFutureLevelDefs(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 9); }
+CatalogueTable Catalogue::Tables::futureLevelDefs() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildFutureLevelDefs(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 9);
+}

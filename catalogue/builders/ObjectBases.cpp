@@ -1,6 +1,9 @@
-// Builder 3: Egyptian houses, frog, scientists, candies, laboratory objects, microbes, inner planets.
+// Builder 3: Egyptian houses, frog, scientists, candies, laboratory objects, microbes, inner
+// planets.
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
+
+#include <iterator>
 
 using namespace CatalogueRows;
 
@@ -220,5 +223,7 @@ const CatalogueBlock kBlocks[] = {
 };
 // clang-format on
 } // namespace
+
+CatalogueTable Catalogue::Tables::objectBases() { return {kBlocks, std::size(kBlocks)}; }
 
 void Catalogue::buildObjectBases(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 3); }

@@ -3,6 +3,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -235,4 +237,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildPropBasesAndLoadIntersections(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 5); }
+CatalogueTable Catalogue::Tables::propBases() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildPropBasesAndLoadIntersections(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 5);
+}

@@ -2,6 +2,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/blocks/BlockWalker.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -200,4 +202,8 @@ const CatalogueBlock kBlocks[] = {
 // clang-format on
 } // namespace
 
-void Catalogue::buildSpaceAndRomeBases(ElementEntityDefs &store) { BlockWalker::walk(store, kBlocks, 4); }
+CatalogueTable Catalogue::Tables::spaceAndRomeBases() { return {kBlocks, std::size(kBlocks)}; }
+
+void Catalogue::buildSpaceAndRomeBases(ElementEntityDefs &store) {
+  BlockWalker::walk(store, kBlocks, 4);
+}

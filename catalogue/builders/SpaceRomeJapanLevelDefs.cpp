@@ -4,6 +4,8 @@
 #include "catalogue/blocks/BlockWalker.h"
 #include "entities/eaten/EatenEntityDefs.h"
 
+#include <iterator>
+
 using namespace CatalogueRows;
 
 namespace {
@@ -128,6 +130,10 @@ const CatalogueBlock kBlocks[] = {
 };
 // clang-format on
 } // namespace
+
+CatalogueTable Catalogue::Tables::spaceRomeJapanLevelDefs() {
+  return {kBlocks, std::size(kBlocks)};
+}
 
 void Catalogue::buildSpaceRomeJapanLevelDefs(ElementEntityDefs &store) {
   BlockWalker::walk(store, kBlocks, 10);

@@ -2,7 +2,12 @@
 
 #include "engine/sdl/KVorbisMemory.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -68,31 +73,102 @@ void KSampleFile::clear() {
   chunk_ = nullptr;
 }
 
-bool KSampleFile::read(const std::string &path) {
+bool KSampleFile::deviceOpen() {
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  return deviceSpec(&frequency, &format, &channels);
+}
+
+std::shared_ptr<const KSampleFile::Prepared> KSampleFile::prepare(const std::string &path, bool deviceOpen) {
+  auto prepared = std::make_shared<Prepared>();
+  prepared->path = path;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return prepared;
+  prepared->opened = true;
+  std::vector<unsigned char> &bytes = prepared->bytes;
+  struct stat status;
+  size_t expected = 0;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0)
+    expected = static_cast<size_t>(status.st_size);
+  // Read to the end whatever the size said: one read for a file that
+  // stays as it was.
+  bytes.resize(expected + 1);
+  size_t used = 0;
+  bool failed = false;
+  for (;;) {
+    if (used == bytes.size())
+      bytes.resize(bytes.size() * 2);
+    ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0) {
+      failed = got < 0;
+      break;
+    }
+    used += static_cast<size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(failed ? 0 : used);
+  if (failed)
+    return prepared;
+  prepared->readable = true;
+  prepared->size = used;
+  if (used >= 4)
+    std::memcpy(prepared->magic, bytes.data(), 4);
+  if (deviceOpen && used >= 4 && used <= static_cast<size_t>(INT_MAX) && std::memcmp(bytes.data(), "OggS", 4) == 0) {
+    bool usable = false;
+    double seconds = 0;
+    if (!rememberedVorbisCheck(path, bytes.data(), used, &usable, &seconds)) {
+      usable = openVorbis(bytes.data(), used, &seconds);
+      rememberVorbisCheck(path, bytes.data(), used, usable, seconds);
+    }
+    prepared->vorbisChecked = true;
+    prepared->vorbisUsable = usable;
+    prepared->vorbisSeconds = usable ? seconds : 0;
+    std::vector<unsigned char>().swap(bytes);
+  }
+  return prepared;
+}
+
+bool KSampleFile::read(const std::string &path) { return read(*prepare(path, deviceOpen())); }
+
+bool KSampleFile::read(const Prepared &prepared) {
   clear();
-  path_ = path;
-  size_t size = 0;
-  void *bytes = SDL_LoadFile(path.c_str(), &size);
-  if (!bytes)
+  path_ = prepared.path;
+  if (!prepared.readable)
     return false;
-  const auto *data = static_cast<const unsigned char *>(bytes);
+  const size_t size = prepared.size;
+  const unsigned char *magic = prepared.magic;
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   bool wave = false, vorbis = false;
   if (size >= 4 && size <= static_cast<size_t>(INT_MAX) && deviceSpec(&frequency, &format, &channels)) {
-    wave = std::memcmp(data, "RIFF", 4) == 0 || std::memcmp(data, "WAVE", 4) == 0;
-    vorbis = std::memcmp(data, "OggS", 4) == 0;
+    wave = std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "WAVE", 4) == 0;
+    vorbis = std::memcmp(magic, "OggS", 4) == 0;
   }
   bool usable = false;
+  if (wave) {
+    if (!prepared.waveChecked) {
+      prepared.waveUsable = checkWave(prepared.bytes.data(), size);
+      prepared.waveSeconds = prepared.waveUsable ? seconds_ : 0;
+      prepared.waveChecked = true;
+    }
+    usable = prepared.waveUsable;
+    seconds_ = prepared.waveSeconds;
+  } else if (vorbis && prepared.vorbisChecked) {
+    usable = prepared.vorbisUsable;
+    seconds_ = prepared.vorbisSeconds;
+  } else if (vorbis) {
+    usable = checkVorbis(prepared.bytes.data(), size);
+  }
   if (wave || vorbis) {
-    usable = wave ? checkWave(data, size) : checkVorbis(data, size);
     waiting_ = usable;
   } else {
     waiting_ = true;
     chunk_ = decode();
     usable = chunk_ != nullptr;
   }
-  SDL_free(bytes);
   if (!usable)
     clear();
   return usable;

@@ -6,10 +6,38 @@
 #include <SDL_mixer.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 class KSampleFile {
 public:
+  // A file read, and a Vorbis file checked, ahead of read(): file access
+  // and decoding only, so a background job can make it. Sounds that load
+  // the same prepared file share the checks made for the first.
+  struct Prepared {
+    std::string path;
+    bool opened = false;   // the file could be opened
+    bool readable = false; // and read to its end
+    size_t size = 0;
+    unsigned char magic[4] = {0, 0, 0, 0};
+    // The file; dropped once the Vorbis check is made.
+    std::vector<unsigned char> bytes;
+    bool vorbisChecked = false;
+    bool vorbisUsable = false;
+    double vorbisSeconds = 0;
+    // The wave check against the device, made by the first read() (on the
+    // main thread).
+    mutable bool waveChecked = false;
+    mutable bool waveUsable = false;
+    mutable double waveSeconds = 0;
+  };
+  // Whether a sound device is open to check samples against.
+  static bool deviceOpen();
+  // Opens and reads the file (a path with slashes); with a device open, a
+  // Vorbis file is checked too. Touches neither SDL nor the log.
+  static std::shared_ptr<const Prepared> prepare(const std::string &path, bool deviceOpen);
+
   KSampleFile() = default;
   ~KSampleFile() { clear(); }
   KSampleFile(const KSampleFile &) = delete;
@@ -20,6 +48,8 @@ public:
   // file when the device is closed (which then fails as loading would).
   // False when the file cannot be read or decoded.
   bool read(const std::string &path);
+  // The same for a file prepared ahead, with the device as it is now.
+  bool read(const Prepared &prepared);
   // Set when read() already had to decode.
   Mix_Chunk *takeChunk();
   // Decodes the file read; nullptr when that fails. Either way nothing

@@ -108,7 +108,16 @@ void KSound::unload(const char *path, bool loop) {
 
 bool KSound::loadSample(const char *path, long, bool loop, long) {
   unload(path, loop);
-  if (!file_.read(KPlatform::slashedPath(path))) {
+  return takeFile(file_.read(KPlatform::slashedPath(path)));
+}
+
+bool KSound::loadSample(const char *path, const KSampleFile::Prepared &prepared, bool loop) {
+  unload(path, loop);
+  return takeFile(file_.read(prepared));
+}
+
+bool KSound::takeFile(bool read) {
+  if (!read) {
     KEngine::log("Fialed to load file %s", name_.c_str());
     return false;
   }

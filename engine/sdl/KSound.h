@@ -30,6 +30,9 @@ public:
   // Replaces any earlier sample. False (and a silent sound) when the file
   // cannot be loaded. The sample is decoded when it first plays.
   bool loadSample(const char *path, long unusedA = 0, bool loop = false, long unusedB = 0);
+  // The same for a file prepared ahead (path as given to the preparation,
+  // before its slashes were made).
+  bool loadSample(const char *path, const KSampleFile::Prepared &prepared, bool loop);
   // A looping sample that decodes as it plays; for long loops, which would
   // otherwise be decoded whole before they first sound. A file that cannot
   // stream loads as an ordinary looping sample.
@@ -56,6 +59,8 @@ public:
 private:
   // The channel is this sound's by the table and the device is open.
   bool ownsChannel(int channel) const;
+  // Takes the sample file just read; logs when it could not be.
+  bool takeFile(bool read);
   // Halts and frees what was loaded before, taking the new name.
   void unload(const char *path, bool loop);
   // Forgets the channel without halting it.

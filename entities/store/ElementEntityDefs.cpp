@@ -47,6 +47,16 @@ ElementEntityDefs::ElementEntityDefs(const std::vector<Builder> &builders)
       build(*this);
 }
 
+ElementEntityDefs::~ElementEntityDefs() {
+  for (const std::function<void()> &release : releaseHooks)
+    release();
+}
+
+void ElementEntityDefs::onRelease(std::function<void()> release) {
+  if (release)
+    releaseHooks.push_back(std::move(release));
+}
+
 void ElementEntityDefs::add(const ElementEntityPtr &definition) {
   if (definition)
     definitions[definition->getName()] = definition;

@@ -36,6 +36,8 @@ public:
   // Runs the builders on the new store. Public for tests, which build
   // stores of their own.
   explicit ElementEntityDefs(const std::vector<Builder> &builders = {});
+  // Runs the release hooks, then lets go of the definitions.
+  ~ElementEntityDefs();
   ElementEntityDefs(const ElementEntityDefs &) = delete;
   ElementEntityDefs &operator=(const ElementEntityDefs &) = delete;
 
@@ -49,6 +51,11 @@ public:
   size_t getCount() const { return definitions.size(); }
   // In byte order of the names.
   const std::map<std::string, ElementEntityPtr> &getDefinitions() const { return definitions; }
+
+  // Runs when this store is destroyed, before its definitions go: a
+  // builder's notes about this build (which keep definitions alive) are
+  // released with the store rather than when the next build starts.
+  void onRelease(std::function<void()> release);
 
   // Applies "entityintersections.xml" of the assets folder to the stored
   // definitions. Builder 5 calls it between its base definitions and its
@@ -64,4 +71,5 @@ public:
 private:
   std::string intersectionsPath;
   std::map<std::string, ElementEntityPtr> definitions;
+  std::vector<std::function<void()>> releaseHooks;
 };

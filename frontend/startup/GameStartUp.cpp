@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "catalogue/Catalogue.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/modeselect/ModeSelectWindow.h"
@@ -42,6 +43,9 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 
 void GameStartUp::startUp() {
   XmlFilesAhead::start();
+  // The catalogue's tables are read in the background while the window,
+  // settings and pictures come up.
+  Catalogue::readAhead();
   SingletonGate::open();
   // Before the settings exist: their constructor picks the tablet defaults.
   Options::setDeviceFlags(true, false, false);
@@ -52,7 +56,11 @@ void GameStartUp::startUp() {
 
   log("Get Options Instance");
   DisplayModes::getInstance();
+  // The settings file is rewritten at every start; the write and its sync
+  // run on a worker thread while start-up goes on.
+  Options::setWriteAhead(true);
   Options *options = Options::getInstance();
+  Options::setWriteAhead(false);
   Cheats::getInstance();
 
   log("Maye init SplashAds");
@@ -88,6 +96,9 @@ void GameStartUp::startUp() {
 
   ServicesHosts::playIntroLoop();
   manager->findMainWindows();
+  // The settings file written at construction is on disk before play.
+  if (options)
+    options->finishWriting();
   XmlFilesAhead::dropUnclaimed();
 }
 

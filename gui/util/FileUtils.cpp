@@ -1,18 +1,13 @@
 #include "gui/util/FileUtils.h"
 
-#include "gui/app/DebugFile.h"
-
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <unistd.h>
 
 bool fileExists(const std::string &path) {
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return false;
-  if (std::fclose(f) != 0)
-    DebugFile::getInstance()->write("***Error Closing file: " + path + " ***");
-  return true;
+  // Asked without opening the file: one system call instead of three.
+  return access(path.c_str(), R_OK) == 0;
 }
 
 bool removeFile(const std::string &path) { return std::remove(path.c_str()) == 0; }

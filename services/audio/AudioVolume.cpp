@@ -3,7 +3,6 @@
 #include "gui/util/NumberUtils.h"
 #include "services/options/Options.h"
 
-#include <cstdio>
 
 namespace AudioVolume {
 
@@ -25,14 +24,6 @@ double musicSetting() {
 double effectSetting() {
   Options *options = Options::peekInstance();
   return options ? options->getEffectVolume() : kDefaultVolume;
-}
-
-bool fileExists(const std::string &path) {
-  std::FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f)
-    return false;
-  std::fclose(f);
-  return true;
 }
 
 } // namespace AudioVolume

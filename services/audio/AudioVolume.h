@@ -14,7 +14,4 @@ int effect(double fileVolume, double playVolume, double effectVolume);
 double musicSetting();
 double effectSetting();
 
-// Whether a file of that path can be opened for reading.
-bool fileExists(const std::string &path);
-
 } // namespace AudioVolume

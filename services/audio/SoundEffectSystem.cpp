@@ -1,7 +1,10 @@
 #include "services/audio/SoundEffectSystem.h"
 
+#include "engine/platform/KPlatform.h"
+#include "engine/sdl/KSampleFile.h"
 #include "engine/sdl/KSound.h"
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
@@ -11,10 +14,59 @@
 #include "services/audio/SoundSample.h"
 
 #include <algorithm>
+#include <future>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
+
 SoundEffectSystem *g_instance = nullptr;
 constexpr const char *kFileName = "soundeffects.xml";
+
+std::string slashedName(const std::string &name) {
+  std::string fileName = name;
+  std::replace(fileName.begin(), fileName.end(), '\\', '/');
+  return fileName;
+}
+
+// The first of f.wav and f.ogg that opens, read; none when neither does.
+struct FoundFile {
+  std::string path;
+  std::shared_ptr<const KSampleFile::Prepared> prepared;
+};
+
+// Plain file access and decoding: runs on a background thread.
+FoundFile findSampleFile(const std::string &folder, const std::string &fileName, bool deviceOpen) {
+  for (const char *extension : {".wav", ".ogg"}) {
+    std::string path = folder + fileName + extension;
+    auto prepared = KSampleFile::prepare(KPlatform::slashedPath(path.c_str()), deviceOpen);
+    if (prepared->opened)
+      return {path, prepared};
+  }
+  return {};
+}
+
+// Loads what was found into the sound, else "silence.wav" (never looping),
+// read once into *silence for every missing file of a batch.
+bool loadFoundFile(KSound *sound, const std::string &folder, const std::string &fileName, const FoundFile &found,
+                   bool loop, bool *silenceMissing, std::shared_ptr<const KSampleFile::Prepared> *silence) {
+  if (found.prepared)
+    return sound->loadSample(found.path.c_str(), *found.prepared, loop);
+  if (*silenceMissing)
+    return false;
+  // The stand-in for a missing file; it never loops, so a loop channel
+  // falls free again when the silence ends.
+  std::string path = folder + "silence.wav";
+  if (!*silence)
+    *silence = KSampleFile::prepare(KPlatform::slashedPath(path.c_str()), KSampleFile::deviceOpen());
+  if ((*silence)->opened && sound->loadSample(path.c_str(), **silence, false))
+    return true;
+  KEngine::log("No %s to stand in for missing sounds such as %s", path.c_str(), fileName.c_str());
+  *silenceMissing = true;
+  return false;
+}
+
 } // namespace
 
 SoundEffectSystem *SoundEffectSystem::getInstance() {
@@ -53,6 +105,11 @@ void SoundEffectSystem::readSoundEffects(const XmlElement &root) { readEffects(r
 template <typename Element> void SoundEffectSystem::readEffects(Element root) {
   if (!root.isValid())
     return;
+  // Loaded together once all are read; a name given twice keeps the later
+  // one, the earlier still loading as before.
+  std::vector<Loadable> pending;
+  std::vector<std::unique_ptr<SoundEffect>> replaced;
+  std::vector<std::unique_ptr<LoopSound>> replacedLoops;
   root.resetChildIterator();
   for (Element e = root.nextChild(); e.isValid(); e = root.nextChild()) {
     const std::string kind = e.getName();
@@ -71,8 +128,8 @@ template <typename Element> void SoundEffectSystem::readEffects(Element root) {
         s.getFloatAttribute("volume", &volume);
         effect->addSample(std::make_unique<SoundSample>(fileName, volume));
       }
-      load(effect.get());
-      effects_[name] = std::move(effect);
+      pending.push_back({effect.get(), nullptr});
+      replaced.push_back(std::exchange(effects_[name], std::move(effect)));
     } else if (kind == "loopsound") {
       std::string fileName;
       if (e.getStringAttribute("name", &name) || e.getStringAttribute("filename", &fileName))
@@ -82,10 +139,11 @@ template <typename Element> void SoundEffectSystem::readEffects(Element root) {
       float volume = 1.0f;
       e.getFloatAttribute("volume", &volume);
       auto loop = std::make_unique<LoopSound>(this, fileName, channels, volume);
-      load(loop.get());
-      loops_[name] = std::move(loop);
+      pending.push_back({nullptr, loop.get()});
+      replacedLoops.push_back(std::exchange(loops_[name], std::move(loop)));
     }
   }
+  load(pending);
 }
 
 SoundEffect *SoundEffectSystem::getEffect(const std::string &name) const {
@@ -101,12 +159,14 @@ LoopSound *SoundEffectSystem::getLoopSound(const std::string &name) const {
 void SoundEffectSystem::setEffectVolume() { effectVolume_ = AudioVolume::effectSetting(); }
 
 void SoundEffectSystem::loadAll() {
+  std::vector<Loadable> pending;
   for (auto &entry : effects_)
     if (!entry.second->isLoaded())
-      load(entry.second.get());
+      pending.push_back({entry.second.get(), nullptr});
   for (auto &entry : loops_)
     if (!entry.second->isLoaded())
-      load(entry.second.get());
+      pending.push_back({nullptr, entry.second.get()});
+  load(pending);
 }
 
 void SoundEffectSystem::stopAllLoops() {
@@ -115,40 +175,51 @@ void SoundEffectSystem::stopAllLoops() {
 }
 
 bool SoundEffectSystem::loadSampleFile(KSound *sound, const std::string &name, bool loop) const {
-  std::string fileName = name;
-  std::replace(fileName.begin(), fileName.end(), '\\', '/');
-  for (const char *extension : {".wav", ".ogg"}) {
-    std::string path = soundsFolder_ + fileName + extension;
-    if (AudioVolume::fileExists(path))
-      return sound->loadSample(path.c_str(), 0, loop, 0);
-  }
-  if (silenceMissing_)
-    return false;
-  // The stand-in for a missing file; it never loops, so a loop channel
-  // falls free again when the silence ends.
-  std::string silence = soundsFolder_ + "silence.wav";
-  if (AudioVolume::fileExists(silence) && sound->loadSample(silence.c_str(), 0, false, 0))
-    return true;
-  KEngine::log("No %s to stand in for missing sounds such as %s", silence.c_str(),
-               fileName.c_str());
-  silenceMissing_ = true;
-  return false;
+  const std::string fileName = slashedName(name);
+  std::shared_ptr<const KSampleFile::Prepared> silence;
+  return loadFoundFile(sound, soundsFolder_, fileName,
+                       findSampleFile(soundsFolder_, fileName, KSampleFile::deviceOpen()), loop, &silenceMissing_,
+                       &silence);
 }
 
-void SoundEffectSystem::load(SoundEffect *effect) const {
-  for (int i = 0; i < effect->getSampleCount(); ++i) {
-    SoundSample *sample = effect->getSample(i);
-    loadSampleFile(sample->getSound(), sample->getFileName(), false);
-    sample->markLoaded();
+void SoundEffectSystem::load(const std::vector<Loadable> &items) const {
+  // The device is asked here, on the main thread, for every job.
+  const bool deviceOpen = KSampleFile::deviceOpen();
+  std::map<std::string, std::shared_future<FoundFile>> files;
+  auto submit = [&](const std::string &fileName) {
+    if (files.count(fileName) == 0)
+      files.emplace(fileName, KWorkerPool::submit([folder = soundsFolder_, fileName, deviceOpen] {
+                                return findSampleFile(folder, fileName, deviceOpen);
+                              }).share());
+  };
+  for (const Loadable &item : items) {
+    for (int i = 0; item.effect && i < item.effect->getSampleCount(); ++i)
+      submit(slashedName(item.effect->getSample(i)->getFileName()));
+    for (int c = 0; item.loop && c < item.loop->getChannelCount(); ++c)
+      submit(slashedName(item.loop->getChannel(c)->fileName));
   }
-  effect->setLoaded(true);
-}
 
-void SoundEffectSystem::load(LoopSound *loop) const {
-  for (int c = 0; c < loop->getChannelCount(); ++c) {
-    LoopChannel *channel = loop->getChannel(c);
-    loadSampleFile(channel->sound.get(), channel->fileName, true);
-    channel->loaded = true;
+  std::shared_ptr<const KSampleFile::Prepared> silence;
+  auto loadInto = [&](KSound *sound, const std::string &name, bool loop) {
+    const std::string fileName = slashedName(name);
+    loadFoundFile(sound, soundsFolder_, fileName, files.at(fileName).get(), loop, &silenceMissing_, &silence);
+  };
+  for (const Loadable &item : items) {
+    if (SoundEffect *effect = item.effect) {
+      for (int i = 0; i < effect->getSampleCount(); ++i) {
+        SoundSample *sample = effect->getSample(i);
+        loadInto(sample->getSound(), sample->getFileName(), false);
+        sample->markLoaded();
+      }
+      effect->setLoaded(true);
+    }
+    if (LoopSound *loop = item.loop) {
+      for (int c = 0; c < loop->getChannelCount(); ++c) {
+        LoopChannel *channel = loop->getChannel(c);
+        loadInto(channel->sound.get(), channel->fileName, true);
+        channel->loaded = true;
+      }
+      loop->setLoaded(true);
+    }
   }
-  loop->setLoaded(true);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KSound;
 class LoopSound;
@@ -58,8 +59,14 @@ public:
 private:
   // Over either reader's elements (XmlElement, PlainXmlElement).
   template <typename Element> void readEffects(Element root);
-  void load(SoundEffect *effect) const;
-  void load(LoopSound *loop) const;
+  // An effect or a loop sound whose samples are to load.
+  struct Loadable {
+    SoundEffect *effect = nullptr;
+    LoopSound *loop = nullptr;
+  };
+  // Finds and reads the files of every sample on background threads (each
+  // file once), then loads them in order.
+  void load(const std::vector<Loadable> &items) const;
 
   std::string soundsFolder_;
   double effectVolume_ = 1.0;

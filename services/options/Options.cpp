@@ -2,7 +2,9 @@
 #include "services/savefile/UserFolderLock.h"
 
 #include "engine/sdl/KInput.h"
+#include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "gui/app/AppFolders.h"
 #include "gui/app/Random.h"
 #include "gui/data/StringTable.h"
@@ -21,6 +23,7 @@
 namespace {
 
 Options *g_instance = nullptr;
+bool g_writeAhead = false;
 OptionsHost *g_host = nullptr;
 
 // Start-up sets these before the settings exist; these are its values.
@@ -72,7 +75,10 @@ Options *Options::getInstance() {
   }
   if (o.numRuns_ < kMaxCount)
     ++o.numRuns_;
-  o.writeXML();
+  if (g_writeAhead)
+    o.writeXMLAhead();
+  else
+    o.writeXML();
   return g_instance;
 }
 
@@ -270,6 +276,7 @@ std::string Options::toXmlText() const {
 }
 
 bool Options::writeXML() const {
+  finishWriting();
   // Another running copy owns the user folder.
   if (!UserFolderLock::mayWrite())
     return false;
@@ -281,6 +288,29 @@ bool Options::writeXML() const {
   KEngine::log("Could not write %s", path.c_str());
   return false;
 }
+
+void Options::setWriteAhead(bool on) { g_writeAhead = on; }
+
+void Options::writeXMLAhead() {
+  finishWriting();
+  if (!UserFolderLock::mayWrite())
+    return;
+  pendingPath_ = getFilePath();
+  pendingWrite_ = KWorkerPool::submit(
+      [path = pendingPath_, text = toXmlText()] { return KAtomicFile::write(path, text); });
+}
+
+void Options::finishWriting() const {
+  if (!pendingWrite_.valid())
+    return;
+  if (pendingWrite_.get())
+    return;
+  // The lines writeXML's own failure gives.
+  KEngine::log("Could not save %s", pendingPath_.c_str());
+  KEngine::log("Could not write %s", pendingPath_.c_str());
+}
+
+Options::~Options() { finishWriting(); }
 
 // --- device flags and host --------------------------------------------------------
 

@@ -8,6 +8,7 @@
 // and writes it straight back, so the file is rewritten at every start.
 #include "services/options/InputMethod.h"
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ public:
   // The defaults with a display mode chosen from the display list; no file
   // is read or written (getInstance does that).
   Options();
+  ~Options();
 
   // Reads "options.xml" from the user folder. False when it is missing or
   // not XML; the fields then keep their values.
@@ -37,6 +39,14 @@ public:
   void readXML(const XmlDocument &document);
   // Writes "options.xml" atomically; false (logged) when that failed.
   bool writeXML() const;
+  // With this on, construction makes the file's text and leaves writing
+  // and syncing it to a worker thread (start-up turns it on for its own
+  // construction and waits with finishWriting before it ends).
+  static void setWriteAhead(bool on);
+  // Waits for a write construction left to a worker thread, logging as
+  // writeXML does when it failed. Every later write waits for it first, so
+  // the file always ends with the latest settings.
+  void finishWriting() const;
   // The text writeXML writes.
   std::string toXmlText() const;
   std::string getFilePath() const;
@@ -187,10 +197,16 @@ private:
   Options(const Options &) = delete;
   Options &operator=(const Options &) = delete;
 
+  // The write of construction: the text is made here, the file written
+  // and synced on a worker thread while start-up goes on.
+  void writeXMLAhead();
+
   void setDisplay(int width, int height, int depth);
   void fillDocument(XmlDocument &document) const;
 
   std::string fileName_ = "options.xml";
+  mutable std::future<bool> pendingWrite_;
+  mutable std::string pendingPath_;
 
   // Display in effect, then the saved copy.
   int width_ = 800;

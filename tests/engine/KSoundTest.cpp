@@ -1,6 +1,7 @@
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/engine/EngineTestWindow.h"
 #include "engine/sdl/KSound.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "tests/support/TestSupport.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -349,6 +351,69 @@ TEST_F(SoundTest, DamagedSampleFilesFailWithOneLogLine) {
   sound.playSample();
   sound.stopSample();
   EXPECT_EQ(sound.getChannel(), -1);
+}
+
+// Files prepared on background threads all at once, each then loaded into
+// several sounds as a loop's channels are, answer as files loaded one by
+// one: the same result, length and log line, and what loaded plays.
+TEST_F(SoundTest, FilesPreparedTogetherLoadAsFilesLoadedOneByOne) {
+  std::string good = wavBytes(44100, 2, 441);
+  std::string noChannels = good;
+  noChannels[22] = 0;
+  struct Case {
+    const char *name;
+    std::string bytes;
+    bool write;
+  };
+  const std::vector<Case> cases = {
+      {"third.wav", wavBytes(44100, 2, 14700), true},
+      {"slow mono.wav", wavBytes(22050, 1, 7350), true},
+      {"empty.wav", "", true},
+      {"garbage.wav", std::string(300, '\x5a'), true},
+      {"header cut.wav", good.substr(0, 30), true},
+      {"no channels.wav", noChannels, true},
+      {"ogg magic only.ogg", std::string("OggS") + std::string(40, '\0'), true},
+      {"missing.wav", "", false},
+  };
+  struct Answer {
+    bool loaded;
+    double seconds;
+    std::vector<std::string> log;
+  };
+  std::vector<std::string> paths;
+  std::vector<Answer> alone;
+  for (const Case &c : cases) {
+    paths.push_back(dir.file(c.name));
+    if (c.write)
+      ASSERT_TRUE(writeFile(paths.back(), c.bytes));
+    KSound sound;
+    LogCapture capture;
+    bool loaded = sound.loadSample(paths.back().c_str(), 0, true, 0);
+    alone.push_back({loaded, sound.getDuration(), capture.lines});
+  }
+  ASSERT_TRUE(alone[0].loaded && alone[1].loaded && !alone[2].loaded && !alone.back().loaded);
+
+  KWorkerPool::setWorkerCount(4);
+  const bool device = KSampleFile::deviceOpen();
+  ASSERT_TRUE(device);
+  std::vector<std::future<std::shared_ptr<const KSampleFile::Prepared>>> jobs;
+  for (const std::string &path : paths)
+    jobs.push_back(KWorkerPool::submit([path, device] { return KSampleFile::prepare(path, device); }));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::shared_ptr<const KSampleFile::Prepared> prepared = jobs[i].get();
+    EXPECT_EQ(prepared->opened, cases[i].write);
+    for (int channel = 0; channel < 3; ++channel) {
+      KSound sound;
+      LogCapture capture;
+      EXPECT_EQ(sound.loadSample(paths[i].c_str(), *prepared, true), alone[i].loaded);
+      EXPECT_EQ(sound.getDuration(), alone[i].seconds);
+      EXPECT_EQ(capture.lines, alone[i].log);
+      sound.playSample();
+      EXPECT_EQ(sound.isPlaying(), alone[i].loaded);
+    }
+  }
+  KWorkerPool::setWorkerCount(-1);
 }
 
 TEST_F(SoundTest, SilentSoundIgnoresPlayCallsAndStubsSaySo) {

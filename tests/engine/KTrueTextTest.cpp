@@ -20,6 +20,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -83,6 +84,12 @@ public:
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.face_ ? t.face_->stream : nullptr; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
+  // Files larger than this stream instead of being read into memory.
+  struct MemoryLimit {
+    explicit MemoryLimit(long bytes) : saved(KTrueText::memoryLimit_) { KTrueText::memoryLimit_ = bytes; }
+    ~MemoryLimit() { KTrueText::memoryLimit_ = saved; }
+    long saved;
+  };
 };
 
 // ---------------------------------------------------------------- files
@@ -144,9 +151,11 @@ TEST(KTrueTextFile, BackslashesBecomeSlashesAndTheNameIsKept) {
 }
 
 TEST(KTrueTextStream, SeekWithCountZeroAnswersZeroOnlyInsideTheFile) {
+  KTrueTextInspector::MemoryLimit streamed(1000);
   KTrueText f(kDejaVu);
   FT_Stream stream = KTrueTextInspector::stream(f);
   ASSERT_NE(stream, nullptr);
+  ASSERT_NE(stream->read, nullptr);
   const unsigned long size = stream->size;
   ASSERT_EQ(size, testsupport::readFile(kDejaVu).size());
   EXPECT_EQ(stream->read(stream, 0, nullptr, 0), 0u);
@@ -161,6 +170,83 @@ TEST(KTrueTextStream, SeekWithCountZeroAnswersZeroOnlyInsideTheFile) {
   EXPECT_EQ(stream->read(stream, size - 4, buffer, 16), 4u);
   EXPECT_EQ(stream->read(stream, size, buffer, 4), 0u);
   EXPECT_EQ(stream->read(stream, size + 8, buffer, 4), 0u);
+}
+
+// A font file within the limit is read once into memory, which every font
+// of the file reads in place; a larger one streams from the file. Either
+// way the atlas is the same.
+TEST(KTrueTextStream, FilesUpToTheLimitAreReadOnceAndRenderAsStreamed) {
+  useLatinGlyphSet();
+  struct Case {
+    const char *path;
+    int pixels;
+    bool half;
+  };
+  const Case cases[] = {{kDejaVu, 20, false}, {kFreeSerif, 11, false}, {kDejaVuSerif, 30, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.pixels));
+    const std::string bytes = testsupport::readFile(c.path);
+    std::vector<KTrueTextInspector::GlyphBox> boxes;
+    std::vector<uint8_t> coverage;
+    float width = 0;
+    {
+      auto a = font(c.path, c.pixels, c.half);
+      auto b = font(c.path, c.pixels + 3, c.half);
+      FT_Stream stream = KTrueTextInspector::stream(*a);
+      ASSERT_NE(stream, nullptr);
+      EXPECT_EQ(stream->read, nullptr);
+      ASSERT_EQ(stream->size, bytes.size());
+      EXPECT_EQ(std::memcmp(stream->base, bytes.data(), bytes.size()), 0);
+      EXPECT_EQ(KTrueTextInspector::stream(*b), stream);
+      boxes = KTrueTextInspector::glyphs(*a);
+      coverage = KTrueTextInspector::coverage(*a, 0);
+      width = a->getStringWidth("Memory and stream");
+    }
+    KTrueTextInspector::MemoryLimit streamed(static_cast<long>(bytes.size()) - 1);
+    auto f = font(c.path, c.pixels, c.half);
+    FT_Stream stream = KTrueTextInspector::stream(*f);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_NE(stream->read, nullptr);
+    auto streamedBoxes = KTrueTextInspector::glyphs(*f);
+    ASSERT_EQ(streamedBoxes.size(), boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(streamedBoxes[i].codePoint, boxes[i].codePoint);
+      EXPECT_EQ(streamedBoxes[i].page, boxes[i].page);
+      EXPECT_EQ(streamedBoxes[i].x1, boxes[i].x1);
+      EXPECT_EQ(streamedBoxes[i].y1, boxes[i].y1);
+      EXPECT_EQ(streamedBoxes[i].x2, boxes[i].x2);
+      EXPECT_EQ(streamedBoxes[i].y2, boxes[i].y2);
+    }
+    EXPECT_EQ(KTrueTextInspector::coverage(*f, 0), coverage);
+    EXPECT_EQ(f->getStringWidth("Memory and stream"), width);
+  }
+}
+
+// A font of a file whose face is open shares it only while the file is the
+// same size: a file replaced meanwhile gets a face of its own, and a file
+// gone is reported as for any font.
+TEST(KTrueTextFile, AFaceIsSharedOnlyWhileItsFileIsUnchanged) {
+  useLatinGlyphSet();
+  testsupport::TempDir dir;
+  const std::string path = dir.file("font.ttf");
+  ASSERT_TRUE(testsupport::writeFile(path, testsupport::readFile(kDejaVu)));
+  auto first = font(path.c_str(), 20);
+  auto same = font(path.c_str(), 14);
+  EXPECT_EQ(KTrueTextInspector::face(*same), KTrueTextInspector::face(*first));
+
+  ASSERT_TRUE(testsupport::writeFile(path, testsupport::readFile(kFreeSerif)));
+  auto replaced = font(path.c_str(), 20);
+  ASSERT_TRUE(replaced->hasFace());
+  EXPECT_NE(KTrueTextInspector::face(*replaced), KTrueTextInspector::face(*first));
+  EXPECT_EQ(replaced->getStringWidth("Replaced"), font(kFreeSerif, 20)->getStringWidth("Replaced"));
+  EXPECT_EQ(first->getStringWidth("Replaced"), font(kDejaVu, 20)->getStringWidth("Replaced"));
+
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  LogCapture capture;
+  auto gone = font(path.c_str(), 20);
+  EXPECT_FALSE(gone->hasFace());
+  EXPECT_EQ(capture.lines, std::vector<std::string>{"KTrueText: cannot open font file " + path});
+  EXPECT_GT(first->getStringWidth("Still here"), 0);
 }
 
 TEST(KTrueTextFile, EngineCleanupWhileFontsLiveReleasesFreeTypeAfterTheLast) {

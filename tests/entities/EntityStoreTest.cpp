@@ -86,6 +86,22 @@ TEST_F(EntityStore, DeletingTheStoreLeavesHeldDefinitionsAlive) {
   EXPECT_EQ(held.use_count(), 1);
 }
 
+TEST_F(EntityStore, ReleaseHooksRunOnceWhenTheStoreGoesBeforeItsDefinitions) {
+  std::vector<std::string> steps;
+  boost::weak_ptr<ElementEntity> goo;
+  {
+    ElementEntityDefs store;
+    store.add(base("goo"));
+    goo = store.find("goo");
+    for (const char *name : {"record", "notes"})
+      store.onRelease(
+          [&, name] { steps.push_back(std::string(name) + (goo.expired() ? " late" : "")); });
+    EXPECT_TRUE(steps.empty());
+  }
+  EXPECT_EQ(steps, (std::vector<std::string>{"record", "notes"}));
+  EXPECT_TRUE(goo.expired());
+}
+
 TEST_F(EntityStore, FinaliseVisitsDefinitionsInByteOrderOfTheirNames) {
   std::vector<std::string> visits;
   ElementEntityDefs store;

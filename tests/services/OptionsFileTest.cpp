@@ -2,6 +2,7 @@
 // what a damaged or hand-edited file turns into.
 #include "services/savefile/UserFolderLock.h"
 #include "tests/services/OptionsTestFixture.h"
+#include "tests/engine/EngineLogCapture.h"
 
 #include <climits>
 #include <clocale>
@@ -315,4 +316,52 @@ TEST_F(OptionsTest, ASecondCopyOfTheGameWritesNoSettings) {
   EXPECT_TRUE(options->writeXML());
   EXPECT_NE(readOptions(), "<options numruns=\"5\"/>");
   UserFolderLock::releaseProcessLock();
+}
+
+// Start-up leaves construction's write to a worker thread: once finished
+// the file is the one a plain construction writes, and a later write
+// always ends the file, whatever the worker's timing.
+TEST_F(OptionsTest, WriteAheadEndsWithTheSameFileAndLaterWritesWin) {
+  for (int round = 0; round < 20; ++round) {
+    Options::setWriteAhead(true);
+    Options *options = Options::getInstance();
+    Options::setWriteAhead(false);
+    ASSERT_NE(options, nullptr);
+    options->finishWriting();
+    EXPECT_EQ(readOptions(), options->toXmlText()) << round;
+    options->setMusicVolumeValue(0.25 + 0.01 * round);
+    EXPECT_TRUE(options->writeXML());
+    Options::destroyInstance();
+    Options::setWriteAhead(true);
+    options = Options::getInstance();
+    Options::setWriteAhead(false);
+    // Left running; the next write waits for it.
+    options->setMusicVolumeValue(0.75);
+    EXPECT_TRUE(options->writeXML());
+    EXPECT_EQ(saved("sound", "musicvolume"), "0.750000") << round;
+    Options::destroyInstance();
+  }
+}
+
+// A write left to the worker that fails is logged as a plain write's
+// failure, when it is waited for; the settings stay in memory.
+TEST_F(OptionsTest, WriteAheadFailureIsLoggedWhenWaitedFor) {
+  std::filesystem::create_directories(optionsPath() + "/blocked");
+  LogCapture log;
+  Options::setWriteAhead(true);
+  Options *options = Options::getInstance();
+  Options::setWriteAhead(false);
+  ASSERT_NE(options, nullptr);
+  options->finishWriting();
+  const std::string path = optionsPath();
+  std::vector<std::string> failures;
+  for (const std::string &line : log.lines)
+    if (line.find("Could not") != std::string::npos)
+      failures.push_back(line);
+  EXPECT_EQ(failures, (std::vector<std::string>{"Could not save " + path, "Could not write " + path}));
+  EXPECT_EQ(options->getNumRuns(), 1);
+  // Waited for once: no second report.
+  log.lines.clear();
+  options->finishWriting();
+  EXPECT_TRUE(log.lines.empty());
 }

@@ -3,6 +3,9 @@
 // quietest), engine volumes, sample timers on the game clock, loop-channel
 // borrowing and the "silence.wav" fallback.
 #include "engine/platform/KRandom.h"
+#include "engine/sdl/KSampleFile.h"
+#include "engine/sdl/KSound.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "gui/data/XmlDocument.h"
 #include "services/audio/LoopSound.h"
 #include "services/audio/SoundEffect.h"
@@ -341,6 +344,74 @@ TEST_F(SoundEffectTest, WithoutSilenceAMissingSamplePlaysNothingAndIsReportedOnc
   EXPECT_EQ(system->getLoopSound("hum")->play(1.0f, 0.0f, -1, &holder), 0);
   EXPECT_EQ(count("play"), 0);
 }
+
+#if defined(GAME_ASSETS_DIR)
+// Every sample file is found and read on background threads, each file
+// once however many sounds use it, and loaded in the file's order: the
+// sounds and the log are those of loading each sample by itself.
+TEST_F(SoundEffectTest, SamplesReadTogetherLoadAsEachByItself) {
+  const std::string ogg = testsupport::readFile(std::string(GAME_ASSETS_DIR) + "sounds/ufo.ogg");
+  ASSERT_GT(ogg.size(), 1000u);
+  writeSound("a.wav", 0.5);
+  writeSound("b.wav", 0.25);
+  writeSound("silence.wav", 0.2);
+  writeFile("hum.ogg", ogg);
+  writeFile("cut.ogg", ogg.substr(0, 300));
+  writeFile("broken.wav", "RIFF" + std::string(60, '\x01'));
+  struct Load {
+    const char *file;
+    bool loop;
+  };
+  std::vector<Load> order = {{"a", false},   {"broken", false}, {"gone", false},
+                             {"hum", false}, {"cut", false},    {"b", false}};
+  order.insert(order.end(), 4, {"hum", true});
+  order.insert(order.end(), 3, {"broken", true});
+  order.insert(order.end(), 2, {"gone", true});
+  order.push_back({"a", false});
+  order.push_back({"cut", false});
+
+  std::vector<std::string> expectedLog;
+  std::vector<double> expectedSeconds;
+  {
+    SoundEffectSystem single(folder(), 1.0);
+    std::vector<std::unique_ptr<KSound>> sounds;
+    LogCapture log;
+    for (const Load &load : order) {
+      sounds.push_back(std::make_unique<KSound>());
+      single.loadSampleFile(sounds.back().get(), load.file, load.loop);
+      expectedSeconds.push_back(sounds.back()->getDuration());
+    }
+    expectedLog = log.lines;
+  }
+  ASSERT_EQ(expectedLog.size(), 6u); // broken and cut, each time
+  EXPECT_NEAR(expectedSeconds[3], expectedSeconds[6], 1e-9);
+  EXPECT_GT(expectedSeconds[3], 0.3);
+
+  KSampleFile::forgetChecks();
+  KWorkerPool::setWorkerCount(4);
+  LogCapture log;
+  auto system = systemWith("<s><sound name='x' mintimeapart='0'><sample filename='a'/><sample filename='broken'/>"
+                           "<sample filename='gone'/><sample filename='hum'/><sample filename='cut'/>"
+                           "<sample filename='b'/></sound>"
+                           "<loopsound name='hum' filename='hum' num='4'/>"
+                           "<loopsound name='bad' filename='broken' num='3'/>"
+                           "<loopsound name='ghost' filename='gone' num='2'/>"
+                           "<sound name='y'><sample filename='a'/><sample filename='cut'/></sound></s>");
+  KWorkerPool::setWorkerCount(-1);
+  EXPECT_EQ(log.lines, expectedLog);
+  std::vector<double> seconds;
+  auto effectSeconds = [&](const char *name) {
+    for (int i = 0; i < system->getEffect(name)->getSampleCount(); ++i)
+      seconds.push_back(system->getEffect(name)->getSample(i)->getSound()->getDuration());
+  };
+  effectSeconds("x");
+  for (const char *loop : {"hum", "bad", "ghost"})
+    for (int c = 0; c < system->getLoopSound(loop)->getChannelCount(); ++c)
+      seconds.push_back(system->getLoopSound(loop)->getChannel(c)->sound->getDuration());
+  effectSeconds("y");
+  EXPECT_EQ(seconds, expectedSeconds);
+}
+#endif
 
 class LoopSoundTest : public SoundEffectTest {
 protected:

@@ -84,11 +84,16 @@ struct KTrueText::SharedFace {
   std::string name;
   const KResourceArchive *archive = nullptr; // null for the plain folder
   long size = 0;
+  // The whole file, read once; FreeType reads it in place. Empty for a
+  // file past the limit, which is read through the stream instead.
+  std::unique_ptr<unsigned char[]> bytes;
   FT_StreamRec stream;
   KResource *file = nullptr;
   FT_Face face = nullptr;
   int users = 0;
 };
+
+long KTrueText::memoryLimit_ = 8L << 20;
 
 std::vector<KTrueText::SharedFace *> &KTrueText::sharedFaces() {
   static std::vector<SharedFace *> faces;
@@ -176,54 +181,17 @@ void KTrueText::openFont(const char *path) {
   const KResourceArchive *archiveKey = archive;
   if (!archive)
     archive = &fallback;
-  KResourceFile *file = archive->openFile(name.c_str());
-  if (!file) {
-    KEngine::log("KTrueText: cannot open font file %s", name.c_str());
-    return;
-  }
-  auto *resource = new KResource(file);
-  long bytes = 0;
-  if (file->seek(K_RES_END, 0) != K_RES_OK || file->tell(&bytes) != K_RES_OK ||
-      file->seek(K_RES_BEGIN, 0) != K_RES_OK || bytes <= 0) {
-    KEngine::log("KTrueText: cannot read font file %s", name.c_str());
-    delete resource;
-    return;
-  }
 
+  // The fonts of one file come one after another: a face already made of
+  // the same file is found from its status alone, without opening it.
   SharedFace *shared = nullptr;
-  for (SharedFace *candidate : sharedFaces())
-    if (candidate->name == name && candidate->archive == archiveKey && candidate->size == bytes)
-      shared = candidate;
-  if (shared) {
-    delete resource;
-  } else {
-    shared = new SharedFace();
-    shared->name = name;
-    shared->archive = archiveKey;
-    shared->size = bytes;
-    shared->file = resource;
-    std::memset(&shared->stream, 0, sizeof shared->stream);
-    shared->stream.size = static_cast<unsigned long>(bytes);
-    shared->stream.descriptor.pointer = shared;
-    shared->stream.read = &KTrueText::streamRead;
-    shared->stream.close = &KTrueText::streamClose;
-
-    FT_Open_Args args;
-    std::memset(&args, 0, sizeof args);
-    args.flags = FT_OPEN_STREAM;
-    args.stream = &shared->stream;
-    FT_Face face = nullptr;
-    FT_Error error = FT_Open_Face(g_library, &args, 0, &face);
-    if (error != 0 || face == nullptr) {
-      // FreeType has already closed the stream (and with it the file).
-      KEngine::log("KTrueText: %s is not a font FreeType can read (error %d)", name.c_str(), error);
-      delete shared->file;
-      delete shared;
-      return;
-    }
-    shared->face = face;
-    sharedFaces().push_back(shared);
-  }
+  KFileStatus status;
+  if (archive->stat(name.c_str(), &status) && !status.isFolder)
+    shared = findSharedFace(name, archiveKey, static_cast<long>(status.size));
+  if (!shared)
+    shared = openSharedFace(name, archive, archiveKey);
+  if (!shared)
+    return;
   ++shared->users;
   shared_ = shared;
   face_ = shared->face;
@@ -241,6 +209,75 @@ void KTrueText::openFont(const char *path) {
   needsRebuild_ = true;
 }
 
+KTrueText::SharedFace *KTrueText::findSharedFace(const std::string &name, const KResourceArchive *archiveKey,
+                                                 long bytes) {
+  SharedFace *shared = nullptr;
+  for (SharedFace *candidate : sharedFaces())
+    if (candidate->name == name && candidate->archive == archiveKey && candidate->size == bytes)
+      shared = candidate;
+  return shared;
+}
+
+KTrueText::SharedFace *KTrueText::openSharedFace(const std::string &name, KResourceArchive *archive,
+                                                 const KResourceArchive *archiveKey) {
+  KResourceFile *file = archive->openFile(name.c_str());
+  if (!file) {
+    KEngine::log("KTrueText: cannot open font file %s", name.c_str());
+    return nullptr;
+  }
+  auto resource = std::make_unique<KResource>(file);
+  long bytes = 0;
+  if (file->seek(K_RES_END, 0) != K_RES_OK || file->tell(&bytes) != K_RES_OK ||
+      file->seek(K_RES_BEGIN, 0) != K_RES_OK || bytes <= 0) {
+    KEngine::log("KTrueText: cannot read font file %s", name.c_str());
+    return nullptr;
+  }
+  if (SharedFace *shared = findSharedFace(name, archiveKey, bytes))
+    return shared;
+
+  auto shared = std::make_unique<SharedFace>();
+  shared->name = name;
+  shared->archive = archiveKey;
+  shared->size = bytes;
+  FT_Open_Args args;
+  std::memset(&args, 0, sizeof args);
+  // Glyph lookups read the file all over: from memory each is a plain
+  // look, where the stream would seek and read the file every time.
+  if (bytes <= memoryLimit_) {
+    shared->bytes.reset(new (std::nothrow) unsigned char[static_cast<size_t>(bytes)]);
+    if (shared->bytes && file->read(shared->bytes.get(), static_cast<size_t>(bytes)) != K_RES_OK) {
+      KEngine::log("KTrueText: cannot read font file %s", name.c_str());
+      return nullptr;
+    }
+  }
+  if (shared->bytes) {
+    resource.reset();
+    args.flags = FT_OPEN_MEMORY;
+    args.memory_base = shared->bytes.get();
+    args.memory_size = bytes;
+  } else {
+    shared->file = resource.release();
+    std::memset(&shared->stream, 0, sizeof shared->stream);
+    shared->stream.size = static_cast<unsigned long>(bytes);
+    shared->stream.descriptor.pointer = shared.get();
+    shared->stream.read = &KTrueText::streamRead;
+    shared->stream.close = &KTrueText::streamClose;
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &shared->stream;
+  }
+  FT_Face face = nullptr;
+  FT_Error error = FT_Open_Face(g_library, &args, 0, &face);
+  if (error != 0 || face == nullptr) {
+    // FreeType has already closed the stream (and with it the file).
+    KEngine::log("KTrueText: %s is not a font FreeType can read (error %d)", name.c_str(), error);
+    delete shared->file;
+    return nullptr;
+  }
+  shared->face = face;
+  sharedFaces().push_back(shared.get());
+  return shared.release();
+}
+
 void KTrueText::closeFont() {
   if (size_)
     FT_Done_Size(size_);
@@ -252,7 +289,8 @@ void KTrueText::closeFont() {
     return;
   auto &faces = sharedFaces();
   faces.erase(std::remove(faces.begin(), faces.end(), shared), faces.end());
-  // Closing the face closes its stream, and with it the file.
+  // Closing the face closes its stream, and with it the file; the bytes
+  // it read from go after it.
   FT_Done_Face(shared->face);
   delete shared->file;
   delete shared;
@@ -310,8 +348,8 @@ std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
       atlases.erase(atlases.begin() + static_cast<long>(i));
       continue;
     }
-    if (!found && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ && atlas->fontName == fontName_ &&
-        atlas->codePoints == codePoints_)
+    if (!found && atlas->face == face_ && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ &&
+        atlas->fontName == fontName_ && atlas->codePoints == codePoints_)
       found = atlas;
     ++i;
   }
@@ -328,6 +366,7 @@ void KTrueText::buildAtlas() {
     return;
   atlas_ = std::make_shared<Atlas>();
   Atlas &atlas = *atlas_;
+  atlas.face = face_;
   atlas.fontName = fontName_;
   atlas.pixels = sizePixels_;
   atlas.halfRes = halfRes_;

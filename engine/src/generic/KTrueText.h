@@ -14,6 +14,7 @@
 
 class KGraphicSDL;
 class KResource;
+class KResourceArchive;
 struct FT_FaceRec_;
 struct FT_StreamRec_;
 struct FT_SizeRec_;
@@ -152,6 +153,9 @@ private:
   // set, shared by every font made of them: the slots of the font table
   // and the loading text use the same files at the same sizes.
   struct Atlas {
+    // The face it was rendered from: a file replaced on disk under the
+    // same name has another face and renders other glyphs.
+    const FT_FaceRec_ *face = nullptr;
     std::string fontName;
     int pixels = 0;
     bool halfRes = false;
@@ -168,6 +172,13 @@ private:
 
   struct SharedFace;
   static std::vector<SharedFace *> &sharedFaces();
+  static SharedFace *findSharedFace(const std::string &name, const KResourceArchive *archiveKey, long bytes);
+  // A new face of the file (or one made meanwhile); null, logged, when it
+  // cannot be read.
+  static SharedFace *openSharedFace(const std::string &name, KResourceArchive *archive,
+                                    const KResourceArchive *archiveKey);
+  // Files up to this size are read into memory whole; larger ones stream.
+  static long memoryLimit_;
   static unsigned long streamRead(FT_StreamRec_ *stream, unsigned long offset, unsigned char *buffer,
                                   unsigned long count);
   static void streamClose(FT_StreamRec_ *stream);

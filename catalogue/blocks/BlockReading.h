@@ -1,0 +1,58 @@
+#pragma once
+// A table block's notation cells as read (BlockWalker applies them), and
+// the reading of whole tables ahead, on a background thread, while
+// start-up does other work. Reading is pure: the same cells give the same
+// reading on any thread, so a build takes a table's reading from ahead
+// when there is one and reads the cells itself otherwise.
+#include "catalogue/blocks/CatalogueBlock.h"
+#include "catalogue/blocks/Notation.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class Colour;
+
+// A cell's items and the error text of its reading (empty when none).
+template <typename T> struct CellReading {
+  std::vector<T> items;
+  std::string error;
+};
+
+// The cells a block's form reads as notation; the others stay empty.
+struct BlockReading {
+  CellReading<NotationCall> sounds;
+  CellReading<NotationCall> settings;
+  CellReading<NotationGroup> looks;
+  CellReading<NotationRule> rules;
+  CellReading<NotationGroup> controllers;
+  // Applied after the rules (a prop's colour).
+  CellReading<NotationCall> lastSettings;
+};
+
+// A builder's table.
+struct CatalogueTable {
+  const CatalogueBlock *blocks;
+  size_t count;
+};
+
+namespace BlockReader {
+CellReading<NotationCall> readCalls(const std::string &cell);
+CellReading<NotationGroup> readGroups(const std::string &cell);
+CellReading<NotationRule> readRules(const std::string &cell);
+BlockReading readBlock(const CatalogueBlock &block);
+// A prop's cells as notation: the eaten sound (none when empty), the
+// picture, static, the pass-through rule (when asked), the colour.
+BlockReading readImageDef(const std::string &cellName, const Colour &colour,
+                          const std::string &eatenSound, bool passThrough);
+// "(r, g, b, a)" with every digit a float carries.
+std::string colourNotation(const Colour &colour);
+
+// Starts reading the tables on a background thread; a reading started
+// earlier and not taken is dropped.
+void readAhead(std::vector<CatalogueTable> tables);
+// The readings of the table's blocks, in order, when that table was read
+// ahead and not taken yet (waits for the reading to finish); empty
+// otherwise. Each table's reading is taken once.
+std::vector<BlockReading> takeReadAhead(const CatalogueBlock *blocks, size_t count);
+} // namespace BlockReader
