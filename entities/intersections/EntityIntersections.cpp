@@ -3,6 +3,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
+#include "gui/app/AppFolders.h"
 #include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
@@ -136,19 +137,16 @@ int EntityIntersections::shadowTypeFromName(const std::string &text) {
   return 0;
 }
 
+std::string EntityIntersections::defaultFilePath() {
+  return AppFolders::getInstance()->getAssetsFolder() + kFileName;
+}
+
 bool EntityIntersections::readFile(const std::string &path) {
-  // The file as the content tools write it goes through the quick reader;
-  // anything else (or a file that cannot be read) through the general one,
-  // which also reports it.
-  std::string text;
-  if (XmlDocument::readFileText(path, &text)) {
-    PlainXmlTree plain;
-    if (plain.read(text))
-      return read(plain);
-    XmlDocument doc;
-    if (doc.loadFileText(std::move(text), path))
-      return read(doc);
-  }
+  // The file as the content tools write it goes through the quick reader
+  // (perhaps prefetched); anything else through the general one.
+  bool applied = false;
+  if (readXmlFile(path, [&](auto root) { applied = readRoot(root); }))
+    return applied;
   KEngine::log("%s not read: entities keep their own sizes and shapes", path.c_str());
   return false;
 }
@@ -162,8 +160,9 @@ bool EntityIntersections::readText(const std::string &text) {
   return read(doc);
 }
 
-bool EntityIntersections::read(const PlainXmlTree &tree) {
-  PlainXmlElement root = tree.getRootElement();
+bool EntityIntersections::read(const PlainXmlTree &tree) { return readRoot(tree.getRootElement()); }
+
+bool EntityIntersections::readRoot(PlainXmlElement root) {
   std::string name;
   for (PlainXmlElement entry = root.nextChildNamed("entitydef"); entry.isValid();
        entry = root.nextChildNamed("entitydef")) {
@@ -175,8 +174,9 @@ bool EntityIntersections::read(const PlainXmlTree &tree) {
   return true;
 }
 
-bool EntityIntersections::read(const XmlDocument &doc) {
-  XmlElement root = doc.getRootElement();
+bool EntityIntersections::read(const XmlDocument &doc) { return readRoot(doc.getRootElement()); }
+
+bool EntityIntersections::readRoot(XmlElement root) {
   if (!root.isValid()) {
     KEngine::log("%s has no root element: entities keep their own sizes and shapes", kFileName);
     return false;

@@ -15,9 +15,11 @@
 
 class ElementEntity;
 class ElementEntityDefs;
+class PlainXmlElement;
 class PlainXmlTree;
 class ShapeDefs;
 class XmlDocument;
+class XmlElement;
 
 class EntityIntersections {
 public:
@@ -30,11 +32,16 @@ public:
   bool readText(const std::string &text);
   bool read(const XmlDocument &doc);
 
+  // The game's file, in the assets folder.
+  static std::string defaultFilePath();
+
   // "none" 0, "shape" 1, "self" 2; any other text, in any other case, 0.
   static int shadowTypeFromName(const std::string &text);
 
 private:
   bool read(const PlainXmlTree &tree);
+  bool readRoot(PlainXmlElement root);
+  bool readRoot(XmlElement root);
   // Entry: an "entitydef" of either reader.
   template <typename Entry> void apply(const Entry &entry, ElementEntity &definition);
   template <typename Entry> void readShapes(const Entry &entry, ElementEntity &definition);

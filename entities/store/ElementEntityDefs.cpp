@@ -3,7 +3,6 @@
 #include "engine/src/generic/KEngine.h"
 #include "entities/intersections/EntityIntersections.h"
 #include "entities/store/RuleTypeNames.h"
-#include "gui/app/AppFolders.h"
 
 int gooTypeId = -1;
 
@@ -42,7 +41,7 @@ void ElementEntityDefs::deleteInstance() {
 }
 
 ElementEntityDefs::ElementEntityDefs(const std::vector<Builder> &builders)
-    : intersectionsPath(AppFolders::getInstance()->getAssetsFolder() + "entityintersections.xml") {
+    : intersectionsPath(EntityIntersections::defaultFilePath()) {
   for (const Builder &build : builders)
     if (build)
       build(*this);

@@ -2,6 +2,7 @@
 
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/splash/SplashAdWindow.h"
+#include "frontend/startup/XmlFilesAhead.h"
 
 #include <string>
 
@@ -44,6 +45,9 @@ void log(const std::string &line) { DebugFile::getInstance()->write(line); }
 } // namespace
 
 void GameStartUp::startUp() {
+  // The big XML files are read and parsed on the worker pool in the order
+  // start-up wants them.
+  XmlFilesAhead::start();
   // The catalogue's tables are read in the background while the window,
   // settings and pictures come up.
   Catalogue::readAhead();
@@ -104,11 +108,14 @@ void GameStartUp::startUp() {
   // The settings file written at construction is on disk before play.
   if (options)
     options->finishWriting();
-  // Whatever was decoded ahead and not loaded is not held for the run.
+  // Whatever was read ahead and not used is not held for the run.
   KPicturePrefetch::dropAll();
+  XmlFilesAhead::dropUnclaimed();
 }
 
 void GameStartUp::shutDown() {
+  // A start-up cut short may leave files read ahead.
+  XmlFilesAhead::dropUnclaimed();
   log("Options->writeXML");
   if (Options *options = Options::peekInstance())
     options->writeXML();

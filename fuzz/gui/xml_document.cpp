@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,21 @@ void compareViews(const TiXmlElement *full, PlainXmlElement quick) {
     const double full = std::strtod(value, &end);
     const bool read = XmlValues::toDouble(value, &quickValue);
     if (read != (end != value && std::isfinite(full)) || (read && std::memcmp(&quickValue, &full, sizeof full)))
+      __builtin_trap();
+  }
+  // Looked up all at once (as the start-up readers do), with a name the
+  // element lacks among them, the attributes answer the same.
+  std::vector<std::string> names;
+  for (const TiXmlAttribute *a = full->FirstAttribute(); a; a = a->Next())
+    names.insert(names.begin(), a->Name());
+  if (!full->Attribute("zz"))
+    names.push_back("zz");
+  std::vector<std::string_view> views(names.begin(), names.end());
+  std::vector<const char *> texts(names.size());
+  quick.findAttributes(views.data(), texts.data(), views.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const char *value = full->Attribute(names[i].c_str());
+    if ((value == nullptr) != (texts[i] == nullptr) || (value && std::strcmp(value, texts[i]) != 0))
       __builtin_trap();
   }
   for (const TiXmlElement *c = full->FirstChildElement(); c; c = c->NextSiblingElement())

@@ -11,8 +11,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +30,46 @@ public:
   void loopChannelReleased(LoopSound *) override {}
 };
 
+// The same text as the game's file, which goes through the quick reader
+// when it can: it must read as the parsed document does.
+void compareWithFile(const std::string &text, const SoundEffectSystem &parsed, XmlElement root) {
+  // Reading a file makes its line ends LF; a parsed text keeps them.
+  if (text.find('\r') != std::string::npos)
+    return;
+  char folder[] = "/tmp/fuzz-soundeffects-XXXXXX";
+  if (!mkdtemp(folder))
+    std::abort();
+  const std::string file = std::string(folder) + "/soundeffects.xml";
+  std::ofstream(file, std::ios::binary) << text;
+  SoundEffectSystem read(std::string(folder) + "/", 0.55);
+  read.readSoundEffects();
+  std::remove(file.c_str());
+  rmdir(folder);
+  // A parsed text keeps what TinyXML read before an error; the file then
+  // gives nothing.
+  XmlDocument wellFormed;
+  if (!wellFormed.loadFileText(text, file)) {
+    check(read.getEffectCount() == 0 && read.getLoopSoundCount() == 0);
+    return;
+  }
+  check(read.getEffectCount() == parsed.getEffectCount() && read.getLoopSoundCount() == parsed.getLoopSoundCount());
+  for (XmlElement e = root.nextChild(); e.isValid(); e = root.nextChild()) {
+    std::string name;
+    if (e.getStringAttribute("name", &name))
+      continue;
+    const SoundEffect *a = read.getEffect(name), *b = parsed.getEffect(name);
+    check((a == nullptr) == (b == nullptr));
+    if (a) {
+      const double apart[] = {a->getMinTimeApart(), b->getMinTimeApart()};
+      check(a->getSampleCount() == b->getSampleCount() && std::memcmp(&apart[0], &apart[1], sizeof(double)) == 0);
+    }
+    const LoopSound *c = read.getLoopSound(name), *d = parsed.getLoopSound(name);
+    check((c == nullptr) == (d == nullptr));
+    if (c)
+      check(c->getChannelCount() == d->getChannelCount());
+  }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -35,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   doc.parse(std::string(reinterpret_cast<const char *>(data), size));
   SoundEffectSystem system("/nonexistent-sounds-folder/", 0.55);
   system.readSoundEffects(doc.getRootElement());
+  compareWithFile(std::string(reinterpret_cast<const char *>(data), size), system, doc.getRootElement());
 
   Holder a, b;
   XmlElement root = doc.getRootElement();

@@ -27,7 +27,7 @@ void AnimationDef::addFrame(ImageMap *map, int cell, double weight, bool flipX, 
   frame->priority = priority;
 }
 
-bool AnimationDef::addFrameByCellName(const std::string &cellName, double weight, bool flipX, bool flipY,
+bool AnimationDef::addFrameByCellName(std::string_view cellName, double weight, bool flipX, bool flipY,
                                       double offsetX, double offsetY, float angle, float scale, float opacity,
                                       bool interpolate, bool smoothIn, bool smoothOut, int priority) {
   CellRef *cellRef = ImageMaps::getInstance()->getCell(cellName);

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CellRef;
@@ -38,11 +39,13 @@ public:
   AnimationDef &operator=(const AnimationDef &) = delete;
 
   void clearFrames() { frames_.clear(); }
+  // Room for that many frames (the reader knows how many come).
+  void reserveFrames(int count) { frames_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
 
   void addFrame(ImageMap *map, int cell, double weight, bool flipX, bool flipY, double offsetX, double offsetY,
                 float angle, float scale, float opacity, bool interpolate, bool smoothIn, bool smoothOut, int priority);
   // Adds nothing (and answers false) when no cell has that name.
-  bool addFrameByCellName(const std::string &cellName, double weight, bool flipX, bool flipY, double offsetX,
+  bool addFrameByCellName(std::string_view cellName, double weight, bool flipX, bool flipY, double offsetX,
                           double offsetY, float angle, float scale, float opacity, bool interpolate, bool smoothIn,
                           bool smoothOut, int priority);
   // Each fraction := weight / sum of the weights. When the weights give no

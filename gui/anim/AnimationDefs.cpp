@@ -5,8 +5,10 @@
 #include "engine/src/generic/KEngine.h"
 #include "gui/app/BootProgress.h"
 #include "gui/data/PlainXml.h"
+#include "gui/data/XmlAttributes.h"
 #include "gui/data/XmlDocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,12 +32,46 @@ ImageMap *findMap(const std::string &defName, const std::string &mapName, bool *
   return map;
 }
 
+// The attributes of a definition and of a frame, each looked up once.
+enum DefinitionAttribute { kName, kImageMap, kLooping, kPriority, kCenterX, kCenterY, kX1, kX2, kY1, kY2, kTime };
+constexpr std::array<std::string_view, 11> kDefinitionAttributes = {
+    "name", "imagemap", "looping", "priority", "centerx", "centery", "extentx1", "extentx2", "extenty1", "extenty2", "time"};
+enum FrameAttribute {
+  kFrameCell,
+  kFrameTime,
+  kFlipX,
+  kFlipY,
+  kOffsetX,
+  kOffsetY,
+  kAngle,
+  kScale,
+  kOpacity,
+  kInterpolate,
+  kSmoothIn,
+  kSmoothOut,
+  kFramePriority,
+  kCellName,
+  kFrameImageMap
+};
+constexpr std::array<std::string_view, 15> kFrameAttributes = {
+    "cell",     "time",        "flipx",    "flipy",     "offsetx",  "offsety",  "angle",   "scale",
+    "opacity", "interpolate", "smoothin", "smoothout", "priority", "cellname", "imagemap"};
+
+template <typename Element> int countChildren(Element &element, const char *name) {
+  int count = 0;
+  for (Element child = element.nextChildNamed(name); child.isValid(); child = element.nextChildNamed(name))
+    ++count;
+  return count;
+}
+
 } // namespace
 
 AnimationDefs *AnimationDefs::getInstance() {
   // Asked for every looked-up name; the folder is only made once.
   return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getAssetsFolder());
 }
+
+std::string AnimationDefs::defaultFilePath() { return AppFolders::getInstance()->getAssetsFolder() + kFileName; }
 
 AnimationDefs *AnimationDefs::createInstance(const std::string &assetsFolder) {
   if (!g_instance)
@@ -74,6 +110,7 @@ std::string AnimationDefs::getName(const AnimationDef *definition) const {
 template <typename Element> void AnimationDefs::read(Element root) {
   if (!root.isValid())
     return;
+  defs_.reserve(defs_.size() + static_cast<size_t>(countChildren(root, "animationdef")));
   int count = 0;
   for (Element element = root.nextChildNamed("animationdef"); element.isValid();
        element = root.nextChildNamed("animationdef")) {
@@ -84,15 +121,16 @@ template <typename Element> void AnimationDefs::read(Element root) {
 }
 
 template <typename Element> void AnimationDefs::readDefinition(Element &element) {
+  const XmlAttributes<Element, kDefinitionAttributes.size()> attributes(element, kDefinitionAttributes);
   std::string name;
-  if (element.getStringAttribute("name", &name))
+  if (attributes.getStringAttribute(kName, &name))
     return;
   auto def = std::make_unique<AnimationDef>();
 
   bool mapLogged = false;
   ImageMap *defaultMap = nullptr;
   std::string mapName;
-  if (!element.getStringAttribute("imagemap", &mapName))
+  if (!attributes.getStringAttribute(kImageMap, &mapName))
     defaultMap = findMap(name, mapName, &mapLogged);
 
   bool looping = false;
@@ -100,15 +138,15 @@ template <typename Element> void AnimationDefs::readDefinition(Element &element)
   double centerX = 0.5, centerY = 0.5;
   int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   double time = 1.0;
-  element.getBoolAttribute("looping", &looping);
-  element.getIntAttribute("priority", &priority);
-  element.getDoubleAttribute("centerx", &centerX);
-  element.getDoubleAttribute("centery", &centerY);
-  element.getIntAttribute("extentx1", &x1);
-  element.getIntAttribute("extentx2", &x2);
-  element.getIntAttribute("extenty1", &y1);
-  element.getIntAttribute("extenty2", &y2);
-  if (!element.getDoubleAttribute("time", &time) && !(time > 0.0)) {
+  attributes.getBoolAttribute(kLooping, &looping);
+  attributes.getIntAttribute(kPriority, &priority);
+  attributes.getDoubleAttribute(kCenterX, &centerX);
+  attributes.getDoubleAttribute(kCenterY, &centerY);
+  attributes.getIntAttribute(kX1, &x1);
+  attributes.getIntAttribute(kX2, &x2);
+  attributes.getIntAttribute(kY1, &y1);
+  attributes.getIntAttribute(kY2, &y2);
+  if (!attributes.getDoubleAttribute(kTime, &time) && !(time > 0.0)) {
     // A cycle that takes no time would have frames that never show.
     logProblem(name, "has a total time that is not above 0; it takes 1 s");
     time = 1.0;
@@ -119,46 +157,48 @@ template <typename Element> void AnimationDefs::readDefinition(Element &element)
   def->setCenterY(centerY);
   def->setExtents(x1, x2, y1, y2);
   def->setTime(time);
+  def->reserveFrames(std::min(countChildren(element, "frame"), kMaxFrames));
 
   int unknownCells = 0, badIndices = 0, badTimes = 0;
   bool cutOff = false;
+  std::string frameMapName;
   for (Element frame = element.nextChildNamed("frame"); frame.isValid(); frame = element.nextChildNamed("frame")) {
     if (def->getFrameCount() >= kMaxFrames) {
       cutOff = true;
       break;
     }
-    std::string cellName, frameMapName;
+    const XmlAttributes<Element, kFrameAttributes.size()> values(frame, kFrameAttributes);
     int cell = 0, framePriority = -1;
     double weight = 1.0, offsetX = 0.0, offsetY = 0.0;
     bool flipX = false, flipY = false, interpolate = false, smoothIn = false, smoothOut = false;
     float angle = 0.0f, scale = 1.0f, opacity = 1.0f;
-    frame.getIntAttribute("cell", &cell);
-    frame.getDoubleAttribute("time", &weight);
-    frame.getBoolAttribute("flipx", &flipX);
-    frame.getBoolAttribute("flipy", &flipY);
-    frame.getDoubleAttribute("offsetx", &offsetX);
-    frame.getDoubleAttribute("offsety", &offsetY);
-    frame.getFloatAttribute("angle", &angle);
-    frame.getFloatAttribute("scale", &scale);
-    frame.getFloatAttribute("opacity", &opacity);
-    frame.getBoolAttribute("interpolate", &interpolate);
-    frame.getBoolAttribute("smoothin", &smoothIn);
-    frame.getBoolAttribute("smoothout", &smoothOut);
-    frame.getIntAttribute("priority", &framePriority);
+    values.getIntAttribute(kFrameCell, &cell);
+    values.getDoubleAttribute(kFrameTime, &weight);
+    values.getBoolAttribute(kFlipX, &flipX);
+    values.getBoolAttribute(kFlipY, &flipY);
+    values.getDoubleAttribute(kOffsetX, &offsetX);
+    values.getDoubleAttribute(kOffsetY, &offsetY);
+    values.getFloatAttribute(kAngle, &angle);
+    values.getFloatAttribute(kScale, &scale);
+    values.getFloatAttribute(kOpacity, &opacity);
+    values.getBoolAttribute(kInterpolate, &interpolate);
+    values.getBoolAttribute(kSmoothIn, &smoothIn);
+    values.getBoolAttribute(kSmoothOut, &smoothOut);
+    values.getIntAttribute(kFramePriority, &framePriority);
     if (weight < 0.0) {
       // A negative share would run the clock backwards within the cycle.
       ++badTimes;
       weight = 1.0;
     }
 
-    if (!frame.getStringAttribute("cellname", &cellName)) {
+    if (const char *cellName = values.text(kCellName)) {
       if (!def->addFrameByCellName(cellName, weight, flipX, flipY, offsetX, offsetY, angle, scale, opacity, interpolate,
                                    smoothIn, smoothOut, framePriority))
         ++unknownCells;
       continue;
     }
     ImageMap *map = defaultMap;
-    if (!frame.getStringAttribute("imagemap", &frameMapName))
+    if (!values.getStringAttribute(kFrameImageMap, &frameMapName))
       if (ImageMap *own = findMap(name, frameMapName, &mapLogged))
         map = own;
     if (map && (cell < 0 || cell >= map->getCellCount()))
@@ -181,5 +221,5 @@ template <typename Element> void AnimationDefs::readDefinition(Element &element)
   else if (!def->normaliseFrameTimes())
     logProblem(name, "has frame times that add up to no usable total; every frame takes an equal share");
 
-  defs_[name] = std::move(def);
+  defs_.insert_or_assign(std::move(name), std::move(def));
 }

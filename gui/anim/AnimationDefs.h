@@ -20,6 +20,8 @@ public:
   static AnimationDefs *createInstance(const std::string &assetsFolder);
   // Deletes every definition and the registry.
   static void destroy();
+  // The file getInstance reads.
+  static std::string defaultFilePath();
 
   // Reads assetsFolder + "animationdefs.xml"; a file that does not load
   // leaves the registry empty.

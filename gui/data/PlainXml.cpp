@@ -280,6 +280,15 @@ void PlainXmlTree::clear() {
 bool PlainXmlTree::read(std::string text) {
   clear();
   text_ = std::move(text);
+  // Every element starts at a '<' and every attribute has its '=': room
+  // for about all of them, so that the big files seldom move their nodes.
+  size_t tags = 0, values = 0;
+  for (const char c : text_) {
+    tags += c == '<';
+    values += c == '=';
+  }
+  nodes_.reserve(tags);
+  attributes_.reserve(values);
   Reader reader(*this);
   if (reader.read())
     return true;
@@ -381,4 +390,16 @@ bool parsePlainXml(const std::string &text, TiXmlDocument &document) {
     return false;
   tree.build(document);
   return true;
+}
+
+// --- from a file --------------------------------------------------------------
+
+std::unique_ptr<PlainXmlFile> PlainXmlFile::read(const std::string &path) {
+  auto file = std::make_unique<PlainXmlFile>();
+  file->readable = XmlDocument::readFileText(path, &file->text);
+  // The quick reader writes into its own copy, so the text stays whole for
+  // the full parser should it decline.
+  if (file->readable && file->tree.read(file->text))
+    std::string().swap(file->text);
+  return file;
 }

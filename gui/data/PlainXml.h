@@ -8,9 +8,11 @@
 // What it reads is a flat, read-only tree that start-up readers walk
 // directly (PlainXmlElement has XmlElement's reading calls), or that
 // builds the same TinyXML tree TinyXML's own parser would.
+#include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/XmlDocument.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +88,9 @@ public:
   bool getFloatAttribute(std::string_view name, float *value) const;
   bool getStringAttribute(std::string_view name, std::string *value) const;
   bool getBoolAttribute(std::string_view name, bool *value) const;
+  // The texts of count distinct named attributes (null for each one
+  // absent), in one pass over the element's attributes.
+  void findAttributes(const std::string_view *names, const char **texts, size_t count) const;
 
 private:
   friend class PlainXmlTree;
@@ -110,24 +115,55 @@ inline const char *PlainXmlElement::attribute(std::string_view name) const {
   return nullptr;
 }
 
+inline void PlainXmlElement::findAttributes(const std::string_view *names, const char **texts, size_t count) const {
+  for (size_t i = 0; i < count; ++i)
+    texts[i] = nullptr;
+  if (!tree_)
+    return;
+  const PlainXmlTree::Node &n = tree_->nodes_[static_cast<size_t>(node_)];
+  const PlainXmlTree::Attribute *a = tree_->attributes_.data() + n.firstAttribute;
+  for (const PlainXmlTree::Attribute *end = a + n.attributeCount; a != end; ++a)
+    for (size_t i = 0; i < count; ++i)
+      if (a->name.size() == names[i].size() && a->name == names[i]) {
+        texts[i] = a->value;
+        break;
+      }
+}
+
 // Fills an empty document and returns true, or returns false with the
 // document emptied again.
 bool parsePlainXml(const std::string &text, TiXmlDocument &document);
 
-// Reads an XML file once and hands its root element to read: the flat tree
-// when the file is plain, else the full parser's. False, with nothing
-// read, when the file is missing or not well-formed.
-template <typename Read> bool readXmlFile(const std::string &path, Read &&read) {
-  std::string text;
-  if (!XmlDocument::readFileText(path, &text))
-    return false;
+// An XML file's text run through the quick reader: what readXmlFile works
+// from, and what a prefetch makes ahead on a worker thread.
+struct PlainXmlFile {
+  // Reads the file and runs the quick reader over it; touches nothing but
+  // the file and what it returns, so it may run on any thread.
+  static std::unique_ptr<PlainXmlFile> read(const std::string &path);
+
+  bool readable = false;
+  // Read when the quick reader took the text (it holds its own copy).
   PlainXmlTree tree;
-  if (tree.read(text)) {
-    read(tree.getRootElement());
+  // The file's text when the quick reader declined it, for the full parser.
+  std::string text;
+};
+
+// Reads an XML file once (or takes its prefetched read) and hands its root
+// element to read: the flat tree when the file is plain, else the full
+// parser's. False, with nothing read, when the file is missing or not
+// well-formed.
+template <typename Read> bool readXmlFile(const std::string &path, Read &&read) {
+  std::unique_ptr<PlainXmlFile> file = PlainXmlPrefetch::take(path);
+  if (!file)
+    file = PlainXmlFile::read(path);
+  if (!file->readable)
+    return false;
+  if (file->tree.isRead()) {
+    read(file->tree.getRootElement());
     return true;
   }
   XmlDocument doc;
-  if (!doc.loadFileText(std::move(text), path))
+  if (!doc.loadFileText(std::move(file->text), path))
     return false;
   read(doc.getRootElement());
   return true;

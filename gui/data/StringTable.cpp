@@ -30,11 +30,13 @@ unsigned long g_revisions = 0;
 
 StringTable *StringTable::getInstance() {
   if (!g_instance) {
-    g_instance = new StringTable(AppFolders::getInstance()->getAssetsFolder() + "strings.xml");
+    g_instance = new StringTable(defaultFilePath());
     HGUI::setStringLookup(&lookUp);
   }
   return g_instance;
 }
+
+std::string StringTable::defaultFilePath() { return AppFolders::getInstance()->getAssetsFolder() + "strings.xml"; }
 
 void StringTable::destroy() {
   if (g_instance)
@@ -81,9 +83,9 @@ template <typename Element> void StringTable::loadRows(Element root) {
     if (key.size() >= kVariant.size() && key.find(kVariant) == key.size() - kVariant.size()) {
       std::string base = key.substr(0, key.size() - kVariant.size());
       if (!base.empty())
-        table_[base] = value;
+        table_[base] = std::move(value);
     } else {
-      table_.emplace(key, value); // keeps an earlier row of the same key
+      table_.emplace(std::move(key), std::move(value)); // keeps an earlier row of the same key
     }
   }
 }

@@ -19,6 +19,8 @@ public:
   // the utilities (HGUI::setStringLookup).
   static StringTable *getInstance();
   static void destroy();
+  // The file getInstance reads.
+  static std::string defaultFilePath();
 
   // A table read from the given file (empty when it does not load).
   explicit StringTable(std::string path);

@@ -201,6 +201,11 @@ static const char *attributeText(const TiXmlElement *element, const std::string 
   return element ? element->Attribute(name.c_str()) : nullptr;
 }
 
+void XmlElement::findAttributes(const std::string_view *names, const char **texts, size_t count) const {
+  for (size_t i = 0; i < count; ++i)
+    texts[i] = attributeText(element_, std::string(names[i]));
+}
+
 bool XmlElement::getIntAttribute(const std::string &name, int *value) const {
   return XmlValues::number(*this, name.c_str(), attributeText(element_, name), value, XmlValues::toInt);
 }

@@ -9,7 +9,9 @@
 //
 // Writing: build an owned root XmlElement(name), set attributes, addChild
 // owned children, doc.setRootElement(root), doc.saveFile(path).
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -57,6 +59,9 @@ public:
   // "true" and "false" exactly; any other text keeps *value. Returns true
   // only when the attribute is absent.
   bool getBoolAttribute(const std::string &name, bool *value) const;
+  // The texts of count distinct named attributes (null for each one
+  // absent), as XmlAttributes asks for them.
+  void findAttributes(const std::string_view *names, const char **texts, size_t count) const;
 
   // Replace an attribute of that name or append it at the end.
   void setStringAttribute(const std::string &name, const std::string &text);

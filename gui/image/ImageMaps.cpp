@@ -4,6 +4,7 @@
 #include "gui/app/DebugFile.h"
 #include "gui/app/BootProgress.h"
 #include "gui/data/PlainXml.h"
+#include "gui/data/XmlAttributes.h"
 #include "gui/data/XmlDocument.h"
 
 #include <functional>
@@ -12,13 +13,22 @@ namespace {
 
 ImageMaps *g_instance = nullptr;
 
+constexpr const char *kFileName = "imagemaps.xml";
+
+// The attributes of a cell, each looked up once.
+enum CellAttribute { kX1, kY1, kX2, kY2, kCropX, kCropY, kOrigWidth, kOrigHeight, kName };
+constexpr std::array<std::string_view, 9> kCellAttributes = {
+    "x1", "y1", "x2", "y2", "cropoffsetx", "cropoffsety", "origwidth", "origheight", "name"};
+
+bool inCellRange(int value) { return value >= -ImageMapCell::kLimit && value <= ImageMapCell::kLimit; }
+
 // Reads an integer attribute into *value when it is present and lies in the
 // range a cell can hold; false when present but out of range.
-template <typename Element> bool readCoordinate(const Element &element, const char *name, int *value) {
+template <typename Attributes> bool readCoordinate(const Attributes &attributes, size_t i, int *value) {
   int read = *value;
-  if (element.getIntAttribute(name, &read))
+  if (attributes.getIntAttribute(i, &read))
     return true;
-  if (read < -ImageMapCell::kLimit || read > ImageMapCell::kLimit)
+  if (!inCellRange(read))
     return false;
   *value = read;
   return true;
@@ -30,6 +40,8 @@ ImageMaps *ImageMaps::getInstance() {
   // Asked for every frame and cell name; the folder is only made once.
   return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getGraphicsFolder());
 }
+
+std::string ImageMaps::defaultFilePath() { return AppFolders::getInstance()->getGraphicsFolder() + kFileName; }
 
 ImageMaps *ImageMaps::createInstance(const std::string &graphicsFolder) {
   if (!g_instance)
@@ -43,8 +55,7 @@ void ImageMaps::destroy() {
 }
 
 ImageMaps::ImageMaps(const std::string &graphicsFolder) : folder_(graphicsFolder) {
-  const std::string path = folder_ + "imagemaps.xml";
-  readXmlFile(path, [this](auto root) { read(root); });
+  readXmlFile(folder_ + kFileName, [this](auto root) { read(root); });
   loadAlwaysNeeded();
 }
 
@@ -90,8 +101,10 @@ template <typename Element> void ImageMaps::readMap(Element &element) {
   element.getIntAttribute("height", &height);
   map->setSize(width, height);
 
+  // Kept across cells, so that long names are not allocated for each one.
+  std::string kind, cellName;
   for (Element child = element.nextChild(); child.isValid(); child = element.nextChild()) {
-    std::string kind = child.getName();
+    kind = child.getName();
     if (kind == "cellgrid" || kind == "cellgridpadded") {
       int w = 0, h = 0, number = -1;
       if (child.getIntAttribute("width", &w) || child.getIntAttribute("height", &h))
@@ -102,20 +115,19 @@ template <typename Element> void ImageMaps::readMap(Element &element) {
       else
         map->addCellGridPadded(w, h, number);
     } else if (kind == "cell") {
+      const XmlAttributes<Element, kCellAttributes.size()> attributes(child, kCellAttributes);
       int x1 = 0, y1 = 0, x2 = 0, y2 = 0, cropX = 0, cropY = 0, origW = -1, origH = -1;
-      if (child.getIntAttribute("x1", &x1) || child.getIntAttribute("y1", &y1) ||
-          child.getIntAttribute("x2", &x2) || child.getIntAttribute("y2", &y2))
+      if (attributes.getIntAttribute(kX1, &x1) || attributes.getIntAttribute(kY1, &y1) ||
+          attributes.getIntAttribute(kX2, &x2) || attributes.getIntAttribute(kY2, &y2))
         continue;
-      if (!readCoordinate(child, "x1", &x1) || !readCoordinate(child, "y1", &y1) ||
-          !readCoordinate(child, "x2", &x2) || !readCoordinate(child, "y2", &y2) ||
-          !readCoordinate(child, "cropoffsetx", &cropX) || !readCoordinate(child, "cropoffsety", &cropY) ||
-          !readCoordinate(child, "origwidth", &origW) || !readCoordinate(child, "origheight", &origH)) {
+      if (!inCellRange(x1) || !inCellRange(y1) || !inCellRange(x2) || !inCellRange(y2) ||
+          !readCoordinate(attributes, kCropX, &cropX) || !readCoordinate(attributes, kCropY, &cropY) ||
+          !readCoordinate(attributes, kOrigWidth, &origW) || !readCoordinate(attributes, kOrigHeight, &origH)) {
         DebugFile::getInstance()->write("Ignoring a cell of image map " + name + ": value out of range");
         continue;
       }
       map->addCell(x1, y1, x2, y2, cropX, cropY, origW, origH);
-      std::string cellName;
-      if (!child.getStringAttribute("name", &cellName))
+      if (!attributes.getStringAttribute(kName, &cellName))
         nameCell(cellName, map.get(), map->getCellCount() - 1);
     } else if (kind == "fullimagecell") {
       map->addFullImageCell();
@@ -197,7 +209,7 @@ ImageMap *ImageMaps::getImageMap(const std::string &name) const {
   return it == maps_.end() ? nullptr : it->second.get();
 }
 
-CellRef *ImageMaps::getCell(const std::string &name) const {
+CellRef *ImageMaps::getCell(std::string_view name) const {
   auto it = cellsByName_.find(name);
   return it == cellsByName_.end() ? nullptr : it->second;
 }

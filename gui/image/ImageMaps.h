@@ -42,6 +42,8 @@ public:
   // Frees the picture of every map of the registry, if there is one; the
   // maps and cells stay (shut-down frees pictures before the window).
   static void releaseAllTextures();
+  // The file getInstance reads.
+  static std::string defaultFilePath();
 
   // Reads graphicsFolder + "imagemaps.xml" and loads every always-needed
   // picture.
@@ -54,7 +56,7 @@ public:
 
   // Null for unknown names; a lookup never changes the registry.
   ImageMap *getImageMap(const std::string &name) const;
-  CellRef *getCell(const std::string &name) const;
+  CellRef *getCell(std::string_view name) const;
   bool hasCellName(const std::string &name) const;
   bool cellExists(const std::string &name) const { return hasCellName(name); }
   // The first named cell (in name order) of that map and index, or null.

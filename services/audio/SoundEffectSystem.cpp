@@ -6,6 +6,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/app/AppFolders.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 #include "services/audio/AudioVolume.h"
 #include "services/audio/LoopSound.h"
@@ -21,6 +22,7 @@
 namespace {
 
 SoundEffectSystem *g_instance = nullptr;
+constexpr const char *kFileName = "soundeffects.xml";
 
 std::string slashedName(const std::string &name) {
   std::string fileName = name;
@@ -76,6 +78,8 @@ SoundEffectSystem *SoundEffectSystem::getInstance() {
   return g_instance;
 }
 
+std::string SoundEffectSystem::defaultFilePath() { return AppFolders::getInstance()->getSoundsFolder() + kFileName; }
+
 SoundEffectSystem *SoundEffectSystem::peekInstance() { return g_instance; }
 
 void SoundEffectSystem::destroyInstance() {
@@ -91,17 +95,14 @@ SoundEffectSystem::SoundEffectSystem(const std::string &soundsFolder, double eff
 SoundEffectSystem::~SoundEffectSystem() = default;
 
 void SoundEffectSystem::readSoundEffects() {
-  const std::string path = soundsFolder_ + "soundeffects.xml";
-  XmlDocument doc;
-  if (!doc.loadFile(path)) {
+  const std::string path = soundsFolder_ + kFileName;
+  if (!readXmlFile(path, [this](auto root) { readEffects(root); }))
     KEngine::log("No sound effects: %s is missing or not valid XML", path.c_str());
-    return;
-  }
-  readSoundEffects(doc.getRootElement());
 }
 
-void SoundEffectSystem::readSoundEffects(const XmlElement &rootElement) {
-  XmlElement root = rootElement;
+void SoundEffectSystem::readSoundEffects(const XmlElement &root) { readEffects(root); }
+
+template <typename Element> void SoundEffectSystem::readEffects(Element root) {
   if (!root.isValid())
     return;
   // Loaded together once all are read; a name given twice keeps the later
@@ -110,7 +111,7 @@ void SoundEffectSystem::readSoundEffects(const XmlElement &rootElement) {
   std::vector<std::unique_ptr<SoundEffect>> replaced;
   std::vector<std::unique_ptr<LoopSound>> replacedLoops;
   root.resetChildIterator();
-  for (XmlElement e = root.nextChild(); e.isValid(); e = root.nextChild()) {
+  for (Element e = root.nextChild(); e.isValid(); e = root.nextChild()) {
     const std::string kind = e.getName();
     std::string name;
     if (kind == "sound") {
@@ -119,7 +120,7 @@ void SoundEffectSystem::readSoundEffects(const XmlElement &rootElement) {
       double minTimeApart = 0.1;
       e.getDoubleAttribute("mintimeapart", &minTimeApart);
       auto effect = std::make_unique<SoundEffect>(this, minTimeApart);
-      for (XmlElement s = e.nextChildNamed("sample"); s.isValid(); s = e.nextChildNamed("sample")) {
+      for (Element s = e.nextChildNamed("sample"); s.isValid(); s = e.nextChildNamed("sample")) {
         std::string fileName;
         if (s.getStringAttribute("filename", &fileName))
           continue;

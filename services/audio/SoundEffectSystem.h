@@ -20,6 +20,8 @@ public:
   static SoundEffectSystem *getInstance();
   static SoundEffectSystem *peekInstance();
   static void destroyInstance();
+  // The file getInstance reads.
+  static std::string defaultFilePath();
 
   // Nothing read yet; soundsFolder ends in '/'.
   SoundEffectSystem(const std::string &soundsFolder, double effectVolume);
@@ -55,6 +57,8 @@ public:
   bool loadSampleFile(KSound *sound, const std::string &fileName, bool loop) const;
 
 private:
+  // Over either reader's elements (XmlElement, PlainXmlElement).
+  template <typename Element> void readEffects(Element root);
   // An effect or a loop sound whose samples are to load.
   struct Loadable {
     SoundEffect *effect = nullptr;

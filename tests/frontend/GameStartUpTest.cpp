@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/data/PlainXmlPrefetch.h"
 #include "gui/shell/AppShell.h"
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
@@ -127,6 +128,17 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
     AppShell::shutDown();
     EXPECT_EQ(Manager::peekInstance(), nullptr);
   }
+}
+
+// Each big XML file start-up reads ahead reaches the reader that wants it
+// (one asking for another path would read the file again), and nothing is
+// left waiting once the first screen is up.
+TEST_F(FrontEndFirstScreenTest, EveryFileReadAheadIsTakenByItsReader) {
+  const size_t taken = PlainXmlPrefetch::takenCount();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 5u);
+  EXPECT_EQ(PlainXmlPrefetch::pendingCount(), 0u);
+  AppShell::shutDown();
 }
 
 TEST_F(FrontEndFirstScreenTest, StartUpSeedsTheGameGeneratorFromTheClock) {

@@ -3,8 +3,11 @@
 #include "gui/data/XmlDocument.h"
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KWorkerPool.h"
+#include "tests/engine/EngineLogCapture.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace picturetest;
 
@@ -166,6 +169,67 @@ TEST_F(ImageMapsXml, CellsNamesAndDefaults) {
   EXPECT_EQ(maps->getImageMap("nope"), nullptr);
   EXPECT_EQ(maps->getCell("nope"), nullptr);
   EXPECT_EQ(maps->getMapCount(), count);
+}
+
+// What the registry made, map by map and name by name.
+std::string describe(const ImageMaps &maps, const std::vector<std::string> &mapNames,
+                     const std::vector<std::string> &cellNames) {
+  std::string out;
+  for (const std::string &name : mapNames) {
+    const ImageMap *map = maps.getImageMap(name);
+    out += name + (map ? ":" : " none\n");
+    for (int i = 0; map && i < map->getCellCount(); ++i) {
+      const ImageMapCell *c = map->getCell(i);
+      for (int v : {c->x1, c->y1, c->x2, c->y2, c->cropOffsetX, c->cropOffsetY, c->origWidth, c->origHeight})
+        out += " " + std::to_string(v);
+      out += ";";
+    }
+    out += "\n";
+  }
+  for (const std::string &name : cellNames) {
+    const CellRef *cell = maps.getCell(name);
+    out += name + (cell ? " " + cell->getMap()->getName() + " " + std::to_string(cell->getIndex()) : " none") + "\n";
+  }
+  return out;
+}
+
+// The game's file goes through the quick reader; what it makes, and what
+// it logs, is what the parsed document gives. A file the quick reader
+// leaves alone (a comment) still reads through the full parser.
+TEST_F(ImageMapsXml, TheFileReadsAsTheParsedDocument) {
+  const std::string maps = R"(
+    <imagemap name="a" width="64" height="64">
+      <cell name="whole" x1="0" y1="0" x2="20" y2="10" origwidth="0"/>
+      <cell name="lost" x1="0" y1="0" x2="20"/>
+      <cell name="word" x1="zero" y1="0" x2="20" y2="10"/>
+      <cell name="trimmed" x1="10" y1="0" x2="30" y2="20" cropoffsetx="5" cropoffsety="2" origwidth="40" origheight="30"/>
+      <cell name="badcrop" x1="1" y1="1" x2="2" y2="2" cropoffsetx="left" origheight="9e99"/>
+      <cell name="far" x1="0" y1="0" x2="2147483647" y2="10"/>
+      <cell name="farcrop" x1="0" y1="0" x2="1" y2="1" cropoffsety="-2147483647"/>
+      <cellgrid width="32" height="32" number="2"/>
+      <fullimagecell/>
+      <cell name="a&amp;b" x1=" 3" y1="+4" x2="5.9" y2="6e0"/>
+    </imagemap>
+    <imagemap name="b"><cell name="whole" x1="0" y1="0" x2="3" y2="3"/></imagemap>)";
+  const std::vector<std::string> mapNames = {"a", "b", "0null", "c"};
+  const std::vector<std::string> cellNames = {"whole", "lost", "word",    "trimmed", "badcrop",
+                                              "far",   "farcrop", "a&b", "0null",   "c"};
+  for (const std::string &comment : {std::string(), std::string("<!-- full parser -->")}) {
+    ASSERT_TRUE(testsupport::writeFile(dir.file("imagemaps.xml"), "<imagemaps>" + comment + maps + "</imagemaps>"));
+    LogCapture logged;
+    const size_t debugStart = sandbox.debugLog().size();
+    const std::string fromFile = describe(ImageMaps(dir.path() + "/"), mapNames, cellNames);
+    const std::string fileDebug = sandbox.debugLog().substr(debugStart);
+    const std::vector<std::string> fileLog = logged.lines;
+    logged.lines.clear();
+    const size_t parsedStart = sandbox.debugLog().size();
+    const std::string fromDocument = describe(*parse(maps), mapNames, cellNames);
+    EXPECT_EQ(fromFile, fromDocument) << comment;
+    EXPECT_EQ(fileLog, logged.lines) << comment;
+    EXPECT_EQ(fileDebug, sandbox.debugLog().substr(parsedStart)) << comment;
+    EXPECT_NE(fileDebug.find("Ignoring a cell of image map a: value out of range"), std::string::npos) << fileDebug;
+    EXPECT_FALSE(fileLog.empty()) << "the unusable numbers are logged";
+  }
 }
 
 TEST_F(ImageMapsXml, BuiltInPlaceholder) {

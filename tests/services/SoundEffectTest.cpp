@@ -117,6 +117,38 @@ TEST_F(SoundEffectTest, MissingOrBrokenFileLeavesNoSounds) {
   EXPECT_EQ(none.getEffectCount(), 0u);
 }
 
+// The game's file goes through the quick reader; one it leaves to the full
+// parser (here for a comment) gives the same sounds and the same log lines.
+TEST_F(SoundEffectTest, TheQuickReaderAndTheFullParserReadTheFileAlike) {
+  writeSound("a.wav");
+  writeSound("hum.wav");
+  const std::string body = "<sound name='hit' mintimeapart='soon'><sample filename='a' volume='loud'/>"
+                           "<sample filename='a' volume='0.25'/></sound>"
+                           "<sound name='x&amp;y'><sample filename='a'/></sound>"
+                           "<loopsound name='hum' filename='hum' num='2.5e0' volume='0.5'/>";
+  std::string described[2], logs[2];
+  for (int way = 0; way < 2; ++way) {
+    LogCapture logged;
+    auto system = systemWith("<sounds>" + std::string(way ? "<!-- full parser -->" : "") + body + "</sounds>");
+    for (const std::string &line : logged.lines)
+      logs[way] += line + "\n";
+    for (const char *name : {"hit", "x&y"}) {
+      const SoundEffect *effect = system->getEffect(name);
+      ASSERT_NE(effect, nullptr) << name << " " << way;
+      described[way] += std::string(name) + " " + std::to_string(effect->getMinTimeApart());
+      for (int i = 0; i < effect->getSampleCount(); ++i)
+        described[way] += " " + effect->getSample(i)->getFileName() + ":" +
+                          std::to_string(effect->getSample(i)->getSampleVolume());
+      described[way] += "\n";
+    }
+    ASSERT_NE(system->getLoopSound("hum"), nullptr);
+    described[way] += "hum " + std::to_string(system->getLoopSound("hum")->getChannelCount());
+  }
+  EXPECT_EQ(described[0], described[1]);
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_NE(logs[0].find("\"mintimeapart\" is not a usable number"), std::string::npos) << logs[0];
+}
+
 TEST_F(SoundEffectTest, LoopChannelCountIsClampedToOneToSixteen) {
   writeSound("hum.wav");
   struct Case {
