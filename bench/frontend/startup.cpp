@@ -8,7 +8,6 @@
 // them.
 //
 // Reads the assets folder beside the program (linked to the build's).
-#include "bench/support/BenchReport.h"
 #include "bench/support/BenchUserFolder.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KPicturePrefetch.h"
@@ -24,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -153,32 +153,75 @@ bool survey() {
   return !g_pictures.empty();
 }
 
+// Timed by the wall clock: the player also waits for what the worker
+// threads do. Each side runs on its own, and the median of its rounds is
+// taken, so a round disturbed by the busy machine does not count.
+using Clock = std::chrono::steady_clock;
+
+double medianOf(std::vector<double> values) {
+  if (values.empty())
+    return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Median milliseconds per benchmark name.
+std::map<std::string, double> g_medians;
+
+void noteMedian(benchmark::State &state, const std::string &name, const std::vector<double> &rounds) {
+  g_medians[name] = medianOf(rounds);
+  state.counters["median_ms"] = g_medians[name];
+}
+
 void BM_GameStartUp(benchmark::State &state) {
+  std::vector<double> rounds;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     gameStartUp();
+    rounds.push_back(millisecondsSince(start));
     state.PauseTiming();
     gameShutDown();
     state.ResumeTiming();
   }
+  noteMedian(state, "game", rounds);
 }
 
 void BM_GameStartUpToMainMenu(benchmark::State &state) {
+  std::vector<double> rounds;
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     gameStartUpToMainMenu();
+    rounds.push_back(millisecondsSince(start));
     state.PauseTiming();
     gameShutDown();
     state.ResumeTiming();
   }
+  noteMedian(state, "game menu", rounds);
 }
 
 void BM_BareStartUp(benchmark::State &state) {
-  for (auto _ : state)
+  std::vector<double> rounds;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     bareStartUp(g_pictures);
+    rounds.push_back(millisecondsSince(start));
+  }
+  noteMedian(state, "bare", rounds);
 }
 
 void BM_BareStartUpToMainMenu(benchmark::State &state) {
-  for (auto _ : state)
+  std::vector<double> rounds;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     bareStartUp(g_menuPictures);
+    rounds.push_back(millisecondsSince(start));
+  }
+  noteMedian(state, "bare menu", rounds);
 }
 
 } // namespace
@@ -199,11 +242,10 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
 
 namespace {
 
-BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
+BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_BareStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
@@ -213,16 +255,17 @@ int main(int argc, char **argv) {
   Composition::install();
   if (!survey())
     return 1;
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double game = reporter.timeOf("BM_GameStartUp/"), bare = reporter.timeOf("BM_BareStartUp/");
-  const double menu = reporter.timeOf("BM_GameStartUpToMainMenu"), bareMenu = reporter.timeOf("BM_BareStartUpToMainMenu");
+  benchmark::RunSpecifiedBenchmarks();
+  const double game = g_medians["game"], bare = g_medians["bare"];
+  const double menu = g_medians["game menu"], bareMenu = g_medians["bare menu"];
   if (game > 0 && bare > 0)
-    std::printf("start-up to the first screen: %.1f ms; game / bare SDL program = %.2f (goal <= 1.5)\n", game,
-                game / bare);
+    std::printf("start-up to the first screen: %.1f ms against %.1f ms (medians, wall clock); "
+                "game / bare SDL program = %.2f (goal <= 1.5)\n",
+                game, bare, game / bare);
   if (menu > 0 && bareMenu > 0)
-    std::printf("start-up to the main menu: %.1f ms; game / bare read and decode = %.2f (goal <= 1.5)\n", menu,
-                menu / bareMenu);
+    std::printf("start-up to the main menu: %.1f ms against %.1f ms (medians, wall clock); "
+                "game / bare read and decode = %.2f (goal <= 1.5)\n",
+                menu, bareMenu, menu / bareMenu);
   benchmark::Shutdown();
   return 0;
 }
