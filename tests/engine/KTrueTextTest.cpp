@@ -8,6 +8,7 @@
 #include "engine/sdl/KMain.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/src/generic/KTrueText.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "tests/engine/TextTestUtf8.h"
 #include "engine/sdl/KWindowSDL.h"
 #include "tests/support/TestSupport.h"
@@ -84,6 +85,34 @@ public:
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.face_ ? t.face_->stream : nullptr; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
+  // Everything an atlas holds, for comparing two of them whole.
+  struct Snapshot {
+    std::vector<float> records; // every field of every glyph, in order
+    std::vector<std::vector<uint8_t>> pages;
+    int replacement = -1;
+    bool operator==(const Snapshot &o) const {
+      return records == o.records && pages == o.pages && replacement == o.replacement;
+    }
+  };
+  static Snapshot snapshot(KTrueText &t) {
+    Snapshot out;
+    if (!t.ready())
+      return out;
+    for (const auto &g : t.atlas_->glyphs)
+      out.records.insert(out.records.end(), {static_cast<float>(g.codePoint), g.x1, g.y1, g.x2, g.y2, g.advance,
+                                             static_cast<float>(g.page), g.xOffset, g.yOffset});
+    for (int p = 0; p < t.atlas_->pageCount; ++p)
+      out.pages.push_back(t.atlas_->pages[p].coverage);
+    out.replacement = t.atlas_->replacementGlyph;
+    return out;
+  }
+  // A job rendering this font's glyphs ahead is pending.
+  static bool renderingAhead(KTrueText &t) { return t.ahead_.result.valid(); }
+  // Fonts made meanwhile render every glyph on the main thread.
+  struct MainThreadOnly {
+    MainThreadOnly() { KTrueText::renderAhead_ = false; }
+    ~MainThreadOnly() { KTrueText::renderAhead_ = true; }
+  };
   // Files larger than this stream instead of being read into memory.
   struct MemoryLimit {
     explicit MemoryLimit(long bytes) : saved(KTrueText::memoryLimit_) { KTrueText::memoryLimit_ = bytes; }
@@ -872,6 +901,40 @@ TEST_F(TextWindow, ColourAlphaAndBlendModeReachThePages) {
 
 // The font table and the loading text open the same files at the same
 // sizes: they share one atlas, and each still draws in its own colour.
+// What a font draws from glyphs rendered ahead is what it draws from glyphs
+// rendered on the main thread, pixel for pixel.
+TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
+  KWorkerPool::setWorkerCount(3);
+  const std::string text = std::string("Quartz glyphs ") + kChinese + " \xC3\xA9\xCE\xA9 12345";
+  auto draw = [&](KTrueText &f) {
+    clear();
+    f.drawStringLeft(text.c_str(), 5, 5);
+    f.drawStringLeftF(text.c_str(), 5.5f, 60.25f);
+    f.drawStringInRect(text.c_str(), 10, 120, 300, 150, 3, 2);
+    f.drawNumberRight(-9876, 470, 180);
+    return pixels();
+  };
+  std::vector<Rgba> main;
+  {
+    KTrueTextInspector::MainThreadOnly mainThread;
+    auto f = font(kDejaVuSerif, 24);
+    main = draw(*f);
+  }
+  auto f = font(kDejaVuSerif, 24);
+  EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+  std::vector<Rgba> ahead = draw(*f);
+  save("text_rendered_ahead.png");
+  KWorkerPool::setWorkerCount(-1);
+  ASSERT_EQ(ahead.size(), main.size());
+  size_t differing = 0, inked = 0;
+  for (size_t i = 0; i < main.size(); ++i) {
+    differing += std::memcmp(&ahead[i], &main[i], sizeof(Rgba)) != 0;
+    inked += ahead[i].r > 100;
+  }
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(inked, 500u);
+}
+
 TEST_F(TextWindow, FontsOfOneFileSizeAndSetShareTheirPages) {
   auto red = font(kDejaVu, 30);
   auto blue = font(kDejaVu, 30);
@@ -1019,4 +1082,85 @@ TEST_F(TextWindow, RendersASampleSheet) {
   sans->drawStringInRect("Clipped inside a rectangle", 8, 200, 150, 230, 0, 4);
   save("text_sample.png");
   EXPECT_GT(ink().w, 400);
+}
+
+// ---------------------------------------------------------------- ahead
+
+namespace {
+
+struct PoolSize {
+  explicit PoolSize(int count) { KWorkerPool::setWorkerCount(count); }
+  ~PoolSize() { KWorkerPool::setWorkerCount(-1); }
+};
+
+} // namespace
+
+// Glyphs a worker rendered from a face of its own make the very atlas the
+// main thread makes: records, pages and widths, with the jobs run on the
+// caller or on several threads, for fonts sharing a face at other sizes
+// and for a glyph set the font lacks code points of (the CJK sample).
+TEST(KTrueTextAhead, AtlasRenderedAheadIsTheMainThreadsOwn) {
+  useLatinGlyphSet();
+  struct Case {
+    const char *path;
+    int pixels;
+    bool half;
+  };
+  const Case cases[] = {{kDejaVu, 12, false}, {kDejaVu, 20, false}, {kDejaVuSerif, 30, true},
+                        {kDejaVu, 72, false}, {kFreeSerif, 11, false}};
+  const std::string text = std::string("Ahead & behind ") + kChinese + "\xC3\xA9\xCE\xA9";
+  for (int workers : {0, 3}) {
+    PoolSize pool(workers);
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.pixels) + ", workers " +
+                   std::to_string(workers));
+      KTrueTextInspector::Snapshot main;
+      float width = 0;
+      {
+        KTrueTextInspector::MainThreadOnly mainThread;
+        auto f = font(c.path, c.pixels, c.half);
+        EXPECT_FALSE(KTrueTextInspector::renderingAhead(*f));
+        main = KTrueTextInspector::snapshot(*f);
+        width = f->getStringWidth(text.c_str());
+      }
+      ASSERT_FALSE(main.records.empty());
+      // Another size of the same file alive meanwhile shares the face.
+      auto other = font(c.path, c.pixels + 7, c.half);
+      auto f = font(c.path, c.pixels, c.half);
+      EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+      EXPECT_TRUE(KTrueTextInspector::snapshot(*f) == main);
+      EXPECT_FALSE(KTrueTextInspector::renderingAhead(*f));
+      EXPECT_EQ(f->getStringWidth(text.c_str()), width);
+    }
+  }
+}
+
+// A font gone before its job ran or finished leaves the job nothing it
+// needs: the job keeps the file's bytes alive, even when the font was the
+// face's last user. A streamed face, or a size another font has already
+// built, starts no job.
+TEST(KTrueTextAhead, FontsGoneBeforeTheirJobsAreSafe) {
+  useLatinGlyphSet();
+  {
+    PoolSize pool(4);
+    for (int round = 0; round < 3; ++round)
+      for (int pixels = 10; pixels < 60; pixels += 5) {
+        auto f = font(round == 1 ? kDejaVuSerif : kDejaVu, pixels);
+        EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+        if (pixels % 2)
+          f->setHeightPix(pixels + 1); // the first job is dropped for another
+      }
+    KWorkerPool::shutDown();
+  }
+
+  auto built = font(kDejaVu, 20);
+  ASSERT_FALSE(KTrueTextInspector::snapshot(*built).records.empty());
+  auto same = font(kDejaVu, 20);
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*same));
+
+  const std::string bytes = testsupport::readFile(kDejaVuSerif);
+  KTrueTextInspector::MemoryLimit streamed(static_cast<long>(bytes.size()) - 1);
+  auto stream = font(kDejaVuSerif, 20);
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*stream));
+  EXPECT_FALSE(KTrueTextInspector::snapshot(*stream).records.empty());
 }

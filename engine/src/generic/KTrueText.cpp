@@ -4,6 +4,7 @@
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/src/generic/KMiscTools.h"
 #include "engine/src/generic/KResourceDirect.h"
+#include "engine/src/generic/KWorkerPool.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -26,6 +27,11 @@ const uint32_t kByteOrderMark = 0xFEFF;
 const FT_Int32 kLoadFlags = FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT;
 
 FT_Library g_library = nullptr;
+
+// Every library, the main one and each worker's, is made here: whatever
+// library-wide setting one gets, all get, or glyphs rendered ahead would
+// differ from those rendered on the main thread.
+FT_Error newLibrary(FT_Library *library) { return FT_Init_FreeType(library); }
 int g_liveFonts = 0;
 bool g_releasePending = false;
 
@@ -78,6 +84,43 @@ bool coverageRow(const FT_Bitmap &bm, int row, uint8_t *out, int count) {
   }
 }
 
+// What buildAtlas reads of one loaded glyph.
+struct RenderedGlyph {
+  uint32_t codePoint = 0;
+  int width = 0, rows = 0;
+  bool readable = true;          // a pixel mode coverageRow knows
+  std::vector<uint8_t> coverage; // rows * width, when readable
+  FT_Pos advance = 0;
+  FT_Int left = 0, top = 0;
+};
+
+// Loads the glyph of a code point at the face's active size and copies it
+// out; false for a code point the atlas leaves out. The main thread and the
+// workers both render through here, so their glyphs are the same.
+bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out) {
+  FT_UInt index = FT_Get_Char_Index(face, c);
+  if (index == 0 && c != kReplacement)
+    return false;
+  if (FT_Load_Glyph(face, index, kLoadFlags) != 0)
+    return false;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap &bm = slot->bitmap;
+  out.codePoint = c;
+  out.width = static_cast<int>(bm.width);
+  out.rows = static_cast<int>(bm.rows);
+  out.advance = slot->advance.x;
+  out.left = slot->bitmap_left;
+  out.top = slot->bitmap_top;
+  out.readable = bm.pixel_mode == FT_PIXEL_MODE_GRAY || bm.pixel_mode == FT_PIXEL_MODE_MONO;
+  out.coverage.clear();
+  if (out.readable && out.width > 0) {
+    out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.rows));
+    for (int r = 0; r < out.rows; ++r)
+      coverageRow(bm, r, out.coverage.data() + static_cast<size_t>(r) * out.width, out.width);
+  }
+  return true;
+}
+
 } // namespace
 
 struct KTrueText::SharedFace {
@@ -86,7 +129,8 @@ struct KTrueText::SharedFace {
   long size = 0;
   // The whole file, read once; FreeType reads it in place. Empty for a
   // file past the limit, which is read through the stream instead.
-  std::unique_ptr<unsigned char[]> bytes;
+  // Shared with the workers rendering glyphs ahead from it.
+  std::shared_ptr<unsigned char[]> bytes;
   FT_StreamRec stream;
   KResource *file = nullptr;
   FT_Face face = nullptr;
@@ -94,6 +138,32 @@ struct KTrueText::SharedFace {
 };
 
 long KTrueText::memoryLimit_ = 8L << 20;
+bool KTrueText::renderAhead_ = true;
+
+// The glyphs of one size and code-point order, in that order; code points
+// the face lacks or cannot load are left out, as buildAtlas leaves them.
+struct KTrueText::Ahead {
+  int pixels = 0;
+  std::vector<uint32_t> codePoints;
+  FT_Pos ascender = 0, height = 0; // the size's metrics, to check against
+  std::vector<RenderedGlyph> glyphs;
+};
+
+namespace {
+
+// The order buildAtlas renders in: the replacement glyph first, so that it
+// exists even when the atlas fills up.
+std::vector<uint32_t> renderOrder(const std::vector<uint32_t> &codePoints) {
+  std::vector<uint32_t> order;
+  order.reserve(codePoints.size() + 1);
+  order.push_back(kReplacement);
+  for (uint32_t c : codePoints)
+    if (c != kReplacement)
+      order.push_back(c);
+  return order;
+}
+
+} // namespace
 
 std::vector<KTrueText::SharedFace *> &KTrueText::sharedFaces() {
   static std::vector<SharedFace *> faces;
@@ -111,7 +181,7 @@ void KTrueText::releaseLibrary() {
 
 KTrueText::KTrueText(const char *path) {
   ++g_liveFonts;
-  if (!g_library && FT_Init_FreeType(&g_library) != 0) {
+  if (!g_library && newLibrary(&g_library) != 0) {
     g_library = nullptr;
     KEngine::log("KTrueText: FreeType could not be initialised");
   }
@@ -136,6 +206,7 @@ void KTrueText::leaveAtlas() {
 }
 
 KTrueText::~KTrueText() {
+  dropRenderAhead();
   leaveAtlas();
   closeFont();
   --g_liveFonts;
@@ -321,7 +392,71 @@ void KTrueText::setHeightPix(int pixels) {
   if (getHeightPix() != before || needsRebuild_) {
     needsRebuild_ = true;
     leaveAtlas();
+    startRenderAhead();
   }
+}
+
+// ---------------------------------------------------------------- ahead
+
+void KTrueText::startRenderAhead() {
+  // Streamed faces read through the file, which only the main thread may
+  // touch; an atlas another font built needs no glyphs at all.
+  if (!renderAhead_ || !face_ || !shared_ || !shared_->bytes || findSharedAtlas())
+    return;
+  dropRenderAhead();
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  ahead_.cancelled = cancelled;
+  ahead_.result = KWorkerPool::submit([bytes = shared_->bytes, size = shared_->size, pixels = sizePixels_,
+                                       codePoints = codePoints_, cancelled]() -> std::shared_ptr<Ahead> {
+    // A library and face of the job's own: FreeType objects are not shared
+    // across threads.
+    FT_Library library = nullptr;
+    if (cancelled->load() || newLibrary(&library) != 0)
+      return nullptr;
+    auto ahead = std::make_shared<Ahead>();
+    FT_Face face = nullptr;
+    bool ok = FT_New_Memory_Face(library, bytes.get(), size, 0, &face) == 0 &&
+              FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pixels) * 64, 0, 0) == 0;
+    if (ok) {
+      ahead->pixels = pixels;
+      ahead->ascender = face->size->metrics.ascender;
+      ahead->height = face->size->metrics.height;
+      const std::vector<uint32_t> order = renderOrder(codePoints);
+      ahead->glyphs.reserve(order.size());
+      RenderedGlyph glyph;
+      for (size_t i = 0; i < order.size() && ok; ++i) {
+        ok = !cancelled->load();
+        if (ok && renderGlyph(face, order[i], glyph))
+          ahead->glyphs.push_back(std::move(glyph));
+      }
+      ahead->codePoints = codePoints;
+    }
+    if (face)
+      FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok ? ahead : nullptr;
+  });
+}
+
+void KTrueText::dropRenderAhead() {
+  // A job still queued or running stops at its next glyph; it keeps the
+  // bytes it reads alive until then.
+  if (ahead_.cancelled)
+    ahead_.cancelled->store(true);
+  ahead_ = AheadJob();
+}
+
+std::shared_ptr<KTrueText::Ahead> KTrueText::takeRenderAhead() {
+  if (!ahead_.result.valid())
+    return nullptr;
+  std::shared_ptr<Ahead> ahead = ahead_.result.get();
+  ahead_ = AheadJob();
+  // Glyphs of another size or set, or whose size measures otherwise, are
+  // not this font's: it renders its own.
+  if (!ahead || ahead->pixels != sizePixels_ || ahead->codePoints != codePoints_ ||
+      ahead->ascender != size_->metrics.ascender || ahead->height != size_->metrics.height)
+    return nullptr;
+  return ahead;
 }
 
 // ---------------------------------------------------------------- atlas
@@ -362,8 +497,10 @@ void KTrueText::buildAtlas() {
   if (!face_)
     return;
   atlas_ = findSharedAtlas();
-  if (atlas_)
+  if (atlas_) {
+    dropRenderAhead();
     return;
+  }
   atlas_ = std::make_shared<Atlas>();
   Atlas &atlas = *atlas_;
   atlas.face = face_;
@@ -382,28 +519,22 @@ void KTrueText::buildAtlas() {
   FT_Activate_Size(size_);
   const int ascender = static_cast<int>(size_->metrics.ascender / 64);
 
-  // The replacement glyph goes first so that it exists even when the
-  // atlas fills up; fonts without U+FFFD use their missing-glyph shape.
-  std::vector<uint32_t> order;
-  order.reserve(codePoints_.size());
-  order.push_back(kReplacement);
-  for (uint32_t c : codePoints_)
-    if (c != kReplacement)
-      order.push_back(c);
+  // Fonts without U+FFFD use their missing-glyph shape. Glyphs a worker
+  // rendered ahead are packed as they are; otherwise they are rendered now.
+  const std::shared_ptr<Ahead> ahead = takeRenderAhead();
+  const std::vector<uint32_t> order = ahead ? std::vector<uint32_t>() : renderOrder(codePoints_);
+  const size_t count = ahead ? ahead->glyphs.size() : order.size();
+  RenderedGlyph rendered;
 
   int x = 2, y = 2, rowHeight = 0;
   int maxExcess = 0;
-  std::vector<uint8_t> row;
-  for (uint32_t c : order) {
-    FT_UInt index = FT_Get_Char_Index(face_, c);
-    if (index == 0 && c != kReplacement)
+  for (size_t i = 0; i < count; ++i) {
+    if (!ahead && !renderGlyph(face_, order[i], rendered))
       continue;
-    if (FT_Load_Glyph(face_, index, kLoadFlags) != 0)
-      continue;
-    const FT_GlyphSlot slot = face_->glyph;
-    const FT_Bitmap &bm = slot->bitmap;
-    int w = static_cast<int>(bm.width);
-    int h = static_cast<int>(bm.rows);
+    const RenderedGlyph &glyph = ahead ? ahead->glyphs[i] : rendered;
+    const uint32_t c = glyph.codePoint;
+    int w = glyph.width;
+    int h = glyph.rows;
 
     if (pageCount == 0) {
       pageCount = 1;
@@ -436,13 +567,10 @@ void KTrueText::buildAtlas() {
     // recorded rectangle.
     int cw = std::max(0, std::min(w, pageSize - x));
     int ch = std::max(0, std::min(h, pageSize - y));
-    row.resize(static_cast<size_t>(w) + 1);
-    bool readable = true;
-    for (int r = 0; r < ch && readable; ++r) {
-      readable = coverageRow(bm, r, row.data(), w);
-      if (readable)
-        std::memcpy(&page.coverage[static_cast<size_t>(y + r) * pageSize + x], row.data(), cw);
-    }
+    const bool readable = ch == 0 || glyph.readable;
+    for (int r = 0; r < ch && readable && cw > 0; ++r)
+      std::memcpy(&page.coverage[static_cast<size_t>(y + r) * pageSize + x],
+                  &glyph.coverage[static_cast<size_t>(r) * w], cw);
     if (!readable) {
       cw = 0;
       ch = 0;
@@ -454,12 +582,12 @@ void KTrueText::buildAtlas() {
     g.y1 = static_cast<float>(y);
     g.x2 = static_cast<float>(x + cw);
     g.y2 = static_cast<float>(y + ch);
-    g.advance = static_cast<float>((slot->advance.x + 32) / 64);
+    g.advance = static_cast<float>((glyph.advance + 32) / 64);
     g.page = pageCount - 1;
-    g.xOffset = static_cast<float>(slot->bitmap_left);
-    g.yOffset = static_cast<float>(ascender - slot->bitmap_top);
+    g.xOffset = static_cast<float>(glyph.left);
+    g.yOffset = static_cast<float>(ascender - glyph.top);
     glyphs.push_back(g);
-    maxExcess = std::max(maxExcess, slot->bitmap_top - ascender);
+    maxExcess = std::max(maxExcess, glyph.top - ascender);
     if (h > rowHeight)
       rowHeight = h + 5;
     x += w + 2;

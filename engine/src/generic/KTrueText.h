@@ -7,7 +7,9 @@
 #include "engine/src/generic/KObjectBase.h"
 #include "engine/src/generic/KTextFace.h"
 
+#include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +171,18 @@ private:
   };
   struct Layout;
   struct PenWalk;
+  // Glyphs rendered ahead on a worker, from a face of its own over the same
+  // bytes; buildAtlas packs them instead of calling FreeType.
+  struct Ahead;
+  struct AheadJob {
+    std::future<std::shared_ptr<Ahead>> result;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+  };
+  static bool renderAhead_; // off in tests that want the main-thread path
+  void startRenderAhead();
+  void dropRenderAhead();
+  // The glyphs rendered ahead for this font's size and set, or null.
+  std::shared_ptr<Ahead> takeRenderAhead();
 
   struct SharedFace;
   static std::vector<SharedFace *> &sharedFaces();
@@ -226,6 +240,7 @@ private:
   int lineHeightExtra_ = 0;
   int sizePixels_ = 12; // as given to FreeType
   std::shared_ptr<Atlas> atlas_;
+  AheadJob ahead_;
   // The glyph set this font was made with: its records are sized from it.
   int setEncoding_ = 0;
   std::vector<uint32_t> codePoints_;
