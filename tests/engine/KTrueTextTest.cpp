@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,8 @@ public:
   }
   // A job rendering this font's glyphs ahead is pending.
   static bool renderingAhead(KTrueText &t) { return t.ahead_.result.valid(); }
+  // The atlas was packed from glyphs a job rendered.
+  static bool renderedAhead(KTrueText &t) { return t.ready() && t.atlas_->renderedAhead; }
   // Fonts made meanwhile render every glyph on the main thread.
   struct MainThreadOnly {
     MainThreadOnly() { KTrueText::renderAhead_ = false; }
@@ -922,7 +925,9 @@ TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
   }
   auto f = font(kDejaVuSerif, 24);
   EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+  KWorkerPool::shutDown();
   std::vector<Rgba> ahead = draw(*f);
+  EXPECT_TRUE(KTrueTextInspector::renderedAhead(*f));
   save("text_rendered_ahead.png");
   KWorkerPool::setWorkerCount(-1);
   ASSERT_EQ(ahead.size(), main.size());
@@ -1121,6 +1126,7 @@ TEST(KTrueTextAhead, AtlasRenderedAheadIsTheMainThreadsOwn) {
         auto f = font(c.path, c.pixels, c.half);
         EXPECT_FALSE(KTrueTextInspector::renderingAhead(*f));
         main = KTrueTextInspector::snapshot(*f);
+        EXPECT_FALSE(KTrueTextInspector::renderedAhead(*f));
         width = f->getStringWidth(text.c_str());
       }
       ASSERT_FALSE(main.records.empty());
@@ -1128,7 +1134,9 @@ TEST(KTrueTextAhead, AtlasRenderedAheadIsTheMainThreadsOwn) {
       auto other = font(c.path, c.pixels + 7, c.half);
       auto f = font(c.path, c.pixels, c.half);
       EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+      KWorkerPool::shutDown(); // the jobs have run: none is taken back
       EXPECT_TRUE(KTrueTextInspector::snapshot(*f) == main);
+      EXPECT_TRUE(KTrueTextInspector::renderedAhead(*f));
       EXPECT_FALSE(KTrueTextInspector::renderingAhead(*f));
       EXPECT_EQ(f->getStringWidth(text.c_str()), width);
     }
@@ -1163,4 +1171,34 @@ TEST(KTrueTextAhead, FontsGoneBeforeTheirJobsAreSafe) {
   auto stream = font(kDejaVuSerif, 20);
   EXPECT_FALSE(KTrueTextInspector::renderingAhead(*stream));
   EXPECT_FALSE(KTrueTextInspector::snapshot(*stream).records.empty());
+}
+
+// A job still queued behind others when its font first measures is taken
+// back: the font renders its own glyphs rather than wait, and the job,
+// when its turn comes, does nothing.
+TEST(KTrueTextAhead, AJobStillQueuedIsTakenBack) {
+  useLatinGlyphSet();
+  PoolSize pool(1);
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto blocker = KWorkerPool::submit([released] {
+    released.wait();
+    return 0;
+  });
+  auto f = font(kDejaVu, 18);
+  EXPECT_TRUE(KTrueTextInspector::renderingAhead(*f));
+  const float width = f->getStringWidth("Taken back");
+  EXPECT_FALSE(KTrueTextInspector::renderedAhead(*f));
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*f));
+  release.set_value();
+  blocker.get();
+  KWorkerPool::shutDown();
+  KTrueTextInspector::Snapshot queued = KTrueTextInspector::snapshot(*f);
+  f.reset();
+
+  auto ahead = font(kDejaVu, 18);
+  KWorkerPool::shutDown();
+  EXPECT_TRUE(KTrueTextInspector::snapshot(*ahead) == queued);
+  EXPECT_TRUE(KTrueTextInspector::renderedAhead(*ahead));
+  EXPECT_EQ(ahead->getStringWidth("Taken back"), width);
 }

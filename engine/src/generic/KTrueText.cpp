@@ -151,6 +151,8 @@ struct KTrueText::Ahead {
 
 namespace {
 
+enum AheadState { kQueued, kRunning, kCancelled };
+
 // The order buildAtlas renders in: the replacement glyph first, so that it
 // exists even when the atlas fills up.
 std::vector<uint32_t> renderOrder(const std::vector<uint32_t> &codePoints) {
@@ -404,14 +406,17 @@ void KTrueText::startRenderAhead() {
   if (!renderAhead_ || !face_ || !shared_ || !shared_->bytes || findSharedAtlas())
     return;
   dropRenderAhead();
-  auto cancelled = std::make_shared<std::atomic<bool>>(false);
-  ahead_.cancelled = cancelled;
+  auto state = std::make_shared<std::atomic<int>>(kQueued);
+  ahead_.state = state;
   ahead_.result = KWorkerPool::submit([bytes = shared_->bytes, size = shared_->size, pixels = sizePixels_,
-                                       codePoints = codePoints_, cancelled]() -> std::shared_ptr<Ahead> {
+                                       codePoints = codePoints_, state]() -> std::shared_ptr<Ahead> {
     // A library and face of the job's own: FreeType objects are not shared
     // across threads.
+    int queued = kQueued;
+    if (!state->compare_exchange_strong(queued, kRunning))
+      return nullptr;
     FT_Library library = nullptr;
-    if (cancelled->load() || newLibrary(&library) != 0)
+    if (newLibrary(&library) != 0)
       return nullptr;
     auto ahead = std::make_shared<Ahead>();
     FT_Face face = nullptr;
@@ -425,7 +430,7 @@ void KTrueText::startRenderAhead() {
       ahead->glyphs.reserve(order.size());
       RenderedGlyph glyph;
       for (size_t i = 0; i < order.size() && ok; ++i) {
-        ok = !cancelled->load();
+        ok = state->load() != kCancelled;
         if (ok && renderGlyph(face, order[i], glyph))
           ahead->glyphs.push_back(std::move(glyph));
       }
@@ -441,14 +446,21 @@ void KTrueText::startRenderAhead() {
 void KTrueText::dropRenderAhead() {
   // A job still queued or running stops at its next glyph; it keeps the
   // bytes it reads alive until then.
-  if (ahead_.cancelled)
-    ahead_.cancelled->store(true);
+  if (ahead_.state)
+    ahead_.state->store(kCancelled);
   ahead_ = AheadJob();
 }
 
 std::shared_ptr<KTrueText::Ahead> KTrueText::takeRenderAhead() {
   if (!ahead_.result.valid())
     return nullptr;
+  // Still queued (behind other jobs): rendering here is quicker than
+  // waiting.
+  int queued = kQueued;
+  if (ahead_.state->compare_exchange_strong(queued, kCancelled)) {
+    ahead_ = AheadJob();
+    return nullptr;
+  }
   std::shared_ptr<Ahead> ahead = ahead_.result.get();
   ahead_ = AheadJob();
   // Glyphs of another size or set, or whose size measures otherwise, are
@@ -525,6 +537,7 @@ void KTrueText::buildAtlas() {
   const std::vector<uint32_t> order = ahead ? std::vector<uint32_t>() : renderOrder(codePoints_);
   const size_t count = ahead ? ahead->glyphs.size() : order.size();
   RenderedGlyph rendered;
+  atlas.renderedAhead = ahead != nullptr;
 
   int x = 2, y = 2, rowHeight = 0;
   int maxExcess = 0;

@@ -166,6 +166,7 @@ private:
     std::vector<Block> blocks;
     int replacementGlyph = -1;
     int pageCount = 0;
+    bool renderedAhead = false;
     Page pages[kMaxPages];
     ~Atlas();
   };
@@ -176,7 +177,9 @@ private:
   struct Ahead;
   struct AheadJob {
     std::future<std::shared_ptr<Ahead>> result;
-    std::shared_ptr<std::atomic<bool>> cancelled;
+    // Queued, running or cancelled: a job not started when its glyphs are
+    // needed is cancelled rather than waited for behind other jobs.
+    std::shared_ptr<std::atomic<int>> state;
   };
   static bool renderAhead_; // off in tests that want the main-thread path
   void startRenderAhead();
