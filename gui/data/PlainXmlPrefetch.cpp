@@ -3,6 +3,7 @@
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/data/PlainXml.h"
 
+#include <exception>
 #include <future>
 #include <map>
 #include <mutex>
@@ -33,7 +34,12 @@ std::unique_ptr<PlainXmlFile> PlainXmlPrefetch::take(const std::string &path) {
     g_pending.erase(it);
     ++g_taken;
   }
-  return read.get();
+  try {
+    return read.get();
+  } catch (const std::exception &) {
+    // Out of memory on the worker: the caller reads the file itself.
+    return nullptr;
+  }
 }
 
 void PlainXmlPrefetch::dropUnclaimed() {

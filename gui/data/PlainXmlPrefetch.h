@@ -12,7 +12,8 @@ public:
   // Queues the file's read and parse, unless one for that path is waiting.
   static void start(const std::string &path);
   // The prefetched read of path, taken out (waiting while it runs); null
-  // when none was started or it was taken already.
+  // when none was started, it was taken already or the worker ran out of
+  // memory (the caller then reads the file itself).
   static std::unique_ptr<PlainXmlFile> take(const std::string &path);
   // Forgets every read nobody took (a job still running finishes unseen).
   static void dropUnclaimed();
