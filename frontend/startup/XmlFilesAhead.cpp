@@ -12,9 +12,13 @@ void XmlFilesAhead::start() {
   // first file wanted is never queued behind a later one.
   PlainXmlPrefetch::start(ImageMaps::defaultFilePath());
   PlainXmlPrefetch::start(StringTable::defaultFilePath());
-  PlainXmlPrefetch::start(AnimationDefs::defaultFilePath());
+  // Its definitions are built on a worker too, once the file is parsed.
+  AnimationDefs::readAhead(AnimationDefs::defaultFilePath());
   PlainXmlPrefetch::start(EntityIntersections::defaultFilePath());
   PlainXmlPrefetch::start(SoundEffectSystem::defaultFilePath());
 }
 
-void XmlFilesAhead::dropUnclaimed() { PlainXmlPrefetch::dropUnclaimed(); }
+void XmlFilesAhead::dropUnclaimed() {
+  AnimationDefs::dropReadAhead();
+  PlainXmlPrefetch::dropUnclaimed();
+}

@@ -92,6 +92,9 @@ public:
   int getExtentY2() const { return extentY2_; }
 
 private:
+  // Its reader completes the frames once the image maps are there.
+  friend class AnimationDefs;
+
   // The largest of that full-frame size over the frames with a map.
   int maxCellSize(int (ImageMap::*size)() const) const;
 

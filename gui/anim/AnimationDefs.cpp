@@ -1,15 +1,17 @@
 #include "gui/anim/AnimationDefs.h"
 
-#include "gui/app/AppFolders.h"
-#include "gui/image/ImageMaps.h"
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KWorkerPool.h"
+#include "gui/anim/AnimationDefsDraft.h"
+#include "gui/app/AppFolders.h"
 #include "gui/app/BootProgress.h"
 #include "gui/data/PlainXml.h"
-#include "gui/data/XmlAttributes.h"
+#include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/data/XmlValues.h"
+#include "gui/image/ImageMaps.h"
 
-#include <algorithm>
-#include <cmath>
+#include <exception>
 
 namespace {
 
@@ -17,51 +19,58 @@ AnimationDefs *g_instance = nullptr;
 
 constexpr const char *kFileName = "animationdefs.xml";
 
+// The one read ahead, for its path.
+std::string g_aheadPath;
+std::future<std::unique_ptr<AnimationDefsDraft>> g_ahead;
+
 void logProblem(const std::string &name, const std::string &text) {
   KEngine::log("%s: animation \"%s\" %s", kFileName, name.c_str(), text.c_str());
 }
 
-// The image map of that name; an unknown name is logged once per definition
-// and gives no map.
-ImageMap *findMap(const std::string &defName, const std::string &mapName, bool *logged) {
-  ImageMap *map = ImageMaps::getInstance()->getImageMap(mapName);
-  if (!map && !*logged) {
-    logProblem(defName, "names the unknown image map \"" + mapName + "\"; its frames draw nothing");
-    *logged = true;
+// The draft's map and cell names, each looked up when a direct read would
+// first look it up (the image maps are only made for a name asked for).
+class Lookups {
+public:
+  explicit Lookups(const AnimationDefsDraft &draft)
+      : draft_(draft), maps_(draft.mapNames.size()), cells_(draft.cellNameCount()) {}
+
+  // An unknown name is logged once per definition and gives no map.
+  ImageMap *findMap(const std::string &defName, uint32_t i, bool *logged) {
+    Found<ImageMap> &found = maps_[i];
+    if (!found.looked)
+      found = {ImageMaps::getInstance()->getImageMap(draft_.mapNames[i]), true};
+    if (!found.item && !*logged) {
+      logProblem(defName, "names the unknown image map \"" + draft_.mapNames[i] + "\"; its frames draw nothing");
+      *logged = true;
+    }
+    return found.item;
   }
-  return map;
-}
+  CellRef *findCell(uint32_t i) {
+    Found<CellRef> &found = cells_[i];
+    if (!found.looked)
+      found = {ImageMaps::getInstance()->getCell(draft_.cellName(i)), true};
+    return found.item;
+  }
 
-// The attributes of a definition and of a frame, each looked up once.
-enum DefinitionAttribute { kName, kImageMap, kLooping, kPriority, kCenterX, kCenterY, kX1, kX2, kY1, kY2, kTime };
-constexpr std::array<std::string_view, 11> kDefinitionAttributes = {
-    "name", "imagemap", "looping", "priority", "centerx", "centery", "extentx1", "extentx2", "extenty1", "extenty2", "time"};
-enum FrameAttribute {
-  kFrameCell,
-  kFrameTime,
-  kFlipX,
-  kFlipY,
-  kOffsetX,
-  kOffsetY,
-  kAngle,
-  kScale,
-  kOpacity,
-  kInterpolate,
-  kSmoothIn,
-  kSmoothOut,
-  kFramePriority,
-  kCellName,
-  kFrameImageMap
+private:
+  template <typename T> struct Found {
+    T *item = nullptr;
+    bool looked = false;
+  };
+  const AnimationDefsDraft &draft_;
+  std::vector<Found<ImageMap>> maps_;
+  std::vector<Found<CellRef>> cells_;
 };
-constexpr std::array<std::string_view, 15> kFrameAttributes = {
-    "cell",     "time",        "flipx",    "flipy",     "offsetx",  "offsety",  "angle",   "scale",
-    "opacity", "interpolate", "smoothin", "smoothout", "priority", "cellname", "imagemap"};
 
-template <typename Element> int countChildren(Element &element, const char *name) {
-  int count = 0;
-  for (Element child = element.nextChildNamed(name); child.isValid(); child = element.nextChildNamed(name))
-    ++count;
-  return count;
+// The numbers of that definition and frame that did not read, logged as
+// the element's own getters log them.
+void logBadNumbers(const AnimationDefsDraft &draft, uint32_t definition, int frame, size_t *next) {
+  for (; *next < draft.badNumbers.size(); ++*next) {
+    const AnimationDefsDraft::BadNumber &bad = draft.badNumbers[*next];
+    if (bad.definition != definition || bad.frame != frame)
+      return;
+    XmlValues::logUnusableNumber(frame < 0 ? "animationdef" : "frame", bad.attribute, bad.text.c_str());
+  }
 }
 
 } // namespace
@@ -84,13 +93,64 @@ void AnimationDefs::destroy() {
   g_instance = nullptr;
 }
 
+void AnimationDefs::readAhead(const std::string &path) {
+  // The parse is queued first, so the job below never waits for one
+  // queued behind it.
+  PlainXmlPrefetch::start(path);
+  holdReadAhead(path, KWorkerPool::submit([path] {
+    auto draft = std::make_unique<AnimationDefsDraft>();
+    std::unique_ptr<PlainXmlFile> file = PlainXmlPrefetch::take(path);
+    if (!file)
+      file = PlainXmlFile::read(path);
+    if (file->tree.isRead())
+      draft->read(file->tree.getRootElement());
+    else if (file->readable)
+      draft->unread = std::move(file);
+    return draft;
+  }));
+}
+
+void AnimationDefs::holdReadAhead(const std::string &path, std::future<std::unique_ptr<AnimationDefsDraft>> job) {
+  g_aheadPath = path;
+  g_ahead = std::move(job);
+}
+
+void AnimationDefs::dropReadAhead() {
+  g_ahead = {};
+  g_aheadPath.clear();
+}
+
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
-  readXmlFile(assetsFolder + kFileName, [this](auto root) { read(root); });
+  const std::string path = assetsFolder + kFileName;
+  std::unique_ptr<AnimationDefsDraft> draft;
+  if (g_ahead.valid() && g_aheadPath == path) {
+    std::future<std::unique_ptr<AnimationDefsDraft>> job = std::move(g_ahead);
+    dropReadAhead();
+    try {
+      draft = job.get();
+    } catch (const std::exception &) {
+      // Out of memory on the worker: the file is read here instead.
+    }
+  }
+  if (draft && draft->unread) {
+    // The full parser logs what it finds wrong, so it runs here.
+    std::unique_ptr<PlainXmlFile> file = std::move(draft->unread);
+    draft = std::make_unique<AnimationDefsDraft>();
+    XmlDocument doc;
+    if (doc.loadFileText(std::move(file->text), path))
+      draft->read(doc.getRootElement());
+  } else if (!draft) {
+    draft = std::make_unique<AnimationDefsDraft>();
+    readXmlFile(path, [&draft](auto root) { draft->read(root); });
+  }
+  adopt(*draft);
 }
 
 AnimationDefs::AnimationDefs(const XmlDocument &doc) {
+  AnimationDefsDraft draft;
   if (doc.isLoaded())
-    read(doc.getRootElement());
+    draft.read(doc.getRootElement());
+  adopt(draft);
 }
 
 AnimationDef *AnimationDefs::getAnimationDef(const std::string &name) { return getInstance()->find(name); }
@@ -107,119 +167,82 @@ std::string AnimationDefs::getName(const AnimationDef *definition) const {
   return std::string();
 }
 
-template <typename Element> void AnimationDefs::read(Element root) {
-  if (!root.isValid())
-    return;
-  defs_.reserve(defs_.size() + static_cast<size_t>(countChildren(root, "animationdef")));
-  int count = 0;
-  for (Element element = root.nextChildNamed("animationdef"); element.isValid();
-       element = root.nextChildNamed("animationdef")) {
-    readDefinition(element);
-    if (++count % 200 == 0)
+void AnimationDefs::adopt(AnimationDefsDraft &draft) {
+  Lookups lookups(draft);
+  size_t badNumber = 0;
+  for (uint32_t d = 0; d < draft.definitions.size(); ++d) {
+    const AnimationDefsDraft::Definition &entry = draft.definitions[d];
+    if (entry.def) {
+      const std::string &name = *entry.name;
+      AnimationDef &def = *entry.def;
+      bool mapLogged = false;
+      ImageMap *defaultMap = nullptr;
+      if (entry.mapName != AnimationDefsDraft::kNone)
+        defaultMap = lookups.findMap(name, entry.mapName, &mapLogged);
+      logBadNumbers(draft, d, -1, &badNumber);
+      if (entry.badTotalTime)
+        logProblem(name, "has a total time that is not above 0; it takes 1 s");
+
+      int unknownCells = 0, badIndices = 0, badTimes = 0;
+      bool cutOff = false;
+      // Frames naming unknown cells are left out, and only the first
+      // kMaxFrames kept count.
+      int kept = 0;
+      for (uint32_t i = 0; i < entry.frameCount; ++i) {
+        if (kept >= kMaxFrames) {
+          cutOff = true;
+          break;
+        }
+        logBadNumbers(draft, d, static_cast<int>(i), &badNumber);
+        const AnimationDefsDraft::Frame &frame = draft.frames[entry.firstFrame + i];
+        AnimationFrame &values = def.frames_[i];
+        if (frame.negativeTime)
+          ++badTimes;
+        if (frame.cellName != AnimationDefsDraft::kNone) {
+          CellRef *cellRef = lookups.findCell(frame.cellName);
+          if (!cellRef) {
+            ++unknownCells;
+            continue;
+          }
+          values.cellRef = cellRef;
+          values.map = cellRef->getMap();
+          values.cell = cellRef->getIndex();
+        } else {
+          ImageMap *map = defaultMap;
+          if (frame.mapName != AnimationDefsDraft::kNone)
+            if (ImageMap *own = lookups.findMap(name, frame.mapName, &mapLogged))
+              map = own;
+          if (map && (values.cell < 0 || values.cell >= map->getCellCount()))
+            ++badIndices;
+          values.map = map;
+        }
+        if (static_cast<uint32_t>(kept) != i)
+          def.frames_[static_cast<size_t>(kept)] = values;
+        ++kept;
+      }
+      // Frames past the limit were never read.
+      while (badNumber < draft.badNumbers.size() && draft.badNumbers[badNumber].definition == d)
+        ++badNumber;
+      const bool everyFrame = static_cast<uint32_t>(kept) == entry.frameCount;
+      if (!everyFrame)
+        def.frames_.erase(def.frames_.begin() + kept, def.frames_.end());
+
+      if (unknownCells > 0)
+        logProblem(name, "left out " + std::to_string(unknownCells) + " frame(s) naming unknown cells");
+      if (badIndices > 0)
+        logProblem(name, "has " + std::to_string(badIndices) +
+                             " frame(s) whose cell its image map lacks; they draw nothing");
+      if (badTimes > 0)
+        logProblem(name, "has " + std::to_string(badTimes) + " frame(s) with a negative time; each takes 1");
+      if (cutOff)
+        logProblem(name, "has more than " + std::to_string(kMaxFrames) + " frames; the rest are left out");
+      if (kept == 0)
+        logProblem(name, "has no frames and draws nothing");
+      else if (!(everyFrame ? entry.usableTimes : def.normaliseFrameTimes()))
+        logProblem(name, "has frame times that add up to no usable total; every frame takes an equal share");
+    }
+    if ((d + 1) % 200 == 0)
       BootProgress::step();
   }
-}
-
-template <typename Element> void AnimationDefs::readDefinition(Element &element) {
-  const XmlAttributes<Element, kDefinitionAttributes.size()> attributes(element, kDefinitionAttributes);
-  std::string name;
-  if (attributes.getStringAttribute(kName, &name))
-    return;
-  auto def = std::make_unique<AnimationDef>();
-
-  bool mapLogged = false;
-  ImageMap *defaultMap = nullptr;
-  std::string mapName;
-  if (!attributes.getStringAttribute(kImageMap, &mapName))
-    defaultMap = findMap(name, mapName, &mapLogged);
-
-  bool looping = false;
-  int priority = 0;
-  double centerX = 0.5, centerY = 0.5;
-  int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-  double time = 1.0;
-  attributes.getBoolAttribute(kLooping, &looping);
-  attributes.getIntAttribute(kPriority, &priority);
-  attributes.getDoubleAttribute(kCenterX, &centerX);
-  attributes.getDoubleAttribute(kCenterY, &centerY);
-  attributes.getIntAttribute(kX1, &x1);
-  attributes.getIntAttribute(kX2, &x2);
-  attributes.getIntAttribute(kY1, &y1);
-  attributes.getIntAttribute(kY2, &y2);
-  if (!attributes.getDoubleAttribute(kTime, &time) && !(time > 0.0)) {
-    // A cycle that takes no time would have frames that never show.
-    logProblem(name, "has a total time that is not above 0; it takes 1 s");
-    time = 1.0;
-  }
-  def->setLooping(looping);
-  def->setPriority(priority);
-  def->setCenterX(centerX);
-  def->setCenterY(centerY);
-  def->setExtents(x1, x2, y1, y2);
-  def->setTime(time);
-  def->reserveFrames(std::min(countChildren(element, "frame"), kMaxFrames));
-
-  int unknownCells = 0, badIndices = 0, badTimes = 0;
-  bool cutOff = false;
-  std::string frameMapName;
-  for (Element frame = element.nextChildNamed("frame"); frame.isValid(); frame = element.nextChildNamed("frame")) {
-    if (def->getFrameCount() >= kMaxFrames) {
-      cutOff = true;
-      break;
-    }
-    const XmlAttributes<Element, kFrameAttributes.size()> values(frame, kFrameAttributes);
-    int cell = 0, framePriority = -1;
-    double weight = 1.0, offsetX = 0.0, offsetY = 0.0;
-    bool flipX = false, flipY = false, interpolate = false, smoothIn = false, smoothOut = false;
-    float angle = 0.0f, scale = 1.0f, opacity = 1.0f;
-    values.getIntAttribute(kFrameCell, &cell);
-    values.getDoubleAttribute(kFrameTime, &weight);
-    values.getBoolAttribute(kFlipX, &flipX);
-    values.getBoolAttribute(kFlipY, &flipY);
-    values.getDoubleAttribute(kOffsetX, &offsetX);
-    values.getDoubleAttribute(kOffsetY, &offsetY);
-    values.getFloatAttribute(kAngle, &angle);
-    values.getFloatAttribute(kScale, &scale);
-    values.getFloatAttribute(kOpacity, &opacity);
-    values.getBoolAttribute(kInterpolate, &interpolate);
-    values.getBoolAttribute(kSmoothIn, &smoothIn);
-    values.getBoolAttribute(kSmoothOut, &smoothOut);
-    values.getIntAttribute(kFramePriority, &framePriority);
-    if (weight < 0.0) {
-      // A negative share would run the clock backwards within the cycle.
-      ++badTimes;
-      weight = 1.0;
-    }
-
-    if (const char *cellName = values.text(kCellName)) {
-      if (!def->addFrameByCellName(cellName, weight, flipX, flipY, offsetX, offsetY, angle, scale, opacity, interpolate,
-                                   smoothIn, smoothOut, framePriority))
-        ++unknownCells;
-      continue;
-    }
-    ImageMap *map = defaultMap;
-    if (!values.getStringAttribute(kFrameImageMap, &frameMapName))
-      if (ImageMap *own = findMap(name, frameMapName, &mapLogged))
-        map = own;
-    if (map && (cell < 0 || cell >= map->getCellCount()))
-      ++badIndices;
-    def->addFrame(map, cell, weight, flipX, flipY, offsetX, offsetY, angle, scale, opacity, interpolate, smoothIn,
-                  smoothOut, framePriority);
-  }
-
-  if (unknownCells > 0)
-    logProblem(name, "left out " + std::to_string(unknownCells) + " frame(s) naming unknown cells");
-  if (badIndices > 0)
-    logProblem(name,
-               "has " + std::to_string(badIndices) + " frame(s) whose cell its image map lacks; they draw nothing");
-  if (badTimes > 0)
-    logProblem(name, "has " + std::to_string(badTimes) + " frame(s) with a negative time; each takes 1");
-  if (cutOff)
-    logProblem(name, "has more than " + std::to_string(kMaxFrames) + " frames; the rest are left out");
-  if (def->getFrameCount() == 0)
-    logProblem(name, "has no frames and draws nothing");
-  else if (!def->normaliseFrameTimes())
-    logProblem(name, "has frame times that add up to no usable total; every frame takes an equal share");
-
-  defs_.insert_or_assign(std::move(name), std::move(def));
+  defs_ = std::move(draft.defs);
 }

@@ -3,12 +3,18 @@
 // "animationdefs.xml" in the assets folder. Frames name image-map cells, so
 // the image maps are read first. Definitions live until shut-down; playing
 // animations only point at them.
+//
+// Start-up reads the file ahead: a worker thread parses it and builds the
+// definitions, and the registry then only looks up the names of maps and
+// cells and writes the log lines.
 #include "gui/anim/AnimationDef.h"
 
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+class AnimationDefsDraft;
 class XmlDocument;
 
 class AnimationDefs {
@@ -23,8 +29,17 @@ public:
   // The file getInstance reads.
   static std::string defaultFilePath();
 
-  // Reads assetsFolder + "animationdefs.xml"; a file that does not load
-  // leaves the registry empty.
+  // Starts reading path on the worker pool for the registry read from its
+  // folder later (on the caller at once without workers).
+  static void readAhead(const std::string &path);
+  // What readAhead does with its job (tests hand in their own). One read
+  // ahead is held at a time.
+  static void holdReadAhead(const std::string &path, std::future<std::unique_ptr<AnimationDefsDraft>> job);
+  // Forgets a read ahead nobody took (a running job finishes unseen).
+  static void dropReadAhead();
+
+  // Reads assetsFolder + "animationdefs.xml", or takes its read ahead; a
+  // file that does not load leaves the registry empty.
   explicit AnimationDefs(const std::string &assetsFolder);
   // The same from a parsed document.
   explicit AnimationDefs(const XmlDocument &doc);
@@ -42,9 +57,9 @@ public:
   static constexpr int kMaxFrames = 10000;
 
 private:
-  // Over either reader's elements (XmlElement, PlainXmlElement).
-  template <typename Element> void read(Element root);
-  template <typename Element> void readDefinition(Element &element);
+  // Looks up the draft's names and logs what a direct read logs, in its
+  // order; takes the draft's definitions.
+  void adopt(AnimationDefsDraft &draft);
 
   std::unordered_map<std::string, std::unique_ptr<AnimationDef>> defs_;
 };

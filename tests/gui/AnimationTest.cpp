@@ -2,6 +2,9 @@
 // looping, the finished call, seeking and the animationdefs.xml reader.
 #include "gui/anim/Animation.h"
 #include "gui/anim/AnimationDefs.h"
+#include "gui/anim/AnimationDefsDraft.h"
+#include "engine/src/generic/KWorkerPool.h"
+#include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/Colour.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "gui/time/FrameTimer.h"
@@ -17,7 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <functional>
+#include <future>
+#include <new>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -695,6 +702,199 @@ TEST_F(AnimationDefsXml, TheRegistryReadsTheAssetsFolderOnce) {
   EXPECT_EQ(AnimationDefs(dir.path() + "/missing/").size(), 0u);
   ASSERT_TRUE(testsupport::writeFile(dir.file("animationdefs.xml"), "<animationdefs><animationdef name="));
   EXPECT_EQ(AnimationDefs(dir.path() + "/").size(), 0u);
+}
+
+// Every line a definition logs, in order: numbers that do not read where
+// their attribute is read, an unknown map where it is first looked up, the
+// counts once the frames are done.
+TEST_F(AnimationDefsXml, LogLinesComeInReadingOrder) {
+  parse(R"(
+    <animationdef name="m" priority="x" time="0">
+      <frame cell="y" angle="bad" imagemap="gone"/>
+      <frame offsetx="q" imagemap="gone2"/>
+      <frame cellname="nosuch" time="-1" scale="z"/>
+      <frame cellname="walk_1"/>
+    </animationdef>
+    <animationdef name="n" imagemap="alsogone" centerx="c"><frame cell="7"/></animationdef>
+    <animationdef name="o" imagemap="walk"><frame cell="4"/><frame cell="-1" opacity="w"/></animationdef>)");
+  const auto number = [](const char *element, const char *attribute, const char *text) {
+    return std::string("XML element <") + element + ">: attribute \"" + attribute + "\" is not a usable number: \"" +
+           text + "\"\n";
+  };
+  const std::string m = "animationdefs.xml: animation \"m\" ";
+  EXPECT_EQ(log(), number("animationdef", "priority", "x") + m +
+                       "has a total time that is not above 0; it takes 1 s\n" + number("frame", "cell", "y") +
+                       number("frame", "angle", "bad") + m +
+                       "names the unknown image map \"gone\"; its frames draw nothing\n" +
+                       number("frame", "offsetx", "q") + number("frame", "scale", "z") + m +
+                       "left out 1 frame(s) naming unknown cells\n" + m +
+                       "has 1 frame(s) with a negative time; each takes 1\n"
+                       "animationdefs.xml: animation \"n\" names the unknown image map \"alsogone\"; its frames "
+                       "draw nothing\n" +
+                       number("animationdef", "centerx", "c") + number("frame", "opacity", "w") +
+                       "animationdefs.xml: animation \"o\" has 2 frame(s) whose cell its image map lacks; they "
+                       "draw nothing\n");
+}
+
+// What reading a folder's animationdefs.xml gave: the definitions the
+// cases below use, as text, what was logged and the boot steps taken.
+struct FolderReading {
+  size_t size = 0;
+  std::string defs, log;
+  int bootSteps = 0;
+};
+
+enum class ReadPath { kDirect, kAhead, kFailedAhead };
+
+// The file is read on the main thread, read ahead on the worker pool, or
+// read ahead by a job that failed; each reads what the direct read reads and
+// logs the same lines in the same order.
+class AnimationDefsAhead : public AnimationDefsXml {
+protected:
+  void TearDown() override {
+    AnimationDefs::dropReadAhead();
+    PlainXmlPrefetch::dropUnclaimed();
+    KWorkerPool::setWorkerCount(-1);
+    AnimationDefsXml::TearDown();
+  }
+  FolderReading readFolder(ReadPath path, int workers) {
+    KWorkerPool::setWorkerCount(workers);
+    const std::string file = dir.file("animationdefs.xml");
+    if (path == ReadPath::kAhead) {
+      AnimationDefs::readAhead(file);
+    } else if (path == ReadPath::kFailedAhead) {
+      std::promise<std::unique_ptr<AnimationDefsDraft>> failed;
+      failed.set_exception(std::make_exception_ptr(std::bad_alloc()));
+      AnimationDefs::holdReadAhead(file, failed.get_future());
+    }
+    logged.lines.clear();
+    const int before = Manager::getBootStepCount();
+    FolderReading reading;
+    {
+      AnimationDefs defs(dir.path() + "/");
+      reading.bootSteps = Manager::getBootStepCount() - before;
+      reading.size = defs.size();
+      for (const char *name : {"a", "b", "c", "a&b", ""})
+        reading.defs += describe(defs, name);
+    }
+    reading.log = log();
+    return reading;
+  }
+};
+
+TEST_F(AnimationDefsAhead, ReadsAndLogsAsTheDirectReadWhateverTheFile) {
+  auto repeat = [](int count, const std::string &text) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+      out += text;
+    return out;
+  };
+  std::string manyDefinitions;
+  for (int i = 0; i < 450; ++i)
+    manyDefinitions += i % 3 ? "<animationdef name=\"d" + std::to_string(i) + "\" priority=\"p\"/>" : "<animationdef/>";
+  const struct {
+    const char *what;
+    std::string text; // none: no file
+    size_t size;
+  } cases[] = {
+      {"cells shared between definitions",
+       "<animationdefs><animationdef name=\"a\" time=\"0.8\" looping=\"true\" centerx=\"0.25\" priority=\"3\""
+       " extentx1=\"-3\" extenty2=\"6\">"
+       "<frame cellname=\"walk_0\" time=\"2\" flipx=\"true\" interpolate=\"true\" smoothin=\"true\"/>"
+       "<frame cellname=\"walk_1\" offsetx=\"1.5\" offsety=\"-2\" angle=\"10\" scale=\"2\" opacity=\"0.5\"/>"
+       "<frame cellname=\"walk_0\" priority=\"7\" smoothout=\"true\"/></animationdef>"
+       "<animationdef name=\"b\" imagemap=\"walk\"><frame cell=\"2\"/><frame cellname=\"walk_1\"/>"
+       "<frame cell=\"0\" imagemap=\"other\" flipy=\"true\"/><note cell=\"1\"/></animationdef></animationdefs>",
+       2},
+      {"numbers that do not read among unknown maps and cells",
+       "<animationdefs><animationdef name=\"a\" priority=\"x\" time=\"0\">"
+       "<frame cell=\"y\" angle=\"bad\" imagemap=\"gone\"/><frame offsetx=\"q\" imagemap=\"gone2\"/>"
+       "<frame cellname=\"nosuch\" time=\"-1\" scale=\"z\" cell=\"w\"/><frame cellname=\"walk_1\"/></animationdef>"
+       "<animationdef name=\"b\" imagemap=\"alsogone\" centerx=\"c\"><frame cell=\"7\"/></animationdef>"
+       "<animationdef name=\"c\" imagemap=\"walk\"><frame cell=\"4\"/><frame cell=\"-1\" opacity=\"w\"/>"
+       "<frame cellname=\"other_0\" imagemap=\"nomap\"/></animationdef></animationdefs>",
+       3},
+      {"names repeated, missing and empty",
+       "<animationdefs><animationdef name=\"a\" time=\"3\" priority=\"bad\"><frame cellname=\"nosuch\"/>"
+       "</animationdef><animationdef angle=\"x\"><frame cell=\"q\"/></animationdef>"
+       "<animationdef name=\"\"><frame cellname=\"walk_2\"/></animationdef>"
+       "<animationdef name=\"a\" time=\"5\" imagemap=\"walk\"><frame cell=\"1\"/><frame cell=\"9\"/>"
+       "</animationdef><animationdef name=\"b\"/></animationdefs>",
+       3},
+      {"times that leave no usable share once unknown cells are left out",
+       "<animationdefs><animationdef name=\"a\"><frame cellname=\"nosuch\" time=\"5\"/>"
+       "<frame cellname=\"walk_1\" time=\"0\"/><frame cellname=\"walk_2\" time=\"0\"/></animationdef>"
+       "<animationdef name=\"b\"><frame cellname=\"gone\" time=\"3\"/><frame cellname=\"walk_1\"/>"
+       "<frame time=\"1e308\"/><frame time=\"1e308\"/></animationdef>"
+       "<animationdef name=\"c\"><frame cellname=\"gone\" time=\"3\"/><frame cellname=\"walk_1\"/>"
+       "<frame cellname=\"walk_3\" time=\"3\"/></animationdef></animationdefs>",
+       3},
+      {"a frame list cut off after unknown cells",
+       "<animationdefs><animationdef name=\"a\" imagemap=\"walk\">" +
+           repeat(3, "<frame cellname=\"nosuch\" angle=\"x\" time=\"-1\"/>") +
+           repeat(AnimationDefs::kMaxFrames - 1, "<frame cellname=\"walk_1\"/>") +
+           "<frame cell=\"8\" scale=\"s\"/><frame cellname=\"gone\" scale=\"y\"/>"
+           "<frame time=\"-1\" opacity=\"z\" imagemap=\"nomap\"/></animationdef>"
+           "<animationdef name=\"b\" priority=\"p\"><frame cell=\"1\" imagemap=\"nomap\"/></animationdef>"
+           "</animationdefs>",
+       2},
+      {"a boot step per two hundred definitions", "<animationdefs>" + manyDefinitions + "</animationdefs>", 300},
+      {"entities and a comment for the full parser",
+       "<animationdefs><!-- note --><animationdef name=\"a&amp;b\" time=\"-1\">"
+       "<frame cellname=\"walk_&lt;\"/><frame cell=\"1\" imagemap=\"walk\" angle=\"&#65;\"/></animationdef>"
+       "</animationdefs>",
+       1},
+      {"entities for the quick reader",
+       "<animationdefs><animationdef name=\"a&amp;b\"><frame cellname=\"walk_&lt;\" offsetx=\"&quot;\"/>"
+       "</animationdef></animationdefs>",
+       1},
+      {"another root element", "<other><animationdef name=\"c\"><frame cellname=\"walk_3\"/></animationdef></other>",
+       1},
+      {"no definitions", "<animationdefs/>", 0},
+      {"not well-formed", "<animationdefs><animationdef name=\"a\"><frame cellname=", 0},
+      {"empty", "", 0},
+      {"missing", "", 0},
+  };
+  for (const auto &c : cases) {
+    std::remove(dir.file("animationdefs.xml").c_str());
+    if (std::string(c.what) != "missing") {
+      ASSERT_TRUE(testsupport::writeFile(dir.file("animationdefs.xml"), c.text));
+    }
+    const FolderReading direct = readFolder(ReadPath::kDirect, 0);
+    EXPECT_EQ(direct.size, c.size) << c.what;
+    const std::pair<ReadPath, int> others[] = {{ReadPath::kAhead, 0},
+                                               {ReadPath::kAhead, 1},
+                                               {ReadPath::kAhead, 3},
+                                               {ReadPath::kFailedAhead, 3}};
+    for (const auto &other : others) {
+      const FolderReading reading = readFolder(other.first, other.second);
+      const std::string what = std::string(c.what) + ", path " + std::to_string(static_cast<int>(other.first)) +
+                               ", " + std::to_string(other.second) + " worker(s)";
+      EXPECT_EQ(reading.size, direct.size) << what;
+      EXPECT_EQ(reading.defs, direct.defs) << what;
+      EXPECT_EQ(reading.log, direct.log) << what;
+      EXPECT_EQ(reading.bootSteps, direct.bootSteps) << what;
+    }
+  }
+}
+
+// The read ahead of one file is not taken by a registry reading another,
+// and one that was taken is not taken again.
+TEST_F(AnimationDefsAhead, AReadAheadServesOnlyItsOwnPathOnce) {
+  testsupport::TempDir other;
+  ASSERT_TRUE(testsupport::writeFile(other.file("animationdefs.xml"),
+                                     "<animationdefs><animationdef name=\"b\"/></animationdefs>"));
+  ASSERT_TRUE(testsupport::writeFile(dir.file("animationdefs.xml"),
+                                     "<animationdefs><animationdef name=\"a\"/></animationdefs>"));
+  // Without workers the read ahead is done before the file changes below.
+  KWorkerPool::setWorkerCount(0);
+  AnimationDefs::readAhead(other.file("animationdefs.xml"));
+  EXPECT_NE(AnimationDefs(dir.path() + "/").find("a"), nullptr);
+  // The file changes after its read ahead: the registry has what was read.
+  ASSERT_TRUE(testsupport::writeFile(other.file("animationdefs.xml"), "<animationdefs/>"));
+  AnimationDefs first(other.path() + "/");
+  EXPECT_NE(first.find("b"), nullptr);
+  EXPECT_EQ(AnimationDefs(other.path() + "/").size(), 0u);
 }
 
 } // namespace
