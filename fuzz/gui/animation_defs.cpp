@@ -1,14 +1,17 @@
 // Fuzz target: any bytes as an animationdefs.xml, read against a few image
 // maps with named cells; every definition is then played, sought and drawn
-// (into no window) so that what the reader accepted is exercised too.
+// (into no window) so that what the reader accepted is exercised too. The
+// quick reader's tree is read as a read ahead reads it, too.
 #include "gui/anim/Animation.h"
 #include "gui/anim/AnimationDefs.h"
+#include "gui/anim/AnimationDefsDraft.h"
 #include "gui/time/FrameTimer.h"
 #include "fuzz/gui/GuiFuzzSupport.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/widgets/Listener.h"
 #include "gui/sprite/Sprite.h"
 #include "gui/view/ViewTransform.h"
+#include "gui/data/PlainXml.h"
 #include "gui/data/XmlDocument.h"
 
 #include <cmath>
@@ -55,12 +58,39 @@ public:
   const AnimationDef *definition = nullptr;
 };
 
+// What a read ahead builds on its worker from the quick reader's tree: each
+// definition's frames are all there, and every name it keeps is in range.
+void checkDraft(const std::string &text) {
+  PlainXmlTree tree;
+  if (!tree.read(text))
+    return;
+  AnimationDefsDraft draft;
+  draft.read(tree.getRootElement());
+  size_t frames = 0;
+  for (const AnimationDefsDraft::Definition &definition : draft.definitions) {
+    if (!definition.def)
+      continue;
+    if (!definition.name || definition.firstFrame != frames ||
+        static_cast<uint32_t>(definition.def->getFrameCount()) != definition.frameCount)
+      __builtin_trap();
+    frames += definition.frameCount;
+  }
+  if (frames != draft.frames.size())
+    __builtin_trap();
+  for (const AnimationDefsDraft::Frame &frame : draft.frames)
+    if ((frame.cellName != AnimationDefsDraft::kNone && frame.cellName >= draft.cellNameCount()) ||
+        (frame.mapName != AnimationDefsDraft::kNone && frame.mapName >= draft.mapNames.size()))
+      __builtin_trap();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   (void)ready;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  checkDraft(text);
   XmlDocument doc;
-  doc.parse(std::string(reinterpret_cast<const char *>(data), size));
+  doc.parse(text);
   AnimationDefs defs(doc);
   ViewTransform view;
   for (const char *name : {"a", "b", "walk", ""}) {

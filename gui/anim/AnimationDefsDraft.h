@@ -29,7 +29,7 @@ public:
   static constexpr uint32_t kNone = UINT32_MAX;
 
   struct Frame {
-    uint32_t cellName = kNone; // into cellNames
+    uint32_t cellName = kNone; // see cellName()
     uint32_t mapName = kNone;  // the frame's own map, into mapNames
     bool negativeTime = false; // its time was below 0 (it takes 1)
   };
@@ -41,7 +41,7 @@ public:
     bool badTotalTime = false;
     // normaliseFrameTimes' answer over all of its frames.
     bool usableTimes = true;
-    // Its frame elements, in order: def holds their values, frames the rest.
+    // Its frame elements in order: def holds their values, frames their names.
     uint32_t firstFrame = 0, frameCount = 0;
   };
   // An attribute whose text is not a number: logged before the lookups of
