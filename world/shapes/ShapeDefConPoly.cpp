@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -53,12 +55,32 @@ void sortShort(Point *points, size_t n) {
   std::copy(sorted, sorted + n, points);
 }
 
+// The direction of an edge, as angleOf gives it. A new point keeps all but
+// one edge of the polygon, so the directions are remembered, by the exact
+// bits of the edge: a remembered one is what atan2 gave for those bits.
+double edgeAngle(double dx, double dy) {
+  struct Slot {
+    uint64_t x, y;
+    double angle;
+    bool used;
+  };
+  thread_local Slot slots[64];
+  uint64_t bx, by;
+  std::memcpy(&bx, &dx, sizeof bx);
+  std::memcpy(&by, &dy, sizeof by);
+  // Turned halves of y, so that an edge and its reverse fall apart.
+  Slot &slot = slots[((bx ^ ((by << 32) | (by >> 32))) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (!slot.used || slot.x != bx || slot.y != by)
+    slot = {bx, by, angleOf(Point(dx, dy)), true};
+  return slot.angle;
+}
+
 // Every corner turns the same way (a NaN turn counts as both ways).
 bool cornersTurnAlike(const Point *points, size_t n) {
   bool allPositive = true, allNonPositive = true;
   for (size_t i = 0; i < n; ++i) {
     const Point &b = points[(i + n - 1) % n], &c = points[i], &d = points[(i + 1) % n];
-    double t = angleOf(Point(d.x - c.x, d.y - c.y)) - angleOf(Point(b.x - c.x, b.y - c.y));
+    double t = edgeAngle(d.x - c.x, d.y - c.y) - edgeAngle(b.x - c.x, b.y - c.y);
     if (t <= -180)
       t += 360;
     else if (t > 180)
