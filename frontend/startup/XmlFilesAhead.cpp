@@ -1,6 +1,7 @@
 #include "frontend/startup/XmlFilesAhead.h"
 
 #include "entities/intersections/EntityIntersections.h"
+#include "entities/intersections/IntersectionsAhead.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/StringTable.h"
@@ -14,11 +15,13 @@ void XmlFilesAhead::start() {
   PlainXmlPrefetch::start(StringTable::defaultFilePath());
   // Its definitions are built on a worker too, once the file is parsed.
   AnimationDefs::readAhead(AnimationDefs::defaultFilePath());
-  PlainXmlPrefetch::start(EntityIntersections::defaultFilePath());
+  // Its entries and shapes are read on the worker as well.
+  IntersectionsAhead::start(EntityIntersections::defaultFilePath());
   PlainXmlPrefetch::start(SoundEffectSystem::defaultFilePath());
 }
 
 void XmlFilesAhead::dropUnclaimed() {
   AnimationDefs::dropReadAhead();
   PlainXmlPrefetch::dropUnclaimed();
+  IntersectionsAhead::dropUnclaimed();
 }
