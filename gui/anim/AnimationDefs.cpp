@@ -1,6 +1,7 @@
 #include "gui/anim/AnimationDefs.h"
 
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KLogRecording.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/anim/AnimationDefsDraft.h"
 #include "gui/app/AppFolders.h"
@@ -8,7 +9,6 @@
 #include "gui/data/PlainXml.h"
 #include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/XmlDocument.h"
-#include "gui/data/XmlValues.h"
 #include "gui/image/ImageMaps.h"
 
 #include <exception>
@@ -62,15 +62,11 @@ private:
   std::vector<Found<CellRef>> cells_;
 };
 
-// The numbers of that definition and frame that did not read, logged as
-// the element's own getters log them.
-void logBadNumbers(const AnimationDefsDraft &draft, uint32_t definition, int frame, size_t *next) {
-  for (; *next < draft.badNumbers.size(); ++*next) {
-    const AnimationDefsDraft::BadNumber &bad = draft.badNumbers[*next];
-    if (bad.definition != definition || bad.frame != frame)
-      return;
-    XmlValues::logUnusableNumber(frame < 0 ? "animationdef" : "frame", bad.attribute, bad.text.c_str());
-  }
+// What reading that definition's or frame's attributes logged.
+void replayLines(const AnimationDefsDraft &draft, uint32_t definition, int frame, size_t *next) {
+  if (*next < draft.logged.size() && draft.logged[*next].definition == definition &&
+      draft.logged[*next].frame == frame)
+    KLogRecording::replay(draft.logged[(*next)++].lines);
 }
 
 } // namespace
@@ -169,7 +165,7 @@ std::string AnimationDefs::getName(const AnimationDef *definition) const {
 
 void AnimationDefs::adopt(AnimationDefsDraft &draft) {
   Lookups lookups(draft);
-  size_t badNumber = 0;
+  size_t logged = 0;
   for (uint32_t d = 0; d < draft.definitions.size(); ++d) {
     const AnimationDefsDraft::Definition &entry = draft.definitions[d];
     if (entry.def) {
@@ -179,7 +175,7 @@ void AnimationDefs::adopt(AnimationDefsDraft &draft) {
       ImageMap *defaultMap = nullptr;
       if (entry.mapName != AnimationDefsDraft::kNone)
         defaultMap = lookups.findMap(name, entry.mapName, &mapLogged);
-      logBadNumbers(draft, d, -1, &badNumber);
+      replayLines(draft, d, -1, &logged);
       if (entry.badTotalTime)
         logProblem(name, "has a total time that is not above 0; it takes 1 s");
 
@@ -193,7 +189,7 @@ void AnimationDefs::adopt(AnimationDefsDraft &draft) {
           cutOff = true;
           break;
         }
-        logBadNumbers(draft, d, static_cast<int>(i), &badNumber);
+        replayLines(draft, d, static_cast<int>(i), &logged);
         const AnimationDefsDraft::Frame &frame = draft.frames[entry.firstFrame + i];
         AnimationFrame &values = def.frames_[i];
         if (frame.negativeTime)
@@ -221,8 +217,8 @@ void AnimationDefs::adopt(AnimationDefsDraft &draft) {
         ++kept;
       }
       // Frames past the limit were never read.
-      while (badNumber < draft.badNumbers.size() && draft.badNumbers[badNumber].definition == d)
-        ++badNumber;
+      while (logged < draft.logged.size() && draft.logged[logged].definition == d)
+        ++logged;
       const bool everyFrame = static_cast<uint32_t>(kept) == entry.frameCount;
       if (!everyFrame)
         def.frames_.erase(def.frames_.begin() + kept, def.frames_.end());

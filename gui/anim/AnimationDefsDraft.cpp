@@ -1,5 +1,6 @@
 #include "gui/anim/AnimationDefsDraft.h"
 
+#include "engine/src/generic/KLogRecording.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/PlainXml.h"
 #include "gui/data/XmlAttributes.h"
@@ -41,43 +42,6 @@ template <typename Element> uint32_t countChildren(Element &element, const char 
   return count;
 }
 
-// An attribute's reader that keeps, instead of logging, each number that
-// does not read.
-template <typename Element, size_t N> class Values {
-public:
-  Values(const Element &element, const std::array<std::string_view, N> &names,
-         std::vector<AnimationDefsDraft::BadNumber> &bad, uint32_t definition, int frame)
-      : attributes_(element, names), names_(names), bad_(bad), definition_(definition), frame_(frame) {}
-
-  const char *text(size_t i) const { return attributes_.text(i); }
-  void getInt(size_t i, int *value) { number(i, value, XmlValues::toInt); }
-  void getDouble(size_t i, double *value) { number(i, value, XmlValues::toDouble); }
-  void getFloat(size_t i, float *value) { number(i, value, XmlValues::toFloat); }
-  void getBool(size_t i, bool *value) { attributes_.getBoolAttribute(i, value); }
-  // False when the attribute is absent or not a number.
-  bool readDouble(size_t i, double *value) { return number(i, value, XmlValues::toDouble); }
-
-private:
-  template <typename T, typename Convert> bool number(size_t i, T *value, Convert convert) {
-    const char *text = attributes_.text(i);
-    if (!text)
-      return false;
-    T v;
-    if (!convert(text, &v)) {
-      bad_.push_back({definition_, frame_, names_[i], text});
-      return false;
-    }
-    *value = v;
-    return true;
-  }
-
-  const XmlAttributes<Element, N> attributes_;
-  const std::array<std::string_view, N> &names_;
-  std::vector<AnimationDefsDraft::BadNumber> &bad_;
-  uint32_t definition_;
-  int frame_;
-};
-
 } // namespace
 
 AnimationDefsDraft::AnimationDefsDraft() = default;
@@ -103,7 +67,17 @@ uint32_t AnimationDefsDraft::internMap(std::string_view name) {
   return found.first->second;
 }
 
+void AnimationDefsDraft::keepLines(uint32_t definition, int frame) {
+  if (recorded_.empty())
+    return;
+  logged.push_back({definition, frame, std::move(recorded_)});
+  recorded_.clear();
+}
+
 template <typename Element> void AnimationDefsDraft::read(Element root) {
+  // Numbers that do not read are logged by the main thread, at the point
+  // of the definitions' replay where a direct read logs them.
+  KLogRecording recording(recorded_);
   if (root.isValid()) {
     const uint32_t count = countChildren(root, "animationdef");
     definitions.reserve(count);
@@ -122,7 +96,7 @@ template <typename Element> void AnimationDefsDraft::read(Element root) {
 template <typename Element> void AnimationDefsDraft::readDefinition(Element &element) {
   const uint32_t index = static_cast<uint32_t>(definitions.size());
   definitions.emplace_back();
-  Values<Element, kDefinitionAttributes.size()> attributes(element, kDefinitionAttributes, badNumbers, index, -1);
+  const XmlAttributes<Element, kDefinitionAttributes.size()> attributes(element, kDefinitionAttributes);
   const char *name = attributes.text(kName);
   if (!name)
     return;
@@ -138,15 +112,15 @@ template <typename Element> void AnimationDefsDraft::readDefinition(Element &ele
   double centerX = 0.5, centerY = 0.5;
   int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   double time = 1.0;
-  attributes.getBool(kLooping, &looping);
-  attributes.getInt(kPriority, &priority);
-  attributes.getDouble(kCenterX, &centerX);
-  attributes.getDouble(kCenterY, &centerY);
-  attributes.getInt(kX1, &x1);
-  attributes.getInt(kX2, &x2);
-  attributes.getInt(kY1, &y1);
-  attributes.getInt(kY2, &y2);
-  if (attributes.readDouble(kTime, &time) && !(time > 0.0)) {
+  attributes.getBoolAttribute(kLooping, &looping);
+  attributes.getIntAttribute(kPriority, &priority);
+  attributes.getDoubleAttribute(kCenterX, &centerX);
+  attributes.getDoubleAttribute(kCenterY, &centerY);
+  attributes.getIntAttribute(kX1, &x1);
+  attributes.getIntAttribute(kX2, &x2);
+  attributes.getIntAttribute(kY1, &y1);
+  attributes.getIntAttribute(kY2, &y2);
+  if (!attributes.getDoubleAttribute(kTime, &time) && !(time > 0.0)) {
     // A cycle that takes no time would have frames that never show.
     draft.badTotalTime = true;
     time = 1.0;
@@ -157,6 +131,7 @@ template <typename Element> void AnimationDefsDraft::readDefinition(Element &ele
   def->setCenterY(centerY);
   def->setExtents(x1, x2, y1, y2);
   def->setTime(time);
+  keepLines(index, -1);
   def->reserveFrames(static_cast<int>(countChildren(element, "frame")));
 
   draft.firstFrame = static_cast<uint32_t>(frames.size());
@@ -164,26 +139,26 @@ template <typename Element> void AnimationDefsDraft::readDefinition(Element &ele
   // cells the image maps know.
   for (Element frameElement = element.nextChildNamed("frame"); frameElement.isValid();
        frameElement = element.nextChildNamed("frame")) {
-    Values<Element, kFrameAttributes.size()> values(frameElement, kFrameAttributes, badNumbers, index,
-                                                    def->getFrameCount());
+    const XmlAttributes<Element, kFrameAttributes.size()> values(frameElement, kFrameAttributes);
     Frame frame;
     int cell = 0, framePriority = -1;
     double weight = 1.0, offsetX = 0.0, offsetY = 0.0;
     bool flipX = false, flipY = false, interpolate = false, smoothIn = false, smoothOut = false;
     float angle = 0.0f, scale = 1.0f, opacity = 1.0f;
-    values.getInt(kFrameCell, &cell);
-    values.getDouble(kFrameTime, &weight);
-    values.getBool(kFlipX, &flipX);
-    values.getBool(kFlipY, &flipY);
-    values.getDouble(kOffsetX, &offsetX);
-    values.getDouble(kOffsetY, &offsetY);
-    values.getFloat(kAngle, &angle);
-    values.getFloat(kScale, &scale);
-    values.getFloat(kOpacity, &opacity);
-    values.getBool(kInterpolate, &interpolate);
-    values.getBool(kSmoothIn, &smoothIn);
-    values.getBool(kSmoothOut, &smoothOut);
-    values.getInt(kFramePriority, &framePriority);
+    values.getIntAttribute(kFrameCell, &cell);
+    values.getDoubleAttribute(kFrameTime, &weight);
+    values.getBoolAttribute(kFlipX, &flipX);
+    values.getBoolAttribute(kFlipY, &flipY);
+    values.getDoubleAttribute(kOffsetX, &offsetX);
+    values.getDoubleAttribute(kOffsetY, &offsetY);
+    values.getFloatAttribute(kAngle, &angle);
+    values.getFloatAttribute(kScale, &scale);
+    values.getFloatAttribute(kOpacity, &opacity);
+    values.getBoolAttribute(kInterpolate, &interpolate);
+    values.getBoolAttribute(kSmoothIn, &smoothIn);
+    values.getBoolAttribute(kSmoothOut, &smoothOut);
+    values.getIntAttribute(kFramePriority, &framePriority);
+    keepLines(index, def->getFrameCount());
     if (weight < 0.0) {
       // A negative share would run the clock backwards within the cycle.
       frame.negativeTime = true;

@@ -1,8 +1,8 @@
 #pragma once
 // What animationdefs.xml says before its names are looked up: every
 // definition built with its frames, the image-map and cell names those
-// frames give, and the numbers that did not read. Making one touches no
-// registry and logs nothing, so it may run on a worker thread; AnimationDefs
+// frames give, and the lines its numbers that did not read log. Making one
+// touches no registry and logs nothing, so it may run on a worker thread; AnimationDefs
 // then looks the names up and writes the log lines on the main thread, at
 // the points a direct read would.
 #include "gui/anim/AnimationDef.h"
@@ -44,13 +44,12 @@ public:
     // Its frame elements in order: def holds their values, frames their names.
     uint32_t firstFrame = 0, frameCount = 0;
   };
-  // An attribute whose text is not a number: logged before the lookups of
-  // its frame (frame -1: of the definition itself, after its map's).
-  struct BadNumber {
+  // What reading a frame's attributes logged, written before the frame's
+  // lookups (frame -1: the definition's own, after its map's lookup).
+  struct Lines {
     uint32_t definition;
     int frame;
-    std::string_view attribute;
-    std::string text;
+    std::vector<std::string> lines;
   };
 
   std::string_view cellName(uint32_t i) const;
@@ -60,7 +59,8 @@ public:
 
   std::vector<Definition> definitions;
   std::vector<Frame> frames;
-  std::vector<BadNumber> badNumbers;
+  // Only where something was logged, in reading order.
+  std::vector<Lines> logged;
   std::vector<std::string> mapNames;
   // Each distinct name's last definition (the earlier ones live as long as
   // the draft, for what they log).
@@ -71,6 +71,8 @@ public:
 
 private:
   template <typename Element> void readDefinition(Element &element);
+  // Keeps what was recorded since for that definition and frame.
+  void keepLines(uint32_t definition, int frame);
   uint32_t internCell(std::string_view name);
   uint32_t internMap(std::string_view name);
   // Moves the last definition of each name into defs.
@@ -82,6 +84,8 @@ private:
   std::vector<uint32_t> cellStarts_;
   // While reading: names (viewing the element tree) to their index.
   std::unordered_map<std::string_view, uint32_t> cellIndex_, mapIndex_;
+  // What the read logs, until kept by keepLines.
+  std::vector<std::string> recorded_;
   // Every named definition in order; the replaced ones stay here.
   std::vector<std::pair<std::string, std::unique_ptr<AnimationDef>>> named_;
 };
