@@ -27,18 +27,6 @@ void AnimationDef::addFrame(ImageMap *map, int cell, double weight, bool flipX, 
   frame->priority = priority;
 }
 
-bool AnimationDef::addFrameByCellName(std::string_view cellName, double weight, bool flipX, bool flipY,
-                                      double offsetX, double offsetY, float angle, float scale, float opacity,
-                                      bool interpolate, bool smoothIn, bool smoothOut, int priority) {
-  CellRef *cellRef = ImageMaps::getInstance()->getCell(cellName);
-  if (!cellRef)
-    return false;
-  addFrame(cellRef->getMap(), cellRef->getIndex(), weight, flipX, flipY, offsetX, offsetY, angle, scale, opacity,
-           interpolate, smoothIn, smoothOut, priority);
-  frames_.back().cellRef = cellRef;
-  return true;
-}
-
 bool AnimationDef::normaliseFrameTimes() {
   if (frames_.empty())
     return true;

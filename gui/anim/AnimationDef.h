@@ -44,10 +44,6 @@ public:
 
   void addFrame(ImageMap *map, int cell, double weight, bool flipX, bool flipY, double offsetX, double offsetY,
                 float angle, float scale, float opacity, bool interpolate, bool smoothIn, bool smoothOut, int priority);
-  // Adds nothing (and answers false) when no cell has that name.
-  bool addFrameByCellName(std::string_view cellName, double weight, bool flipX, bool flipY, double offsetX,
-                          double offsetY, float angle, float scale, float opacity, bool interpolate, bool smoothIn,
-                          bool smoothOut, int priority);
   // Each fraction := weight / sum of the weights. When the weights give no
   // usable share (they sum to zero or overflow), every frame gets an equal
   // share instead and the answer is false.

@@ -30,7 +30,8 @@ public:
   static std::string defaultFilePath();
 
   // Starts reading path on the worker pool for the registry read from its
-  // folder later (on the caller at once without workers).
+  // folder later (on the caller at once without workers). These three and
+  // the constructors are called from start-up's thread only.
   static void readAhead(const std::string &path);
   // What readAhead does with its job (tests hand in their own). One read
   // ahead is held at a time.
