@@ -22,6 +22,7 @@ constexpr const char *kFileName = "animationdefs.xml";
 // The one read ahead, for its path.
 std::string g_aheadPath;
 std::future<std::unique_ptr<AnimationDefsDraft>> g_ahead;
+size_t g_taken = 0;
 
 void logProblem(const std::string &name, const std::string &text) {
   KEngine::log("%s: animation \"%s\" %s", kFileName, name.c_str(), text.c_str());
@@ -116,12 +117,15 @@ void AnimationDefs::dropReadAhead() {
   g_aheadPath.clear();
 }
 
+size_t AnimationDefs::readAheadsTaken() { return g_taken; }
+
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
   const std::string path = assetsFolder + kFileName;
   std::unique_ptr<AnimationDefsDraft> draft;
   if (g_ahead.valid() && g_aheadPath == path) {
     std::future<std::unique_ptr<AnimationDefsDraft>> job = std::move(g_ahead);
     dropReadAhead();
+    ++g_taken;
     try {
       draft = job.get();
     } catch (const std::exception &) {

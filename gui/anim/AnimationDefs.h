@@ -38,6 +38,8 @@ public:
   static void holdReadAhead(const std::string &path, std::future<std::unique_ptr<AnimationDefsDraft>> job);
   // Forgets a read ahead nobody took (a running job finishes unseen).
   static void dropReadAhead();
+  // Reads ahead a registry took since the program started.
+  static size_t readAheadsTaken();
 
   // Reads assetsFolder + "animationdefs.xml", or takes its read ahead; a
   // file that does not load leaves the registry empty.

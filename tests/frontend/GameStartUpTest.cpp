@@ -14,6 +14,7 @@
 
 #include "gui/data/PlainXmlPrefetch.h"
 #include "entities/intersections/IntersectionsAhead.h"
+#include "gui/anim/AnimationDefs.h"
 #include "gui/shell/AppShell.h"
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
@@ -137,12 +138,15 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
 TEST_F(FrontEndFirstScreenTest, EveryFileReadAheadIsTakenByItsReader) {
   const size_t taken = PlainXmlPrefetch::takenCount();
   const size_t intersectionsTaken = IntersectionsAhead::takenCount();
+  const size_t animationsTaken = AnimationDefs::readAheadsTaken();
   ASSERT_NE(AppShell::startUp(""), nullptr);
   EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 4u);
   EXPECT_EQ(PlainXmlPrefetch::pendingCount(), 0u);
   // The intersections file is read ahead whole, entries and shapes.
   EXPECT_EQ(IntersectionsAhead::takenCount() - intersectionsTaken, 1u);
   EXPECT_FALSE(IntersectionsAhead::pending());
+  // So are the animation definitions.
+  EXPECT_EQ(AnimationDefs::readAheadsTaken() - animationsTaken, 1u);
   AppShell::shutDown();
 }
 

@@ -888,13 +888,16 @@ TEST_F(AnimationDefsAhead, AReadAheadServesOnlyItsOwnPathOnce) {
                                      "<animationdefs><animationdef name=\"a\"/></animationdefs>"));
   // Without workers the read ahead is done before the file changes below.
   KWorkerPool::setWorkerCount(0);
+  const size_t taken = AnimationDefs::readAheadsTaken();
   AnimationDefs::readAhead(other.file("animationdefs.xml"));
   EXPECT_NE(AnimationDefs(dir.path() + "/").find("a"), nullptr);
+  EXPECT_EQ(AnimationDefs::readAheadsTaken(), taken);
   // The file changes after its read ahead: the registry has what was read.
   ASSERT_TRUE(testsupport::writeFile(other.file("animationdefs.xml"), "<animationdefs/>"));
   AnimationDefs first(other.path() + "/");
   EXPECT_NE(first.find("b"), nullptr);
   EXPECT_EQ(AnimationDefs(other.path() + "/").size(), 0u);
+  EXPECT_EQ(AnimationDefs::readAheadsTaken(), taken + 1);
 }
 
 } // namespace
