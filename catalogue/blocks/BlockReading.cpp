@@ -4,7 +4,6 @@
 #include "gui/data/Colour.h"
 
 #include <cstdio>
-#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -14,18 +13,12 @@ namespace {
 
 using TableReadings = std::map<const CatalogueBlock *, std::vector<BlockReading>>;
 
-// A reading ahead: the job reads only if it starts before the build asks
-// for it; a build that finds it still queued behind other jobs reads in the
-// walk rather than wait.
-struct ReadAhead {
-  // Shared with the job, which holds nothing else of this (the future's
-  // state keeps the job).
-  std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
-  std::future<std::shared_ptr<TableReadings>> readings;
-};
+// A reading ahead: a build that finds it still queued behind other jobs
+// takes it back and reads in the walk rather than wait.
+using ReadAhead = KWorkerPool::Job<std::shared_ptr<TableReadings>>;
 
-std::shared_ptr<ReadAhead> &pending() {
-  static std::shared_ptr<ReadAhead> readAhead;
+ReadAhead &pending() {
+  static ReadAhead readAhead;
   return readAhead;
 }
 
@@ -104,30 +97,22 @@ BlockReading readBlock(const CatalogueBlock &block) {
 
 void readAhead(std::vector<CatalogueTable> tables) {
   delivered().reset();
-  auto readAhead = std::make_shared<ReadAhead>();
-  pending() = readAhead;
-  readAhead->readings =
-      KWorkerPool::submit([claimed = readAhead->claimed, tables = std::move(tables)] {
-        auto readings = std::make_shared<TableReadings>();
-        if (claimed->exchange(true))
-          return readings;
-        for (const CatalogueTable &table : tables) {
-          std::vector<BlockReading> &blocks = (*readings)[table.blocks];
-          blocks.reserve(table.count);
-          for (size_t i = 0; i < table.count; ++i)
-            blocks.push_back(readBlock(table.blocks[i]));
-        }
-        return readings;
-      });
+  pending() = KWorkerPool::submitCancellable([tables = std::move(tables)] {
+    auto readings = std::make_shared<TableReadings>();
+    for (const CatalogueTable &table : tables) {
+      std::vector<BlockReading> &blocks = (*readings)[table.blocks];
+      blocks.reserve(table.count);
+      for (size_t i = 0; i < table.count; ++i)
+        blocks.push_back(readBlock(table.blocks[i]));
+    }
+    return readings;
+  });
 }
 
 std::vector<BlockReading> takeReadAhead(const CatalogueBlock *blocks, size_t count) {
-  if (std::shared_ptr<ReadAhead> readAhead = std::move(pending())) {
-    // Still queued: the build reads for itself, and the job finds nothing
-    // to do.
-    if (readAhead->claimed->exchange(true))
-      delivered() = readAhead->readings.get();
-  }
+  // Still queued: the build reads for itself, and the job never starts.
+  if (ReadAhead readAhead = std::move(pending()); readAhead.valid() && !readAhead.takeBack())
+    delivered() = readAhead.get();
   std::vector<BlockReading> readings;
   if (!delivered())
     return readings;
