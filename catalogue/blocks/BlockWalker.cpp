@@ -66,11 +66,13 @@ bool flag(const NotationCall &call, size_t index) {
   return v && v->text == "true"sv;
 }
 
-std::string text(const NotationCall &call, size_t index) {
+// The call's own text, no copy: it lives as long as the call.
+const std::string &text(const NotationCall &call, size_t index) {
+  static const std::string none;
   const NotationValue *v = arg(call, index);
   if (v && v->kind != NotationValue::Text)
     readError("call " + call.op + " wants a text");
-  return v ? v->text : std::string();
+  return v ? v->text : none;
 }
 
 Colour colour(const NotationCall &call, size_t index) {
@@ -182,6 +184,8 @@ void applySettings(ElementEntity &entity, CellReading<NotationCall> reading,
                    BlockChoices &choices) {
   if (!reading.error.empty())
     readError(reading.error);
+  if (g_current)
+    g_current->calls.reserve(g_current->calls.size() + reading.items.size());
   for (NotationCall &call : reading.items) {
     if (call.op == "noFiling"sv) {
       choices.filing = "none";
