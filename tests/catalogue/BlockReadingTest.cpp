@@ -186,18 +186,20 @@ TEST_F(BlockReadingTest, FuturePersonsReadAheadBuildAsWalked) {
     LogCapture quiet;
     auto store = std::make_unique<ElementEntityDefs>(builders);
     BuildRecord &record = BuildRecord::instance();
+    // Colours are written with every digit a float carries.
     const auto headColour = [&record](const std::string &name) {
+      std::vector<float> colour;
       const BuiltDefinition *built = record.find(name);
       EXPECT_NE(built, nullptr) << name;
       if (!built || built->representations.empty())
-        return std::vector<double>();
+        return colour;
       for (const NotationCall &call : built->representations[0].calls)
         if (call.args.size() == 2 && call.args[0].text == "future_person_stand_head")
-          return call.args[1].tuple;
-      return std::vector<double>();
+          colour.assign(call.args[1].tuple.begin(), call.args[1].tuple.end());
+      return colour;
     };
-    EXPECT_EQ(headColour("person_a"), (std::vector<double>{0.9f, 0.7f, 0.5f, 1.0}));
-    EXPECT_EQ(headColour("person_b"), (std::vector<double>{1, 1, 1, 1}));
+    EXPECT_EQ(headColour("person_a"), (std::vector<float>{0.9f, 0.7f, 0.5f, 1.0f}));
+    EXPECT_EQ(headColour("person_b"), (std::vector<float>{1, 1, 1, 1}));
     EXPECT_EQ(record.find("person_a")->filing, "template");
     EXPECT_EQ(record.find("person_b")->filing, "secondary");
     const BuiltDefinition *derived = record.find("person_a_1");
