@@ -122,6 +122,9 @@ FoundFiles takeSamplesAhead(const std::string &folder) {
 void SoundEffectSystem::prepareSamplesAhead() { prepareSamplesAhead(AppFolders::getInstance()->getSoundsFolder()); }
 
 void SoundEffectSystem::prepareSamplesAhead(const std::string &soundsFolder) {
+  // Without worker threads the job would only read the list twice.
+  if (KWorkerPool::workerCount() == 0)
+    return;
   auto ahead = std::make_unique<SamplesAhead>();
   ahead->folder = soundsFolder;
   ahead->files = KWorkerPool::submit([claimed = ahead->claimed, folder = soundsFolder] {
