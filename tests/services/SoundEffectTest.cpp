@@ -426,8 +426,10 @@ TEST_F(SoundEffectTest, SamplesReadTogetherLoadAsEachByItself) {
   }
 
   // What was read ahead is what loads: a file gone since is still there.
+  KWorkerPool::setWorkerCount(2);
   SoundEffectSystem::prepareSamplesAhead(folder());
   KWorkerPool::shutDown();
+  KWorkerPool::setWorkerCount(-1);
   std::filesystem::remove(folder() + "b.wav");
   auto system = systemWith(xml);
   EXPECT_EQ(system->getEffect("x")->getSample(5)->getSound()->getDuration(), expectedSeconds[5]);
