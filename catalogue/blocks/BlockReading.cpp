@@ -56,6 +56,61 @@ std::string colourNotation(const Colour &c) {
   return text;
 }
 
+bool colourValue(const NotationValue &v, Colour *colour) {
+  if (v.kind == NotationValue::Tuple && v.tuple.size() == 4)
+    *colour = Colour(static_cast<float>(v.tuple[0]), static_cast<float>(v.tuple[1]),
+                     static_cast<float>(v.tuple[2]), static_cast<float>(v.tuple[3]));
+  else if (v.kind == NotationValue::Text && v.text.size() == 6)
+    *colour = Colour(v.text);
+  else if (v.kind == NotationValue::Word && v.text == "white")
+    *colour = Colour();
+  else
+    return false;
+  return true;
+}
+
+BlockReading readFuturePerson(const Colour &skinColour, const Colour &colour) {
+  BlockReading reading;
+  reading.sounds = readCalls("`setEatenSound` \"death\"");
+  reading.settings =
+      readCalls("`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
+                "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
+                "`setBaseColour` " +
+                colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)");
+  const std::string skin = colourNotation(skinColour);
+  reading.looks = readGroups(
+      "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
+      "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, "
+      "foot_upper_right}, "
+      "each with white; `addPart` \"future_person_stand_hair\"; "
+      "`addFixedColourPart` \"future_person_stand_head\", " +
+      skin +
+      " · "
+      "`VisualRepAnimations`: `setSpeedMapping` true, 1.8, 0.1, 5; `setSpeedRange` 0.005, "
+      "1000000; "
+      "`addFixedColourPart` `future_person_walk_` + {arm_lower_left, arm_lower_left_2, "
+      "arm_lower_right, arm_lower_right_2, arm_upper_left, arm_upper_right, body, "
+      "foot_lower_left, foot_lower_right, foot_upper_left, foot_upper_right}, each with white; "
+      "`addPart` \"future_person_walk_hair\"; "
+      "`addFixedColourPart` `future_person_walk_` + {hand_left_1, hand_left_2, hand_right_1, "
+      "hand_right_2, head}, each with " +
+      skin +
+      "; "
+      "`addFixedColourPart` `future_person_walk_` + {leg_lower_left, leg_lower_left_2, "
+      "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white");
+  return reading;
+}
+
+CatalogueBlock derivedFuturePersonBlock(const char *baseName, const char *newName) {
+  return CatalogueRows::variant(
+      newName, baseName, "-", "`createImpactTracker`; `addSecondaryTemplate` \"future_person\"",
+      "(\"goo\", smaller, 3, false); (\"raygun\", \"writingpad\", \"solarpanel\"; smaller, 0, "
+      "false); (\"laserbolt_tank1\", all, 4, false)",
+      "Evade: `addAffect` \"goo\" larger; `setSpeed` 1.6; `setAccel` 6.4 · "
+      "Avoid: `addAffectAll` all; `addDontAffect` \"goo\", \"hoverboard\", \"raygun\", "
+      "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
+}
+
 BlockReading readImageDef(const std::string &cellName, const Colour &colour,
                           const std::string &eatenSound, bool passThrough) {
   BlockReading reading;
@@ -87,6 +142,22 @@ BlockReading readBlock(const CatalogueBlock &block) {
   case BlockForm::ImageDef:
     reading = readImageDef(block.looks, Colour(std::string(block.settings)), block.sounds,
                            std::string(block.rules) == "true");
+    break;
+  case BlockForm::FuturePerson: {
+    // The walk reports a skin colour it cannot read; here it is white.
+    std::string error;
+    std::vector<NotationCall> skin = Notation::parseCalls(std::string("`skin` ") + block.looks, error);
+    NotationCall skinCall = skin.empty() ? NotationCall() : std::move(skin[0]);
+    Colour skinColour;
+    if (!skinCall.args.empty() && !colourValue(skinCall.args[0], &skinColour))
+      skinColour = Colour();
+    reading = readFuturePerson(skinColour, Colour(std::string(block.source)));
+    reading.skin = std::move(skinCall);
+    reading.lastSettings = readCalls(block.settings);
+    break;
+  }
+  case BlockForm::DerivedFuturePerson:
+    reading = readBlock(derivedFuturePersonBlock(block.source, block.name));
     break;
   default:
     // Read where they are used.
