@@ -1,8 +1,8 @@
 #include "gui/anim/AnimationDefs.h"
 
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KFutureMap.h"
 #include "engine/src/generic/KLogRecording.h"
-#include "engine/src/generic/KWorkerPool.h"
 #include "gui/anim/AnimationDefsDraft.h"
 #include "gui/app/AppFolders.h"
 #include "gui/app/BootProgress.h"
@@ -11,7 +11,7 @@
 #include "gui/data/XmlDocument.h"
 #include "gui/image/ImageMaps.h"
 
-#include <exception>
+#include <optional>
 
 namespace {
 
@@ -19,10 +19,12 @@ AnimationDefs *g_instance = nullptr;
 
 constexpr const char *kFileName = "animationdefs.xml";
 
-// The one read ahead, for its path.
-std::string g_aheadPath;
-std::future<std::unique_ptr<AnimationDefsDraft>> g_ahead;
-size_t g_taken = 0;
+using Aheads = KFutureMap<std::string, std::unique_ptr<AnimationDefsDraft>>;
+
+Aheads &aheads() {
+  static Aheads map;
+  return map;
+}
 
 void logProblem(const std::string &name, const std::string &text) {
   KEngine::log("%s: animation \"%s\" %s", kFileName, name.c_str(), text.c_str());
@@ -94,7 +96,7 @@ void AnimationDefs::readAhead(const std::string &path) {
   // The parse is queued first, so the job below never waits for one
   // queued behind it.
   PlainXmlPrefetch::start(path);
-  holdReadAhead(path, KWorkerPool::submit([path] {
+  readAhead(path, [path] {
     auto draft = std::make_unique<AnimationDefsDraft>();
     std::unique_ptr<PlainXmlFile> file = PlainXmlPrefetch::take(path);
     if (!file)
@@ -104,34 +106,20 @@ void AnimationDefs::readAhead(const std::string &path) {
     else if (file->readable)
       draft->unread = std::move(file);
     return draft;
-  }));
+  });
 }
 
-void AnimationDefs::holdReadAhead(const std::string &path, std::future<std::unique_ptr<AnimationDefsDraft>> job) {
-  g_aheadPath = path;
-  g_ahead = std::move(job);
-}
+void AnimationDefs::readAhead(const std::string &path, ReadJob job) { aheads().start(path, std::move(job)); }
 
-void AnimationDefs::dropReadAhead() {
-  g_ahead = {};
-  g_aheadPath.clear();
-}
+void AnimationDefs::dropReadAhead() { aheads().dropAll(false); }
 
-size_t AnimationDefs::readAheadsTaken() { return g_taken; }
+size_t AnimationDefs::readAheadsTaken() { return aheads().takenCount(); }
 
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
   const std::string path = assetsFolder + kFileName;
-  std::unique_ptr<AnimationDefsDraft> draft;
-  if (g_ahead.valid() && g_aheadPath == path) {
-    std::future<std::unique_ptr<AnimationDefsDraft>> job = std::move(g_ahead);
-    dropReadAhead();
-    ++g_taken;
-    try {
-      draft = job.get();
-    } catch (const std::exception &) {
-      // Out of memory on the worker: the file is read here instead.
-    }
-  }
+  // None when the job failed: the file is read here instead.
+  std::optional<std::unique_ptr<AnimationDefsDraft>> ahead = aheads().take(path);
+  std::unique_ptr<AnimationDefsDraft> draft = ahead ? std::move(*ahead) : nullptr;
   if (draft && draft->unread) {
     // The full parser logs what it finds wrong, so it runs here.
     std::unique_ptr<PlainXmlFile> file = std::move(draft->unread);

@@ -9,7 +9,7 @@
 // cells and writes the log lines.
 #include "gui/anim/AnimationDef.h"
 
-#include <future>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,13 +30,13 @@ public:
   static std::string defaultFilePath();
 
   // Starts reading path on the worker pool for the registry read from its
-  // folder later (on the caller at once without workers). These three and
-  // the constructors are called from start-up's thread only.
+  // folder later (on the caller at once without workers).
   static void readAhead(const std::string &path);
-  // What readAhead does with its job (tests hand in their own). One read
-  // ahead is held at a time.
-  static void holdReadAhead(const std::string &path, std::future<std::unique_ptr<AnimationDefsDraft>> job);
-  // Forgets a read ahead nobody took (a running job finishes unseen).
+  // The same with the job given (tests hand in their own); a job that
+  // throws leaves the registry to read the file itself.
+  using ReadJob = std::function<std::unique_ptr<AnimationDefsDraft>()>;
+  static void readAhead(const std::string &path, ReadJob job);
+  // Forgets the reads ahead nobody took (a running job finishes unseen).
   static void dropReadAhead();
   // Reads ahead a registry took since the program started.
   static size_t readAheadsTaken();

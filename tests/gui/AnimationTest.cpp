@@ -21,9 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <functional>
-#include <future>
 #include <new>
 #include <limits>
 #include <memory>
@@ -763,9 +761,7 @@ protected:
     if (path == ReadPath::kAhead) {
       AnimationDefs::readAhead(file);
     } else if (path == ReadPath::kFailedAhead) {
-      std::promise<std::unique_ptr<AnimationDefsDraft>> failed;
-      failed.set_exception(std::make_exception_ptr(std::bad_alloc()));
-      AnimationDefs::holdReadAhead(file, failed.get_future());
+      AnimationDefs::readAhead(file, []() -> std::unique_ptr<AnimationDefsDraft> { throw std::bad_alloc(); });
     }
     logged.lines.clear();
     const int before = Manager::getBootStepCount();
