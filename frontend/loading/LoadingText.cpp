@@ -6,9 +6,13 @@
 
 LoadingText::~LoadingText() { destroy(); }
 
-void LoadingText::draw(float r, float g, float b) {
+void LoadingText::prepare() {
   if (!font)
     font = Fonts::createLoadingFont();
+}
+
+void LoadingText::draw(float r, float g, float b) {
+  prepare();
   if (!font)
     return;
   const int w = HGUI::settings().getWidth();
