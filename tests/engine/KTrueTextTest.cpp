@@ -940,6 +940,58 @@ TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
   EXPECT_GT(inked, 500u);
 }
 
+// A font limited to one text draws it exactly as the whole set draws it
+// (glyphs of the set reaching above the line top, like \xC3\x92, still move
+// every glyph down), from a smaller page of its own, whether its glyphs
+// were rendered ahead or not; other characters answer as missing ones.
+TEST_F(TextWindow, FontLimitedToOneTextDrawsItAsTheWholeSet) {
+  const std::string text = "Loading... 42 \xE2\x82\xAC"; // the euro sign lies outside the set
+  auto draw = [&](KTrueText &f) {
+    clear();
+    f.drawStringCentered(text.c_str(), 0, W, 30);
+    f.drawStringLeftF(text.c_str(), 5.5f, 120.25f);
+    return pixels();
+  };
+  struct Case {
+    const char *name;
+    int workers; // 0: jobs run at once on the caller
+    bool ahead;
+  } cases[] = {{"rendered ahead", 0, true}, {"rendered on the main thread", -1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    KWorkerPool::setWorkerCount(c.workers);
+    KTrueTextInspector::MainThreadOnly *mainThread = c.ahead ? nullptr : new KTrueTextInspector::MainThreadOnly;
+    auto whole = font(kDejaVu, 30);
+    auto limited = font(kDejaVu, 30);
+    limited->limitToText(text.c_str());
+    const std::vector<Rgba> expected = draw(*whole);
+    const std::vector<Rgba> got = draw(*limited);
+    save(std::string("text_limited_") + (c.ahead ? "ahead" : "main") + ".png");
+    EXPECT_EQ(KTrueTextInspector::renderedAhead(*limited), c.ahead);
+    delete mainThread;
+    KWorkerPool::setWorkerCount(-1);
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+      differing += std::memcmp(&got[i], &expected[i], sizeof(Rgba)) != 0;
+      inked += got[i].r > 100;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, 300u);
+    EXPECT_EQ(limited->getStringWidth(text.c_str()), whole->getStringWidth(text.c_str()));
+    ASSERT_NE(limited->getPage(0), nullptr);
+    EXPECT_NE(limited->getPage(0), whole->getPage(0));
+    EXPECT_LT(KTrueTextInspector::pageSize(*limited, 0), KTrueTextInspector::pageSize(*whole, 0));
+
+    EXPECT_EQ(limited->findGlyph('Q'), limited->findGlyph(0xFFFD));
+    limited->limitToText("Q");
+    EXPECT_NE(limited->findGlyph('Q'), limited->findGlyph(0xFFFD));
+    EXPECT_EQ(limited->findGlyph('L'), limited->findGlyph(0xFFFD));
+    // Without the limit it is the whole set's font again, sharing its pages.
+    limited->limitToText(nullptr);
+    EXPECT_EQ(limited->getPage(0), whole->getPage(0));
+  }
+}
+
 TEST_F(TextWindow, FontsOfOneFileSizeAndSetShareTheirPages) {
   auto red = font(kDejaVu, 30);
   auto blue = font(kDejaVu, 30);
