@@ -26,6 +26,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -815,6 +816,17 @@ protected:
     draw();
     return ink();
   }
+  // The two drawings are the same pixel for pixel, with some ink.
+  static void expectSamePixels(const std::vector<Rgba> &got, const std::vector<Rgba> &want, size_t minInked) {
+    ASSERT_EQ(got.size(), want.size());
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      differing += std::memcmp(&got[i], &want[i], sizeof(Rgba)) != 0;
+      inked += got[i].r > 100;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, minInked);
+  }
   void save(const std::string &name) {
     auto p = pixels();
     png_image image;
@@ -930,14 +942,7 @@ TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
   EXPECT_TRUE(KTrueTextInspector::renderedAhead(*f));
   save("text_rendered_ahead.png");
   KWorkerPool::setWorkerCount(-1);
-  ASSERT_EQ(ahead.size(), main.size());
-  size_t differing = 0, inked = 0;
-  for (size_t i = 0; i < main.size(); ++i) {
-    differing += std::memcmp(&ahead[i], &main[i], sizeof(Rgba)) != 0;
-    inked += ahead[i].r > 100;
-  }
-  EXPECT_EQ(differing, 0u);
-  EXPECT_GT(inked, 500u);
+  expectSamePixels(ahead, main, 500);
 }
 
 // A font limited to one text draws it exactly as the whole set draws it
@@ -960,7 +965,9 @@ TEST_F(TextWindow, FontLimitedToOneTextDrawsItAsTheWholeSet) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     KWorkerPool::setWorkerCount(c.workers);
-    KTrueTextInspector::MainThreadOnly *mainThread = c.ahead ? nullptr : new KTrueTextInspector::MainThreadOnly;
+    std::optional<KTrueTextInspector::MainThreadOnly> mainThread;
+    if (!c.ahead)
+      mainThread.emplace();
     auto whole = font(kDejaVu, 30);
     auto limited = font(kDejaVu, 30);
     limited->limitToText(text.c_str());
@@ -968,15 +975,9 @@ TEST_F(TextWindow, FontLimitedToOneTextDrawsItAsTheWholeSet) {
     const std::vector<Rgba> got = draw(*limited);
     save(std::string("text_limited_") + (c.ahead ? "ahead" : "main") + ".png");
     EXPECT_EQ(KTrueTextInspector::renderedAhead(*limited), c.ahead);
-    delete mainThread;
+    mainThread.reset();
     KWorkerPool::setWorkerCount(-1);
-    size_t differing = 0, inked = 0;
-    for (size_t i = 0; i < expected.size(); ++i) {
-      differing += std::memcmp(&got[i], &expected[i], sizeof(Rgba)) != 0;
-      inked += got[i].r > 100;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_GT(inked, 300u);
+    expectSamePixels(got, expected, 300);
     EXPECT_EQ(limited->getStringWidth(text.c_str()), whole->getStringWidth(text.c_str()));
     ASSERT_NE(limited->getPage(0), nullptr);
     EXPECT_NE(limited->getPage(0), whole->getPage(0));
