@@ -96,12 +96,14 @@ struct RenderedGlyph {
 
 // Loads the glyph of a code point at the face's active size and copies it
 // out; false for a code point the atlas leaves out. The main thread and the
-// workers both render through here, so their glyphs are the same.
-bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out) {
+// workers both render through here, so their glyphs are the same. Without
+// pixels the glyph is only placed: FreeType sizes its bitmap as rendering
+// would, without drawing it.
+bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out, bool pixels = true) {
   FT_UInt index = FT_Get_Char_Index(face, c);
   if (index == 0 && c != kReplacement)
     return false;
-  if (FT_Load_Glyph(face, index, kLoadFlags) != 0)
+  if (FT_Load_Glyph(face, index, pixels ? kLoadFlags : kLoadFlags & ~FT_LOAD_RENDER) != 0)
     return false;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap &bm = slot->bitmap;
@@ -113,7 +115,7 @@ bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out) {
   out.top = slot->bitmap_top;
   out.readable = bm.pixel_mode == FT_PIXEL_MODE_GRAY || bm.pixel_mode == FT_PIXEL_MODE_MONO;
   out.coverage.clear();
-  if (out.readable && out.width > 0) {
+  if (pixels && out.readable && out.width > 0) {
     out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.rows));
     for (int r = 0; r < out.rows; ++r)
       coverageRow(bm, r, out.coverage.data() + static_cast<size_t>(r) * out.width, out.width);
@@ -584,8 +586,12 @@ void KTrueText::buildAtlas() {
   // packs the glyphs it draws onto pages of their own.
   Shelf whole, packed;
   int maxExcess = 0;
+  // A limited font only needs the places of the glyphs it does not draw.
+  auto drawn = [&](uint32_t c) {
+    return !limited_ || c == kReplacement || std::binary_search(drawnOnly_.begin(), drawnOnly_.end(), c);
+  };
   for (size_t i = 0; i < count; ++i) {
-    if (!ahead && !renderGlyph(face_, order[i], rendered))
+    if (!ahead && !renderGlyph(face_, order[i], rendered, drawn(order[i])))
       continue;
     const RenderedGlyph &glyph = ahead ? ahead->glyphs[i] : rendered;
     const uint32_t c = glyph.codePoint;
@@ -605,9 +611,9 @@ void KTrueText::buildAtlas() {
     int ch = std::max(0, std::min(h, pageSize - y));
     maxExcess = std::max(maxExcess, glyph.top - ascender);
     whole.advance(w, h);
+    if (!drawn(c))
+      continue;
     if (limited_) {
-      if (c != kReplacement && !std::binary_search(drawnOnly_.begin(), drawnOnly_.end(), c))
-        continue;
       if (!packed.place(w, h, pageSize))
         break;
       x = packed.x;
