@@ -154,8 +154,11 @@ bool survey() {
 }
 
 // Timed by the wall clock: the player also waits for what the worker
-// threads do. Each side runs on its own, and the median of its rounds is
-// taken, so a round disturbed by the busy machine does not count.
+// threads do. The two sides take turns round by round, each going first
+// every other round, so both meet the same state of the machine (its
+// load, clock speed and caches drift by tens of percent over seconds
+// here); each side's median over its rounds is taken, so a round
+// disturbed by other work does not count.
 using Clock = std::chrono::steady_clock;
 
 double medianOf(std::vector<double> values) {
@@ -170,58 +173,51 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Median milliseconds per benchmark name.
-std::map<std::string, double> g_medians;
+struct Medians {
+  double game = 0;
+  double bare = 0;
+};
 
-void noteMedian(benchmark::State &state, const std::string &name, const std::vector<double> &rounds) {
-  g_medians[name] = medianOf(rounds);
-  state.counters["median_ms"] = g_medians[name];
+// Per comparison: the medians of both sides.
+std::map<std::string, Medians> g_medians;
+
+// One round of each side per iteration; the benchmark's own time is the
+// pair's.
+void runPairs(benchmark::State &state, const std::string &name, KWindowSDL *(*game)(),
+              const std::vector<std::string> &pictures) {
+  std::vector<double> gameRounds, bareRounds;
+  bool gameFirst = true;
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == gameFirst) {
+        const Clock::time_point start = Clock::now();
+        game();
+        gameRounds.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        gameShutDown();
+        state.ResumeTiming();
+      } else {
+        const Clock::time_point start = Clock::now();
+        bareStartUp(pictures);
+        bareRounds.push_back(millisecondsSince(start));
+      }
+    }
+    gameFirst = !gameFirst;
+  }
+  Medians &m = g_medians[name];
+  m.game = medianOf(gameRounds);
+  m.bare = medianOf(bareRounds);
+  state.counters["game_ms"] = m.game;
+  state.counters["bare_ms"] = m.bare;
+  state.counters["ratio"] = m.bare > 0 ? m.game / m.bare : 0;
 }
 
-void BM_GameStartUp(benchmark::State &state) {
-  std::vector<double> rounds;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    gameStartUp();
-    rounds.push_back(millisecondsSince(start));
-    state.PauseTiming();
-    gameShutDown();
-    state.ResumeTiming();
-  }
-  noteMedian(state, "game", rounds);
+void BM_StartUpToFirstScreen(benchmark::State &state) {
+  runPairs(state, "first screen", &gameStartUp, g_pictures);
 }
 
-void BM_GameStartUpToMainMenu(benchmark::State &state) {
-  std::vector<double> rounds;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    gameStartUpToMainMenu();
-    rounds.push_back(millisecondsSince(start));
-    state.PauseTiming();
-    gameShutDown();
-    state.ResumeTiming();
-  }
-  noteMedian(state, "game menu", rounds);
-}
-
-void BM_BareStartUp(benchmark::State &state) {
-  std::vector<double> rounds;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    bareStartUp(g_pictures);
-    rounds.push_back(millisecondsSince(start));
-  }
-  noteMedian(state, "bare", rounds);
-}
-
-void BM_BareStartUpToMainMenu(benchmark::State &state) {
-  std::vector<double> rounds;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    bareStartUp(g_menuPictures);
-    rounds.push_back(millisecondsSince(start));
-  }
-  noteMedian(state, "bare menu", rounds);
+void BM_StartUpToMainMenu(benchmark::State &state) {
+  runPairs(state, "main menu", &gameStartUpToMainMenu, g_menuPictures);
 }
 
 } // namespace
@@ -242,10 +238,8 @@ extern "C" FILE *__wrap_fopen(const char *path, const char *mode) {
 
 namespace {
 
-BENCHMARK(BM_GameStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareStartUp)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_GameStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_BareStartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_StartUpToFirstScreen)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
+BENCHMARK(BM_StartUpToMainMenu)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 } // namespace
 
@@ -256,16 +250,15 @@ int main(int argc, char **argv) {
   if (!survey())
     return 1;
   benchmark::RunSpecifiedBenchmarks();
-  const double game = g_medians["game"], bare = g_medians["bare"];
-  const double menu = g_medians["game menu"], bareMenu = g_medians["bare menu"];
-  if (game > 0 && bare > 0)
-    std::printf("start-up to the first screen: %.1f ms against %.1f ms (medians, wall clock); "
-                "game / bare SDL program = %.2f (goal <= 1.5)\n",
-                game, bare, game / bare);
-  if (menu > 0 && bareMenu > 0)
-    std::printf("start-up to the main menu: %.1f ms against %.1f ms (medians, wall clock); "
-                "game / bare read and decode = %.2f (goal <= 1.5)\n",
-                menu, bareMenu, menu / bareMenu);
+  const Medians first = g_medians["first screen"], menu = g_medians["main menu"];
+  if (first.game > 0 && first.bare > 0)
+    std::printf("start-up to the first screen: %.1f ms against %.1f ms (medians, wall clock, rounds taking "
+                "turns); game / bare SDL program = %.2f (goal <= 1.5)\n",
+                first.game, first.bare, first.game / first.bare);
+  if (menu.game > 0 && menu.bare > 0)
+    std::printf("start-up to the main menu: %.1f ms against %.1f ms (medians, wall clock, rounds taking "
+                "turns); game / bare read and decode = %.2f (goal <= 1.5)\n",
+                menu.game, menu.bare, menu.game / menu.bare);
   benchmark::Shutdown();
   return 0;
 }
