@@ -103,9 +103,11 @@ template <typename Element> void ImageMaps::readMap(Element &element) {
   element.getIntAttribute("height", &height);
   map->setSize(width, height);
 
-  std::string kind;
+  std::string childName;
   for (Element child = element.nextChild(); child.isValid(); child = element.nextChild()) {
-    kind = child.getName();
+    childName = child.getName();
+    // Compared inline; most children are cells.
+    const std::string_view kind = childName;
     if (kind == "cellgrid" || kind == "cellgridpadded") {
       int w = 0, h = 0, number = -1;
       if (child.getIntAttribute("width", &w) || child.getIntAttribute("height", &h))
@@ -145,16 +147,21 @@ void ImageMaps::addMap(std::unique_ptr<ImageMap> map) {
 }
 
 void ImageMaps::nameCell(std::string_view name, ImageMap *map, int index) {
-  auto found = cellsByName_.find(name);
-  if (found != cellsByName_.end()) {
-    // The last definition wins.
-    found->second->map_ = map;
-    found->second->index_ = index;
-    return;
-  }
+  // Kept and registered first, so that the name is hashed once; a name
+  // given again takes both back.
   cells_.push_back({keepName(name), CellRef(map, index)});
   NamedCell &cell = cells_.back();
-  cellsByName_.emplace(cell.name, &cell.ref);
+  auto added = cellsByName_.try_emplace(cell.name, &cell.ref);
+  if (added.second)
+    return;
+  if (cell.name.data() + cell.name.size() == nameNext_) {
+    nameNext_ -= cell.name.size();
+    nameBlockLeft_ += cell.name.size();
+  }
+  cells_.pop_back();
+  // The last definition wins.
+  added.first->second->map_ = map;
+  added.first->second->index_ = index;
 }
 
 std::string_view ImageMaps::keepName(std::string_view name) {
