@@ -4,7 +4,6 @@
 #include "gui/data/Colour.h"
 
 #include <cstdio>
-#include <atomic>
 #include <future>
 #include <map>
 #include <memory>
@@ -14,18 +13,12 @@ namespace {
 
 using TableReadings = std::map<const CatalogueBlock *, std::vector<BlockReading>>;
 
-// A reading ahead: the job reads only if it starts before the build asks
-// for it; a build that finds it still queued behind other jobs reads in the
-// walk rather than wait.
-struct ReadAhead {
-  // Shared with the job, which holds nothing else of this (the future's
-  // state keeps the job).
-  std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
-  std::future<std::shared_ptr<TableReadings>> readings;
-};
+// A reading ahead: a build that finds it still queued behind other jobs
+// takes it back and reads in the walk rather than wait.
+using ReadAhead = KWorkerPool::Job<std::shared_ptr<TableReadings>>;
 
-std::shared_ptr<ReadAhead> &pending() {
-  static std::shared_ptr<ReadAhead> readAhead;
+ReadAhead &pending() {
+  static ReadAhead readAhead;
   return readAhead;
 }
 
@@ -63,6 +56,61 @@ std::string colourNotation(const Colour &c) {
   return text;
 }
 
+bool colourValue(const NotationValue &v, Colour *colour) {
+  if (v.kind == NotationValue::Tuple && v.tuple.size() == 4)
+    *colour = Colour(static_cast<float>(v.tuple[0]), static_cast<float>(v.tuple[1]),
+                     static_cast<float>(v.tuple[2]), static_cast<float>(v.tuple[3]));
+  else if (v.kind == NotationValue::Text && v.text.size() == 6)
+    *colour = Colour(v.text);
+  else if (v.kind == NotationValue::Word && v.text == "white")
+    *colour = Colour();
+  else
+    return false;
+  return true;
+}
+
+BlockReading readFuturePerson(const Colour &skinColour, const Colour &colour) {
+  BlockReading reading;
+  reading.sounds = readCalls("`setEatenSound` \"death\"");
+  reading.settings =
+      readCalls("`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
+                "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
+                "`setBaseColour` " +
+                colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)");
+  const std::string skin = colourNotation(skinColour);
+  reading.looks = readGroups(
+      "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
+      "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, "
+      "foot_upper_right}, "
+      "each with white; `addPart` \"future_person_stand_hair\"; "
+      "`addFixedColourPart` \"future_person_stand_head\", " +
+      skin +
+      " · "
+      "`VisualRepAnimations`: `setSpeedMapping` true, 1.8, 0.1, 5; `setSpeedRange` 0.005, "
+      "1000000; "
+      "`addFixedColourPart` `future_person_walk_` + {arm_lower_left, arm_lower_left_2, "
+      "arm_lower_right, arm_lower_right_2, arm_upper_left, arm_upper_right, body, "
+      "foot_lower_left, foot_lower_right, foot_upper_left, foot_upper_right}, each with white; "
+      "`addPart` \"future_person_walk_hair\"; "
+      "`addFixedColourPart` `future_person_walk_` + {hand_left_1, hand_left_2, hand_right_1, "
+      "hand_right_2, head}, each with " +
+      skin +
+      "; "
+      "`addFixedColourPart` `future_person_walk_` + {leg_lower_left, leg_lower_left_2, "
+      "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white");
+  return reading;
+}
+
+CatalogueBlock derivedFuturePersonBlock(const char *baseName, const char *newName) {
+  return CatalogueRows::variant(
+      newName, baseName, "-", "`createImpactTracker`; `addSecondaryTemplate` \"future_person\"",
+      "(\"goo\", smaller, 3, false); (\"raygun\", \"writingpad\", \"solarpanel\"; smaller, 0, "
+      "false); (\"laserbolt_tank1\", all, 4, false)",
+      "Evade: `addAffect` \"goo\" larger; `setSpeed` 1.6; `setAccel` 6.4 · "
+      "Avoid: `addAffectAll` all; `addDontAffect` \"goo\", \"hoverboard\", \"raygun\", "
+      "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
+}
+
 BlockReading readImageDef(const std::string &cellName, const Colour &colour,
                           const std::string &eatenSound, bool passThrough) {
   BlockReading reading;
@@ -95,6 +143,22 @@ BlockReading readBlock(const CatalogueBlock &block) {
     reading = readImageDef(block.looks, Colour(std::string(block.settings)), block.sounds,
                            std::string(block.rules) == "true");
     break;
+  case BlockForm::FuturePerson: {
+    // The walk reports a skin colour it cannot read; here it is white.
+    std::string error;
+    std::vector<NotationCall> skin = Notation::parseCalls(std::string("`skin` ") + block.looks, error);
+    NotationCall skinCall = skin.empty() ? NotationCall() : std::move(skin[0]);
+    Colour skinColour;
+    if (!skinCall.args.empty() && !colourValue(skinCall.args[0], &skinColour))
+      skinColour = Colour();
+    reading = readFuturePerson(skinColour, Colour(std::string(block.source)));
+    reading.skin = std::move(skinCall);
+    reading.lastSettings = readCalls(block.settings);
+    break;
+  }
+  case BlockForm::DerivedFuturePerson:
+    reading = readBlock(derivedFuturePersonBlock(block.source, block.name));
+    break;
   default:
     // Read where they are used.
     break;
@@ -104,30 +168,22 @@ BlockReading readBlock(const CatalogueBlock &block) {
 
 void readAhead(std::vector<CatalogueTable> tables) {
   delivered().reset();
-  auto readAhead = std::make_shared<ReadAhead>();
-  pending() = readAhead;
-  readAhead->readings =
-      KWorkerPool::submit([claimed = readAhead->claimed, tables = std::move(tables)] {
-        auto readings = std::make_shared<TableReadings>();
-        if (claimed->exchange(true))
-          return readings;
-        for (const CatalogueTable &table : tables) {
-          std::vector<BlockReading> &blocks = (*readings)[table.blocks];
-          blocks.reserve(table.count);
-          for (size_t i = 0; i < table.count; ++i)
-            blocks.push_back(readBlock(table.blocks[i]));
-        }
-        return readings;
-      });
+  pending() = KWorkerPool::submitCancellable([tables = std::move(tables)] {
+    auto readings = std::make_shared<TableReadings>();
+    for (const CatalogueTable &table : tables) {
+      std::vector<BlockReading> &blocks = (*readings)[table.blocks];
+      blocks.reserve(table.count);
+      for (size_t i = 0; i < table.count; ++i)
+        blocks.push_back(readBlock(table.blocks[i]));
+    }
+    return readings;
+  });
 }
 
 std::vector<BlockReading> takeReadAhead(const CatalogueBlock *blocks, size_t count) {
-  if (std::shared_ptr<ReadAhead> readAhead = std::move(pending())) {
-    // Still queued: the build reads for itself, and the job finds nothing
-    // to do.
-    if (readAhead->claimed->exchange(true))
-      delivered() = readAhead->readings.get();
-  }
+  // Still queued: the build reads for itself, and the job never starts.
+  if (ReadAhead readAhead = std::move(pending()); readAhead.valid() && !readAhead.takeBack())
+    delivered() = readAhead.get();
   std::vector<BlockReading> readings;
   if (!delivered())
     return readings;

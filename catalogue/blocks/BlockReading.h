@@ -26,8 +26,10 @@ struct BlockReading {
   CellReading<NotationGroup> looks;
   CellReading<NotationRule> rules;
   CellReading<NotationGroup> controllers;
-  // Applied after the rules (a prop's colour).
+  // Applied after the rules (a prop's colour, a future person's filing).
   CellReading<NotationCall> lastSettings;
+  // A future person's skin colour as a call of its looks cell.
+  NotationCall skin;
 };
 
 // A builder's table.
@@ -47,6 +49,14 @@ BlockReading readImageDef(const std::string &cellName, const Colour &colour,
                           const std::string &eatenSound, bool passThrough);
 // "(r, g, b, a)" with every digit a float carries.
 std::string colourNotation(const Colour &colour);
+// The colour a value gives: (r, g, b, a), six hex digits in quotes, or the
+// word white. False for anything else.
+bool colourValue(const NotationValue &value, Colour *colour);
+// A future person's sound, settings (with its colour) and looks (with its
+// skin colour).
+BlockReading readFuturePerson(const Colour &skinColour, const Colour &colour);
+// The variant block a derived future person is read and applied as.
+CatalogueBlock derivedFuturePersonBlock(const char *baseName, const char *newName);
 
 // Starts reading the tables on a background thread; a reading started
 // earlier and not taken is dropped.

@@ -66,24 +66,22 @@ bool flag(const NotationCall &call, size_t index) {
   return v && v->text == "true"sv;
 }
 
-std::string text(const NotationCall &call, size_t index) {
+// The call's own text, no copy: it lives as long as the call.
+const std::string &text(const NotationCall &call, size_t index) {
+  static const std::string none;
   const NotationValue *v = arg(call, index);
   if (v && v->kind != NotationValue::Text)
     readError("call " + call.op + " wants a text");
-  return v ? v->text : std::string();
+  return v ? v->text : none;
 }
 
 Colour colour(const NotationCall &call, size_t index) {
   const NotationValue *v = arg(call, index);
   if (!v)
     return Colour();
-  if (v->kind == NotationValue::Tuple && v->tuple.size() == 4)
-    return Colour(static_cast<float>(v->tuple[0]), static_cast<float>(v->tuple[1]),
-                  static_cast<float>(v->tuple[2]), static_cast<float>(v->tuple[3]));
-  if (v->kind == NotationValue::Text && v->text.size() == 6)
-    return Colour(v->text);
-  if (v->kind == NotationValue::Word && v->text == "white"sv)
-    return Colour();
+  Colour value;
+  if (BlockReader::colourValue(*v, &value))
+    return value;
   readError("call " + call.op + " wants a colour");
   return Colour();
 }
@@ -186,6 +184,8 @@ void applySettings(ElementEntity &entity, CellReading<NotationCall> reading,
                    BlockChoices &choices) {
   if (!reading.error.empty())
     readError(reading.error);
+  if (g_current)
+    g_current->calls.reserve(g_current->calls.size() + reading.items.size());
   for (NotationCall &call : reading.items) {
     if (call.op == "noFiling"sv) {
       choices.filing = "none";
@@ -207,10 +207,6 @@ void applySettings(ElementEntity &entity, CellReading<NotationCall> reading,
   }
 }
 
-void applySettings(ElementEntity &entity, const std::string &cell, BlockChoices &choices) {
-  applySettings(entity, BlockReader::readCalls(cell), choices);
-}
-
 void applyRules(ElementEntity &entity, const CellReading<NotationRule> &reading) {
   for (const NotationRule &rule : reading.items)
     applyRule(entity, rule);
@@ -218,9 +214,10 @@ void applyRules(ElementEntity &entity, const CellReading<NotationRule> &reading)
     readError(reading.error);
 }
 
-void applyRepCall(VisualRep &rep, const NotationCall &call) {
-  auto *animations = dynamic_cast<VisualRepAnimations *>(&rep);
-  auto *images = dynamic_cast<VisualRepImages *>(&rep);
+// animations and images: the representation as either kind, null when it
+// is not that kind.
+void applyRepCall(VisualRep &rep, VisualRepAnimations *animations, VisualRepImages *images,
+                  const NotationCall &call) {
   if (call.op == "setSpeedMapping"sv)
     rep.setSpeedMapping(flag(call, 0), number(call, 1), number(call, 2), number(call, 3));
   else if (call.op == "setSpeedRange"sv)
@@ -263,14 +260,16 @@ void applyLooks(ElementEntity &entity, CellReading<NotationGroup> reading, bool 
       continue;
     }
     std::unique_ptr<VisualRep> rep;
+    VisualRepAnimations *animations = nullptr;
+    VisualRepImages *images = nullptr;
     if (group.kind == "VisualRepAnimations"sv)
-      rep.reset(new VisualRepAnimations());
+      rep.reset(animations = new VisualRepAnimations());
     else if (group.kind == "VisualRepImages"sv)
-      rep.reset(new VisualRepImages());
+      rep.reset(images = new VisualRepImages());
     else
       rep.reset(new VisualRepGoo());
     for (const NotationCall &call : group.calls)
-      applyRepCall(*rep, call);
+      applyRepCall(*rep, animations, images, call);
     entity.addVisualRep(std::move(rep));
     if (g_current)
       g_current->representations.push_back(std::move(group));
@@ -474,6 +473,31 @@ void imageDef(ElementEntityDefs &store, const std::string &name, const std::stri
   store.add(entity);
 }
 
+// A reading of BlockReader::readFuturePerson applied; not filed, not
+// stored.
+ElementEntityPtr futurePerson(const std::string &name, BlockReading &reading) {
+  BuiltDefinition &built = startRecord(name, BlockForm::FuturePerson);
+  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
+  entity->setName(name, true);
+  built.typeName = name;
+  setDisplayKey(*entity, "futureperson_disp");
+  BlockChoices choices;
+  applySettings(*entity, std::move(reading.sounds), choices);
+  applySettings(*entity, std::move(reading.settings), choices);
+  applyLooks(*entity, std::move(reading.looks), true);
+  entity->finalise();
+  built.definition = entity;
+  return entity;
+}
+
+// block is BlockReader::derivedFuturePersonBlock's, reading its reading.
+void derivedFuturePerson(ElementEntityDefs &store, const CatalogueBlock &block,
+                         BlockReading &reading) {
+  variantBlock(store, block, reading);
+  if (BuiltDefinition *built = BuildRecord::instance().find(block.name))
+    built->form = BlockForm::DerivedFuturePerson;
+}
+
 } // namespace
 
 namespace BlockWalker {
@@ -489,62 +513,15 @@ void makeImageDef(ElementEntityDefs &store, const std::string &name, const std::
 
 ElementEntityPtr makeFuturePerson(const std::string &name, const Colour &skinColour,
                                   const Colour &colour) {
-  BuiltDefinition &built = startRecord(name, BlockForm::FuturePerson);
-  ElementEntityPtr entity = boost::make_shared<ElementEntity>();
-  entity->setName(name, true);
-  built.typeName = name;
-  setDisplayKey(*entity, "futureperson_disp");
-  BlockChoices choices;
-  applySettings(*entity, "`setEatenSound` \"death\"", choices);
-  applySettings(*entity,
-                "`setSteerByHeading` true; `setTurnLikeVehicle` false; `setMaxTurnSpeed` 220; "
-                "`setTurnAcceleration` 880; `setRollRadius` 0.25; `setBiteFraction` 0.025; "
-                "`setBaseColour` " +
-                    BlockReader::colourNotation(colour) + "; `setColour` (1, 0.281, 0.281, 1)",
-                choices);
-  const std::string skin = BlockReader::colourNotation(skinColour);
-  applyLooks(
-      *entity,
-      BlockReader::readGroups(
-          "`VisualRepAnimations`: `setSpeedMapping` false, 1, 0.01, 100; `setSpeedRange` 0, 0.03; "
-          "`addFixedColourPart` `future_person_stand_` + {body, foot_upper_left, "
-          "foot_upper_right}, "
-          "each with white; `addPart` \"future_person_stand_hair\"; "
-          "`addFixedColourPart` \"future_person_stand_head\", " +
-          skin +
-          " · "
-          "`VisualRepAnimations`: `setSpeedMapping` true, 1.8, 0.1, 5; `setSpeedRange` 0.005, "
-          "1000000; "
-          "`addFixedColourPart` `future_person_walk_` + {arm_lower_left, arm_lower_left_2, "
-          "arm_lower_right, arm_lower_right_2, arm_upper_left, arm_upper_right, body, "
-          "foot_lower_left, foot_lower_right, foot_upper_left, foot_upper_right}, each with white; "
-          "`addPart` \"future_person_walk_hair\"; "
-          "`addFixedColourPart` `future_person_walk_` + {hand_left_1, hand_left_2, hand_right_1, "
-          "hand_right_2, head}, each with " +
-          skin +
-          "; "
-          "`addFixedColourPart` `future_person_walk_` + {leg_lower_left, leg_lower_left_2, "
-          "leg_lower_right, leg_lower_right_2, leg_upper_left, leg_upper_right}, each with white"),
-      true);
-  entity->finalise();
-  built.definition = entity;
-  return entity;
+  BlockReading reading = BlockReader::readFuturePerson(skinColour, colour);
+  return futurePerson(name, reading);
 }
 
 void deriveFuturePerson(ElementEntityDefs &store, const std::string &baseName,
                         const std::string &newName) {
-  CatalogueBlock block = CatalogueRows::variant(
-      newName.c_str(), baseName.c_str(), "-",
-      "`createImpactTracker`; `addSecondaryTemplate` \"future_person\"",
-      "(\"goo\", smaller, 3, false); (\"raygun\", \"writingpad\", \"solarpanel\"; smaller, 0, "
-      "false); (\"laserbolt_tank1\", all, 4, false)",
-      "Evade: `addAffect` \"goo\" larger; `setSpeed` 1.6; `setAccel` 6.4 · "
-      "Avoid: `addAffectAll` all; `addDontAffect` \"goo\", \"hoverboard\", \"raygun\", "
-      "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
+  CatalogueBlock block = BlockReader::derivedFuturePersonBlock(baseName.c_str(), newName.c_str());
   BlockReading reading = BlockReader::readBlock(block);
-  variantBlock(store, block, reading);
-  if (BuiltDefinition *built = BuildRecord::instance().find(newName))
-    built->form = BlockForm::DerivedFuturePerson;
+  derivedFuturePerson(store, block, reading);
 }
 
 void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, int builder) {
@@ -564,20 +541,19 @@ void walk(ElementEntityDefs &store, const CatalogueBlock *blocks, size_t count, 
       imageDef(store, block.name, block.displayKey, reading);
       break;
     case BlockForm::FuturePerson: {
-      std::string error;
-      std::vector<NotationCall> skin =
-          Notation::parseCalls(std::string("`skin` ") + block.looks, error);
-      NotationCall skinCall = skin.empty() ? NotationCall() : skin[0];
-      ElementEntityPtr person =
-          makeFuturePerson(block.name, colour(skinCall, 0), Colour(std::string(block.source)));
+      // The skin colour was read with the looks; an unreadable one is
+      // reported here, before the person's record starts.
+      colour(reading.skin, 0);
+      ElementEntityPtr person = futurePerson(block.name, reading);
       BlockChoices choices;
-      applySettings(*person, block.settings, choices);
+      applySettings(*person, std::move(reading.lastSettings), choices);
       file(choices.filing, choices.filingName, person);
       store.add(person);
       break;
     }
     case BlockForm::DerivedFuturePerson:
-      deriveFuturePerson(store, block.source, block.name);
+      derivedFuturePerson(store, BlockReader::derivedFuturePersonBlock(block.source, block.name),
+                          reading);
       break;
     case BlockForm::Change:
       changeBlock(store, block, reading);

@@ -57,7 +57,38 @@ void rememberVorbisCheck(const std::string &path, const unsigned char *bytes, si
   check.seconds = seconds;
 }
 
+Uint16 le16(const unsigned char *p) { return static_cast<Uint16>(p[0] | p[1] << 8); }
+Uint32 le32(const unsigned char *p) {
+  return static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16 |
+         static_cast<Uint32>(p[3]) << 24;
+}
+
 } // namespace
+
+bool KSampleFile::readPlainWave(const unsigned char *bytes, size_t size, WaveHeader *header) {
+  constexpr size_t kHeaderBytes = 44;
+  if (size <= kHeaderBytes || size > static_cast<size_t>(INT_MAX) || std::memcmp(bytes, "RIFF", 4) != 0 ||
+      std::memcmp(bytes + 8, "WAVEfmt ", 8) != 0 || std::memcmp(bytes + 36, "data", 4) != 0)
+    return false;
+  const Uint32 riffLength = le32(bytes + 4), fmtLength = le32(bytes + 16), dataLength = le32(bytes + 40);
+  const Uint16 tag = le16(bytes + 20), channels = le16(bytes + 22), blockAlign = le16(bytes + 32),
+               bits = le16(bytes + 34);
+  const Uint32 frequency = le32(bytes + 24), byteRate = le32(bytes + 28);
+  // Anything unusual (other chunks, padding, odd sizes, other encodings)
+  // is left to SDL's reader, whose answer this must never differ from.
+  if (fmtLength != 16 || tag != 1 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16) ||
+      blockAlign != channels * bits / 8 || frequency == 0 || frequency > 384000 ||
+      byteRate != frequency * blockAlign)
+    return false;
+  if (riffLength != size - 8 || dataLength != size - kHeaderBytes || dataLength % 2 != 0 ||
+      dataLength % blockAlign != 0)
+    return false;
+  header->format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+  header->channels = channels;
+  header->frequency = static_cast<int>(frequency);
+  header->length = dataLength;
+  return true;
+}
 
 void KSampleFile::forgetChecks() {
   std::lock_guard<std::mutex> lock(g_vorbisChecksLock);
@@ -116,6 +147,13 @@ std::shared_ptr<const KSampleFile::Prepared> KSampleFile::prepare(const std::str
   prepared->size = used;
   if (used >= 4)
     std::memcpy(prepared->magic, bytes.data(), 4);
+  // A plain wave file needs nothing more of its bytes until it decodes,
+  // which reads the file again.
+  if (readPlainWave(bytes.data(), used, &prepared->wave)) {
+    prepared->waveHeaderRead = true;
+    std::vector<unsigned char>().swap(bytes);
+    return prepared;
+  }
   if (deviceOpen && used >= 4 && used <= static_cast<size_t>(INT_MAX) && std::memcmp(bytes.data(), "OggS", 4) == 0) {
     bool usable = false;
     double seconds = 0;
@@ -150,7 +188,8 @@ bool KSampleFile::read(const Prepared &prepared) {
   bool usable = false;
   if (wave) {
     if (!prepared.waveChecked) {
-      prepared.waveUsable = checkWave(prepared.bytes.data(), size);
+      prepared.waveUsable =
+          prepared.waveHeaderRead ? checkWave(prepared.wave) : checkWave(prepared.bytes.data(), size);
       prepared.waveSeconds = prepared.waveUsable ? seconds_ : 0;
       prepared.waveChecked = true;
     }
@@ -182,14 +221,26 @@ bool KSampleFile::checkWave(const unsigned char *bytes, size_t size) {
   if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes, static_cast<int>(size)), 1, &spec, &pcm, &length))
     return false;
   SDL_FreeWAV(pcm);
+  WaveHeader header;
+  header.format = spec.format;
+  header.channels = spec.channels;
+  header.frequency = spec.freq;
+  header.length = length;
+  return checkWave(header);
+}
+
+bool KSampleFile::checkWave(const WaveHeader &header) {
   int frequency = 0, channels = 0;
   Uint16 format = 0;
   SDL_AudioCVT cvt;
   if (!deviceSpec(&frequency, &format, &channels) ||
-      SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, format, channels, frequency) < 0)
+      SDL_BuildAudioCVT(&cvt, header.format, static_cast<Uint8>(header.channels), header.frequency, format,
+                        channels, frequency) < 0)
     return false;
-  int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-  seconds_ = frameBytes > 0 && spec.freq > 0 ? static_cast<double>(length / frameBytes) / spec.freq : 0;
+  int frameBytes = SDL_AUDIO_BITSIZE(header.format) / 8 * header.channels;
+  seconds_ = frameBytes > 0 && header.frequency > 0
+                 ? static_cast<double>(header.length / frameBytes) / header.frequency
+                 : 0;
   return true;
 }
 

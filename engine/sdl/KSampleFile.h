@@ -15,6 +15,13 @@ public:
   // A file read, and a Vorbis file checked, ahead of read(): file access
   // and decoding only, so a background job can make it. Sounds that load
   // the same prepared file share the checks made for the first.
+  // What the mixer's reader makes of a plain PCM wave file.
+  struct WaveHeader {
+    Uint16 format = 0;
+    int channels = 0;
+    int frequency = 0;
+    Uint32 length = 0; // bytes of sample data
+  };
   struct Prepared {
     std::string path;
     bool opened = false;   // the file could be opened
@@ -26,12 +33,21 @@ public:
     bool vorbisChecked = false;
     bool vorbisUsable = false;
     double vorbisSeconds = 0;
+    // A plain wave file's header, read here; any other wave file is
+    // checked by SDL's own reader in read().
+    bool waveHeaderRead = false;
+    WaveHeader wave;
     // The wave check against the device, made by the first read() (on the
     // main thread).
     mutable bool waveChecked = false;
     mutable bool waveUsable = false;
     mutable double waveSeconds = 0;
   };
+  // The header of a wave file laid out plainly: RIFF, a 16-byte PCM
+  // "fmt " chunk of 8 or 16 bits and 1 or 2 channels, and at once the
+  // "data" chunk to the file's end, every size agreeing. False for any
+  // other file (SDL's reader then decides). Pure: no SDL, no log.
+  static bool readPlainWave(const unsigned char *bytes, size_t size, WaveHeader *header);
   // Whether a sound device is open to check samples against.
   static bool deviceOpen();
   // Opens and reads the file (a path with slashes); with a device open, a
@@ -65,6 +81,8 @@ public:
 
 private:
   bool checkWave(const unsigned char *bytes, size_t size);
+  // The same for a header read ahead: only the conversion to the device.
+  bool checkWave(const WaveHeader &header);
   bool checkVorbis(const unsigned char *bytes, size_t size);
   static bool openVorbis(const unsigned char *bytes, size_t size, double *seconds);
 

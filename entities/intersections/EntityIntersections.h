@@ -10,6 +10,8 @@
 // builder set instead. Shapes that could never become a physics fixture are
 // left out, and a definition takes shapes from the first "entitydef" that
 // gives it any. Problems are logged once per definition.
+#include "entities/intersections/IntersectionsReading.h"
+
 #include <set>
 #include <string>
 
@@ -26,11 +28,15 @@ public:
   explicit EntityIntersections(ElementEntityDefs &store);
 
   // False, with one log line and nothing changed, when the file is missing,
-  // unreadable or has no root element.
+  // unreadable or has no root element. Takes the file's reading done ahead
+  // (IntersectionsAhead) when there is one for path.
   bool readFile(const std::string &path);
   // The same for the file's text, or a document already parsed.
   bool readText(const std::string &text);
   bool read(const XmlDocument &doc);
+  // A reading done elsewhere, applied as if read here: the log lines its
+  // reading kept come out now, in order, with the others.
+  void apply(const IntersectionsReading &reading);
 
   // The game's file, in the assets folder.
   static std::string defaultFilePath();
@@ -42,9 +48,8 @@ private:
   bool read(const PlainXmlTree &tree);
   bool readRoot(PlainXmlElement root);
   bool readRoot(XmlElement root);
-  // Entry: an "entitydef" of either reader.
-  template <typename Entry> void apply(const Entry &entry, ElementEntity &definition);
-  template <typename Entry> void readShapes(const Entry &entry, ElementEntity &definition);
+  void apply(const IntersectionsEntry &entry, ElementEntity &definition);
+  void takeShapes(const IntersectionsEntry &entry, ElementEntity &definition);
 
   ElementEntityDefs &store;
   // Shape sets that took their shapes during this read.

@@ -23,6 +23,7 @@
 #include "screens/highscores/HighScoreLimits.h"
 #include "screens/hud/UnitConverter.h"
 #include "services/audio/IntroLoop.h"
+#include "services/audio/SoundEffectSystem.h"
 #include "services/controller/IOSGameController.h"
 #include "services/display/DisplayModes.h"
 #include "services/eaten/TotalEntitiesEaten.h"
@@ -51,6 +52,8 @@ void GameStartUp::startUp() {
   // The catalogue's tables are read in the background while the window,
   // settings and pictures come up.
   Catalogue::readAhead();
+  // The sample files, which the catalogue's sounds load next.
+  SoundEffectSystem::prepareSamplesAhead();
   // The first screens' big pictures decode on the worker pool while the
   // catalogue is built (queued after its tables, which are needed first).
   LogoScreens::prefetchFirstPicture();

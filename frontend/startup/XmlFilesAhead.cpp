@@ -1,6 +1,7 @@
 #include "frontend/startup/XmlFilesAhead.h"
 
 #include "entities/intersections/EntityIntersections.h"
+#include "entities/intersections/IntersectionsAhead.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/StringTable.h"
@@ -13,8 +14,12 @@ void XmlFilesAhead::start() {
   PlainXmlPrefetch::start(ImageMaps::defaultFilePath());
   PlainXmlPrefetch::start(StringTable::defaultFilePath());
   PlainXmlPrefetch::start(AnimationDefs::defaultFilePath());
-  PlainXmlPrefetch::start(EntityIntersections::defaultFilePath());
+  // Its entries and shapes are read on the worker as well.
+  IntersectionsAhead::start(EntityIntersections::defaultFilePath());
   PlainXmlPrefetch::start(SoundEffectSystem::defaultFilePath());
 }
 
-void XmlFilesAhead::dropUnclaimed() { PlainXmlPrefetch::dropUnclaimed(); }
+void XmlFilesAhead::dropUnclaimed() {
+  PlainXmlPrefetch::dropUnclaimed();
+  IntersectionsAhead::dropUnclaimed();
+}

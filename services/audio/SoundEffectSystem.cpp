@@ -14,6 +14,7 @@
 #include "services/audio/SoundSample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <map>
 #include <utility>
@@ -67,7 +68,70 @@ bool loadFoundFile(KSound *sound, const std::string &folder, const std::string &
   return false;
 }
 
+using FoundFiles = std::map<std::string, FoundFile>;
+
+// Sample files read ahead for one sounds folder. The job reads only if it
+// starts before a load asks for it; a load that finds it still queued reads
+// the files as usual.
+struct SamplesAhead {
+  std::string folder;
+  std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
+  std::future<FoundFiles> files;
+};
+std::unique_ptr<SamplesAhead> g_samplesAhead;
+
+// Every file a sample or loop sound of the list names, each once. The
+// device is taken as open: a Vorbis check made for nothing is ignored by a
+// load with the device closed.
+FoundFiles readSamplesNamedIn(const std::string &folder) {
+  FoundFiles files;
+  std::unique_ptr<PlainXmlFile> list = PlainXmlFile::read(folder + kFileName);
+  if (!list->readable || !list->tree.isRead())
+    return files;
+  auto add = [&](const std::string &name) {
+    std::string fileName = slashedName(name);
+    if (files.count(fileName) == 0)
+      files.emplace(fileName, findSampleFile(folder, fileName, true));
+  };
+  PlainXmlElement root = list->tree.getRootElement();
+  root.resetChildIterator();
+  for (PlainXmlElement e = root.nextChild(); e.isValid(); e = root.nextChild()) {
+    std::string fileName;
+    if (e.getName() == "loopsound" && !e.getStringAttribute("filename", &fileName))
+      add(fileName);
+    for (PlainXmlElement s = e.nextChildNamed("sample"); s.isValid(); s = e.nextChildNamed("sample"))
+      if (!s.getStringAttribute("filename", &fileName))
+        add(fileName);
+  }
+  return files;
+}
+
+// What was read ahead for that folder; empty when nothing was, or when the
+// reading had not started yet.
+FoundFiles takeSamplesAhead(const std::string &folder) {
+  if (!g_samplesAhead || g_samplesAhead->folder != folder)
+    return {};
+  std::unique_ptr<SamplesAhead> ahead = std::move(g_samplesAhead);
+  if (!ahead->claimed->exchange(true))
+    return {};
+  return ahead->files.get();
+}
+
 } // namespace
+
+void SoundEffectSystem::prepareSamplesAhead() { prepareSamplesAhead(AppFolders::getInstance()->getSoundsFolder()); }
+
+void SoundEffectSystem::prepareSamplesAhead(const std::string &soundsFolder) {
+  // Without worker threads the job would only read the list twice.
+  if (KWorkerPool::workerCount() == 0)
+    return;
+  auto ahead = std::make_unique<SamplesAhead>();
+  ahead->folder = soundsFolder;
+  ahead->files = KWorkerPool::submit([claimed = ahead->claimed, folder = soundsFolder] {
+    return claimed->exchange(true) ? FoundFiles() : readSamplesNamedIn(folder);
+  });
+  g_samplesAhead = std::move(ahead);
+}
 
 SoundEffectSystem *SoundEffectSystem::getInstance() {
   if (!g_instance) {
@@ -185,9 +249,10 @@ bool SoundEffectSystem::loadSampleFile(KSound *sound, const std::string &name, b
 void SoundEffectSystem::load(const std::vector<Loadable> &items) const {
   // The device is asked here, on the main thread, for every job.
   const bool deviceOpen = KSampleFile::deviceOpen();
+  const FoundFiles ahead = takeSamplesAhead(soundsFolder_);
   std::map<std::string, std::shared_future<FoundFile>> files;
   auto submit = [&](const std::string &fileName) {
-    if (files.count(fileName) == 0)
+    if (ahead.count(fileName) == 0 && files.count(fileName) == 0)
       files.emplace(fileName, KWorkerPool::submit([folder = soundsFolder_, fileName, deviceOpen] {
                                 return findSampleFile(folder, fileName, deviceOpen);
                               }).share());
@@ -202,7 +267,9 @@ void SoundEffectSystem::load(const std::vector<Loadable> &items) const {
   std::shared_ptr<const KSampleFile::Prepared> silence;
   auto loadInto = [&](KSound *sound, const std::string &name, bool loop) {
     const std::string fileName = slashedName(name);
-    loadFoundFile(sound, soundsFolder_, fileName, files.at(fileName).get(), loop, &silenceMissing_, &silence);
+    auto found = ahead.find(fileName);
+    loadFoundFile(sound, soundsFolder_, fileName, found != ahead.end() ? found->second : files.at(fileName).get(),
+                  loop, &silenceMissing_, &silence);
   };
   for (const Loadable &item : items) {
     if (SoundEffect *effect = item.effect) {

@@ -22,6 +22,12 @@ public:
   static void destroyInstance();
   // The file getInstance reads.
   static std::string defaultFilePath();
+  // Starts reading the sample files that the sounds folder's
+  // "soundeffects.xml" names, on the worker pool, for the first reading of
+  // that folder's effects to take (a reading started earlier and not taken
+  // is dropped). Files it did not read are read as usual.
+  static void prepareSamplesAhead();
+  static void prepareSamplesAhead(const std::string &soundsFolder);
 
   // Nothing read yet; soundsFolder ends in '/'.
   SoundEffectSystem(const std::string &soundsFolder, double effectVolume);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <iterator>
@@ -151,6 +152,72 @@ TEST_F(BlockReadingTest, AReadingStillQueuedIsNotWaitedFor) {
   blocker.get();
   KWorkerPool::shutDown();
   EXPECT_TRUE(BlockReader::takeReadAhead(kBlocks, std::size(kBlocks)).empty());
+}
+
+// Future persons are read ahead too: their skin colour, settings and
+// looks, and the variant a derived person is. An unreadable skin colour is
+// reported where the walk meets it, before the person's record, and the
+// person is drawn white.
+TEST_F(BlockReadingTest, FuturePersonsReadAheadBuildAsWalked) {
+  static const CatalogueBlock people[] = {
+      futurePerson("person_a", "(0.9, 0.7, 0.5, 1)", "8b92ab", R"(`addTemplate` "future_person")"),
+      futurePerson("person_b", "(0.5, 0.5)", "102030", R"(`addSecondaryTemplate` "future_person"; oops)"),
+      derivedFuturePerson("person_a", "person_a_1"),
+      derivedFuturePerson("nobody", "nobody_1"),
+  };
+  const std::vector<ElementEntityDefs::Builder> builders = {[](ElementEntityDefs &store) {
+    BuildRecord::instance().startBuild(store);
+    BlockWalker::walk(store, people, 1);
+  }};
+  const Build walked = build(builders);
+  const auto at = [&walked](const std::string &line) {
+    return std::find(walked.log.begin(), walked.log.end(), line) - walked.log.begin();
+  };
+  const long skin = at("Catalogue: call skin wants a colour (-)");
+  const long filing = at("Catalogue: a call must start with its name: oops (person_b)");
+  const long missing = at("Catalogue: variant copies a missing definition nobody (nobody_1)");
+  ASSERT_LT(missing, static_cast<long>(walked.log.size()));
+  EXPECT_LT(skin, filing);
+  EXPECT_LT(filing, missing);
+
+  {
+    // The skin colour in the head's part: as written, else white.
+    forget();
+    LogCapture quiet;
+    auto store = std::make_unique<ElementEntityDefs>(builders);
+    BuildRecord &record = BuildRecord::instance();
+    // Colours are written with every digit a float carries.
+    const auto headColour = [&record](const std::string &name) {
+      std::vector<float> colour;
+      const BuiltDefinition *built = record.find(name);
+      EXPECT_NE(built, nullptr) << name;
+      if (!built || built->representations.empty())
+        return colour;
+      for (const NotationCall &call : built->representations[0].calls)
+        if (call.args.size() == 2 && call.args[0].text == "future_person_stand_head")
+          colour.assign(call.args[1].tuple.begin(), call.args[1].tuple.end());
+      return colour;
+    };
+    EXPECT_EQ(headColour("person_a"), (std::vector<float>{0.9f, 0.7f, 0.5f, 1.0f}));
+    EXPECT_EQ(headColour("person_b"), (std::vector<float>{1, 1, 1, 1}));
+    EXPECT_EQ(record.find("person_a")->filing, "template");
+    EXPECT_EQ(record.find("person_b")->filing, "secondary");
+    const BuiltDefinition *derived = record.find("person_a_1");
+    ASSERT_NE(derived, nullptr);
+    EXPECT_EQ(derived->form, BlockForm::DerivedFuturePerson);
+    EXPECT_EQ(derived->copiedFrom, "person_a");
+    EXPECT_EQ(derived->filing, "secondary");
+    EXPECT_EQ(derived->controllers.size(), 2u);
+    ASSERT_TRUE(derived->definition);
+    EXPECT_TRUE(derived->definition->getImpactTracker());
+  }
+
+  BlockReader::readAhead({{people, std::size(people)}});
+  const Build ahead = build(builders);
+  EXPECT_EQ(ahead.log, walked.log);
+  EXPECT_EQ(ahead.errors, walked.errors);
+  EXPECT_EQ(ahead.json, walked.json);
+  EXPECT_TRUE(BlockReader::takeReadAhead(people, std::size(people)).empty());
 }
 
 // The whole catalogue read ahead, as start-up reads it, dumps the same.

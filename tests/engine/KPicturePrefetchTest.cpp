@@ -2,6 +2,7 @@
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/engine/WorkerPoolSize.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,12 +12,8 @@ using namespace graphictest;
 
 namespace {
 
-struct PoolSize {
-  explicit PoolSize(int count) { KWorkerPool::setWorkerCount(count); }
-  ~PoolSize() {
-    KPicturePrefetch::dropAll();
-    KWorkerPool::setWorkerCount(-1);
-  }
+struct PoolSize : WorkerPoolSize {
+  explicit PoolSize(int count) : WorkerPoolSize(count, KPicturePrefetch::dropAll) {}
 };
 
 // Every byte differs from its neighbours, so a shifted row or a lost

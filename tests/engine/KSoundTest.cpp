@@ -47,6 +47,38 @@ std::string wavBytes(int frequency, int channels, int frames) {
   return out + data;
 }
 
+// A PCM WAV file of that layout with silent frames; the header fields are
+// given as written, so a case can make any of them disagree.
+struct WavLayout {
+  uint16_t tag = 1;
+  uint16_t channels = 1;
+  uint32_t frequency = 22050;
+  uint16_t bits = 16;
+  uint32_t dataBytes = 4410;
+  int byteRateDelta = 0;
+  int blockAlignDelta = 0;
+  int riffDelta = 0;
+  std::string before;   // chunks between "fmt " and "data"
+  std::string trailing; // bytes after the data chunk
+};
+
+std::string wavBytes(const WavLayout &w) {
+  const uint16_t blockAlign = static_cast<uint16_t>(w.channels * w.bits / 8 + w.blockAlignDelta);
+  std::string out = "RIFF";
+  putLE(out, static_cast<uint32_t>(36 + w.before.size() + w.dataBytes + w.trailing.size() + w.riffDelta), 4);
+  out += "WAVEfmt ";
+  putLE(out, 16, 4);
+  putLE(out, w.tag, 2);
+  putLE(out, w.channels, 2);
+  putLE(out, w.frequency, 4);
+  putLE(out, static_cast<uint32_t>(w.frequency * blockAlign + w.byteRateDelta), 4);
+  putLE(out, blockAlign, 2);
+  putLE(out, w.bits, 2);
+  out += w.before + "data";
+  putLE(out, w.dataBytes, 4);
+  return out + std::string(w.dataBytes, w.bits == 8 ? '\x80' : '\0') + w.trailing;
+}
+
 // Polls until done() holds, for at most five seconds.
 template <class F> bool waitFor(F done) {
   for (int i = 0; i < 1000 && !done(); ++i)
@@ -414,6 +446,90 @@ TEST_F(SoundTest, FilesPreparedTogetherLoadAsFilesLoadedOneByOne) {
     }
   }
   KWorkerPool::setWorkerCount(-1);
+}
+
+// The header of a plain wave file is read ahead without SDL; SDL's own
+// reader must make the same of every file so read, and the files left to
+// it must load as before: the same result and length either way.
+TEST_F(SoundTest, PlainWaveHeadersReadAheadAgreeWithSdlsReader) {
+  const auto layout = [](auto change) {
+    WavLayout w;
+    change(w);
+    return w;
+  };
+  struct Case {
+    const char *name;
+    WavLayout layout;
+    bool plain; // read without SDL
+  };
+  const std::vector<Case> cases = {
+      {"16-bit mono", WavLayout(), true},
+      {"16-bit stereo 44100", layout([](WavLayout &w) { w.channels = 2, w.frequency = 44100, w.dataBytes = 17640; }), true},
+      {"8-bit mono 11025", layout([](WavLayout &w) { w.bits = 8, w.frequency = 11025, w.dataBytes = 1102; }), true},
+      {"8-bit stereo 8000", layout([](WavLayout &w) { w.bits = 8, w.channels = 2, w.frequency = 8000; }), true},
+      {"16-bit mono 48000", layout([](WavLayout &w) { w.frequency = 48000, w.dataBytes = 96000; }), true},
+      {"8-bit odd length", layout([](WavLayout &w) { w.bits = 8, w.dataBytes = 1101; }), false},
+      {"chunk before data", layout([](WavLayout &w) { w.before = std::string("LIST\4\0\0\0INFO"); }), false},
+      {"trailing bytes", layout([](WavLayout &w) { w.trailing = "junk"; }), false},
+      {"riff size short", layout([](WavLayout &w) { w.riffDelta = -2; }), false},
+      {"riff size long", layout([](WavLayout &w) { w.riffDelta = 64; }), false},
+      {"byte rate off", layout([](WavLayout &w) { w.byteRateDelta = 2; }), false},
+      {"block align off", layout([](WavLayout &w) { w.blockAlignDelta = 2; }), false},
+      {"24-bit", layout([](WavLayout &w) { w.bits = 24, w.dataBytes = 4410 * 3; }), false},
+      {"float", layout([](WavLayout &w) { w.tag = 3, w.bits = 32; }), false},
+      {"no channels", layout([](WavLayout &w) { w.channels = 0; }), false},
+      {"three channels", layout([](WavLayout &w) { w.channels = 3, w.dataBytes = 4410 * 3; }), false},
+      {"rate 0", layout([](WavLayout &w) { w.frequency = 0; }), false},
+      {"no data", layout([](WavLayout &w) { w.dataBytes = 0; }), false},
+  };
+  ASSERT_TRUE(KSampleFile::deviceOpen());
+  int plainCount = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = wavBytes(c.layout);
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    KSampleFile::WaveHeader header;
+    ASSERT_EQ(KSampleFile::readPlainWave(data, bytes.size(), &header), c.plain);
+    // Every cut of a plain file is left to SDL.
+    for (size_t cut : {size_t(0), size_t(43), size_t(44), bytes.size() - 1})
+      EXPECT_FALSE(KSampleFile::readPlainWave(data, cut, &header)) << cut;
+    if (c.plain) {
+      ++plainCount;
+      ASSERT_TRUE(KSampleFile::readPlainWave(data, bytes.size(), &header));
+      SDL_AudioSpec spec;
+      Uint8 *pcm = nullptr;
+      Uint32 length = 0;
+      ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(bytes.size())), 1, &spec, &pcm, &length),
+                nullptr)
+          << SDL_GetError();
+      SDL_FreeWAV(pcm);
+      EXPECT_EQ(header.format, spec.format);
+      EXPECT_EQ(header.channels, spec.channels);
+      EXPECT_EQ(header.frequency, spec.freq);
+      EXPECT_EQ(header.length, length);
+    }
+
+    // The load itself: read ahead, against SDL's reader over the same
+    // bytes.
+    const std::string path = dir.file(std::string(c.name) + ".wav");
+    ASSERT_TRUE(writeFile(path, bytes));
+    std::shared_ptr<const KSampleFile::Prepared> prepared = KSampleFile::prepare(path, true);
+    EXPECT_EQ(prepared->waveHeaderRead, c.plain);
+    KSampleFile::Prepared bySdl = *prepared;
+    bySdl.waveHeaderRead = false;
+    bySdl.bytes.assign(bytes.begin(), bytes.end());
+    KSampleFile ahead, sdl;
+    LogCapture capture;
+    const bool aheadUsable = ahead.read(*prepared);
+    EXPECT_EQ(aheadUsable, sdl.read(bySdl));
+    EXPECT_EQ(ahead.seconds(), sdl.seconds());
+    EXPECT_TRUE(capture.lines.empty());
+    if (c.plain) {
+      EXPECT_TRUE(aheadUsable);
+      EXPECT_GT(ahead.seconds(), 0.0);
+    }
+  }
+  EXPECT_EQ(plainCount, 5);
 }
 
 TEST_F(SoundTest, SilentSoundIgnoresPlayCallsAndStubsSaySo) {

@@ -109,7 +109,7 @@ public:
     return out;
   }
   // A job rendering this font's glyphs ahead is pending.
-  static bool renderingAhead(KTrueText &t) { return t.ahead_.result.valid(); }
+  static bool renderingAhead(KTrueText &t) { return t.ahead_.valid(); }
   // The atlas was packed from glyphs a job rendered.
   static bool renderedAhead(KTrueText &t) { return t.ready() && t.atlas_->renderedAhead; }
   // Fonts made meanwhile render every glyph on the main thread.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/data/PlainXmlPrefetch.h"
+#include "entities/intersections/IntersectionsAhead.h"
 #include "gui/shell/AppShell.h"
 #include "frontend/app/Composition.h"
 #include "frontend/startup/GameStartUp.h"
@@ -135,9 +136,13 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
 // left waiting once the first screen is up.
 TEST_F(FrontEndFirstScreenTest, EveryFileReadAheadIsTakenByItsReader) {
   const size_t taken = PlainXmlPrefetch::takenCount();
+  const size_t intersectionsTaken = IntersectionsAhead::takenCount();
   ASSERT_NE(AppShell::startUp(""), nullptr);
-  EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 5u);
+  EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 4u);
   EXPECT_EQ(PlainXmlPrefetch::pendingCount(), 0u);
+  // The intersections file is read ahead whole, entries and shapes.
+  EXPECT_EQ(IntersectionsAhead::takenCount() - intersectionsTaken, 1u);
+  EXPECT_FALSE(IntersectionsAhead::pending());
   AppShell::shutDown();
 }
 

@@ -5,6 +5,7 @@
 #include "gui/data/PlainXmlPrefetch.h"
 #include "gui/data/XmlDocument.h"
 #include "tests/engine/EngineLogCapture.h"
+#include "tests/engine/WorkerPoolSize.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,13 +61,8 @@ void expectSame(const Reading &prefetched, const Reading &direct, const std::str
   EXPECT_EQ(prefetched.log, direct.log) << what;
 }
 
-class PoolSize {
-public:
-  explicit PoolSize(int count) { KWorkerPool::setWorkerCount(count); }
-  ~PoolSize() {
-    PlainXmlPrefetch::dropUnclaimed();
-    KWorkerPool::setWorkerCount(-1);
-  }
+struct PoolSize : WorkerPoolSize {
+  explicit PoolSize(int count) : WorkerPoolSize(count, PlainXmlPrefetch::dropUnclaimed) {}
 };
 
 // With no workers the read runs at once on the caller; with some it runs

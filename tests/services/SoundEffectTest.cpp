@@ -387,29 +387,55 @@ TEST_F(SoundEffectTest, SamplesReadTogetherLoadAsEachByItself) {
   EXPECT_NEAR(expectedSeconds[3], expectedSeconds[6], 1e-9);
   EXPECT_GT(expectedSeconds[3], 0.3);
 
-  KSampleFile::forgetChecks();
-  KWorkerPool::setWorkerCount(4);
-  LogCapture log;
-  auto system = systemWith("<s><sound name='x' mintimeapart='0'><sample filename='a'/><sample filename='broken'/>"
-                           "<sample filename='gone'/><sample filename='hum'/><sample filename='cut'/>"
-                           "<sample filename='b'/></sound>"
-                           "<loopsound name='hum' filename='hum' num='4'/>"
-                           "<loopsound name='bad' filename='broken' num='3'/>"
-                           "<loopsound name='ghost' filename='gone' num='2'/>"
-                           "<sound name='y'><sample filename='a'/><sample filename='cut'/></sound></s>");
+  // Read by the load itself; read ahead before the system exists (as
+  // start-up does); read ahead for another folder, which the load leaves
+  // alone.
+  const std::string xml = "<s><sound name='x' mintimeapart='0'><sample filename='a'/><sample filename='broken'/>"
+                          "<sample filename='gone'/><sample filename='hum'/><sample filename='cut'/>"
+                          "<sample filename='b'/></sound>"
+                          "<loopsound name='hum' filename='hum' num='4'/>"
+                          "<loopsound name='bad' filename='broken' num='3'/>"
+                          "<loopsound name='ghost' filename='gone' num='2'/>"
+                          "<sound name='y'><sample filename='a'/><sample filename='cut'/></sound></s>";
+  for (const char *ahead : {"", "this folder", "another folder"}) {
+    SCOPED_TRACE(ahead);
+    KSampleFile::forgetChecks();
+    KWorkerPool::setWorkerCount(4);
+    writeFile("soundeffects.xml", xml);
+    if (ahead == std::string("this folder")) {
+      SoundEffectSystem::prepareSamplesAhead(folder());
+      KWorkerPool::shutDown();
+    } else if (ahead == std::string("another folder")) {
+      SoundEffectSystem::prepareSamplesAhead(folder() + "elsewhere/");
+    }
+    LogCapture log;
+    auto system = systemWith(xml);
+    KWorkerPool::setWorkerCount(-1);
+    EXPECT_EQ(log.lines, expectedLog);
+    std::vector<double> seconds;
+    auto effectSeconds = [&](const char *name) {
+      for (int i = 0; i < system->getEffect(name)->getSampleCount(); ++i)
+        seconds.push_back(system->getEffect(name)->getSample(i)->getSound()->getDuration());
+    };
+    effectSeconds("x");
+    for (const char *loop : {"hum", "bad", "ghost"})
+      for (int c = 0; c < system->getLoopSound(loop)->getChannelCount(); ++c)
+        seconds.push_back(system->getLoopSound(loop)->getChannel(c)->sound->getDuration());
+    effectSeconds("y");
+    EXPECT_EQ(seconds, expectedSeconds);
+  }
+
+  // What was read ahead is what loads: a file gone since is still there.
+  KWorkerPool::setWorkerCount(2);
+  SoundEffectSystem::prepareSamplesAhead(folder());
+  KWorkerPool::shutDown();
   KWorkerPool::setWorkerCount(-1);
-  EXPECT_EQ(log.lines, expectedLog);
-  std::vector<double> seconds;
-  auto effectSeconds = [&](const char *name) {
-    for (int i = 0; i < system->getEffect(name)->getSampleCount(); ++i)
-      seconds.push_back(system->getEffect(name)->getSample(i)->getSound()->getDuration());
-  };
-  effectSeconds("x");
-  for (const char *loop : {"hum", "bad", "ghost"})
-    for (int c = 0; c < system->getLoopSound(loop)->getChannelCount(); ++c)
-      seconds.push_back(system->getLoopSound(loop)->getChannel(c)->sound->getDuration());
-  effectSeconds("y");
-  EXPECT_EQ(seconds, expectedSeconds);
+  std::filesystem::remove(folder() + "b.wav");
+  auto system = systemWith(xml);
+  EXPECT_EQ(system->getEffect("x")->getSample(5)->getSound()->getDuration(), expectedSeconds[5]);
+  // Taken once: the next load reads for itself.
+  auto again = systemWith(xml);
+  EXPECT_NE(again->getEffect("x")->getSample(5)->getSound()->getDuration(), expectedSeconds[5]);
 }
 #endif
 

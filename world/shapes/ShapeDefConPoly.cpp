@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -19,71 +21,66 @@ double angleOf(const Point &v) { return atan2Degrees(-v.y, v.x); }
 
 double length(const Point &a, const Point &b) { return distance(a.x, a.y, b.x, b.y); }
 
-} // namespace
+// Shapes from files have a handful of points: those are sorted and tried
+// on the stack.
+constexpr size_t kOnStack = 16;
 
-void ShapeDefConPoly::sortAroundCentroid(std::vector<Point> &points) {
-  if (points.empty())
+// Sorts n points (at most kOnStack) by their angle around the centroid,
+// from largest to smallest; points at one angle keep their order.
+void sortShort(Point *points, size_t n) {
+  if (n == 0)
     return;
   double cx = 0, cy = 0;
-  for (const Point &p : points) {
-    cx += p.x;
-    cy += p.y;
+  for (size_t i = 0; i < n; ++i) {
+    cx += points[i].x;
+    cy += points[i].y;
   }
-  cx /= points.size();
-  cy /= points.size();
+  cx /= n;
+  cy /= n;
   // Keys first, so that the ordering stays strict even if a key is NaN.
-  // Shapes from files have a handful of points: those are sorted on the
-  // stack, by insertion, which is stable as the longer path is.
-  constexpr size_t kOnStack = 16;
-  using Keyed = std::pair<double, Point>;
-  auto keyOf = [cx, cy](const Point &p) {
-    double key = atan2Degrees(-(p.y - cy), p.x - cx);
-    return std::isnan(key) ? -DBL_MAX : key;
-  };
-  if (points.size() <= kOnStack) {
-    Keyed keyed[kOnStack];
-    const size_t n = points.size();
-    for (size_t i = 0; i < n; ++i) {
-      Keyed item(keyOf(points[i]), points[i]);
-      size_t j = i;
-      for (; j > 0 && keyed[j - 1].first < item.first; --j)
-        keyed[j] = keyed[j - 1];
-      keyed[j] = item;
+  double keys[kOnStack];
+  Point sorted[kOnStack];
+  for (size_t i = 0; i < n; ++i) {
+    double key = atan2Degrees(-(points[i].y - cy), points[i].x - cx);
+    if (std::isnan(key))
+      key = -DBL_MAX;
+    size_t j = i;
+    for (; j > 0 && keys[j - 1] < key; --j) {
+      keys[j] = keys[j - 1];
+      sorted[j] = sorted[j - 1];
     }
-    for (size_t i = 0; i < n; ++i)
-      points[i] = keyed[i].second;
-    return;
+    keys[j] = key;
+    sorted[j] = points[i];
   }
-  std::vector<Keyed> keyed;
-  keyed.reserve(points.size());
-  for (const Point &p : points)
-    keyed.emplace_back(keyOf(p), p);
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const Keyed &a, const Keyed &b) { return a.first > b.first; });
-  for (size_t i = 0; i < points.size(); ++i)
-    points[i] = keyed[i].second;
+  std::copy(sorted, sorted + n, points);
 }
 
-bool ShapeDefConPoly::isConvex(const std::vector<Point> &points) {
-  size_t n = points.size();
-  if (n < 3)
-    return false;
-  // No two non-adjacent edges may meet (first and last count as adjacent).
-  for (size_t i = 0; i < n; ++i) {
-    const Point &a = points[i], &b = points[(i + 1) % n];
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1)
-        continue;
-      const Point &c = points[j], &d = points[(j + 1) % n];
-      if (segmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y))
-        return false;
-    }
-  }
-  // Every corner turns the same way.
+// The direction of an edge, as angleOf gives it. A new point keeps all but
+// one edge of the polygon, so the directions are remembered, by the exact
+// bits of the edge: a remembered one is what atan2 gave for those bits.
+double edgeAngle(double dx, double dy) {
+  struct Slot {
+    uint64_t x, y;
+    double angle;
+    bool used;
+  };
+  thread_local Slot slots[64];
+  uint64_t bx, by;
+  std::memcpy(&bx, &dx, sizeof bx);
+  std::memcpy(&by, &dy, sizeof by);
+  // Turned halves of y, so that an edge and its reverse fall apart.
+  Slot &slot = slots[((bx ^ ((by << 32) | (by >> 32))) * 0x9E3779B97F4A7C15ull) >> 58];
+  if (!slot.used || slot.x != bx || slot.y != by)
+    slot = {bx, by, angleOf(Point(dx, dy)), true};
+  return slot.angle;
+}
+
+// Every corner turns the same way (a NaN turn counts as both ways).
+bool cornersTurnAlike(const Point *points, size_t n) {
   bool allPositive = true, allNonPositive = true;
   for (size_t i = 0; i < n; ++i) {
     const Point &b = points[(i + n - 1) % n], &c = points[i], &d = points[(i + 1) % n];
-    double t = angleOf(Point(d.x - c.x, d.y - c.y)) - angleOf(Point(b.x - c.x, b.y - c.y));
+    double t = edgeAngle(d.x - c.x, d.y - c.y) - edgeAngle(b.x - c.x, b.y - c.y);
     if (t <= -180)
       t += 360;
     else if (t > 180)
@@ -94,8 +91,62 @@ bool ShapeDefConPoly::isConvex(const std::vector<Point> &points) {
       allPositive = false;
     else
       allPositive = allNonPositive = false; // NaN
+    // Once both ways are out, the rest cannot bring either back.
+    if (!allPositive && !allNonPositive)
+      return false;
   }
-  return allPositive || allNonPositive;
+  return true;
+}
+
+// No two non-adjacent edges meet (first and last count as adjacent).
+bool edgesApart(const Point *points, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const Point &a = points[i], &b = points[(i + 1) % n];
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1)
+        continue;
+      const Point &c = points[j], &d = points[(j + 1) % n];
+      if (segmentsIntersect(a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Both checks are pure, so the cheaper corner test goes first.
+bool convex(const Point *points, size_t n) {
+  return n >= 3 && cornersTurnAlike(points, n) && edgesApart(points, n);
+}
+
+} // namespace
+
+void ShapeDefConPoly::sortAroundCentroid(std::vector<Point> &points) {
+  if (points.size() <= kOnStack) {
+    sortShort(points.data(), points.size());
+    return;
+  }
+  double cx = 0, cy = 0;
+  for (const Point &p : points) {
+    cx += p.x;
+    cy += p.y;
+  }
+  cx /= points.size();
+  cy /= points.size();
+  using Keyed = std::pair<double, Point>;
+  std::vector<Keyed> keyed;
+  keyed.reserve(points.size());
+  for (const Point &p : points) {
+    double key = atan2Degrees(-(p.y - cy), p.x - cx);
+    keyed.emplace_back(std::isnan(key) ? -DBL_MAX : key, p);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const Keyed &a, const Keyed &b) { return a.first > b.first; });
+  for (size_t i = 0; i < points.size(); ++i)
+    points[i] = keyed[i].second;
+}
+
+bool ShapeDefConPoly::isConvex(const std::vector<Point> &points) {
+  return convex(points.data(), points.size());
 }
 
 void ShapeDefConPoly::addVertex(const Point &p, bool limitToEight) {
@@ -104,20 +155,32 @@ void ShapeDefConPoly::addVertex(const Point &p, bool limitToEight) {
     return;
   }
   if (vertices.size() < 2) {
+    // A file's polygon then never grows its list again.
+    if (vertices.empty() && limitToEight)
+      vertices.reserve(kMaxFileVertices);
     vertices.push_back(p);
     sortAroundCentroid(vertices);
     return;
   }
   if (limitToEight && vertices.size() >= static_cast<size_t>(kMaxFileVertices))
     return;
-  // One trial list per thread, swapped in when taken, so that adding
-  // points one by one does not allocate at every point.
-  thread_local std::vector<Point> trial;
-  trial.assign(vertices.begin(), vertices.end());
-  trial.push_back(p);
-  sortAroundCentroid(trial);
-  if (isConvex(trial))
-    vertices.swap(trial);
+  const size_t n = vertices.size() + 1;
+  if (n > kOnStack) {
+    std::vector<Point> trial(vertices);
+    trial.push_back(p);
+    sortAroundCentroid(trial);
+    if (isConvex(trial))
+      vertices.swap(trial);
+    return;
+  }
+  Point trial[kOnStack];
+  std::copy(vertices.begin(), vertices.end(), trial);
+  trial[n - 1] = p;
+  sortShort(trial, n);
+  if (!convex(trial, n))
+    return;
+  vertices.push_back(p);
+  std::copy(trial, trial + n, vertices.begin());
 }
 
 void ShapeDefConPoly::setVertex(int index, const Point &p) {

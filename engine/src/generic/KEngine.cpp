@@ -1,6 +1,7 @@
 #include "engine/src/generic/KEngine.h"
 
 #include "engine/sdl/KGraphicSDL.h"
+#include "engine/src/generic/KLogRecording.h"
 #include "engine/platform/KPlatform.h"
 #include "engine/sdl/KWindowSDL.h"
 
@@ -17,6 +18,14 @@ bool g_noWindowYet = true;
 void KEngine::log(const char *format, ...) {
   va_list args;
   va_start(args, format);
+  if (std::vector<std::string> *recording = KLogRecording::active()) {
+    // Kept as it would be written (the shared buffer is the main thread's).
+    char line[sizeof g_logBuffer];
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    recording->emplace_back(line);
+    return;
+  }
   std::vsnprintf(g_logBuffer, sizeof g_logBuffer, format, args);
   va_end(args);
   SDL_Log("%s", g_logBuffer);

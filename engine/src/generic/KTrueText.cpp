@@ -153,8 +153,6 @@ struct KTrueText::Ahead {
 
 namespace {
 
-enum AheadState { kQueued, kRunning, kCancelled };
-
 // The order buildAtlas renders in: the replacement glyph first, so that it
 // exists even when the atlas fills up.
 std::vector<uint32_t> renderOrder(const std::vector<uint32_t> &codePoints) {
@@ -408,15 +406,11 @@ void KTrueText::startRenderAhead() {
   if (!renderAhead_ || !face_ || !shared_ || !shared_->bytes || findSharedAtlas())
     return;
   dropRenderAhead();
-  auto state = std::make_shared<std::atomic<int>>(kQueued);
-  ahead_.state = state;
-  ahead_.result = KWorkerPool::submit([bytes = shared_->bytes, size = shared_->size, pixels = sizePixels_,
-                                       codePoints = codePoints_, state]() -> std::shared_ptr<Ahead> {
+  ahead_ = KWorkerPool::submitCancellable([bytes = shared_->bytes, size = shared_->size, pixels = sizePixels_,
+                                           codePoints = codePoints_](const KWorkerPool::JobState &job)
+                                              -> std::shared_ptr<Ahead> {
     // A library and face of the job's own: FreeType objects are not shared
     // across threads.
-    int queued = kQueued;
-    if (!state->compare_exchange_strong(queued, kRunning))
-      return nullptr;
     FT_Library library = nullptr;
     if (newLibrary(&library) != 0)
       return nullptr;
@@ -432,7 +426,7 @@ void KTrueText::startRenderAhead() {
       ahead->glyphs.reserve(order.size());
       RenderedGlyph glyph;
       for (size_t i = 0; i < order.size() && ok; ++i) {
-        ok = state->load() != kCancelled;
+        ok = !job.dropped();
         if (ok && renderGlyph(face, order[i], glyph))
           ahead->glyphs.push_back(std::move(glyph));
       }
@@ -448,23 +442,15 @@ void KTrueText::startRenderAhead() {
 void KTrueText::dropRenderAhead() {
   // A job still queued or running stops at its next glyph; it keeps the
   // bytes it reads alive until then.
-  if (ahead_.state)
-    ahead_.state->store(kCancelled);
-  ahead_ = AheadJob();
+  ahead_.drop();
 }
 
 std::shared_ptr<KTrueText::Ahead> KTrueText::takeRenderAhead() {
-  if (!ahead_.result.valid())
-    return nullptr;
   // Still queued (behind other jobs): rendering here is quicker than
   // waiting.
-  int queued = kQueued;
-  if (ahead_.state->compare_exchange_strong(queued, kCancelled)) {
-    ahead_ = AheadJob();
+  if (!ahead_.valid() || ahead_.takeBack())
     return nullptr;
-  }
-  std::shared_ptr<Ahead> ahead = ahead_.result.get();
-  ahead_ = AheadJob();
+  std::shared_ptr<Ahead> ahead = ahead_.get();
   // Glyphs of another size or set, or whose size measures otherwise, are
   // not this font's: it renders its own.
   if (!ahead || ahead->pixels != sizePixels_ || ahead->codePoints != codePoints_ ||

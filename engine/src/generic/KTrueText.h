@@ -6,10 +6,9 @@
 // at the first draw.
 #include "engine/src/generic/KObjectBase.h"
 #include "engine/src/generic/KTextFace.h"
+#include "engine/src/generic/KWorkerPool.h"
 
-#include <atomic>
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,12 +182,6 @@ private:
   // Glyphs rendered ahead on a worker, from a face of its own over the same
   // bytes; buildAtlas packs them instead of calling FreeType.
   struct Ahead;
-  struct AheadJob {
-    std::future<std::shared_ptr<Ahead>> result;
-    // Queued, running or cancelled: a job not started when its glyphs are
-    // needed is cancelled rather than waited for behind other jobs.
-    std::shared_ptr<std::atomic<int>> state;
-  };
   static bool renderAhead_; // off in tests that want the main-thread path
   void startRenderAhead();
   void dropRenderAhead();
@@ -251,7 +244,9 @@ private:
   int lineHeightExtra_ = 0;
   int sizePixels_ = 12; // as given to FreeType
   std::shared_ptr<Atlas> atlas_;
-  AheadJob ahead_;
+  // A job not started when its glyphs are needed is taken back rather than
+  // waited for behind other jobs.
+  KWorkerPool::Job<std::shared_ptr<Ahead>> ahead_;
   // The glyph set this font was made with: its records are sized from it.
   int setEncoding_ = 0;
   std::vector<uint32_t> codePoints_;
