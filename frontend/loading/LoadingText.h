@@ -9,6 +9,7 @@ class Font;
 class LoadingText : public HGUI::LoadingTextHost {
 public:
   ~LoadingText() override;
+  void prepare() override;
   void draw(float r, float g, float b) override;
   void destroy() override;
 

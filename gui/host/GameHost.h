@@ -103,6 +103,9 @@ public:
 class LoadingTextHost {
 public:
   virtual ~LoadingTextHost() = default;
+  // Loads what drawing needs ahead of the first draw, so that its glyphs
+  // render on a worker thread meanwhile.
+  virtual void prepare() {}
   // Draws the text in the given colour over the current frame.
   virtual void draw(float r, float g, float b) {}
   // Frees what drawing it holds; the next draw loads it again.

@@ -64,7 +64,7 @@ void ImageMap::addCell(int x1, int y1, int x2, int y2, int cropOffsetX, int crop
     origWidth = x2 - x1;
   if (origHeight <= 0)
     origHeight = y2 - y1;
-  cells_.push_back(std::make_unique<ImageMapCell>(x1, y1, x2, y2, cropOffsetX, cropOffsetY, origWidth, origHeight));
+  cells_.emplace_back(x1, y1, x2, y2, cropOffsetX, cropOffsetY, origWidth, origHeight);
 }
 
 void ImageMap::addFullImageCell() {
@@ -73,7 +73,7 @@ void ImageMap::addFullImageCell() {
     w = static_cast<int>(texture_->getWidth());
     h = static_cast<int>(texture_->getHeight());
   }
-  cells_.push_back(std::make_unique<ImageMapCell>(0, 0, w, h, 0, 0, w, h));
+  cells_.emplace_back(0, 0, w, h, 0, 0, w, h);
 }
 
 bool ImageMap::addCellGrid(int cellWidth, int cellHeight, int count) {
@@ -192,7 +192,7 @@ void ImageMap::setSize(int width, int height) {
 const ImageMapCell *ImageMap::getCell(int index) const {
   if (index < 0 || index >= getCellCount())
     return nullptr;
-  return cells_[static_cast<size_t>(index)].get();
+  return &cells_[static_cast<size_t>(index)];
 }
 
 int ImageMap::getCellWidth() const {

@@ -6,6 +6,7 @@
 //
 // The current cell, clip and colour belong to the map, not to a caller:
 // set them right before each draw.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,7 +178,9 @@ private:
   bool alwaysNeeded_ = false;
   bool needed_ = false;
   int current_ = -1;
-  std::vector<std::unique_ptr<ImageMapCell>> cells_;
+  // A deque: cells stay where they are as more come, without an allocation
+  // for each.
+  std::deque<ImageMapCell> cells_;
   bool clipEnabled_ = false;
   int clipX1_ = 0, clipY1_ = 0, clipX2_ = 0, clipY2_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "gui/data/XmlAttributes.h"
 #include "gui/data/XmlDocument.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -101,10 +103,11 @@ template <typename Element> void ImageMaps::readMap(Element &element) {
   element.getIntAttribute("height", &height);
   map->setSize(width, height);
 
-  // Kept across cells, so that long names are not allocated for each one.
-  std::string kind, cellName;
+  std::string childName;
   for (Element child = element.nextChild(); child.isValid(); child = element.nextChild()) {
-    kind = child.getName();
+    childName = child.getName();
+    // Compared inline; most children are cells.
+    const std::string_view kind = childName;
     if (kind == "cellgrid" || kind == "cellgridpadded") {
       int w = 0, h = 0, number = -1;
       if (child.getIntAttribute("width", &w) || child.getIntAttribute("height", &h))
@@ -127,7 +130,7 @@ template <typename Element> void ImageMaps::readMap(Element &element) {
         continue;
       }
       map->addCell(x1, y1, x2, y2, cropX, cropY, origW, origH);
-      if (!attributes.getStringAttribute(kName, &cellName))
+      if (const char *cellName = attributes.text(kName))
         nameCell(cellName, map.get(), map->getCellCount() - 1);
     } else if (kind == "fullimagecell") {
       map->addFullImageCell();
@@ -143,17 +146,40 @@ void ImageMaps::addMap(std::unique_ptr<ImageMap> map) {
   slot = std::move(map);
 }
 
-void ImageMaps::nameCell(const std::string &name, ImageMap *map, int index) {
-  auto found = cells_.try_emplace(name);
-  std::unique_ptr<CellRef> &slot = found.first->second;
-  if (slot) {
-    // The last definition wins.
-    slot->map_ = map;
-    slot->index_ = index;
-  } else {
-    slot = std::make_unique<CellRef>(map, index);
-    cellsByName_.emplace(found.first->first, slot.get());
+void ImageMaps::nameCell(std::string_view name, ImageMap *map, int index) {
+  // Kept and registered first, so that the name is hashed once; a name
+  // given again takes both back.
+  cells_.push_back({keepName(name), CellRef(map, index)});
+  NamedCell &cell = cells_.back();
+  auto added = cellsByName_.try_emplace(cell.name, &cell.ref);
+  if (added.second)
+    return;
+  if (cell.name.data() + cell.name.size() == nameNext_) {
+    nameNext_ -= cell.name.size();
+    nameBlockLeft_ += cell.name.size();
   }
+  cells_.pop_back();
+  // The last definition wins.
+  added.first->second->map_ = map;
+  added.first->second->index_ = index;
+}
+
+std::string_view ImageMaps::keepName(std::string_view name) {
+  // A block holds a few hundred names; a longer name gets one of its own.
+  constexpr size_t kBlock = 8192;
+  if (name.size() > nameBlockLeft_) {
+    const size_t size = std::max(kBlock, name.size());
+    names_.push_back(std::make_unique<char[]>(size));
+    nameNext_ = names_.back().get();
+    nameBlockLeft_ = size;
+  }
+  if (name.empty())
+    return std::string_view();
+  std::memcpy(nameNext_, name.data(), name.size());
+  const std::string_view kept(nameNext_, name.size());
+  nameNext_ += name.size();
+  nameBlockLeft_ -= name.size();
+  return kept;
 }
 
 void ImageMaps::forEachMap(const std::function<bool(ImageMap &)> &visit) {
@@ -217,16 +243,18 @@ CellRef *ImageMaps::getCell(std::string_view name) const {
 bool ImageMaps::hasCellName(const std::string &name) const { return cellsByName_.count(name) != 0; }
 
 CellRef *ImageMaps::findCellRef(const ImageMap *map, int index) const {
-  for (const auto &entry : cells_)
-    if (entry.second->getMap() == map && entry.second->getIndex() == index)
-      return entry.second.get();
-  return nullptr;
+  // The first in name order, as the names sort.
+  const NamedCell *first = nullptr;
+  for (const NamedCell &cell : cells_)
+    if (cell.ref.map_ == map && cell.ref.index_ == index && (!first || cell.name < first->name))
+      first = &cell;
+  return first ? const_cast<CellRef *>(&first->ref) : nullptr;
 }
 
 std::string ImageMaps::getCellName(const CellRef *cellRef) const {
-  for (const auto &entry : cells_)
-    if (entry.second.get() == cellRef)
-      return entry.first;
+  for (const NamedCell &cell : cells_)
+    if (&cell.ref == cellRef)
+      return std::string(cell.name);
   return std::string();
 }
 

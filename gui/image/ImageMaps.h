@@ -5,6 +5,7 @@
 // level. Cell names are global: one name names one cell of any map.
 #include "gui/image/ImageMap.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,7 +76,7 @@ private:
   template <typename Element> void read(Element root);
   template <typename Element> void readMap(Element &element);
   void addMap(std::unique_ptr<ImageMap> map);
-  void nameCell(const std::string &name, ImageMap *map, int index);
+  void nameCell(std::string_view name, ImageMap *map, int index);
   void loadAlwaysNeeded();
   // Registered maps in name order, then replaced ones; one boot step for
   // every registered map that visit acted on (returned true for).
@@ -84,12 +85,26 @@ private:
   // the pictures of the next few decode on the worker pool meanwhile.
   void loadMaps(const std::function<bool(const ImageMap &)> &wanted);
 
+  // One named cell. The reference lives here, so naming a cell allocates
+  // nothing of its own; the name is kept in names_.
+  struct NamedCell {
+    std::string_view name;
+    CellRef ref;
+  };
+  // A copy of the name in names_, which holds them for the registry's life.
+  std::string_view keepName(std::string_view name);
+
   std::string folder_;
   std::map<std::string, std::unique_ptr<ImageMap>> maps_;
-  std::map<std::string, std::unique_ptr<CellRef>> cells_;
-  // The same cells by name for look-ups (names kept by cells_), which
-  // animations make for every frame they load.
+  // In the order they were first named; a deque keeps each where it is.
+  std::deque<NamedCell> cells_;
+  // The same cells by name for look-ups, which animations make for every
+  // frame they load.
   std::unordered_map<std::string_view, CellRef *> cellsByName_;
+  // Cell names, many to a block.
+  std::vector<std::unique_ptr<char[]>> names_;
+  char *nameNext_ = nullptr;
+  size_t nameBlockLeft_ = 0;
   // Maps whose name a later map took: cells named under them still point
   // at them, so they live (and load) until shut-down.
   std::vector<std::unique_ptr<ImageMap>> replaced_;

@@ -102,6 +102,10 @@ Manager::Manager() {
   HGUI::WindowHost::install(this);
   window_ = g_engineWindow;
   readDisplaySettings();
+  // The boot bar's text is drawn first of all: its glyphs render on a
+  // worker while the window opens.
+  if (window_)
+    HGUI::loadingText().prepare();
   if (window_)
     openWindow();
   if (HGUI::settings().getNumRuns() <= 1)

@@ -80,6 +80,11 @@ int Font::getStringWidth(const std::string &text) const {
   return static_cast<int>(text_->getStringWidth(text.c_str(), getKerning(), 1.0f, -1));
 }
 
+void Font::limitToText(const std::string &text) {
+  if (text_)
+    text_->limitToText(text.c_str(), -1);
+}
+
 void Font::drawLeft(const std::string &text, int x, int y) const {
   if (text_)
     text_->drawStringLeft(text.c_str(), x, y, getKerning(), -1);

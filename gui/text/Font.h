@@ -31,6 +31,11 @@ public:
   float getKerning() const { return static_cast<float>(kerning_); }
   const std::string &getFileName() const { return fileName_; }
 
+  // From now on only the characters of this text are drawn (and measured;
+  // others as missing ones), each exactly as before, from a far smaller
+  // glyph page: for a font that only ever shows one text.
+  void limitToText(const std::string &text);
+
   // Truncated pixel width; 1 before a renderer exists.
   int getStringWidth(const std::string &text) const;
   // The text starts at x.

@@ -26,6 +26,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -815,6 +816,17 @@ protected:
     draw();
     return ink();
   }
+  // The two drawings are the same pixel for pixel, with some ink.
+  static void expectSamePixels(const std::vector<Rgba> &got, const std::vector<Rgba> &want, size_t minInked) {
+    ASSERT_EQ(got.size(), want.size());
+    size_t differing = 0, inked = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+      differing += std::memcmp(&got[i], &want[i], sizeof(Rgba)) != 0;
+      inked += got[i].r > 100;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(inked, minInked);
+  }
   void save(const std::string &name) {
     auto p = pixels();
     png_image image;
@@ -930,14 +942,55 @@ TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
   EXPECT_TRUE(KTrueTextInspector::renderedAhead(*f));
   save("text_rendered_ahead.png");
   KWorkerPool::setWorkerCount(-1);
-  ASSERT_EQ(ahead.size(), main.size());
-  size_t differing = 0, inked = 0;
-  for (size_t i = 0; i < main.size(); ++i) {
-    differing += std::memcmp(&ahead[i], &main[i], sizeof(Rgba)) != 0;
-    inked += ahead[i].r > 100;
+  expectSamePixels(ahead, main, 500);
+}
+
+// A font limited to one text draws it exactly as the whole set draws it
+// (glyphs of the set reaching above the line top, like \xC3\x92, still move
+// every glyph down), from a smaller page of its own, whether its glyphs
+// were rendered ahead or not; other characters answer as missing ones.
+TEST_F(TextWindow, FontLimitedToOneTextDrawsItAsTheWholeSet) {
+  const std::string text = "Loading... 42 \xE2\x82\xAC"; // the euro sign lies outside the set
+  auto draw = [&](KTrueText &f) {
+    clear();
+    f.drawStringCentered(text.c_str(), 0, W, 30);
+    f.drawStringLeftF(text.c_str(), 5.5f, 120.25f);
+    return pixels();
+  };
+  struct Case {
+    const char *name;
+    int workers; // 0: jobs run at once on the caller
+    bool ahead;
+  } cases[] = {{"rendered ahead", 0, true}, {"rendered on the main thread", -1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    KWorkerPool::setWorkerCount(c.workers);
+    std::optional<KTrueTextInspector::MainThreadOnly> mainThread;
+    if (!c.ahead)
+      mainThread.emplace();
+    auto whole = font(kDejaVu, 30);
+    auto limited = font(kDejaVu, 30);
+    limited->limitToText(text.c_str());
+    const std::vector<Rgba> expected = draw(*whole);
+    const std::vector<Rgba> got = draw(*limited);
+    save(std::string("text_limited_") + (c.ahead ? "ahead" : "main") + ".png");
+    EXPECT_EQ(KTrueTextInspector::renderedAhead(*limited), c.ahead);
+    mainThread.reset();
+    KWorkerPool::setWorkerCount(-1);
+    expectSamePixels(got, expected, 300);
+    EXPECT_EQ(limited->getStringWidth(text.c_str()), whole->getStringWidth(text.c_str()));
+    ASSERT_NE(limited->getPage(0), nullptr);
+    EXPECT_NE(limited->getPage(0), whole->getPage(0));
+    EXPECT_LT(KTrueTextInspector::pageSize(*limited, 0), KTrueTextInspector::pageSize(*whole, 0));
+
+    EXPECT_EQ(limited->findGlyph('Q'), limited->findGlyph(0xFFFD));
+    limited->limitToText("Q");
+    EXPECT_NE(limited->findGlyph('Q'), limited->findGlyph(0xFFFD));
+    EXPECT_EQ(limited->findGlyph('L'), limited->findGlyph(0xFFFD));
+    // Without the limit it is the whole set's font again, sharing its pages.
+    limited->limitToText(nullptr);
+    EXPECT_EQ(limited->getPage(0), whole->getPage(0));
   }
-  EXPECT_EQ(differing, 0u);
-  EXPECT_GT(inked, 500u);
 }
 
 TEST_F(TextWindow, FontsOfOneFileSizeAndSetShareTheirPages) {

@@ -232,6 +232,45 @@ TEST_F(ImageMapsXml, TheFileReadsAsTheParsedDocument) {
   }
 }
 
+// Names of every length, many of them: each finds its cell and is found
+// from it, however the names are kept; a name given again moves to its new
+// cell and leaves the old one unnamed.
+TEST_F(ImageMapsXml, ManyNamesLongNamesAndNamesGivenAgain) {
+  const std::string huge(10000, 'h');
+  auto cell = [](const std::string &name, int size) {
+    return "<cell name=\"" + name + "\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"" + std::to_string(size) + "\"/>";
+  };
+  std::string xml = "<imagemap name=\"m\" width=\"64\" height=\"64\">";
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; ++i) {
+    names.push_back("cell_with_a_name_long_enough_to_allocate_" + std::to_string(i));
+    xml += cell(names.back(), i % 60 + 1);
+  }
+  xml += cell(huge, 2) + cell("", 3) + cell("moved", 4) + "</imagemap>";
+  xml += "<imagemap name=\"n\">" + cell("kept", 1) + cell("moved", 1) + "</imagemap>";
+  auto maps = parse(xml);
+  ImageMap *m = maps->getImageMap("m");
+  ASSERT_NE(m, nullptr);
+  names.push_back(huge);
+  names.push_back("");
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].substr(0, 60));
+    CellRef *ref = maps->getCell(names[i]);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->getMap(), m);
+    EXPECT_EQ(ref->getIndex(), static_cast<int>(i));
+    EXPECT_EQ(maps->getCellName(ref), names[i]);
+    EXPECT_EQ(maps->findCellRef(m, static_cast<int>(i)), ref);
+  }
+  CellRef *moved = maps->getCell("moved");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->getMap(), maps->getImageMap("n"));
+  EXPECT_EQ(moved->getIndex(), 1);
+  EXPECT_EQ(maps->findCellRef(m, 602), nullptr);
+  EXPECT_EQ(maps->findCellRef(maps->getImageMap("n"), 1), moved);
+  EXPECT_EQ(maps->getCellName(maps->findCellRef(maps->getImageMap("n"), 0)), "kept");
+}
+
 TEST_F(ImageMapsXml, BuiltInPlaceholder) {
   auto maps = parse("");
   CellRef *none = maps->getCell("0null");

@@ -441,6 +441,18 @@ TEST_F(ManagerShellTest, BootBarFillsInSeventeenStepsAndStopsWhenWindowsAreFound
   EXPECT_GE(indexOf(fakehost::calls(), "LoadingText::destroyInstance"), 0);
 }
 
+// The boot text is made ready before the window opens, so that what its
+// first frame needs is under way by then.
+TEST_F(ManagerShellTest, BootTextIsPreparedOnceBeforeItsFirstFrame) {
+  Manager::createEngineWindow();
+  Manager::getInstance();
+  const std::vector<std::string> &calls = fakehost::calls();
+  const int prepared = indexOf(calls, "LoadingText::prepare");
+  ASSERT_GE(prepared, 0);
+  EXPECT_LT(prepared, indexOf(calls, "LoadingText::draw"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadingText::prepare"), 1);
+}
+
 // A boot frame that builds on the last one shows what a whole frame shows;
 // after anything else was presented the next frame is whole again.
 TEST_F(ManagerShellTest, BootFramesBuiltOnTheLastShowTheWholeFrame) {

@@ -96,12 +96,14 @@ struct RenderedGlyph {
 
 // Loads the glyph of a code point at the face's active size and copies it
 // out; false for a code point the atlas leaves out. The main thread and the
-// workers both render through here, so their glyphs are the same.
-bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out) {
+// workers both render through here, so their glyphs are the same. Without
+// pixels the glyph is only placed: FreeType sizes its bitmap as rendering
+// would, without drawing it.
+bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out, bool pixels = true) {
   FT_UInt index = FT_Get_Char_Index(face, c);
   if (index == 0 && c != kReplacement)
     return false;
-  if (FT_Load_Glyph(face, index, kLoadFlags) != 0)
+  if (FT_Load_Glyph(face, index, pixels ? kLoadFlags : kLoadFlags & ~FT_LOAD_RENDER) != 0)
     return false;
   const FT_GlyphSlot slot = face->glyph;
   const FT_Bitmap &bm = slot->bitmap;
@@ -113,7 +115,7 @@ bool renderGlyph(FT_Face face, uint32_t c, RenderedGlyph &out) {
   out.top = slot->bitmap_top;
   out.readable = bm.pixel_mode == FT_PIXEL_MODE_GRAY || bm.pixel_mode == FT_PIXEL_MODE_MONO;
   out.coverage.clear();
-  if (out.readable && out.width > 0) {
+  if (pixels && out.readable && out.width > 0) {
     out.coverage.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.rows));
     for (int r = 0; r < out.rows; ++r)
       coverageRow(bm, r, out.coverage.data() + static_cast<size_t>(r) * out.width, out.width);
@@ -482,12 +484,50 @@ std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
       continue;
     }
     if (!found && atlas->face == face_ && atlas->pixels == sizePixels_ && atlas->halfRes == halfRes_ &&
-        atlas->fontName == fontName_ && atlas->codePoints == codePoints_)
+        atlas->fontName == fontName_ && atlas->codePoints == codePoints_ && atlas->limited == limited_ &&
+        atlas->drawnOnly == drawnOnly_)
       found = atlas;
     ++i;
   }
   return found;
 }
+
+namespace {
+
+// Places glyphs in rows, page after page, two pixels apart.
+struct Shelf {
+  int x = 2, y = 2, rowHeight = 0, pages = 0;
+  // Moves to where a glyph of w x h goes; false when that would take a page
+  // past the last.
+  bool place(int w, int h, int pageSize) {
+    if (pages == 0) {
+      pages = 1;
+      return true;
+    }
+    if (x + w + 2 > pageSize) {
+      y += rowHeight + 2;
+      x = 2;
+      rowHeight = 0;
+    }
+    if (y + h > pageSize) {
+      if (pages == KTrueText::kMaxPages)
+        return false;
+      ++pages;
+      x = 2;
+      y = 2;
+      rowHeight = 0;
+    }
+    return true;
+  }
+  // Past the glyph just placed.
+  void advance(int w, int h) {
+    if (h > rowHeight)
+      rowHeight = h + 5;
+    x += w + 2;
+  }
+};
+
+} // namespace
 
 void KTrueText::buildAtlas() {
   needsRebuild_ = false;
@@ -506,7 +546,9 @@ void KTrueText::buildAtlas() {
   atlas.pixels = sizePixels_;
   atlas.halfRes = halfRes_;
   atlas.codePoints = codePoints_;
-  atlas.glyphs.reserve(codePoints_.size() + 1);
+  atlas.limited = limited_;
+  atlas.drawnOnly = drawnOnly_;
+  atlas.glyphs.reserve((limited_ ? drawnOnly_.size() : codePoints_.size()) + 1);
   sharedAtlases().push_back(atlas_);
   std::vector<Glyph> &glyphs = atlas.glyphs;
   std::vector<Block> &blocks = atlas.blocks;
@@ -525,50 +567,58 @@ void KTrueText::buildAtlas() {
   RenderedGlyph rendered;
   atlas.renderedAhead = ahead != nullptr;
 
-  int x = 2, y = 2, rowHeight = 0;
+  // Every glyph of the set takes its place in the whole atlas: that decides
+  // what fits, what is cut and how far all glyphs move down. A limited font
+  // packs the glyphs it draws onto pages of their own.
+  Shelf whole, packed;
   int maxExcess = 0;
+  // A limited font only needs the places of the glyphs it does not draw.
+  auto drawn = [&](uint32_t c) {
+    return !limited_ || c == kReplacement || std::binary_search(drawnOnly_.begin(), drawnOnly_.end(), c);
+  };
   for (size_t i = 0; i < count; ++i) {
-    if (!ahead && !renderGlyph(face_, order[i], rendered))
+    if (!ahead && !renderGlyph(face_, order[i], rendered, drawn(order[i])))
       continue;
     const RenderedGlyph &glyph = ahead ? ahead->glyphs[i] : rendered;
     const uint32_t c = glyph.codePoint;
     int w = glyph.width;
     int h = glyph.rows;
 
-    if (pageCount == 0) {
-      pageCount = 1;
-    } else {
-      if (x + w + 2 > pageSize) {
-        y += rowHeight + 2;
-        x = 2;
-        rowHeight = 0;
-      }
-      if (y + h > pageSize) {
-        if (pageCount == kMaxPages) {
-          KEngine::log("KTrueText: %s: maximum graphics per font reached, some characters will be "
-                       "missing, WARNING.",
-                       fontName_);
-          break;
-        }
-        ++pageCount;
-        x = 2;
-        y = 2;
-        rowHeight = 0;
-      }
+    if (!whole.place(w, h, pageSize)) {
+      KEngine::log("KTrueText: %s: maximum graphics per font reached, some characters will be "
+                   "missing, WARNING.",
+                   fontName_);
+      break;
     }
-    Page &page = pages[pageCount - 1];
-    if (page.coverage.empty()) {
-      page.size = pageSize;
-      page.coverage.assign(static_cast<size_t>(pageSize) * pageSize, 0);
-    }
-
+    int x = whole.x, y = whole.y, page = whole.pages - 1;
     // A glyph larger than a page keeps what fits: the copy never leaves the
     // recorded rectangle.
     int cw = std::max(0, std::min(w, pageSize - x));
     int ch = std::max(0, std::min(h, pageSize - y));
+    maxExcess = std::max(maxExcess, glyph.top - ascender);
+    whole.advance(w, h);
+    if (!drawn(c))
+      continue;
+    if (limited_) {
+      if (!packed.place(w, h, pageSize))
+        break;
+      x = packed.x;
+      y = packed.y;
+      page = packed.pages - 1;
+      cw = std::max(0, std::min(cw, pageSize - x));
+      ch = std::max(0, std::min(ch, pageSize - y));
+      packed.advance(w, h);
+    }
+    pageCount = page + 1;
+    Page &target = pages[page];
+    if (target.coverage.empty()) {
+      target.size = pageSize;
+      target.coverage.assign(static_cast<size_t>(pageSize) * pageSize, 0);
+    }
+
     const bool readable = ch == 0 || glyph.readable;
     for (int r = 0; r < ch && readable && cw > 0; ++r)
-      std::memcpy(&page.coverage[static_cast<size_t>(y + r) * pageSize + x],
+      std::memcpy(&target.coverage[static_cast<size_t>(y + r) * pageSize + x],
                   &glyph.coverage[static_cast<size_t>(r) * w], cw);
     if (!readable) {
       cw = 0;
@@ -582,14 +632,10 @@ void KTrueText::buildAtlas() {
     g.x2 = static_cast<float>(x + cw);
     g.y2 = static_cast<float>(y + ch);
     g.advance = static_cast<float>((glyph.advance + 32) / 64);
-    g.page = pageCount - 1;
+    g.page = page;
     g.xOffset = static_cast<float>(glyph.left);
     g.yOffset = static_cast<float>(ascender - glyph.top);
     glyphs.push_back(g);
-    maxExcess = std::max(maxExcess, glyph.top - ascender);
-    if (h > rowHeight)
-      rowHeight = h + 5;
-    x += w + 2;
   }
 
   // Nothing may reach above the line top.
@@ -627,6 +673,25 @@ void KTrueText::buildAtlas() {
       atlas.replacementGlyph = static_cast<int>(i);
   }
   std::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
+}
+
+void KTrueText::limitToText(const char *text, int encoding) {
+  std::vector<uint32_t> drawn;
+  if (text) {
+    const int enc = resolveEncoding(encoding);
+    long pos = 0;
+    while (uint32_t c = getNextCodePoint(enc, text, &pos, true))
+      drawn.push_back(c);
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+  }
+  const bool limited = text != nullptr;
+  if (limited == limited_ && drawn == drawnOnly_)
+    return;
+  limited_ = limited;
+  drawnOnly_.swap(drawn);
+  // Glyphs rendered ahead are the whole set's either way: they stay.
+  needsRebuild_ = true;
 }
 
 int KTrueText::getPageCount() {

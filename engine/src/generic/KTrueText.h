@@ -54,6 +54,11 @@ public:
 
   void setHalfResolution(bool half);
   void setHeightPix(int pixels);
+  // From now on the font draws and measures only the characters of this
+  // text (any other one answers as a missing character): its atlas holds
+  // just their glyphs, which draw exactly as the whole set draws them, on a
+  // page a fraction of the size. Null lifts the limit.
+  void limitToText(const char *text, int encoding = -1);
   // Index of the glyph record drawn for the code point, or -1.
   int findGlyph(uint32_t codePoint);
   bool hasFace() const { return face_ != nullptr; }
@@ -164,6 +169,9 @@ private:
     std::vector<Glyph> glyphs;
     std::vector<Block> blocks;
     int replacementGlyph = -1;
+    // Made for a font limited to these code points (sorted), or for all.
+    bool limited = false;
+    std::vector<uint32_t> drawnOnly;
     int pageCount = 0;
     bool renderedAhead = false;
     Page pages[kMaxPages];
@@ -242,5 +250,8 @@ private:
   // The glyph set this font was made with: its records are sized from it.
   int setEncoding_ = 0;
   std::vector<uint32_t> codePoints_;
+  // The characters limitToText left the font with (sorted), when limited.
+  bool limited_ = false;
+  std::vector<uint32_t> drawnOnly_;
   char fontName_[1024] = {0};
 };

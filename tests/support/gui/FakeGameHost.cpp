@@ -81,6 +81,7 @@ void TickServices::updateIntroLoop(double) { record("IntroLoop::update"); }
 void TickServices::updateMusic(double) { record("MusicSystem::update"); }
 void TickServices::clearControllerBackRequests() { record("IOSGameController::clear"); }
 
+void LoadingText::prepare() { record("LoadingText::prepare"); }
 void LoadingText::draw(float, float, float) { record("LoadingText::draw"); }
 void LoadingText::destroy() { record("LoadingText::destroyInstance"); }
 

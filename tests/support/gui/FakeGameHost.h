@@ -80,9 +80,11 @@ public:
   void clearControllerBackRequests() override;
 };
 
-// Notes "LoadingText::draw" and "LoadingText::destroyInstance".
+// Notes "LoadingText::prepare", "LoadingText::draw" and
+// "LoadingText::destroyInstance".
 class LoadingText : public HGUI::LoadingTextHost {
 public:
+  void prepare() override;
   void draw(float r, float g, float b) override;
   void destroy() override;
 };
