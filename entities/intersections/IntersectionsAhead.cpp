@@ -1,19 +1,13 @@
 #include "entities/intersections/IntersectionsAhead.h"
 
-#include "engine/src/generic/KWorkerPool.h"
+#include "engine/src/generic/KFutureMap.h"
 #include "gui/data/PlainXml.h"
 
-#include <exception>
-#include <future>
-#include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex g_lock;
-std::string g_path;
-std::future<IntersectionsAhead::Result> g_reading;
-size_t g_taken = 0;
+KFutureMap<std::string, IntersectionsAhead::Result> g_readings;
 
 } // namespace
 
@@ -28,43 +22,16 @@ void IntersectionsAhead::start(const std::string &path) {
   start(path, [path] { return read(path); });
 }
 
-void IntersectionsAhead::start(const std::string &path, Job job) {
-  std::future<Result> dropped;
-  std::lock_guard<std::mutex> hold(g_lock);
-  dropped = std::move(g_reading);
-  g_path = path;
-  g_reading = KWorkerPool::submit(std::move(job));
-}
+void IntersectionsAhead::start(const std::string &path, Job job) { g_readings.start(path, std::move(job)); }
 
 IntersectionsAhead::Result IntersectionsAhead::take(const std::string &path) {
-  std::future<Result> reading;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_reading.valid() || g_path != path)
-      return std::nullopt;
-    reading = std::move(g_reading);
-    ++g_taken;
-  }
-  try {
-    return reading.get();
-  } catch (const std::exception &) {
-    // The worker ran out of memory: the caller reads the file itself.
-    return std::nullopt;
-  }
+  // A failed job comes back as no reading: the caller reads the file itself.
+  std::optional<Result> reading = g_readings.take(path);
+  return reading ? std::move(*reading) : std::nullopt;
 }
 
-void IntersectionsAhead::dropUnclaimed() {
-  std::future<Result> dropped;
-  std::lock_guard<std::mutex> hold(g_lock);
-  dropped = std::move(g_reading);
-}
+void IntersectionsAhead::dropUnclaimed() { g_readings.dropAll(false); }
 
-bool IntersectionsAhead::pending() {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return g_reading.valid();
-}
+bool IntersectionsAhead::pending() { return g_readings.pendingCount() > 0; }
 
-size_t IntersectionsAhead::takenCount() {
-  std::lock_guard<std::mutex> hold(g_lock);
-  return g_taken;
-}
+size_t IntersectionsAhead::takenCount() { return g_readings.takenCount(); }

@@ -22,7 +22,7 @@ public:
   // Touches nothing but the file, so it may run on any thread.
   static Result read(const std::string &path);
 
-  // Queues read(path) (or job, for tests); one not taken is dropped.
+  // Queues read(path) (or job, for tests) unless one for path is waiting.
   static void start(const std::string &path);
   static void start(const std::string &path, Job job);
   // The reading for path, taken out: none when none was started for path,
