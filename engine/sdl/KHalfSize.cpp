@@ -1,5 +1,7 @@
 #include "engine/sdl/KHalfSize.h"
 
+#include <algorithm>
+
 namespace KHalfSize {
 
 bool allOpaque(const uint8_t *pixels, size_t pixelCount, int channels) {
@@ -7,10 +9,18 @@ bool allOpaque(const uint8_t *pixels, size_t pixelCount, int channels) {
     return true;
   if (channels != 4 || pixels == nullptr)
     return false;
-  uint8_t all = 255;
-  for (size_t i = 0; i < pixelCount; ++i)
-    all &= pixels[i * 4 + 3];
-  return all == 255;
+  // Checked a block at a time: most pictures with alpha show a clear pixel
+  // in their first rows, so the scan stops there instead of at the end.
+  const size_t kBlock = 4096;
+  for (size_t start = 0; start < pixelCount; start += kBlock) {
+    const size_t end = std::min(pixelCount, start + kBlock);
+    uint8_t all = 255;
+    for (size_t i = start; i < end; ++i)
+      all &= pixels[i * 4 + 3];
+    if (all != 255)
+      return false;
+  }
+  return true;
 }
 
 std::vector<uint8_t> halve(const uint8_t *pixels, int width, int height, int channels, int *halfWidth,

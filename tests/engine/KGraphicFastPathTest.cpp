@@ -2,6 +2,7 @@
 // opaque pictures without blending, blits cut to the target, and the
 // half-size copy of mipmapped pictures drawn at half size or less.
 #include "tests/engine/GraphicTestSupport.h"
+#include "engine/sdl/KHalfSize.h"
 #include "engine/sdl/KQuadClip.h"
 
 #include <algorithm>
@@ -349,3 +350,30 @@ TEST_F(FastPath, MipmappedPictureDrawnAtHalfSizeOrLessUsesItsHalfSizeCopy) {
 }
 
 } // namespace
+
+// The opaque test stops at the first block with a clear pixel; a pixel
+// below full alpha anywhere, at either side of a block's edge included,
+// still makes the picture blend.
+TEST(HalfSizeOpaque, AnyPixelBelowFullAlphaMakesThePictureBlend) {
+  const size_t count = 3 * 4096 + 17;
+  struct Case {
+    size_t at;
+    uint8_t alpha;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {count, 0, true},  {0, 0, false},        {4095, 254, false},       {4096, 254, false},
+      {4097, 1, false},  {count - 1, 254, false}, {2 * 4096 + 3, 128, false},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint8_t> pixels(count * 4, 255);
+    if (c.at < count)
+      pixels[c.at * 4 + 3] = c.alpha;
+    EXPECT_EQ(KHalfSize::allOpaque(pixels.data(), count, 4), c.opaque) << "clear pixel at " << c.at;
+  }
+  std::vector<uint8_t> rgb(30, 0);
+  EXPECT_TRUE(KHalfSize::allOpaque(rgb.data(), 10, 3));
+  EXPECT_FALSE(KHalfSize::allOpaque(rgb.data(), 10, 2));
+  EXPECT_FALSE(KHalfSize::allOpaque(nullptr, 10, 4));
+  EXPECT_TRUE(KHalfSize::allOpaque(rgb.data(), 0, 4));
+}
