@@ -184,8 +184,6 @@ void applySettings(ElementEntity &entity, CellReading<NotationCall> reading,
                    BlockChoices &choices) {
   if (!reading.error.empty())
     readError(reading.error);
-  if (g_current)
-    g_current->calls.reserve(g_current->calls.size() + reading.items.size());
   for (NotationCall &call : reading.items) {
     if (call.op == "noFiling"sv) {
       choices.filing = "none";

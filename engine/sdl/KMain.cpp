@@ -84,9 +84,10 @@ void shutDownSdl() {
   int opened = Mix_QuerySpec(nullptr, nullptr, nullptr);
   while (opened-- > 0)
     Mix_CloseAudio();
-  KSampleFile::forgetChecks();
   KPicturePrefetch::dropAll();
   KWorkerPool::shutDown();
+  // After the pool: a sample job still queued would remember its check.
+  KSampleFile::forgetChecks();
   Mix_Quit();
   SDL_Quit();
 }

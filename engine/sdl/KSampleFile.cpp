@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <string>
@@ -55,6 +56,18 @@ void rememberVorbisCheck(const std::string &path, const unsigned char *bytes, si
   check.bytes.assign(reinterpret_cast<const char *>(bytes), size);
   check.usable = usable;
   check.seconds = seconds;
+}
+
+// A Vorbis file opened once per content: the remembered answer, else the
+// one open gives, then remembered.
+bool vorbisCheck(const std::string &path, const unsigned char *bytes, size_t size, double *seconds,
+                 bool (*open)(const unsigned char *, size_t, double *)) {
+  bool usable = false;
+  if (!rememberedVorbisCheck(path, bytes, size, &usable, seconds)) {
+    usable = open(bytes, size, seconds);
+    rememberVorbisCheck(path, bytes, size, usable, *seconds);
+  }
+  return usable;
 }
 
 Uint16 le16(const unsigned char *p) { return static_cast<Uint16>(p[0] | p[1] << 8); }
@@ -124,25 +137,32 @@ std::shared_ptr<const KSampleFile::Prepared> KSampleFile::prepare(const std::str
     expected = static_cast<size_t>(status.st_size);
   // Read to the end whatever the size said: one read for a file that
   // stays as it was.
-  bytes.resize(expected + 1);
   size_t used = 0;
   bool failed = false;
-  for (;;) {
-    if (used == bytes.size())
-      bytes.resize(bytes.size() * 2);
-    ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got <= 0) {
-      failed = got < 0;
-      break;
+  try {
+    bytes.resize(expected + 1);
+    for (;;) {
+      if (used == bytes.size())
+        bytes.resize(bytes.size() * 2);
+      ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got <= 0) {
+        failed = got < 0;
+        break;
+      }
+      used += static_cast<size_t>(got);
     }
-    used += static_cast<size_t>(got);
+  } catch (const std::exception &) {
+    // Too big to hold: not readable, as a file that fails to read.
+    failed = true;
   }
   ::close(fd);
-  bytes.resize(failed ? 0 : used);
-  if (failed)
+  if (failed) {
+    std::vector<unsigned char>().swap(bytes);
     return prepared;
+  }
+  bytes.resize(used);
   prepared->readable = true;
   prepared->size = used;
   if (used >= 4)
@@ -155,12 +175,8 @@ std::shared_ptr<const KSampleFile::Prepared> KSampleFile::prepare(const std::str
     return prepared;
   }
   if (deviceOpen && used >= 4 && used <= static_cast<size_t>(INT_MAX) && std::memcmp(bytes.data(), "OggS", 4) == 0) {
-    bool usable = false;
     double seconds = 0;
-    if (!rememberedVorbisCheck(path, bytes.data(), used, &usable, &seconds)) {
-      usable = openVorbis(bytes.data(), used, &seconds);
-      rememberVorbisCheck(path, bytes.data(), used, usable, seconds);
-    }
+    const bool usable = vorbisCheck(path, bytes.data(), used, &seconds, &openVorbis);
     prepared->vorbisChecked = true;
     prepared->vorbisUsable = usable;
     prepared->vorbisSeconds = usable ? seconds : 0;
@@ -245,12 +261,8 @@ bool KSampleFile::checkWave(const WaveHeader &header) {
 }
 
 bool KSampleFile::checkVorbis(const unsigned char *bytes, size_t size) {
-  bool usable = false;
   double seconds = 0;
-  if (!rememberedVorbisCheck(path_, bytes, size, &usable, &seconds)) {
-    usable = openVorbis(bytes, size, &seconds);
-    rememberVorbisCheck(path_, bytes, size, usable, seconds);
-  }
+  const bool usable = vorbisCheck(path_, bytes, size, &seconds, &openVorbis);
   seconds_ = usable ? seconds : 0;
   return usable;
 }

@@ -117,7 +117,8 @@ size_t AnimationDefs::readAheadsTaken() { return aheads().takenCount(); }
 
 AnimationDefs::AnimationDefs(const std::string &assetsFolder) {
   const std::string path = assetsFolder + kFileName;
-  // None when the job failed: the file is read here instead.
+  // None when nothing was read ahead, null when the job failed: the file
+  // is read here instead.
   std::optional<std::unique_ptr<AnimationDefsDraft>> ahead = aheads().take(path);
   std::unique_ptr<AnimationDefsDraft> draft = ahead ? std::move(*ahead) : nullptr;
   if (draft && draft->unread) {

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -287,8 +288,11 @@ bool PlainXmlTree::read(std::string text) {
     tags += c == '<';
     values += c == '=';
   }
-  nodes_.reserve(tags);
-  attributes_.reserve(values);
+  // Capped: a huge file of stray '<' must not claim memory before the
+  // reader turns it down.
+  constexpr size_t kMostReserved = size_t{1} << 20;
+  nodes_.reserve(std::min(tags, kMostReserved));
+  attributes_.reserve(std::min(values, kMostReserved));
   Reader reader(*this);
   if (reader.read())
     return true;

@@ -14,7 +14,7 @@
 #include "services/audio/SoundSample.h"
 
 #include <algorithm>
-#include <atomic>
+#include <exception>
 #include <future>
 #include <map>
 #include <utility>
@@ -70,13 +70,11 @@ bool loadFoundFile(KSound *sound, const std::string &folder, const std::string &
 
 using FoundFiles = std::map<std::string, FoundFile>;
 
-// Sample files read ahead for one sounds folder. The job reads only if it
-// starts before a load asks for it; a load that finds it still queued reads
-// the files as usual.
+// Sample files read ahead for one sounds folder. A load that finds the job
+// still queued takes it back and reads the files as usual.
 struct SamplesAhead {
   std::string folder;
-  std::shared_ptr<std::atomic<bool>> claimed = std::make_shared<std::atomic<bool>>(false);
-  std::future<FoundFiles> files;
+  KWorkerPool::Job<FoundFiles> files;
 };
 std::unique_ptr<SamplesAhead> g_samplesAhead;
 
@@ -112,9 +110,14 @@ FoundFiles takeSamplesAhead(const std::string &folder) {
   if (!g_samplesAhead || g_samplesAhead->folder != folder)
     return {};
   std::unique_ptr<SamplesAhead> ahead = std::move(g_samplesAhead);
-  if (!ahead->claimed->exchange(true))
+  if (!ahead->files.valid() || ahead->files.takeBack())
     return {};
-  return ahead->files.get();
+  try {
+    return ahead->files.get();
+  } catch (const std::exception &) {
+    // Out of memory on the worker, say: the load reads the files itself.
+    return {};
+  }
 }
 
 } // namespace
@@ -127,9 +130,7 @@ void SoundEffectSystem::prepareSamplesAhead(const std::string &soundsFolder) {
     return;
   auto ahead = std::make_unique<SamplesAhead>();
   ahead->folder = soundsFolder;
-  ahead->files = KWorkerPool::submit([claimed = ahead->claimed, folder = soundsFolder] {
-    return claimed->exchange(true) ? FoundFiles() : readSamplesNamedIn(folder);
-  });
+  ahead->files = KWorkerPool::submitCancellable([folder = soundsFolder] { return readSamplesNamedIn(folder); });
   g_samplesAhead = std::move(ahead);
 }
 
@@ -265,11 +266,20 @@ void SoundEffectSystem::load(const std::vector<Loadable> &items) const {
   }
 
   std::shared_ptr<const KSampleFile::Prepared> silence;
+  auto foundFor = [&](const std::string &fileName) {
+    auto found = ahead.find(fileName);
+    if (found != ahead.end())
+      return found->second;
+    try {
+      return files.at(fileName).get();
+    } catch (const std::exception &) {
+      // Out of memory on the worker, say: the file is looked for here.
+      return findSampleFile(soundsFolder_, fileName, deviceOpen);
+    }
+  };
   auto loadInto = [&](KSound *sound, const std::string &name, bool loop) {
     const std::string fileName = slashedName(name);
-    auto found = ahead.find(fileName);
-    loadFoundFile(sound, soundsFolder_, fileName, found != ahead.end() ? found->second : files.at(fileName).get(),
-                  loop, &silenceMissing_, &silence);
+    loadFoundFile(sound, soundsFolder_, fileName, foundFor(fileName), loop, &silenceMissing_, &silence);
   };
   for (const Loadable &item : items) {
     if (SoundEffect *effect = item.effect) {

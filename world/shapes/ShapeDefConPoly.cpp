@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -25,9 +23,10 @@ double length(const Point &a, const Point &b) { return distance(a.x, a.y, b.x, b
 // on the stack.
 constexpr size_t kOnStack = 16;
 
-// Sorts n points (at most kOnStack) by their angle around the centroid,
-// from largest to smallest; points at one angle keep their order.
-void sortShort(Point *points, size_t n) {
+// Sorts n points by their angle around the centroid, from largest to
+// smallest; points at one angle keep their order. A file's handful of
+// points is sorted on the stack.
+void sortByAngle(Point *points, size_t n) {
   if (n == 0)
     return;
   double cx = 0, cy = 0;
@@ -38,12 +37,25 @@ void sortShort(Point *points, size_t n) {
   cx /= n;
   cy /= n;
   // Keys first, so that the ordering stays strict even if a key is NaN.
+  auto keyOf = [&](const Point &p) {
+    const double key = atan2Degrees(-(p.y - cy), p.x - cx);
+    return std::isnan(key) ? -DBL_MAX : key;
+  };
+  if (n > kOnStack) {
+    using Keyed = std::pair<double, Point>;
+    std::vector<Keyed> keyed;
+    keyed.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+      keyed.emplace_back(keyOf(points[i]), points[i]);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.first > b.first; });
+    for (size_t i = 0; i < n; ++i)
+      points[i] = keyed[i].second;
+    return;
+  }
   double keys[kOnStack];
   Point sorted[kOnStack];
   for (size_t i = 0; i < n; ++i) {
-    double key = atan2Degrees(-(points[i].y - cy), points[i].x - cx);
-    if (std::isnan(key))
-      key = -DBL_MAX;
+    const double key = keyOf(points[i]);
     size_t j = i;
     for (; j > 0 && keys[j - 1] < key; --j) {
       keys[j] = keys[j - 1];
@@ -55,32 +67,12 @@ void sortShort(Point *points, size_t n) {
   std::copy(sorted, sorted + n, points);
 }
 
-// The direction of an edge, as angleOf gives it. A new point keeps all but
-// one edge of the polygon, so the directions are remembered, by the exact
-// bits of the edge: a remembered one is what atan2 gave for those bits.
-double edgeAngle(double dx, double dy) {
-  struct Slot {
-    uint64_t x, y;
-    double angle;
-    bool used;
-  };
-  thread_local Slot slots[64];
-  uint64_t bx, by;
-  std::memcpy(&bx, &dx, sizeof bx);
-  std::memcpy(&by, &dy, sizeof by);
-  // Turned halves of y, so that an edge and its reverse fall apart.
-  Slot &slot = slots[((bx ^ ((by << 32) | (by >> 32))) * 0x9E3779B97F4A7C15ull) >> 58];
-  if (!slot.used || slot.x != bx || slot.y != by)
-    slot = {bx, by, angleOf(Point(dx, dy)), true};
-  return slot.angle;
-}
-
 // Every corner turns the same way (a NaN turn counts as both ways).
 bool cornersTurnAlike(const Point *points, size_t n) {
   bool allPositive = true, allNonPositive = true;
   for (size_t i = 0; i < n; ++i) {
     const Point &b = points[(i + n - 1) % n], &c = points[i], &d = points[(i + 1) % n];
-    double t = edgeAngle(d.x - c.x, d.y - c.y) - edgeAngle(b.x - c.x, b.y - c.y);
+    double t = angleOf(Point(d.x - c.x, d.y - c.y)) - angleOf(Point(b.x - c.x, b.y - c.y));
     if (t <= -180)
       t += 360;
     else if (t > 180)
@@ -121,28 +113,7 @@ bool convex(const Point *points, size_t n) {
 } // namespace
 
 void ShapeDefConPoly::sortAroundCentroid(std::vector<Point> &points) {
-  if (points.size() <= kOnStack) {
-    sortShort(points.data(), points.size());
-    return;
-  }
-  double cx = 0, cy = 0;
-  for (const Point &p : points) {
-    cx += p.x;
-    cy += p.y;
-  }
-  cx /= points.size();
-  cy /= points.size();
-  using Keyed = std::pair<double, Point>;
-  std::vector<Keyed> keyed;
-  keyed.reserve(points.size());
-  for (const Point &p : points) {
-    double key = atan2Degrees(-(p.y - cy), p.x - cx);
-    keyed.emplace_back(std::isnan(key) ? -DBL_MAX : key, p);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const Keyed &a, const Keyed &b) { return a.first > b.first; });
-  for (size_t i = 0; i < points.size(); ++i)
-    points[i] = keyed[i].second;
+  sortByAngle(points.data(), points.size());
 }
 
 bool ShapeDefConPoly::isConvex(const std::vector<Point> &points) {
@@ -176,7 +147,7 @@ void ShapeDefConPoly::addVertex(const Point &p, bool limitToEight) {
   Point trial[kOnStack];
   std::copy(vertices.begin(), vertices.end(), trial);
   trial[n - 1] = p;
-  sortShort(trial, n);
+  sortByAngle(trial, n);
   if (!convex(trial, n))
     return;
   vertices.push_back(p);
