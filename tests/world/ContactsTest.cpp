@@ -251,3 +251,109 @@ TEST(BodyLinkTest, LinkForgetsItsElementWhenTheElementGoesFirst) {
   BodyLink::detach(spare);
   EXPECT_EQ(nullptr, BodyLink::get(second));
 }
+
+TEST(BodyLinkTest, LinkTakenOffItsBodyWhileFreesAreHeldStaysReadable) {
+  b2World world(b2Vec2(0.0f, 0.0f));
+  b2BodyDef def;
+  b2Body *body = world.CreateBody(&def);
+  boost::shared_ptr<ElementWall> wall = squareWall(0, 0, 10);
+  BodyLink::attach(body, boost::weak_ptr<Element>(wall));
+  BodyLink::Link *link = BodyLink::link(body);
+
+  // Holds nest: the link outlives its body until the outer one ends, and
+  // still learns that its element went.
+  BodyLink::holdFrees();
+  BodyLink::holdFrees();
+  BodyLink::detach(body);
+  EXPECT_EQ(nullptr, BodyLink::link(body));
+  BodyLink::releaseFrees();
+  EXPECT_EQ(wall.get(), link->element);
+  EXPECT_EQ(wall.get(), link->lock().get());
+  wall.reset();
+  EXPECT_EQ(nullptr, link->element);
+  EXPECT_TRUE(link->expired());
+  BodyLink::releaseFrees();
+  // An unmatched release changes nothing.
+  BodyLink::releaseFrees();
+}
+
+namespace {
+
+// Takes its bites like any test entity, and then becomes prey to another.
+struct BittenBecomesPrey : TestEntity {
+  using TestEntity::TestEntity;
+  TestEntity *hunter = nullptr;
+  void takeBite(WorldEntity &biter) override {
+    TestEntity::takeBite(biter);
+    if (hunter)
+      hunter->interactions[this] = WorldEntity::Eat;
+  }
+};
+
+// A between B (right) and C (left), touching both, in a stepped engine.
+// Pairs are then reported by calling the pre-solve in a chosen order, as
+// Box2D would during a step.
+struct Trio {
+  ElementEngine engine;
+  boost::shared_ptr<BittenBecomesPrey> a{new BittenBecomesPrey(0, 0, 40, 100)};
+  EntityPtr b{new TestEntity(30, 0, 40, 100)};
+  EntityPtr c{new TestEntity(-30, 0, 40, 100)};
+
+  Trio() {
+    g_gameStep = 0.016;
+    g_gameStepFloat = 0.016f;
+    Layer *layer = engine.addLayer();
+    for (const EntityPtr &e : {EntityPtr(a), b, c}) {
+      layer->addElement(e);
+      e->getBody()->SetLinearDamping(0);
+    }
+    // Everybody solid: the step only collides.
+    engine.update(nullptr, 0);
+  }
+  b2Contact *contactWith(const TestEntity &other) {
+    for (b2Contact *contact = engine.getWorld()->GetContactList(); contact;
+         contact = contact->GetNext()) {
+      const b2Body *x = contact->GetFixtureA()->GetBody(), *y = contact->GetFixtureB()->GetBody();
+      if ((x == a->getBody() && y == other.getBody()) || (y == a->getBody() && x == other.getBody()))
+        return contact;
+    }
+    return nullptr;
+  }
+  void report(const TestEntity &other) {
+    b2Contact *contact = contactWith(other);
+    ASSERT_NE(nullptr, contact);
+    engine.getContactListener().PreSolve(contact, nullptr);
+  }
+};
+
+} // namespace
+
+TEST(ContactListener, AnEarlierOutcomeChangesWhatALaterPairDoes) {
+  Trio t;
+  // B bites A; the bite makes A prey to C, whose pair only collided when
+  // it was reported.
+  t.b->interactions[t.a.get()] = WorldEntity::Bite;
+  t.a->hunter = t.c.get();
+  t.report(*t.b);
+  t.report(*t.c);
+  t.engine.getContactListener().processContacts();
+  EXPECT_EQ(1u, t.a->bitesTaken.size());
+  ASSERT_EQ(1u, t.c->swallowed.size());
+  EXPECT_EQ(t.a, t.c->swallowed[0]);
+}
+
+TEST(ContactListener, APairStillAppliesAfterAnEarlierOutcomeTookItsBody) {
+  Trio t;
+  // C eats A (A's body goes), then B bites A, still alive as an element.
+  t.c->interactions[t.a.get()] = WorldEntity::Eat;
+  t.b->interactions[t.a.get()] = WorldEntity::Bite;
+  t.report(*t.c);
+  t.report(*t.b);
+  t.engine.getContactListener().processContacts();
+  EXPECT_EQ(nullptr, t.a->getBody());
+  EXPECT_EQ(1u, t.c->swallowed.size());
+  ASSERT_EQ(1u, t.a->bitesTaken.size());
+  EXPECT_EQ(t.b.get(), t.a->bitesTaken[0]);
+  // The next step runs with the link gone.
+  t.engine.update(nullptr, 0);
+}

@@ -26,14 +26,6 @@
 
 namespace BodyLink {
 
-// The weak reference with the element's address beside it, taken once and
-// cleared when the element goes.
-struct Link : boost::weak_ptr<Element> {
-  explicit Link(const boost::weak_ptr<Element> &self) : boost::weak_ptr<Element>(self) {}
-  Element *element = nullptr;
-  Link *prev = nullptr, *next = nullptr;
-};
-
 namespace {
 
 // Links live side by side in blocks: every step reads the links of all
@@ -115,37 +107,57 @@ void BodyLinks::remove(BodyLink::Link *link) {
 
 namespace BodyLink {
 
-void attach(b2Body *body, const boost::weak_ptr<Element> &self) {
-  detach(body);
+namespace {
+
+Link *make(const boost::weak_ptr<Element> &self) {
   Link *link = pool().make(self);
   if (boost::shared_ptr<Element> element = self.lock()) {
     link->element = element.get();
     element->getBodyLinks().add(link);
   }
-  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<boost::weak_ptr<Element> *>(link));
+  return link;
 }
 
-boost::weak_ptr<Element> *get(const b2Body *body) {
-  if (!body)
-    return nullptr;
-  return reinterpret_cast<boost::weak_ptr<Element> *>(
-      const_cast<b2Body *>(body)->GetUserData().pointer);
+int holds = 0;
+std::vector<Link *> &waitingLinks() {
+  static std::vector<Link *> *links = new std::vector<Link *>();
+  return *links;
 }
 
-Element *element(const b2Body *body) {
-  boost::weak_ptr<Element> *link = get(body);
-  return link ? static_cast<Link *>(link)->element : nullptr;
+// Frees a link no body carries, unless frees are held.
+void settle(Link *link) {
+  if (link->onBody)
+    return;
+  if (holds > 0) {
+    if (!link->waiting) {
+      link->waiting = true;
+      waitingLinks().push_back(link);
+    }
+    return;
+  }
+  if (link->element)
+    link->element->getBodyLinks().remove(link);
+  pool().release(link);
+}
+
+} // namespace
+
+void attach(b2Body *body, const boost::weak_ptr<Element> &self) {
+  detach(body);
+  Link *link = make(self);
+  link->onBody = true;
+  body->GetUserData().pointer = reinterpret_cast<uintptr_t>(link);
 }
 
 void detach(b2Body *body) {
   if (!body)
     return;
-  Link *link = static_cast<Link *>(get(body));
-  if (link && link->element)
-    link->element->getBodyLinks().remove(link);
-  if (link)
-    pool().release(link);
+  Link *found = link(body);
   body->GetUserData().pointer = 0;
+  if (found) {
+    found->onBody = false;
+    settle(found);
+  }
 }
 
 void destroyBody(b2World *world, b2Body *body) {
@@ -153,6 +165,23 @@ void destroyBody(b2World *world, b2Body *body) {
     return;
   detach(body);
   world->DestroyBody(body);
+}
+
+void holdFrees() { ++holds; }
+
+void releaseFrees() {
+  if (holds <= 0 || --holds > 0)
+    return;
+  std::vector<Link *> &links = waitingLinks();
+  for (Link *link : links)
+    settle(link);
+  links.clear();
+}
+
+Link *loose(const boost::weak_ptr<Element> &self) {
+  Link *link = make(self);
+  settle(link);
+  return link;
 }
 
 } // namespace BodyLink

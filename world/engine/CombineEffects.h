@@ -29,6 +29,11 @@ public:
   // The bodies pass through each other during the step.
   virtual bool disablesContact() const;
   virtual void apply(const WorldEntityPtr &a, const WorldEntityPtr &b) const;
+  // Whether apply does anything at all.
+  bool hasOutcome() const { return hasOutcome(kind); }
+  static bool hasOutcome(int kind) {
+    return !(kind == None || kind == BothWouldEat || kind == Collide);
+  }
   int getKind() const { return kind; }
 
 private:

@@ -9,13 +9,34 @@
 
 namespace {
 
-boost::weak_ptr<Element> *linkOf(const b2Fixture *fixture) {
-  return BodyLink::get(fixture->GetBody());
-}
-
 const CombineEffect &effectOf(const WorldEntity &a, const WorldEntity &b) {
   return CombineEffects::getInstance()->get(a.getInteractionResult(b),
                                             b.getInteractionResult(a));
+}
+
+// Box2D calls PreSolve as it walks its contact list, and each call reads a
+// link and an element that are seldom in cache. The contacts just ahead
+// are fetched in stages, each stage reading only what an earlier call
+// fetched, so their own calls find them ready. Inlined by force: GCC counts
+// a prefetch as no effect and drops a call to a function made only of them.
+inline __attribute__((always_inline)) void fetchAhead(b2Contact *contact) {
+  b2Contact *next = contact->GetNext();
+  if (!next)
+    return;
+  for (const b2Fixture *f : {next->GetFixtureA(), next->GetFixtureB()}) {
+    if (const BodyLink::Link *link = BodyLink::link(f->GetBody()))
+      __builtin_prefetch(link->element);
+  }
+  next = next->GetNext();
+  if (!next)
+    return;
+  for (const b2Fixture *f : {next->GetFixtureA(), next->GetFixtureB()})
+    __builtin_prefetch(BodyLink::link(f->GetBody()));
+  next = next->GetNext();
+  if (!next)
+    return;
+  for (b2Fixture *f : {next->GetFixtureA(), next->GetFixtureB()})
+    __builtin_prefetch(&f->GetBody()->GetUserData());
 }
 
 } // namespace
@@ -36,51 +57,84 @@ bool ElementContactFilter::ShouldCollide(b2Fixture *fixtureA, b2Fixture *fixture
   return true;
 }
 
+ElementContactListener::~ElementContactListener() { releaseLinks(); }
+
+void ElementContactListener::holdLinks() {
+  if (!holding) {
+    BodyLink::holdFrees();
+    holding = true;
+  }
+}
+
+void ElementContactListener::releaseLinks() {
+  if (holding) {
+    holding = false;
+    BodyLink::releaseFrees();
+  }
+}
+
 void ElementContactListener::PreSolve(b2Contact *contact, const b2Manifold *) {
-  boost::weak_ptr<Element> *linkA = linkOf(contact->GetFixtureA());
-  boost::weak_ptr<Element> *linkB = linkOf(contact->GetFixtureB());
-  if (!linkA || !linkB)
+  fetchAhead(contact);
+  BodyLink::Link *linkA = BodyLink::link(contact->GetFixtureA()->GetBody());
+  BodyLink::Link *linkB = BodyLink::link(contact->GetFixtureB()->GetBody());
+  if (!linkA || !linkB || !linkA->element || !linkB->element)
     return;
-  const Element *a = BodyLink::element(contact->GetFixtureA()->GetBody());
-  const Element *b = BodyLink::element(contact->GetFixtureB()->GetBody());
-  if (!a || !b)
-    return;
-  const WorldEntity *entityA = asEntity(a);
-  const WorldEntity *entityB = asEntity(b);
-  if (entityA && entityB && effectOf(*entityA, *entityB).disablesContact())
-    contact->SetEnabled(false);
-  recordPair(*linkA, *linkB);
+  const WorldEntity *entityA = asEntity(linkA->element);
+  const WorldEntity *entityB = asEntity(linkB->element);
+  int kind = ContactPair::kNotEntities;
+  if (entityA && entityB) {
+    const CombineEffect &effect = effectOf(*entityA, *entityB);
+    if (effect.disablesContact())
+      contact->SetEnabled(false);
+    kind = effect.getKind();
+  }
+  recordLinks(linkA, linkB, kind);
 }
 
 void ElementContactListener::recordPair(const boost::weak_ptr<Element> &a,
                                         const boost::weak_ptr<Element> &b) {
   if (a.expired() || b.expired())
     return;
+  holdLinks();
+  recordLinks(BodyLink::loose(a), BodyLink::loose(b), ContactPair::kUnknown);
+}
+
+void ElementContactListener::recordLinks(BodyLink::Link *a, BodyLink::Link *b, int kind) {
   if (!pairs.empty()) {
+    // Compared by element: the same element under two links is the same
+    // pair. A gone element's link reads null and matches nothing.
     const ContactPair &last = pairs.back();
-    // Compared by owner: the same element under two links is the same pair.
-    if (!last.a.owner_before(a) && !a.owner_before(last.a) && !last.b.owner_before(b) &&
-        !b.owner_before(last.b))
+    if (last.a->element == a->element && last.b->element == b->element)
       return;
   }
-  pairs.push_back(ContactPair{a, b});
+  holdLinks();
+  pairs.push_back(ContactPair{a, b, kind});
 }
 
 void ElementContactListener::processContacts() {
+  bool asInStep = true;
   // The length is read again before every record.
   for (size_t i = 0; i < pairs.size(); ++i) {
-    ElementPtr a = pairs[i].a.lock();
-    ElementPtr b = pairs[i].b.lock();
+    const ContactPair pair = pairs[i];
+    if (pair.kind == ContactPair::kNotEntities)
+      continue;
+    if (asInStep && pair.kind >= 0 && !CombineEffect::hasOutcome(pair.kind))
+      continue;
+    // A link reads null once its element is gone, even off its body.
+    WorldEntity *rawA = asEntity(pair.a->element);
+    WorldEntity *rawB = asEntity(pair.b->element);
+    if (!rawA || !rawB)
+      continue;
+    const CombineEffect &effect = effectOf(*rawA, *rawB);
+    if (!effect.hasOutcome())
+      continue;
+    ElementPtr a = pair.a->lock();
+    ElementPtr b = pair.b->lock();
     if (!a || !b)
       continue;
-    if (a->getKind() != Element::KindEntity || b->getKind() != Element::KindEntity)
-      continue;
-    // The locks move into the entity pointers: no second count per pair.
-    WorldEntity *rawA = static_cast<WorldEntity *>(a.get());
-    WorldEntity *rawB = static_cast<WorldEntity *>(b.get());
-    WorldEntityPtr entityA(std::move(a), rawA);
-    WorldEntityPtr entityB(std::move(b), rawB);
-    effectOf(*entityA, *entityB).apply(entityA, entityB);
+    asInStep = false;
+    effect.apply(WorldEntityPtr(std::move(a), rawA), WorldEntityPtr(std::move(b), rawB));
   }
   pairs.clear();
+  releaseLinks();
 }

@@ -301,13 +301,21 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   }
   // Updates never take elements out of the quadtrees (only the purge does),
   // so every pointer of the list stays valid through the loop.
-  // The list follows the quadtrees, not memory: fetching an element a few
-  // places ahead hides most of the wait for it.
-  constexpr size_t kAhead = 6;
+  // The list follows the quadtrees, not memory: each element's first lines
+  // are fetched a few places ahead, and an entity's body a little later
+  // (reading where it is needs the element fetched).
+  constexpr size_t kAhead = 8, kBodyAhead = 4, kLines = 6;
   const size_t listed = updateList.size();
   for (size_t i = 0; i < listed; ++i) {
-    if (i + kAhead < listed)
-      __builtin_prefetch(updateList[i + kAhead]);
+    if (i + kAhead < listed) {
+      const char *ahead = reinterpret_cast<const char *>(updateList[i + kAhead]);
+      for (size_t line = 0; line < kLines; ++line)
+        __builtin_prefetch(ahead + 64 * line);
+    }
+    if (i + kBodyAhead < listed) {
+      if (const WorldEntity *entity = asEntity(updateList[i + kBodyAhead]))
+        __builtin_prefetch(entity->getBody());
+    }
     Element *e = updateList[i];
     if (!e->isRemoved())
       e->update();

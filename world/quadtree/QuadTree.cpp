@@ -106,7 +106,7 @@ bool QuadTree::elementOverlaps(const Element &e, const Rect &r) {
          e.getLeft() < r.right;
 }
 
-void QuadTree::visit(const Rect &r, const std::function<void(const QuadTree &)> &fn) const {
+template <class Fn> void QuadTree::visit(const Rect &r, Fn &&fn) const {
   if (!overlapsLoose(r))
     return;
   fn(*this);
@@ -180,8 +180,10 @@ void QuadTree::collectUpdateList(int l, int t, int r, int b,
   const size_t listed = list.size();
   size_t kept = first;
   for (size_t i = first; i < listed; ++i) {
-    if (i + kAhead < listed)
+    if (i + kAhead < listed) {
       __builtin_prefetch(list[i + kAhead]);
+      __builtin_prefetch(reinterpret_cast<const char *>(list[i + kAhead]) + 64);
+    }
     if (elementOverlaps(*list[i], rect))
       list[kept++] = list[i];
   }

@@ -116,7 +116,7 @@ private:
   };
   bool overlapsLoose(const Rect &r) const;
   static bool elementOverlaps(const Element &e, const Rect &r);
-  void visit(const Rect &r, const std::function<void(const QuadTree &)> &fn) const;
+  template <class Fn> void visit(const Rect &r, Fn &&fn) const;
   void gather(std::vector<ElementPtr> &out) const;
 
   int size;
