@@ -10,6 +10,7 @@
 #include "gui/app/DebugFile.h"
 #include "gui/time/FrameTimer.h"
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KPrefetch.h"
 #include "world/records/LevelRecordContext.h"
 #include "world/shapes/ShapeDefs.h"
 #include "gui/view/ViewTransform.h"
@@ -304,14 +305,11 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
   // The list follows the quadtrees, not memory: each element's first lines
   // are fetched a few places ahead, and an entity's body a little later
   // (reading where it is needs the element fetched).
-  constexpr size_t kAhead = 8, kBodyAhead = 4, kLines = 6;
+  constexpr size_t kAhead = 8, kBodyAhead = 4, kLines = 4;
   const size_t listed = updateList.size();
   for (size_t i = 0; i < listed; ++i) {
-    if (i + kAhead < listed) {
-      const char *ahead = reinterpret_cast<const char *>(updateList[i + kAhead]);
-      for (size_t line = 0; line < kLines; ++line)
-        __builtin_prefetch(ahead + 64 * line);
-    }
+    if (i + kAhead < listed)
+      prefetchLines(updateList[i + kAhead], kLines);
     if (i + kBodyAhead < listed) {
       if (const WorldEntity *entity = asEntity(updateList[i + kBodyAhead]))
         __builtin_prefetch(entity->getBody());

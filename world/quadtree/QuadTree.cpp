@@ -1,6 +1,7 @@
 #include "world/quadtree/QuadTree.h"
 
 #include "engine/src/generic/KEngine.h"
+#include "engine/src/generic/KPrefetch.h"
 #include "world/draw/WorldDraw.h"
 
 #include <algorithm>
@@ -175,15 +176,14 @@ void QuadTree::collectUpdateList(int l, int t, int r, int b,
       list.push_back(e.get());
   });
   // The overlap test reads each element, and a node holds only a few: over
-  // the flat list an element can be fetched a few places ahead of its test.
-  constexpr size_t kAhead = 6;
+  // the flat list an element can be fetched ahead of its test, far enough
+  // ahead for a test this short.
+  constexpr size_t kAhead = 16;
   const size_t listed = list.size();
   size_t kept = first;
   for (size_t i = first; i < listed; ++i) {
-    if (i + kAhead < listed) {
-      __builtin_prefetch(list[i + kAhead]);
-      __builtin_prefetch(reinterpret_cast<const char *>(list[i + kAhead]) + 64);
-    }
+    if (i + kAhead < listed)
+      prefetchLines(list[i + kAhead], 2);
     if (elementOverlaps(*list[i], rect))
       list[kept++] = list[i];
   }
