@@ -1,8 +1,8 @@
 #pragma once
 // The link from a Box2D body back to the element that owns it: the body's
-// user data is the address of a heap copy of the element's weak
+// user data is the address of a link holding a copy of the element's weak
 // self-reference, or 0. Contact callbacks and ray casts read it; the owner
-// frees it together with the body.
+// frees it together with the body, or later while frees are held.
 #include <box2d/b2_body.h>
 
 #include <boost/weak_ptr.hpp>
