@@ -18,6 +18,8 @@ namespace {
 const char kTempMarker[] = ".tmp.";
 const size_t kRandomLength = 6;
 
+PointHook g_pointHook = nullptr;
+
 bool writeAll(int fd, const char *p, size_t left) {
   while (left > 0) {
     ssize_t n = ::write(fd, p, left);
@@ -112,6 +114,13 @@ int createLockedTemp(const std::string &prefix, std::string &tmp) {
 
 } // namespace
 
+void setPointHook(PointHook hook) { g_pointHook = hook; }
+
+void reachPoint(const char *point) {
+  if (g_pointHook)
+    g_pointHook(point);
+}
+
 bool write(const std::string &path, const void *data, size_t size) {
   if (path.empty())
     return false;
@@ -121,6 +130,7 @@ bool write(const std::string &path, const void *data, size_t size) {
     return false;
   const std::string prefix = name + kTempMarker;
   removeStaleTemps(folder, prefix);
+  reachPoint("before-temp");
 
   int fd = -1;
   std::string tmp;
@@ -128,9 +138,18 @@ bool write(const std::string &path, const void *data, size_t size) {
     fd = createLockedTemp(path + kTempMarker, tmp);
   if (fd < 0)
     return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, static_cast<const char *>(data), size) &&
-            ::fsync(fd) == 0 && ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok)
+  const char *bytes = static_cast<const char *>(data);
+  const size_t half = size / 2;
+  bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes, half);
+  if (ok)
+    reachPoint("half-written");
+  ok = ok && writeAll(fd, bytes + half, size - half) && ::fsync(fd) == 0;
+  if (ok)
+    reachPoint("synced");
+  ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+  if (ok)
+    reachPoint("renamed");
+  else
     ::unlink(tmp.c_str());
   // The lock goes only now, after the rename.
   ::close(fd);

@@ -18,4 +18,11 @@ inline bool write(const std::string &path, const std::string &bytes) {
   return write(path, bytes.data(), bytes.size());
 }
 
+// Named points of a save ("before-temp", "half-written", "synced",
+// "renamed"; the save-file layer adds its own). Tests that kill a saving
+// process set a hook to stop it at one of them; the game sets none.
+using PointHook = void (*)(const char *point);
+void setPointHook(PointHook hook);
+void reachPoint(const char *point);
+
 } // namespace KAtomicFile

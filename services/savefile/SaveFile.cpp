@@ -103,11 +103,14 @@ ReadResult read(const std::string &path, const char *what, const Reader &reader)
 bool write(const std::string &path, const char *what, const XmlDocument &document) {
   if (!UserFolderLock::mayWrite())
     return false;
+  KAtomicFile::reachPoint("lock-held");
   keepBackup(path, what);
+  KAtomicFile::reachPoint("backup-kept");
   if (!document.saveFile(path)) {
     KEngine::log("Could not write the %s file %s", what, path.c_str());
     return false;
   }
+  KAtomicFile::reachPoint("saved");
   return true;
 }
 

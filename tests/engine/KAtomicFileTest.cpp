@@ -1,5 +1,6 @@
 #include "engine/platform/KAtomicFile.h"
 #include "engine/platform/KRandom.h"
+#include "tests/support/KillPoints.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,12 @@ bool isWholeVersion(const std::string &text) {
   return text == version(std::atoi(text.c_str() + 1));
 }
 
-// A child process that saves versions of path until it is killed (or, should
-// the test die first, for five seconds).
-pid_t startSaver(const std::string &path, int first) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(5);
-    for (int i = first;; ++i)
-      KAtomicFile::write(path, version(i));
-  }
-  return pid;
+// Saves versions first, first + 1, ... of path, reporting each, until
+// the child is killed.
+void saveVersions(const std::string &path, int first, const killpoints::SavingChild::Report &report) {
+  for (int i = first;; ++i)
+    if (KAtomicFile::write(path, version(i)))
+      report();
 }
 
 } // namespace
@@ -114,26 +111,52 @@ TEST(KAtomicFile, RemovesOnlyItsOwnStaleTemporaries) {
   close(live);
 }
 
-// Savers killed at random moments never leave a damaged file, and the
-// temporaries they leave are removed by the next save.
-TEST(KAtomicFile, SavesKilledMidWriteLoseNothingAndLeaveNoTemporaries) {
+// A saver killed at each point of a save never leaves a damaged file: the
+// file holds the last version whose rename was reached, and the
+// temporaries it leaves are removed by the next save. Kills at random
+// moments come on top.
+TEST(KAtomicFile, SavesKilledAtEveryPointLoseNothingAndLeaveNoTemporaries) {
+  struct Point {
+    const char *name;
+    bool renamed;   // the version being saved is already in place
+    bool leavesTemp; // a temporary stays behind until the next save
+  };
+  const Point points[] = {{"before-temp", false, false},
+                          {"half-written", false, true},
+                          {"synced", false, true},
+                          {"renamed", true, false}};
   TempDir dir;
   const std::string path = dir.file("progress.xml");
+  int first = 0;
+  std::string expected;
+  for (const Point &point : points)
+    for (int skip : {0, 1, 3}) {
+      SCOPED_TRACE(std::string(point.name) + ", save " + std::to_string(skip));
+      first += 1000;
+      killpoints::SavingChild child(point.name, skip, [&](const killpoints::SavingChild::Report &report) {
+        saveVersions(path, first, report);
+      });
+      ASSERT_TRUE(child.started());
+      ASSERT_TRUE(child.waitStopped());
+      ASSERT_TRUE(child.kill());
+      EXPECT_EQ(child.finishedSaves(), skip);
+      const int last = point.renamed ? first + skip : first + skip - 1;
+      if (last >= first)
+        expected = version(last);
+      EXPECT_EQ(readFile(path), expected);
+      EXPECT_EQ(tempCount(dir, "progress.xml"), point.leavesTemp ? 1 : 0);
+    }
+
   KRandom::seed(22);
-  int leftBehind = 0;
-  for (int kill = 0; kill < 40; ++kill) {
-    pid_t pid = startSaver(path, kill * 1000);
-    ASSERT_GT(pid, 0);
-    usleep(useconds_t(500 + KRandom::next() % 4000));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (std::filesystem::exists(path))
-      ASSERT_TRUE(isWholeVersion(readFile(path))) << "after kill " << kill;
-    leftBehind += tempCount(dir, "progress.xml") > 0;
+  for (int kill = 0; kill < 20; ++kill) {
+    killpoints::SavingChild child("", 0, [&](const killpoints::SavingChild::Report &report) {
+      saveVersions(path, 100000 + kill * 1000, report);
+    });
+    ASSERT_TRUE(child.waitSaves(1));
+    usleep(useconds_t(KRandom::next() % 4000));
+    ASSERT_TRUE(child.kill());
+    ASSERT_TRUE(isWholeVersion(readFile(path))) << "after kill " << kill;
   }
-  // The kills did land inside saves.
-  EXPECT_GT(leftBehind, 0);
   ASSERT_TRUE(KAtomicFile::write(path, version(7)));
   EXPECT_EQ(folderEntries(dir), std::set<std::string>{"progress.xml"});
 }

@@ -1,4 +1,6 @@
-// A copy of the game that saves in a loop is killed at random moments;
+// A copy of the game that saves in a loop is killed at every named point
+// of a save (holding the folder lock, after the backup, before the
+// temporary, half written, synced, renamed, saved) and at random moments;
 // every file read back afterwards must be one complete version, and no
 // kill may lose what an earlier save had written.
 //
@@ -8,6 +10,7 @@
 
 #include "services/eaten/EatenCounts.h"
 #include "services/savefile/SaveFile.h"
+#include "tests/support/KillPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -36,8 +38,9 @@ struct Versions {
 class SaveKillTest : public SavedProgressTest {
 protected:
   // In the child: load the profile as start-up does, then save a new
-  // version of every file, over and over, until killed.
-  [[noreturn]] void saveForever() {
+  // version of every file, over and over, until killed; each round of
+  // saves is reported.
+  [[noreturn]] void saveForever(const killpoints::SavingChild::Report &report) {
     if (!UserFolderLock::mayWrite())
       _exit(3);
     Profiles *profiles = Profiles::getInstance();
@@ -50,8 +53,7 @@ protected:
     int time = kBaseTime;
     progress->getResult(0, "k0", 1, false, nullptr, &time);
     int v = time ? kBaseTime - time : 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
+    for (;;) {
       ++v;
       EatenList list;
       for (int i = 0; i < kLevels; ++i) {
@@ -71,8 +73,8 @@ protected:
       profiles->addProfile("n" + std::to_string(v));
       if (!profiles->writeXML())
         _exit(5);
+      report();
     }
-    _exit(0);
   }
 
   static bool load(const std::string &path, XmlDocument *doc) { return doc->loadFile(path); }
@@ -141,22 +143,31 @@ TEST_F(SaveKillTest, EveryFileReadAfterAKillIsOneCompleteVersion) {
   UserFolderLock::releaseProcessLock();
   (void)Options::getInstance(); // the child must not rewrite the settings
 
+  // Each point is reached once per file saved, four files a round.
+  const char *const points[] = {"lock-held", "backup-kept", "before-temp", "half-written",
+                                "synced",    "renamed",     "saved"};
   std::mt19937 random(25);
-  std::uniform_int_distribution<int> delayUs(0, 30000);
+  std::uniform_int_distribution<int> skips(0, 7);
+  std::uniform_int_distribution<int> delayUs(0, 5000);
   Versions last;
+  int rounds = 0;
   for (int kill = 0; kill < kKills; ++kill) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-      saveForever();
-    // Now and then a longer run, so that saving gets well ahead.
-    const int us = kill % 20 == 19 ? 150000 : delayUs(random);
-    std::this_thread::sleep_for(std::chrono::microseconds(us));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the saving copy stopped by itself, status " << status;
+    // Every tenth kill lands at a random moment after a finished round.
+    const bool atRandom = kill % 10 == 9;
+    const std::string point = atRandom ? "" : points[kill % 7];
+    killpoints::SavingChild child(point, skips(random),
+                                  [this](const killpoints::SavingChild::Report &report) {
+                                    saveForever(report);
+                                  });
+    ASSERT_TRUE(child.started());
+    if (atRandom) {
+      ASSERT_TRUE(child.waitSaves(1)) << "kill " << kill;
+      std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    } else {
+      ASSERT_TRUE(child.waitStopped()) << "kill " << kill << " at " << point;
+    }
+    ASSERT_TRUE(child.kill()) << "the saving copy stopped by itself";
+    rounds += child.finishedSaves();
 
     // The kill let go of the folder.
     UserFolderLock probe;
@@ -174,10 +185,11 @@ TEST_F(SaveKillTest, EveryFileReadAfterAKillIsOneCompleteVersion) {
         << "a backup is damaged after kill " << kill;
     last = now;
   }
-  // Saving went on across the kills.
-  EXPECT_GT(last.progress, 50);
-  EXPECT_GT(last.checkpoints, 50);
-  EXPECT_GT(last.eaten, 50);
+  // Saving went on across the kills: every finished round is in the files.
+  EXPECT_GT(rounds, 50);
+  EXPECT_GE(last.progress, rounds);
+  EXPECT_GE(last.checkpoints, rounds);
+  EXPECT_GE(last.eaten, rounds);
   EXPECT_FALSE(std::filesystem::exists(SaveFile::damagedPath(userFile(fileOf(kProfile, "pr")))));
 }
 

@@ -6,6 +6,7 @@
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
+#include "gui/time/FrameTimer.h"
 #include "gui/widgets/MenuButton.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
@@ -20,6 +21,12 @@
 namespace {
 
 KWindowSDL *engineWindow() { return KWindowSDL::getGraphicsWindow(); }
+
+// The frame timer's clock during a run: 16 ms a tick whatever the machine's
+// speed, so transitions and fades take the same ticks on a fast or a busy
+// machine. The timer reads it once a tick.
+uint32_t g_steadyNow = 0;
+uint32_t steadyClock() { return g_steadyNow += 16; }
 
 void pushButton(bool down) {
   SDL_Event e;
@@ -209,6 +216,9 @@ int GameRun::run() {
   AppShell::resetSwitches();
   Manager::resetBootProgress();
   Composition::install();
+  g_steadyNow = 0;
+  FrameTimer::destroy();
+  FrameTimer::setClock(&steadyClock);
 
   KShell game = AppShell::make();
   KShell shell = game;
@@ -243,6 +253,8 @@ int GameRun::run() {
     ++next;
   if (failed.empty() && next < steps.size())
     failed = "the game ended during step \"" + steps[next].what + "\"";
+  FrameTimer::destroy();
+  FrameTimer::setClock(nullptr);
   Options::destroyInstance();
   DisplayModes::destroyInstance();
   AppShell::resetSwitches();
