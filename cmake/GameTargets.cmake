@@ -68,8 +68,8 @@ function(game_tests sub)
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${GAME_TEST_ENV}")
   gtest_discover_tests(test_${sub}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${sub} TIMEOUT 300)
+    DISCOVERY_TIMEOUT 300
+    PROPERTIES LABELS ${sub} TIMEOUT 900)
 endfunction()
 
 # game_fuzz(NAME SUBSYSTEM SOURCE [DEPS ...])
@@ -84,7 +84,7 @@ function(game_fuzz name sub source)
   add_test(NAME fuzz_replay.${name}
            COMMAND replay_${name} ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name})
   set_tests_properties(fuzz_replay.${name} PROPERTIES
-    LABELS "${sub};fuzz" ENVIRONMENT "${GAME_TEST_ENV}" TIMEOUT 300)
+    LABELS "${sub};fuzz" ENVIRONMENT "${GAME_TEST_ENV}" TIMEOUT 900)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     add_executable(fuzz_${name} ${source})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)

@@ -79,9 +79,9 @@ std::string wavBytes(const WavLayout &w) {
   return out + std::string(w.dataBytes, w.bits == 8 ? '\x80' : '\0') + w.trailing;
 }
 
-// Polls until done() holds, for at most five seconds.
+// Polls until done() holds; two minutes only bound a hang.
 template <class F> bool waitFor(F done) {
-  for (int i = 0; i < 1000 && !done(); ++i)
+  for (int i = 0; i < 24000 && !done(); ++i)
     SDL_Delay(5);
   return done();
 }

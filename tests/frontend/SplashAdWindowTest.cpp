@@ -69,9 +69,12 @@ protected:
 
     // The second run asks for the advert and its picture.
     ads = SplashAds::createInstance(2);
-    for (int i = 0; i < 5000 && (ads->getState() == SplashAds::kListRequested ||
-                                 ads->getState() == SplashAds::kPictureRequested);
-         ++i) {
+    // Ticks not paced by real time: no time-out; two minutes bound a hang.
+    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while ((ads->getState() == SplashAds::kListRequested ||
+            ads->getState() == SplashAds::kPictureRequested) &&
+           std::chrono::steady_clock::now() < hang) {
       ads->update();
       WinHttpHelperManager::getInstance()->pump(0.016);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));

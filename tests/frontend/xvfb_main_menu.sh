@@ -49,13 +49,15 @@ if not (g > 150 and g > r + 40):
     sys.exit("no play button at the top of the main menu: %d %d %d" % (r, g, b))
 PY
 
-# Four logos of four seconds, then the menu fades in; a loaded machine (or a
-# sanitizer build) gets there later, so look again until the menu shows.
+# Four logos of four seconds of game time, then the menu fades in; a busy
+# machine (or a sanitizer build) plays them slower than real time, so look
+# again until the menu shows. Ten minutes only bound a hang.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" >"$3/game.log" 2>&1 &
   pid=$!
   sleep 18
-  for attempt in $(seq 1 30); do
+  for attempt in $(seq 1 300); do
+    kill -0 $pid 2>/dev/null || break
     xwd -root -silent >"$2"
     if python3 "$3/shot.py" "$2" "$4" 2>"$3/shot.err"; then break; fi
     sleep 2

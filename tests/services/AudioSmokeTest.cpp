@@ -49,12 +49,13 @@ TEST(AudioSmokeTest, DiskDriverRecordsTheIntroLoopOnceItStarts) {
   ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048), 0) << Mix_GetError();
 
   auto loop = std::make_unique<IntroLoop>(loopPath, 0.5);
-  for (int i = 0; i < 1000 && fileSize(out) < 16384; ++i)
+  // The device plays in real time; two minutes only bound a hang.
+  for (int i = 0; i < 12000 && fileSize(out) < 16384; ++i)
     SDL_Delay(10);
   const uintmax_t before = fileSize(out);
   loop->play();
   ASSERT_TRUE(loop->isPlaying());
-  for (int i = 0; i < 1000 && fileSize(out) < before + 65536; ++i)
+  for (int i = 0; i < 12000 && fileSize(out) < before + 65536; ++i)
     SDL_Delay(10);
   loop.reset();
   Mix_CloseAudio();

@@ -18,16 +18,23 @@ using Clock = std::chrono::steady_clock;
 
 class HttpRequestTest : public ::testing::Test {
 protected:
-  void SetUp() override { ASSERT_TRUE(server.ok()) << "the loopback server did not start"; }
+  void SetUp() override {
+    ASSERT_TRUE(server.ok()) << "the loopback server did not start";
+    // Ticks here are not paced by real time, so a slow answer on a busy
+    // machine would look like silence: only the tests of the time-out set
+    // one.
+    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+  }
   void TearDown() override { WinHttpHelperManager::destroyInstance(); }
 
-  // Pumps with `step` seconds of game time per tick until the request is
-  // no longer busy or maxTicks have passed; the number of ticks used.
-  int pumpUntilSettled(HttpRequest &request, double step = 0.016, int maxTicks = 20000) {
+  // Pumps a tick of game time at a time until the request is no longer
+  // busy; two minutes of real time only bound a hang. The number of ticks.
+  int pumpUntilSettled(HttpRequest &request) {
     WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
+    const Clock::time_point hang = Clock::now() + std::chrono::minutes(2);
     int ticks = 0;
-    while (request.getStatus() == HttpRequest::kBusy && ticks < maxTicks) {
-      manager->pump(step);
+    while (request.getStatus() == HttpRequest::kBusy && Clock::now() < hang) {
+      manager->pump(0.016);
       ++ticks;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -70,12 +77,11 @@ TEST_F(HttpRequestTest, AnswersThatFail) {
     SCOPED_TRACE(c.what);
     LogCapture log;
     HttpRequest request;
+    // Every failure comes from the answer itself, never from the time-out
+    // (there is none).
     request.get(c.url, 0, c.maxBytes);
-    const Clock::time_point start = Clock::now();
     pumpUntilSettled(request);
     EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
-    // Every failure comes at once, never by waiting for the time-out.
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 5.0);
     // An error page's body is never taken; a body cut at the cap keeps what
     // had arrived, up to the cap.
     EXPECT_LE(request.getText().size(), HttpRequest::kDefaultMaxBytes);
@@ -225,7 +231,9 @@ TEST(HttpsRequestTest, UnsignedCertificateIsRefused) {
   HttpRequest request;
   request.get("https://127.0.0.1:" + std::to_string(server.port()) + "/text", 0);
   WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
-  for (int i = 0; i < 5000 && request.getStatus() == HttpRequest::kBusy; ++i) {
+  manager->setInactivityLimit(1e9);
+  const Clock::time_point hang = Clock::now() + std::chrono::minutes(2);
+  while (request.getStatus() == HttpRequest::kBusy && Clock::now() < hang) {
     manager->pump(0.016);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

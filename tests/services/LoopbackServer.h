@@ -85,7 +85,8 @@ private:
   // The first line the server prints; 0 when it does not come in time.
   static int readPort(int fd) {
     std::string line;
-    for (int waited = 0; waited < 200; ++waited) {
+    // Two minutes only bound a hang: a busy machine starts Python slowly.
+    for (int waited = 0; waited < 1200; ++waited) {
       pollfd p = {fd, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0)
         continue;

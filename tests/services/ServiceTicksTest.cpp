@@ -41,8 +41,11 @@ TEST(ServiceTicksTest, TheHttpTickCarriesRequests) {
   ASSERT_TRUE(server.ok());
   ServiceTicks ticks;
   HttpRequest request;
+  // Ticks not paced by real time: no time-out; two minutes bound a hang.
+  WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
   request.get(server.url("text"), 0);
-  for (int i = 0; i < 5000 && request.getStatus() == HttpRequest::kBusy; ++i) {
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (request.getStatus() == HttpRequest::kBusy && std::chrono::steady_clock::now() < hang) {
     ticks.updateHttpRequests();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -42,9 +42,13 @@ protected:
     unsetenv(OnlineSettings::kAdvertServerVariable);
     EngineWindowTest::TearDown();
   }
-  // Update ticks until the downloads are over.
+  // Update ticks until the downloads are over. Ticks are not paced by
+  // real time, so there is no time-out to meet; two minutes only bound a
+  // hang.
   int settle(SplashAds *ads) {
-    for (int tick = 0; tick < 5000; ++tick) {
+    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < hang) {
       if (ads->getState() != SplashAds::kListRequested && ads->getState() != SplashAds::kPictureRequested)
         return ads->getState();
       ads->update();

@@ -215,7 +215,8 @@ TEST(StreamedLoopDeviceTest, TheDeviceWritesTheDecodedLoop) {
   loop->play();
   ASSERT_TRUE(loop->isPlaying());
   const uintmax_t wanted = 200000;
-  for (int i = 0; i < 1000 && size() < wanted; ++i)
+  // The device plays in real time; two minutes only bound a hang.
+  for (int i = 0; i < 12000 && size() < wanted; ++i)
     SDL_Delay(10);
   loop.reset();
   Mix_CloseAudio();
