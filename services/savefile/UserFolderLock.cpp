@@ -13,12 +13,16 @@ namespace {
 UserFolderLock g_processLock;
 // The folder whose lock another copy held at the last ask, to log once.
 std::string g_refusedFolder;
+// Whether another copy held it then (rather than the folder being missing).
+bool g_otherCopy = false;
 
 } // namespace
 
 UserFolderLock::~UserFolderLock() { release(); }
 
-bool UserFolderLock::acquire(const std::string &folder) {
+bool UserFolderLock::acquire(const std::string &folder, bool *heldElsewhere) {
+  if (heldElsewhere)
+    *heldElsewhere = false;
   if (isHeldFor(folder))
     return true;
   release();
@@ -32,6 +36,8 @@ bool UserFolderLock::acquire(const std::string &folder) {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
+    if (heldElsewhere)
+      *heldElsewhere = errno == EWOULDBLOCK;
     ::close(fd);
     return false;
   }
@@ -51,18 +57,22 @@ bool UserFolderLock::mayWrite() {
   const std::string folder = AppFolders::getInstance()->getUserFolder();
   if (g_processLock.isHeldFor(folder))
     return true;
-  if (g_processLock.acquire(folder)) {
-    if (g_refusedFolder == folder)
-      KEngine::log("User folder %s is free again; saving resumes", folder.c_str());
+  // A copy refused once never writes there: what it read at start-up may
+  // be older than what the other copy saves before it quits.
+  if (g_refusedFolder == folder && g_otherCopy)
+    return false;
+  if (g_processLock.acquire(folder, &g_otherCopy)) {
     g_refusedFolder.clear();
     return true;
   }
   if (g_refusedFolder != folder) {
     if (folder.empty())
       KEngine::log("No user folder; nothing is saved");
-    else
+    else if (g_otherCopy)
       KEngine::log("Another copy of the game is using the user folder %s; this copy saves nothing",
                    folder.c_str());
+    else
+      KEngine::log("The user folder %s cannot be opened; nothing is saved", folder.c_str());
     g_refusedFolder = folder;
   }
   return false;
@@ -71,4 +81,5 @@ bool UserFolderLock::mayWrite() {
 void UserFolderLock::releaseProcessLock() {
   g_processLock.release();
   g_refusedFolder.clear();
+  g_otherCopy = false;
 }

@@ -251,8 +251,12 @@ TEST_F(ProfileFilesTest, ASecondCopyWritesNothing) {
   EXPECT_EQ(savedFiles(), before);
   EXPECT_EQ(readUserFile(fileOf("ann", "pr")), progress);
 
+  // Nor once the other copy is gone: what this copy holds may be older
+  // than what the other saved last.
   otherCopy.release();
-  EXPECT_TRUE(profiles->writeXML()); // saving resumes once the other copy is gone
+  EXPECT_FALSE(profiles->writeXML());
+  EXPECT_FALSE(LevelProgress::getInstance()->save());
+  EXPECT_EQ(readUserFile(fileOf("ann", "pr")), progress);
 }
 
 } // namespace
