@@ -84,7 +84,9 @@ void ControllerAttack::chooseTarget(const EntityController *previousActive) {
 void ControllerAttack::steer() {
   if (!target || !owner)
     return;
-  if (!paused && target->isStatic() && owner->isTouching(*target)) {
+  // Every tick of touching starts the pause again, so an attacker pressed
+  // against its target neither steers nor fires.
+  if (target->isStatic() && owner->isTouching(*target)) {
     paused = true;
     pauseTime = 0.0;
   }

@@ -2,7 +2,7 @@
 // Chases an entity its rules name and, given a projectile definition,
 // shoots copies of it at the target when the interval, the range and (for
 // entities that face their heading) the aim allow. Touching a static target
-// makes it pause for two seconds.
+// makes it pause until two seconds after the last touch.
 #include "entities/controllers/EntityController.h"
 
 #include <string>

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Level;
+class XmlElement;
 
 class EntityController;
 using EntityControllerPtr = boost::shared_ptr<EntityController>;
@@ -81,6 +82,13 @@ public:
   virtual void steer() {}
   virtual bool isActive() const { return true; }
   virtual void resolveRuleTypes(const TypeIdLookup &lookup);
+  // The settings as attributes of element and the rules as its children,
+  // as the files of that level had them: a few owners there were written
+  // with other speeds, other type names or extra rules (which writeRules
+  // appends to this controller's own). Nothing in the game writes
+  // controllers.
+  virtual void writeXml(XmlElement &element, const std::string &levelName);
+  virtual void writeRules(XmlElement &element, const std::string &levelName);
   virtual int getKind() const = 0;
   virtual EntityControllerPtr clone() const = 0;
 

@@ -83,6 +83,7 @@ void ElementEntity::refresh() {
   sizing.drawScale = sizing.width / sizing.natWidth;
   sizing.diagonal = sizing.drawScale * sizing.natDiameter;
   rebuildBody();
+  visualReps.ensureCurrent();
 }
 
 double ElementEntity::getMaxSide() const { return std::max(sizing.width, sizing.height); }

@@ -86,7 +86,8 @@ public:
   double getHeight() const override { return sizing.height; }
   // Width times the factor; nothing else (the caller refreshes).
   void scaleBy(double factor) override;
-  // height, drawScale and diagonal from the width.
+  // height, drawScale and diagonal from the width, the body at that size,
+  // and with no representation current the first chosen by speed.
   void refresh() override;
   // The square around the bounding circle.
   double getLeft() const override { return position.x - getRadius(); }

@@ -274,13 +274,7 @@ static void placeRepresentation(VisualRep &rep, const Point &position, const Ent
 }
 
 void ElementEntity::reset() {
-  if (!visualReps.current()) {
-    for (int i = 0; i < visualReps.count(); ++i)
-      if (visualReps.get(i)->getTrigger() == VisualRep::BySpeed) {
-        visualReps.setCurrentIndex(i);
-        break;
-      }
-  }
+  visualReps.ensureCurrent();
   if (VisualRep *rep = visualReps.current()) {
     placeRepresentation(*rep, position, look, sizing, life.beingSwallowed);
     rep->refresh(*this);

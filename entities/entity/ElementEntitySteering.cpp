@@ -122,13 +122,15 @@ void ElementEntity::turnTowards(double a, double b, double c) {
   const double omega = spinOf(body);
   if (impactTracker)
     impactTracker->noteTurn(a, heading);
-  // Facing away by a lot, a flip-turner mirrors itself instead of turning.
-  if (motion.flipTurn && std::fabs(angleDifference(a, heading)) > 120.0) {
+  // Facing away by a lot, a flip-turner mirrors itself instead of turning;
+  // not while an event's look plays, so a flip is never cut short.
+  if (motion.flipTurn && std::fabs(angleDifference(a, heading)) > 120.0 && !isPlayingTriggered()) {
     heading = wrap360(heading + 180.0);
     body->SetTransform(body->GetPosition(), bodyAngleFromScreen(heading));
     setAngle(heading);
     look.flipY = !look.flipY;
     refresh();
+    startTriggered(VisualRep::OnFlipTurn);
     if (!body)
       return;
   }

@@ -9,3 +9,13 @@ VisualRepList::VisualRepList(const VisualRepList &other) : currentIndex(other.cu
 VisualRep *VisualRepList::get(int index) const {
   return index >= 0 && index < count() ? reps[index].get() : nullptr;
 }
+
+void VisualRepList::ensureCurrent() {
+  if (current())
+    return;
+  for (int i = 0; i < count(); ++i)
+    if (reps[i]->getTrigger() == VisualRep::BySpeed) {
+      currentIndex = i;
+      return;
+    }
+}

@@ -21,6 +21,8 @@ public:
   VisualRep *current() const { return get(currentIndex); }
   int getCurrentIndex() const { return currentIndex; }
   void setCurrentIndex(int index) { currentIndex = index; }
+  // With none current, the first one chosen by speed becomes current.
+  void ensureCurrent();
 
 private:
   std::vector<std::unique_ptr<VisualRep>> reps;

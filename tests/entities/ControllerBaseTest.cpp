@@ -1,7 +1,11 @@
 #include "tests/entities/PlayTestSupport.h"
 
+#include "entities/controllers/ControllerAttack.h"
+#include "entities/controllers/ControllerAvoid.h"
+#include "entities/controllers/ControllerEvade.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/types/EntityAICategories.h"
+#include "gui/data/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +222,140 @@ TEST_F(ControllerBase, FirstControllerIsActiveFromTheStartAndCopiesFollow) {
   EXPECT_EQ(e.getActiveController(), nullptr);
   copy.releaseLinks();
   EXPECT_EQ(copy.getControllerCount(), 0);
+}
+
+// What a written controller gives when its text is parsed again.
+struct ReadBack {
+  std::vector<double> settings;   // updateperiod, speed, accel, affectdist,
+                                  // firstaffectdist, priority, firstpriority
+  std::vector<std::string> rules; // "affect greygoo smaller", "dontaffect all all"
+};
+
+ReadBack writeAndRead(EntityController &controller, const std::string &levelName) {
+  XmlElement written("controller");
+  controller.writeXml(written, levelName);
+  XmlDocument out;
+  out.setRootElement(written);
+  XmlDocument in;
+  in.parse(out.toText());
+  XmlElement root = in.getRootElement();
+  ReadBack back;
+  for (const char *name : {"updateperiod", "speed", "accel", "affectdist", "firstaffectdist",
+                           "priority", "firstpriority"}) {
+    double value = -1.0;
+    EXPECT_FALSE(root.getDoubleAttribute(name, &value)) << name << " missing";
+    back.settings.push_back(value);
+  }
+  for (XmlElement rule = root.nextChild(); rule.isValid(); rule = root.nextChild()) {
+    bool all = false;
+    std::string typeName = "all", condition;
+    rule.getBoolAttribute("all", &all);
+    EXPECT_EQ(all, rule.getStringAttribute("entitydef", &typeName)) << "all, or a type";
+    EXPECT_FALSE(rule.getStringAttribute("condition", &condition));
+    back.rules.push_back(rule.getName() + " " + typeName + " " + condition);
+  }
+  return back;
+}
+
+EntityControllerPtr controllerOfKind(int kind) {
+  switch (kind) {
+  case EntityController::Attack:
+    return EntityControllerPtr(new ControllerAttack());
+  case EntityController::Avoid:
+    return EntityControllerPtr(new ControllerAvoid());
+  case EntityController::Evade:
+    return EntityControllerPtr(new ControllerEvade());
+  default:
+    return EntityControllerPtr(new ProbeController());
+  }
+}
+
+// Speed 3, accel 12 and three rules of its own, one of them naming
+// "bambiraptor_base"; a few owners of a few levels were written otherwise.
+TEST_F(ControllerBase, AWrittenControllerReadsBackWithItsLevelsNamesAndSpeeds) {
+  const std::vector<std::string> none,
+      birch = {"affect tree_birch all"},
+      candies = {"dontaffect candy_pink all",   "dontaffect candy_purple all",
+                 "dontaffect candy_orange all", "dontaffect candy_yellow all",
+                 "dontaffect candy_brown all",  "dontaffect candy_blue all",
+                 "dontaffect candy_green all",  "dontaffect candy_red all"};
+  struct Case {
+    const char *name;
+    int kind;
+    const char *owner, *level;
+    double speed, accel;
+    const char *bambiraptor; // as written
+    const std::vector<std::string> &extra;
+  } cases[] = {
+      {"its own values elsewhere", EntityController::Attack, "bambiraptor_dino1", "dino1", 3, 12,
+       "bambiraptor_base", none},
+      {"an attacker of dino4", EntityController::Attack, "bambiraptor_dino1", "dino4", 1, 4,
+       "bambiraptor_dino1", none},
+      {"another kind there", EntityController::Evade, "bambiraptor_dino1", "dino4", 0.9, 3.8,
+       "bambiraptor_dino1", none},
+      {"a frog's evader", EntityController::Evade, "frog_lab1", "lab2a", 0.8, 3.6,
+       "bambiraptor_base", none},
+      {"a frog's other controller", EntityController::MoveDirection, "frog_lab1", "lab2a", 0.5, 2,
+       "bambiraptor_base", none},
+      {"a lab rat's avoider gains the candies", EntityController::Avoid, "rat_lab1", "lab1b", 3, 12,
+       "bambiraptor_base", candies},
+      {"a lab rat's attacker does not", EntityController::Attack, "rat_lab1", "lab1b", 3, 12,
+       "bambiraptor_base", none},
+      {"a tyrannosaurus's avoider", EntityController::Avoid, "tyrannosaurus_dino2", "dinotrex1a",
+       0.65, 2.4, "bambiraptor_base", birch},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityProbe holder;
+    holder.setName(c.owner, false);
+    EntityControllerPtr controller = controllerOfKind(c.kind);
+    holder.addController(controller);
+    controller->setUpdatePeriod(0.3, 0.3);
+    controller->setSpeed(3);
+    controller->setAccel(12);
+    controller->setAffectDist(150);
+    controller->setFirstAffectDist(250.5);
+    controller->setPriority(0.7);
+    controller->setFirstPriority(0.125);
+    controller->addAffectAll(SizeLargerEqual);
+    controller->addDontAffect("bambiraptor_base");
+    controller->addAffect("goo", SizeSmaller);
+
+    const ReadBack back = writeAndRead(*controller, c.level);
+    const std::vector<double> settings = {0.3, c.speed, c.accel, 150, 250.5, 0.7, 0.125};
+    ASSERT_EQ(back.settings.size(), settings.size());
+    for (size_t i = 0; i < settings.size(); ++i)
+      EXPECT_NEAR(back.settings[i], settings[i], 1e-6) << i;
+    std::vector<std::string> rules = {"affect greygoo smaller",
+                                      std::string("dontaffect ") + c.bambiraptor + " all",
+                                      "affect all largerequal"};
+    rules.insert(rules.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(back.rules, rules);
+    EXPECT_EQ(controller->getSpeed(), 3) << "the controller keeps its own";
+    EXPECT_EQ(controller->getRules().size(), rules.size()) << "extra rules join its own";
+  }
+}
+
+TEST_F(ControllerBase, WrittenTypeNamesFollowTheLevel) {
+  struct Case {
+    const char *level;
+    const char *typeName;
+    const char *written;
+  } cases[] = {{"lab1c", "rat_base", "rat_lab1"},
+               {"lab1b", "rat_base", "rat_base"},
+               {"dino3", "shrew_base", "cimolestes_dino1"},
+               {"dino4", "shrew_base", "cimolestes_dino2"},
+               {"dino6", "styracosaurus_base", "styracosaurus_dino1"},
+               {"egypt1", "goo", "greygoo"},
+               {"egypt1", "candy_red", "candy_red"}};
+  for (const Case &c : cases) {
+    ProbeController controller;
+    controller.addDontAffect(c.typeName, SizeSmallerEqual);
+    const ReadBack back = writeAndRead(controller, c.level);
+    EXPECT_EQ(back.rules,
+              std::vector<std::string>{std::string("dontaffect ") + c.written + " smallerequal"})
+        << c.level << " " << c.typeName;
+  }
 }
 
 } // namespace

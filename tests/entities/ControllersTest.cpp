@@ -134,6 +134,34 @@ TEST_F(Controllers, AttackerSwitchesOnlyToAMuchNearerTargetAndDropsOneOutOfReach
   EXPECT_EQ(0.0, attack->getCurrentPriority());
 }
 
+// A shooter resting against the static thing it attacks: each tick of
+// touching starts the pause again, so it neither steers nor fires.
+TEST_F(Controllers, AnAttackerPressedAgainstAStaticTargetStaysPaused) {
+  ElementEntityDefs::setBuilders({[](ElementEntityDefs &store) {
+    ElementEntityPtr bolt = roundProbe(0, 0, 10);
+    bolt->setName("bolt", true);
+    store.add(bolt);
+  }});
+  auto post = boxProbe(30, 0, 20, 400); // its face just touches the rat
+  post->setName("post", true);
+  play.add(post);
+  auto rat = named("rat", 0, 0, 40);
+  auto attack = shooter("bolt");
+  attack->addAffect("post");
+  rat->addController(attack);
+  play.add(rat);
+
+  play.tick(13); // the first think finds the post
+  ASSERT_EQ(post.get(), attack->getTarget());
+  for (int i = 0; i < 400; ++i) {
+    play.tick();
+    ASSERT_TRUE(rat->isTouching(*post)) << "tick " << i;
+    ASSERT_FALSE(attack->isActive()) << "tick " << i;
+  }
+  EXPECT_EQ(1000.0, attack->getTimeSinceShot()) << "the shot clock never ran";
+  EXPECT_TRUE(play.entitiesNamed("bolt").empty());
+}
+
 TEST_F(Controllers, LaunchPointFollowsTheHeadingOfAShooterThatFacesIt) {
   auto rat = named("rat", 100, 100, 100);
   auto attack = shooter("");

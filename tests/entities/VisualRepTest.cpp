@@ -157,6 +157,65 @@ TEST_F(RepresentationChoice, TurnAroundPastHundredAndTenDegrees) {
   }
 }
 
+// A flip-turner asked to turn more than 120 degrees mirrors itself and
+// plays its flip look from the start; not while a triggered look plays.
+TEST_F(RepresentationChoice, FlipTurnPlaysTheFlipLookUnlessATriggeredOneIsPlaying) {
+  struct Case {
+    const char *name;
+    double target;
+    bool shooting;
+    bool flips;
+  } cases[] = {{"far round", 170.0, false, true},
+               {"far round while shooting", 170.0, true, false},
+               {"only 100 degrees", 100.0, false, false}};
+  b2World physics(b2Vec2(0, 0));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EntityProbe e(entity);
+    auto flipping = std::make_unique<VisualRepAnimations>();
+    flipping->addPart("fire_body");
+    flipping->setTrigger(VisualRep::OnFlipTurn);
+    VisualRep *flip = flipping.get();
+    e.addVisualRep(std::move(flipping));
+    for (int tick = 0; tick < 10; ++tick)
+      flip->update(e); // played out once already
+    ASSERT_TRUE(flip->isFinished());
+    e.setFlipTurn(true);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    e.body = physics.CreateBody(&def);
+    e.reset();
+    if (c.shooting)
+      e.playShootAnimation();
+    const int before = e.getCurrentVisualRepIndex();
+
+    e.turnTowards(c.target, 1000.0, 360.0);
+    EXPECT_EQ(e.getFlipY(), c.flips);
+    EXPECT_EQ(e.getAngle(), c.flips ? 180.0 : 0.0);
+    EXPECT_EQ(e.getCurrentVisualRepIndex(), c.flips ? 4 : before);
+    EXPECT_NE(flip->isFinished(), c.flips) << "restarted by the flip";
+    physics.DestroyBody(e.body);
+    e.body = nullptr;
+  }
+}
+
+// Refreshed without a current representation, the entity takes the first
+// one chosen by speed; one already current stays.
+TEST_F(VisualRepTest, RefreshMakesTheFirstSpeedChosenRepresentationCurrent) {
+  EntityProbe e;
+  auto shooting = std::make_unique<VisualRepImages>();
+  shooting->setTrigger(VisualRep::OnShoot);
+  e.addVisualRep(std::move(shooting));
+  e.addVisualRep(std::make_unique<VisualRepImages>());
+  e.addVisualRep(std::make_unique<VisualRepImages>());
+  ASSERT_EQ(e.getCurrentVisualRepIndex(), -1);
+  e.refresh();
+  EXPECT_EQ(e.getCurrentVisualRepIndex(), 1);
+  e.playShootAnimation();
+  e.refresh();
+  EXPECT_EQ(e.getCurrentVisualRepIndex(), 0);
+}
+
 // Swallowed or blown up, the entity keeps the look it had.
 TEST_F(RepresentationChoice, SwallowedOrDeadKeepsItsLook) {
   for (int which = 0; which < 2; ++which) {
