@@ -1,11 +1,11 @@
 #include "engine/sdl/KWindowSDL.h"
 
 #include "engine/src/generic/KEngine.h"
+#include "engine/sdl/KAudioDevice.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KInput.h"
 #include "engine/sdl/KRenderTargetStack.h"
 
-#include <SDL_mixer.h>
 #include <cmath>
 #include <cstring>
 
@@ -146,8 +146,7 @@ bool KWindowSDL::createGameWindow(int width, int height, int, bool windowed, con
       SDL_RendererInfo info;
       software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
       // The audio device is process-wide: a replacement window reuses it.
-      if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0 && Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) < 0)
-        KEngine::log("SDL_mixer could not initialize! SDL_mixer Error: %s\n", SDL_GetError());
+      KAudioDevice::open();
     }
   }
   if (testWindow_)

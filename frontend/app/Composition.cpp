@@ -12,12 +12,14 @@
 #include "gui/window/Window.h"
 #include "screens/game/PartNameTables.h"
 #include "screens/highscores/HighScoreLevels.h"
+#include "screens/host/GameWindowOptionsHost.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/SavedProgressAdapter.h"
 #include "services/host/ServiceTicks.h"
 #include "services/host/ServicesHosts.h"
 #include "services/host/SettingsHosts.h"
 #include "services/host/ViewSettingsAdapter.h"
+#include "services/options/Options.h"
 
 namespace Composition {
 
@@ -34,6 +36,7 @@ ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
 FrontEndRoads g_inGameRoads;
+GameWindowOptionsHost g_gamePlayers;
 } // namespace
 
 void install() {
@@ -47,6 +50,8 @@ void install() {
   game.frontEnd = &g_startUp;
   HGUI::installGameHost(game);
   TotalEntitiesEaten::setCatalogue(&g_eatenCatalogue);
+  // A two-player game steers by mouse and keyboard whatever is selected.
+  Options::setHost(&g_gamePlayers);
   // The game window installs itself as the entities' window while it plays.
   EntityHost entities;
   entities.sounds = &g_entitySounds;

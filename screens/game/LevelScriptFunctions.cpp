@@ -86,7 +86,7 @@ int callAddAllowedSong(lua_State *L) {
   const std::string song = scriptTextArgument(L, 1);
   GameWindow *window = game();
   if (window && window->getMultiLevel())
-    window->getMultiLevel()->addMusicTrack(MusicSystem::getSongIndex(song));
+    MusicSystem::addLevelSong(*window->getMultiLevel(), song);
   return 0;
 }
 

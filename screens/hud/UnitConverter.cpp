@@ -2,7 +2,6 @@
 
 #include "gui/data/StringTable.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -62,8 +61,7 @@ double UnitConverter::unitSize(int index) const {
 
 std::string UnitConverter::format(double metres, bool abbreviated) const {
   const int unit = unitIndex(metres);
-  // An endless length would print as "inf"; it shows as nothing instead.
-  if (unit < 0 || !std::isfinite(metres))
+  if (unit < 0)
     return "0";
   char number[64];
   std::snprintf(number, sizeof number, "%.3g", metres / kUnits[unit].metres);

@@ -10,7 +10,8 @@ public:
   static UnitConverter *peekInstance();
 
   // abbreviated: number and "<unit>_abr" text joined; otherwise number, a
-  // blank and the "<unit>_full" text. "0" below 0.9995 picometres.
+  // blank and the "<unit>_full" text. "0" below 0.9995 picometres (zero,
+  // negative and NaN too); an endless length is "inf" exaparsecs.
   std::string format(double metres, bool abbreviated) const;
 
   static constexpr int kUnitCount = 18;

@@ -5,6 +5,7 @@
 #include "engine/src/generic/KEngine.h"
 #include "gui/app/AppFolders.h"
 #include "services/audio/AudioVolume.h"
+#include "world/level/MultiLevel.h"
 
 #include <algorithm>
 
@@ -74,6 +75,15 @@ int MusicSystem::getSongIndex(const std::string &name) {
     if (name == kTrackInfo[t].song)
       return t;
   return -1;
+}
+
+void MusicSystem::addLevelSong(MultiLevel &level, const std::string &name) {
+  const int track = getSongIndex(name);
+  if (!validTrack(track)) {
+    KEngine::log("MusicSystem: no song named \"%s\"", name.c_str());
+    return;
+  }
+  level.addMusicTrack(track);
 }
 
 std::string MusicSystem::getSongName(int track) {

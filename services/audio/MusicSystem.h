@@ -8,6 +8,7 @@
 #include <vector>
 
 class KSound;
+class MultiLevel;
 
 struct MusicTrack {
   std::string path;
@@ -45,6 +46,9 @@ public:
   static int getSongIndex(const std::string &name);
   // The song name of track 0..5, "none" otherwise.
   static std::string getSongName(int track);
+  // Appends the track of the song name to the level's music list; a name
+  // no track has is refused (logged with the name).
+  static void addLevelSong(MultiLevel &level, const std::string &name);
 
   // Takes the music volume setting again.
   void refreshVolume();

@@ -52,10 +52,21 @@ ScriptGameWindow *findGameWindow() {
 } // namespace
 
 ScriptManager *ScriptManager::getInstance() {
-  if (!g_instance) {
-    g_instance = new ScriptManager();
-    g_instance->runStartupScripts(AppFolders::getInstance()->getScriptsFolder());
-  }
+  if (!g_instance)
+    createInstance(AppFolders::getInstance()->getScriptsFolder());
+  return g_instance;
+}
+
+ScriptManager *ScriptManager::createInstance(const std::string &scriptsFolder) {
+  if (g_instance)
+    return g_instance;
+  g_instance = new ScriptManager();
+  g_instance->runStartupScripts(scriptsFolder);
+  // The level, comic and level-select functions come after the scripts:
+  // the scripts only define functions at load time, which find them later.
+  if (g_instance->state_)
+    for (Registration fn : registrations())
+      fn(g_instance->state_);
   return g_instance;
 }
 
@@ -98,8 +109,6 @@ ScriptManager::ScriptManager() {
   registerCheatScriptFunctions(state_);
   registerManagerScriptFunctions(state_);
   registerOnlineScoreFunctions(state_);
-  for (Registration fn : registrations())
-    fn(state_);
 }
 
 ScriptManager::~ScriptManager() {

@@ -6,8 +6,10 @@
 //
 // Libraries above services add their script functions without the host
 // knowing them: addRegistration(fn) keeps fn and calls it on the state,
-// now when the state exists, else when it is created. Bound functions (a
-// global that calls an operation of one object) go through registerBound.
+// now when the state exists, else when it is created, after the start-up
+// scripts have run (they only define functions at load time). Bound
+// functions (a global that calls an operation of one object) go through
+// registerBound.
 #include <string>
 
 #include <lua.hpp>
@@ -16,9 +18,13 @@ class ScriptManager {
 public:
   using Registration = void (*)(lua_State *L);
 
-  // Created on first use: opens the state, registers every function and
-  // runs the start-up scripts from the scripts folder.
+  // Created on first use: opens the state, registers the host's own
+  // functions, runs the start-up scripts from the scripts folder, then the
+  // added registrations.
   static ScriptManager *getInstance();
+  // As getInstance, with the start-up scripts taken from scriptsFolder
+  // (ending in '/'); the existing host when there is one.
+  static ScriptManager *createInstance(const std::string &scriptsFolder);
   // The host, or null when there is none.
   static ScriptManager *peekInstance();
   // Collects the garbage, closes the state (and every thread of it) and

@@ -96,7 +96,10 @@ bool isAcceptableButtonUrl(const std::string &url) {
 SplashChoice choose(const std::string &text, const SplashEnvironment &env, const SplashShownRecords &records) {
   SplashChoice choice;
   XmlDocument doc;
-  doc.parse(text);
+  // A list cut short still leaves its first elements in the tree; only a
+  // whole list is read.
+  if (!doc.loadFileText(text, "splash_release.xml"))
+    return choice;
   XmlElement list = doc.getFirstChildElement("splashes");
   if (!list.isValid())
     return choice;

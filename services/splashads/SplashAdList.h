@@ -49,8 +49,8 @@ namespace SplashAdList {
 // Longest advert address a button keeps.
 const size_t kMaxButtonUrl = 2048;
 
-// Parses the list text and picks the advert. Text that does not parse
-// chooses nothing.
+// Parses the list text and picks the advert. Text that is not well-formed
+// XML as a whole (a list cut short, too) chooses nothing.
 SplashChoice choose(const std::string &text, const SplashEnvironment &env, const SplashShownRecords &records);
 
 // True when some child of condition named key holds exactly value; fallback

@@ -5,6 +5,7 @@
 // content. Screenshots of what a player sees go to the test output.
 #include <gtest/gtest.h>
 
+#include "entities/entity/ElementEntity.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/options/OptionsWindow.h"
@@ -14,13 +15,18 @@
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "screens/game/GameWindow.h"
+#include "services/options/InputMethod.h"
 #include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
 #include "tests/gui/UserFolderSandbox.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +126,91 @@ TEST_F(GameRoadTest, TwoPlayersOnASplitScreen) {
   run.waitTicks(90);
   run.screenshot("road_level_split_screen.png");
   finish(run);
+}
+
+TEST_F(GameRoadTest, TwoPlayersSteerByMouseAndKeyboardWhenClickToGoIsSelected) {
+  struct Seen {
+    int effectiveInMenu = -1, effectiveInGame = -1;
+    bool threeFingerInMenu = false, threeFingerInGame = true;
+    Point start, afterKeys, afterClick;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto keyboardGoo = [] { return gameWindow()->getGoos().at(1)->getPosition(); };
+  GameRun run;
+  skipLogos(run);
+  // As the controls window's "click to go" box selects it.
+  run.act("click to go", [seen] {
+    Options *options = Options::getInstance();
+    options->setControlMethod(kInputTouch);
+    seen->effectiveInMenu = options->getEffectiveControlMethod();
+    seen->threeFingerInMenu = options->isThreeFingerTapPauseOnlyMode();
+  });
+  playFromMenu(run, 2);
+  intoLevel(run, "lab2");
+  levelPlays(run, 2);
+  pastTheTip(run);
+  run.act("the keyboard player holds the right arrow", [seen, keyboardGoo] {
+    Options *options = Options::getInstance();
+    seen->effectiveInGame = options->getEffectiveControlMethod();
+    seen->threeFingerInGame = options->isThreeFingerTapPauseOnlyMode();
+    seen->start = keyboardGoo();
+    GameRun::pressKey(SDL_SCANCODE_RIGHT);
+  });
+  run.waitTicks(60);
+  run.act("lets go", [] { GameRun::releaseKey(SDL_SCANCODE_RIGHT); });
+  // Time to come to rest, then a click far from the keyboard goo.
+  run.waitTicks(90);
+  run.act("a click", [seen, keyboardGoo] {
+    seen->afterKeys = keyboardGoo();
+    GameRun::clickAt(60, 700);
+  });
+  run.waitTicks(60);
+  run.act("after the click", [seen, keyboardGoo] { seen->afterClick = keyboardGoo(); });
+  run.screenshot("road_two_players_click_to_go.png");
+  finish(run);
+
+  EXPECT_EQ(seen->effectiveInMenu, kInputTouch);
+  EXPECT_TRUE(seen->threeFingerInMenu);
+  EXPECT_EQ(seen->effectiveInGame, kInputMouseKeyboard);
+  EXPECT_FALSE(seen->threeFingerInGame);
+  const double byKeys = seen->afterKeys.x - seen->start.x;
+  const double byClick = std::hypot(seen->afterClick.x - seen->afterKeys.x, seen->afterClick.y - seen->afterKeys.y);
+  EXPECT_GT(byKeys, 50.0);
+  EXPECT_LT(byClick, 10.0);
+}
+
+TEST_F(GameRoadTest, WithoutASoundDeviceTheGamePlaysQuietlyOnTheDummyDriver) {
+  // As on a machine without sound: ALSA finds no such device.
+  const char *oldDriver = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = oldDriver ? oldDriver : "";
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "nosuchdevice", 1);
+  GameRun run;
+  skipLogos(run);
+  playFromMenu(run, 1);
+  intoLevel(run, "lab2");
+  levelPlays(run, 1);
+  run.waitTicks(30);
+  std::string errors;
+  {
+    StderrCapture stderrText;
+    finish(run);
+    errors = stderrText.text();
+  }
+  if (oldDriver)
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  unsetenv("AUDIODEV");
+
+  int dummyLines = 0;
+  for (const std::string &line : engineLog) {
+    dummyLines += line.find("dummy driver") != std::string::npos;
+    for (const char *noise : {"SDL_mixer", "ailed to load file", "Mix_"})
+      EXPECT_EQ(line.find(noise), std::string::npos) << line;
+  }
+  EXPECT_EQ(dummyLines, 1);
+  EXPECT_EQ(errors.find("ALSA"), std::string::npos) << errors;
 }
 
 TEST_F(GameRoadTest, APlayerIsCreatedRenamedAndDeletedAndTheExitQuestionWritesEveryFile) {

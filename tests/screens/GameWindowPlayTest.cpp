@@ -456,9 +456,19 @@ TEST_F(GameWindowPlayParts, LevelScriptFunctionsReachTheGameWindow) {
   EXPECT_TRUE(game->getTipWindow()->isVisible());
   EXPECT_TRUE(game->isTipShowing());
 
-  const size_t songs = game->getMultiLevel()->getMusicTracks().size();
-  run("addAllowedSong('anysong')");
-  EXPECT_EQ(game->getMultiLevel()->getMusicTracks().size(), songs + 1);
+  const std::vector<int32_t> songs = game->getMultiLevel()->getMusicTracks();
+  {
+    // A song no track has is refused with its name, not kept as track -1.
+    LogCapture log;
+    run("addAllowedSong('anysong')");
+    EXPECT_EQ(game->getMultiLevel()->getMusicTracks(), songs);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("\"anysong\""), std::string::npos) << log.lines[0];
+  }
+  run("addAllowedSong('sparky')");
+  std::vector<int32_t> withSparky = songs;
+  withSparky.push_back(2);
+  EXPECT_EQ(game->getMultiLevel()->getMusicTracks(), withSparky);
   run("setRepeatSameSong(true)");
   EXPECT_TRUE(MusicSystem::getInstance()->isRepeatSameSong());
   run("setRepeatSameSong(false)");

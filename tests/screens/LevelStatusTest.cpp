@@ -33,7 +33,11 @@ TEST_F(HudTest, UnitConverterPicksTheUnitAndPrintsThreeDigits) {
       {0.0, false, "0"},
       {-3.0, true, "0"},
       {std::numeric_limits<double>::quiet_NaN(), false, "0"},
-      {std::numeric_limits<double>::infinity(), true, "0"},
+      {-std::numeric_limits<double>::infinity(), false, "0"},
+      // The largest unit qualifies for an endless length.
+      {std::numeric_limits<double>::infinity(), true, "infEpc"},
+      {std::numeric_limits<double>::infinity(), false, "inf exaparsecs"},
+      {std::numeric_limits<double>::denorm_min(), false, "0"},
       {2.5e-9, true, "2.5nm"},
       {7e-6, false, "7 micrometres"},
       {0.0042, false, "4.2 millimetres"},

@@ -339,7 +339,7 @@ TEST_F(ScriptManagerTest, RegistrationsFromAboveReachEveryStateWhenEverTheyAreAd
   ScriptManager::addRegistration(registerGreeting);
   EXPECT_EQ(g_registeredCalls, 1);
   EXPECT_EQ(run("return greeting"), "hello");
-  // Before: when it is created, before the start-up scripts run.
+  // Before: when it is created, after the start-up scripts ran.
   ScriptManager::destroyInstance();
   ScriptManager::addRegistration(registerOther);
   EXPECT_EQ(ScriptManager::peekInstance(), nullptr);
@@ -347,6 +347,51 @@ TEST_F(ScriptManagerTest, RegistrationsFromAboveReachEveryStateWhenEverTheyAreAd
   L = host->getState();
   EXPECT_EQ(run("return greeting, greeting2"), "hello other");
   EXPECT_EQ(g_registeredCalls, 2);
+}
+
+// Stand-ins for the game window's and the comic set's functions.
+int g_levelCalls = 0;
+void registerLevelStandIns(lua_State *L) {
+  lua_register(L, "nextInMultiLevel", [](lua_State *) {
+    ++g_levelCalls;
+    return 0;
+  });
+  lua_register(L, "createComic", [](lua_State *L) {
+    ++g_levelCalls;
+    lua_pushinteger(L, 7);
+    return 1;
+  });
+}
+
+TEST_F(ScriptManagerTest, LevelAndComicFunctionsDoNotExistWhileTheStartupScriptsRun) {
+  ScriptManager::destroyInstance();
+  g_levelCalls = 0;
+  ScriptManager::addRegistration(registerLevelStandIns);
+  script("tips.lua", "sawNext = nextInMultiLevel ~= nil\nfunction tipBefore() end\n"
+                     "nextInMultiLevel()\nfunction tipAfter() end\n");
+  script("comics.lua", "function comicBefore() end\ncreateComic('intro')\nfunction comicAfter() end\n");
+  script("levelmusic.lua", "function music() return createComic('later') end\n");
+
+  LogCapture log;
+  host = ScriptManager::createInstance(scripts.path() + "/");
+  L = host->getState();
+  // Each script failed at its call; what it defined before stays.
+  EXPECT_EQ(run("return sawNext"), "false");
+  EXPECT_TRUE(isGlobal("tipBefore"));
+  EXPECT_TRUE(isGlobal("comicBefore"));
+  EXPECT_FALSE(isGlobal("tipAfter"));
+  EXPECT_FALSE(isGlobal("comicAfter"));
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("tips.lua:3:"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("nextInMultiLevel"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[1].find("comics.lua:2:"), std::string::npos) << log.lines[1];
+  EXPECT_NE(log.lines[1].find("createComic"), std::string::npos) << log.lines[1];
+  EXPECT_EQ(g_levelCalls, 0);
+  // Called later, the functions the scripts defined find them.
+  EXPECT_EQ(run("return music()"), "7");
+  EXPECT_EQ(g_levelCalls, 1);
+  // A second creation keeps the host.
+  EXPECT_EQ(ScriptManager::createInstance(scripts.path() + "/"), host);
 }
 
 TEST_F(ScriptManagerTest, BoundFunctionsCallTheirObjectAndALaterRegistrationReplaces) {

@@ -99,6 +99,21 @@ TEST(SplashAdListTest, TextThatIsNoListChoosesNothing) {
   EXPECT_EQ(bare.url, "");
 }
 
+TEST(SplashAdListTest, AListCutShortChoosesNothing) {
+  const std::string whole = list(splash("first", "", "<buttons><button x1=\"1\" action=\"close\"/></buttons>") +
+                                 splash("second"));
+  ASSERT_TRUE(SplashAdList::choose(whole, SplashEnvironment(), SplashShownRecords()).chosen);
+  // Cut anywhere, even after the last advert, and also with trailing text.
+  for (size_t length = 0; length < whole.size(); ++length) {
+    SCOPED_TRACE(whole.substr(0, length));
+    for (const std::string &text : {whole.substr(0, length), whole.substr(0, length) + "\n"}) {
+      SplashChoice choice = SplashAdList::choose(text, SplashEnvironment(), SplashShownRecords());
+      EXPECT_FALSE(choice.chosen);
+      EXPECT_TRUE(choice.notChosen.empty());
+    }
+  }
+}
+
 TEST(SplashAdListTest, ButtonsKeepOnlyWebAddresses) {
   struct Case {
     std::string attributes;

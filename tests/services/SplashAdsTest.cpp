@@ -164,6 +164,10 @@ TEST_F(SplashAdsTest, ListFailures) {
        "<splash splashname=\"n\" url=\"n.bmp\"/></splashes>",
        true, SplashAds::kFinished},
       {"not a list", "<html>oops</html>", true, SplashAds::kFinished},
+      // Not the first advert's picture, nor the advert folder itself.
+      {"list cut short inside an advert", std::string(kList).substr(0, 130), true, SplashAds::kFinished},
+      {"list cut short after an advert", std::string(kList).substr(0, std::string(kList).rfind("</splashes>")), true,
+       SplashAds::kFinished},
       {"no advert server set", kList, false, SplashAds::kFailed},
   };
   // "n" was already shown its one time.
