@@ -8,8 +8,10 @@
 #include "frontend/app/FrontEndRoads.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/loading/LoadingText.h"
+#include "frontend/options/OptionsWindow.h"
 #include "frontend/startup/GameStartUp.h"
 #include "gui/window/Window.h"
+#include "screens/game/GameWindow.h"
 #include "screens/game/PartNameTables.h"
 #include "screens/highscores/HighScoreLevels.h"
 #include "screens/host/GameWindowOptionsHost.h"
@@ -37,6 +39,12 @@ PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
 FrontEndRoads g_inGameRoads;
 GameWindowOptionsHost g_gamePlayers;
+// Back from the options into a paused level: the level's pictures again,
+// whatever the gallery or a detail setting did to them.
+void reloadLevelImages(HGUI::Window *window) {
+  if (auto *game = dynamic_cast<GameWindow *>(window))
+    game->reloadImages();
+}
 } // namespace
 
 void install() {
@@ -65,6 +73,7 @@ void install() {
   world.entityCatalogue = &g_entityCatalogue;
   installWorldHost(world);
   installInGameRoads(&g_inGameRoads);
+  OptionsWindow::setImageReloader(&reloadLevelImages);
   HighScoreLevels::setDisplayNamer(&LevelSelect::levelDisplayName);
 }
 

@@ -41,6 +41,17 @@ double clampValue(double v, double lo, double hi) { return std::max(lo, std::min
 
 Options &options() { return *Options::getInstance(); }
 
+// While a level loads, its entities are cloned and take the mode then; the
+// window itself is not ready to answer anything else yet.
+class LoadingLevelHost : public EntityGameWindowHost {
+public:
+  explicit LoadingLevelHost(bool deadly) : deadly(deadly) {}
+  bool isDeadly() override { return deadly; }
+
+private:
+  bool deadly;
+};
+
 } // namespace
 
 GameWindow::GameWindow() {
@@ -124,9 +135,18 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
   resetTip();
   goos.clear();
   currentPart = nullptr;
+  multiLevel.reset();
+  deadly = deadlyLevel;
+  // Every entity of the level, the goos included, is cloned in its mode.
+  LoadingLevelHost loading(deadlyLevel);
+  installEntityGameWindow(&loading);
+  auto refuse = [this] {
+    multiLevel.reset();
+    installEntityGameWindow(nullptr);
+    return false;
+  };
   multiLevel.reset(new MultiLevel(this));
   multiLevel->setLevelsFolder(levelsFolder);
-  deadly = deadlyLevel;
   multiLevel->load(name, mode);
   gameMode = mode;
   numPlayers = players;
@@ -135,20 +155,17 @@ bool GameWindow::beginLevel(const std::string &name, int mode, int players, bool
   if (!first || !first->getElementEngine() || first->getElementEngine()->getNumLayers() == 0) {
     KEngine::log("Game window: level %s not started, it has no parts (%s)", name.c_str(),
                  multiLevel->getFilePath(name).c_str());
-    multiLevel.reset();
-    return false;
+    return refuse();
   }
   if (first->getGooStarts().empty()) {
     KEngine::log("Game window: level %s not started, part %s has no goo start", name.c_str(),
                  first->getName().c_str());
-    multiLevel.reset();
-    return false;
+    return refuse();
   }
   ElementEntityPtr gooDefinition = ElementEntityDefs::getInstance()->find("goo");
   if (!gooDefinition) {
     KEngine::log("Game window: level %s not started, there is no goo definition", name.c_str());
-    multiLevel.reset();
-    return false;
+    return refuse();
   }
 
   if (mode == 1) {

@@ -3,6 +3,7 @@
 
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KWindowSDL.h"
+#include "entities/components/EntityColourModifier.h"
 #include "entities/controllers/ControllerGreyGoo.h"
 #include "entities/entity/BodyUnits.h"
 #include "entities/entity/ElementEntity.h"
@@ -109,6 +110,10 @@ void GameWindow::switchSubLevel(double minCarriedArea, bool setDisplayedArea, bo
     setPartStartSize(area);
     followGooWithArrow(static_cast<int>(i), goo);
     goo->setColour(old->getColour());
+    // A tint in progress goes on fading in the new part.
+    EntityColourModifier *tint = goo->getColourModifier();
+    if (tint && old->getColourModifier())
+      tint->assign(*old->getColourModifier());
     VisualRepGoo *oldLook = old->getGooVisualRep();
     VisualRepGoo *newLook = goo->getGooVisualRep();
     if (oldLook && newLook)
@@ -175,6 +180,7 @@ void GameWindow::carryEntities(Level *previous, double minCarriedArea) {
     for (size_t k = 0; k < carried.size(); ++k) {
       const ElementEntityPtr &old = carried[k];
       ElementEntityPtr copy = old->cloneInto();
+      copy->setCarriedFromPreviousPart(true);
       copy->setTransitionLevels(old->getTransitionLevels() - 1);
       copy->setSpecial(std::max(0, std::min(old->getSpecial() - 1, 1000000)));
       copy->setPosition(multiLevel->positionFromPreviousPart(old->getPosition()));

@@ -34,7 +34,9 @@ double GameWindow::PartConversion::lengthFromPreviousPart(double length) const {
 }
 
 const LevelPartConversion *GameWindow::getPartConversion() {
-  return multiLevel ? &partConversion : nullptr;
+  // Only while the previous part is still on screen: a carried clone lives
+  // in the new part's frame once the change is over.
+  return multiLevel && multiLevel->isTransitioning() ? &partConversion : nullptr;
 }
 
 // --- sounds -----------------------------------------------------------------------------------

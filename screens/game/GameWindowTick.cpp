@@ -4,6 +4,7 @@
 
 #include "engine/src/generic/KEngine.h"
 #include "entities/components/GooSoundSet.h"
+#include "entities/controllers/EntityController.h"
 #include "entities/emitter/EntityEmitter.h"
 #include "entities/entity/ElementEntity.h"
 #include "gui/app/PlatformServices.h"
@@ -509,8 +510,12 @@ void GameWindow::setPaused(bool p) {
   setFocusLock(true);
   if (!tipShowing && !isTabletOfferVisible() && Options::getInstance()->getEffectiveControlMethod() == 0)
     setRelativeMouse(true);
-  if (!goos.empty() && goos[0])
+  if (!goos.empty() && goos[0]) {
     goos[0]->stopLoopChannels();
+    // Whatever the goo was told to chase before the pause is let go.
+    if (const auto &controller = goos[0]->getActiveController())
+      controller->releaseHeld();
+  }
 }
 
 // --- checkpoints and scripts ------------------------------------------------------------------

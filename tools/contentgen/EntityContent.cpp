@@ -483,10 +483,14 @@ std::string number(double v) {
 
 std::string intersectionEntry(const std::string &name, const Measure &m) {
   std::ostringstream out;
+  // The shadow's offset counts in widths of the thing: three pixels of its
+  // picture down and to the right.
+  const std::string shadowOffset = number(3.0 / std::max(1, m.natW));
   out << "  <entitydef name=\"" << name << "\" coverage=\"" << number(m.coverage) << "\" natwidth=\"" << m.natW
       << "\" natheight=\"" << m.natH << "\" ar=\"" << number(double(m.natW) / m.natH) << "\" natdiam=\""
       << number(std::sqrt(double(m.natW) * m.natW + double(m.natH) * m.natH))
-      << "\" shadowtype=\"self\" shadopacity=\"0.3000\" shadoffx=\"3.0000\" shadoffy=\"3.0000\">\n";
+      << "\" shadowtype=\"self\" shadopacity=\"0.3000\" shadoffx=\"" << shadowOffset << "\" shadoffy=\""
+      << shadowOffset << "\">\n";
   if (m.round) {
     out << "    <shape type=\"circle\" x=\"0\" y=\"0\" radius=\"" << number(0.45 * std::min(m.natW, m.natH) / std::max(m.natW, m.natH)) << "\"/>\n";
   } else {

@@ -1,5 +1,6 @@
 #include "tests/frontend/support/GameRoad.h"
 
+#include "engine/sdl/KWindowSDL.h"
 #include "entities/entity/ElementEntity.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "gui/host/GameHost.h"
@@ -107,11 +108,12 @@ bool runScriptCall(const std::string &function, const std::string &line) {
 
 } // namespace
 
-void intoLevel(GameRun &run, const std::string &levelId) {
-  run.waitFor("into " + levelId, [levelId] {
+void intoLevel(GameRun &run, const std::string &levelId, bool deadly) {
+  const std::string call = "loadLevel(\"" + levelId + "\"" + (deadly ? ", true)" : ")");
+  run.waitFor("into " + levelId, [call] {
     if (levelPlaying())
       return true;
-    return GameRun::isShown("levelselect") && runScriptCall("loadLevel", "loadLevel(\"" + levelId + "\")");
+    return GameRun::isShown("levelselect") && runScriptCall("loadLevel", call);
   });
 }
 
@@ -150,6 +152,35 @@ void pastTheTip(GameRun &run) {
         return false;
       },
       300);
+}
+
+double FrameShot::darkShare(int left, int top, int right, int bottom, int level) const {
+  left = std::max(0, left);
+  top = std::max(0, top);
+  right = std::min(w, right);
+  bottom = std::min(h, bottom);
+  if (!screen || right <= left || bottom <= top)
+    return 0.0;
+  long dark = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const graphictest::Rgba p = screen->at(x, y);
+      dark += p.r < level && p.g < level && p.b < level;
+    }
+  return double(dark) / (double(right - left) * (bottom - top));
+}
+
+std::shared_ptr<FrameShot> capture(GameRun &run, const std::string &png) {
+  auto shot = std::make_shared<FrameShot>();
+  run.act("read back " + png, [shot, png] {
+    // Before a tick the screen still holds the frame drawn after the last.
+    KWindowSDL *window = KWindowSDL::getGraphicsWindow();
+    if (!window || !window->getRenderer())
+      return;
+    SDL_GetRendererOutputSize(window->getRenderer(), &shot->w, &shot->h);
+    shot->screen.reset(new graphictest::Screen(window->getRenderer(), shot->w, shot->h, png));
+  });
+  return shot;
 }
 
 } // namespace gameroad

@@ -2,6 +2,9 @@
 // The road a player takes through the front end, as steps of a GameRun:
 // each helper adds the clicks and waits of one stretch, so a test reads as
 // the player's road.
+#include "tests/engine/GraphicTestSupport.h"
+
+#include <memory>
 #include <string>
 
 class GameRun;
@@ -28,13 +31,32 @@ void skipLogos(GameRun &run);
 // One or two players from the main menu, on to the level select.
 void playFromMenu(GameRun &run, int players);
 // From the level select into the level: a level select that scripts can
-// start levels from gets "loadLevel"; the one that leads into the first
-// level by itself is left to it.
-void intoLevel(GameRun &run, const std::string &levelId);
+// start levels from gets "loadLevel" (deadly as its second argument); the
+// one that leads into the first level by itself is left to it.
+void intoLevel(GameRun &run, const std::string &levelId, bool deadly = false);
 // The game window plays a level with that many goos.
 void levelPlays(GameRun &run, int players, int maxTicks = 900);
 // The level's tip, when one shows, is clicked away; done once the level
 // time runs.
 void pastTheTip(GameRun &run);
+
+// The last frame drawn before a step of the run, read back from the screen
+// (and saved as a PNG for a person to look at).
+class FrameShot {
+public:
+  bool taken() const { return screen != nullptr; }
+  int width() const { return w; }
+  int height() const { return h; }
+  graphictest::Rgba at(int x, int y) const { return screen->at(x, y); }
+  // Of the pixels in the box, the share darker than `level` in every channel.
+  double darkShare(int left, int top, int right, int bottom, int level = 24) const;
+
+private:
+  friend std::shared_ptr<FrameShot> capture(GameRun &run, const std::string &png);
+  std::unique_ptr<graphictest::Screen> screen;
+  int w = 0, h = 0;
+};
+// A step that reads the frame back; the answer is filled when it runs.
+std::shared_ptr<FrameShot> capture(GameRun &run, const std::string &png);
 
 } // namespace gameroad
