@@ -312,9 +312,10 @@ TEST_F(OptionsTest, ASecondCopyOfTheGameWritesNoSettings) {
   Options *options = Options::getInstance();
   EXPECT_FALSE(options->writeXML());
   EXPECT_EQ(readOptions(), "<options numruns=\"5\"/>");
+  // Nor once the other copy has quit: it may have saved newer settings.
   other.release();
-  EXPECT_TRUE(options->writeXML());
-  EXPECT_NE(readOptions(), "<options numruns=\"5\"/>");
+  EXPECT_FALSE(options->writeXML());
+  EXPECT_EQ(readOptions(), "<options numruns=\"5\"/>");
   UserFolderLock::releaseProcessLock();
 }
 
