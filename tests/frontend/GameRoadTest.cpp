@@ -34,7 +34,6 @@ namespace {
 
 using namespace gameroad;
 
-template <typename T> T *top(const char *name) { return dynamic_cast<T *>(GameRun::window(name)); }
 ChangePlayerWindow *players() { return top<ChangePlayerWindow>("changeplayerwindow"); }
 EnterNameWindow *nameEntry() { return top<EnterNameWindow>("enternamewindow"); }
 DeletePlayerWindow *deletion() { return top<DeletePlayerWindow>("deleteplayerwindow"); }

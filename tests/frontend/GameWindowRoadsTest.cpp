@@ -33,7 +33,6 @@ namespace {
 
 using namespace gameroad;
 
-template <typename T> T *top(const char *name) { return dynamic_cast<T *>(GameRun::window(name)); }
 GamePaused *pauseWindow() { return top<GamePaused>("gamepaused"); }
 OptionsWindow *optionsWindow() { return top<OptionsWindow>("optionswindow"); }
 EntityGallery *gallery() { return top<EntityGallery>("entitygallery"); }

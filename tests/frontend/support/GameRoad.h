@@ -3,11 +3,11 @@
 // each helper adds the clicks and waits of one stretch, so a test reads as
 // the player's road.
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/frontend/support/GameRun.h"
 
 #include <memory>
 #include <string>
 
-class GameRun;
 class GameWindow;
 class MainMenu;
 
@@ -16,6 +16,9 @@ class Window;
 }
 
 namespace gameroad {
+
+// The top-level window of that name, as its class (null when it is not).
+template <typename T> T *top(const char *name) { return dynamic_cast<T *>(GameRun::window(name)); }
 
 MainMenu *mainMenu();
 GameWindow *gameWindow();
