@@ -242,6 +242,12 @@ protected:
     levels.showPage();
   }
 
+  void pointAt(int x, int y) {
+    SDL_WarpMouseInWindow(KWindowSDL::getGraphicsWindow()->getSDLWindow(), x, y);
+    tick();
+    tick();
+  }
+
   std::string text(const char *key) { return StringTable::getInstance()->getString(key); }
 
   int screenWidth = 0, screenHeight = 0;
@@ -272,13 +278,22 @@ TEST_F(WindowTextLayoutTest, FrontEndWindowsKeepTheirTextsInsideAndApart) {
   // The play panel over the map, for every level of the four maps.
   auto *levels = dynamic_cast<LevelSelect *>(manager->findWindow("levelselect"));
   ASSERT_NE(levels, nullptr);
-  int panels = 0;
+  int panels = 0, hints = 0;
   for (int players : {1, 2})
     for (int bonus : {0, 1}) {
       showMap(*levels, players, bonus);
       showAlone(*levels);
       for (size_t i = 0; i < levels->getEntries().size(); ++i) {
         const LevelSelectEntry &entry = *levels->getEntries()[i];
+        // Pointed at (a locked one tells what opens it), for a button on
+        // the screen.
+        if (entry.button->getScreenLeft() >= 0 && entry.button->getScreenRight() <= screenWidth) {
+          pointAt((entry.button->getScreenLeft() + entry.button->getScreenRight()) / 2,
+                  (entry.button->getScreenTop() + entry.button->getScreenBottom()) / 2);
+          checkTexts("pointing at " + entry.levelId + " " + std::to_string(players), *levels);
+          hints += levels->isUnlockHintShown();
+          pointAt(0, 0);
+        }
         levels->onButtonClicked(entry.button);
         PlayLevelWindow *panel = levels->getPlayLevelWindow();
         ASSERT_NE(panel, nullptr);
@@ -294,6 +309,7 @@ TEST_F(WindowTextLayoutTest, FrontEndWindowsKeepTheirTextsInsideAndApart) {
       }
     }
   EXPECT_GT(panels, 40);
+  EXPECT_GT(hints, 10);
 }
 
 TEST_F(WindowTextLayoutTest, TheDisplayWindowsNoticesSayWhatTheChangeDoesAndFit) {
