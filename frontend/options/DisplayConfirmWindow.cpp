@@ -8,7 +8,8 @@
 
 DisplayConfirmWindow::DisplayConfirmWindow() : HGUI::FancyWindow(1, false, "") {
   setName("displayconfirmwindow");
-  FrontEndWidgets::place(this, 250, 150, 0, 0, AlignCentre, AlignCentre);
+  // Wide enough for its message in three lines above the button.
+  FrontEndWidgets::place(this, 400, 210, 0, 0, AlignCentre, AlignCentre);
   setFocusLock(false);
   setBringToFrontOnClick(false);
   okButton =
@@ -16,7 +17,7 @@ DisplayConfirmWindow::DisplayConfirmWindow() : HGUI::FancyWindow(1, false, "") {
   text = new HGUI::TextBox(AlignLeft, AlignTop);
   text->setText("Display changes will not take effect until you restart the game.");
   text->setBackgroundColour(1, 1, 1, 0);
-  FrontEndWidgets::place(text, 200, 60, 20, 20, AlignCentre, AlignTop);
+  FrontEndWidgets::place(text, 360, 80, 20, 20, AlignCentre, AlignTop);
   addChild(text);
 }
 

@@ -525,6 +525,10 @@ void Manager::update() {
   debugBox_->setVisible(!debugBox_->getText().empty());
 
   root_->tick();
+  // A player who has not touched the mouse gets no help for whatever the
+  // pointer happens to rest on.
+  if (!pointerMoved_)
+    tooltip_->hide();
   console_->update();
   HGUI::tickServices().updateIntroLoop(g_gameStep);
   HGUI::tickServices().updateMusic(g_gameStep);
@@ -542,6 +546,13 @@ bool Manager::inside(int x, int y) const {
 }
 
 void Manager::pollMouse(int x, int y, bool down) {
+  if (!pointerPlaced_) {
+    pointerPlaced_ = true;
+    restX_ = x;
+    restY_ = y;
+  } else if (x != restX_ || y != restY_) {
+    pointerMoved_ = true;
+  }
   int px = mouseX_;
   int py = mouseY_;
   bool wasDown = mouseDown_;

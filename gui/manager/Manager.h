@@ -194,6 +194,12 @@ private:
   int mouseY_ = 0;
   bool previousMouseDown_ = false;
   bool mouseDown_ = false;
+  // Where the first tick found the pointer, and whether it has left that
+  // point since: until it has, no tooltip shows.
+  bool pointerPlaced_ = false;
+  int restX_ = 0;
+  int restY_ = 0;
+  bool pointerMoved_ = false;
   int screenWidth_ = 800;
   int screenHeight_ = 600;
   int depth_ = -1;

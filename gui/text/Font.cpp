@@ -15,7 +15,22 @@ namespace {
 // Alignments the renderer knows; anything else is drawn left-aligned.
 int checkedStyle(int style) { return style >= 0 && style <= 5 ? style : 0; }
 
+TextDrawWatcher *g_drawWatcher = nullptr;
+
 } // namespace
+
+void Font::setDrawWatcher(TextDrawWatcher *watcher) { g_drawWatcher = watcher; }
+
+void Font::tellDrawn(const std::string &text, int left, int top, int right, int bottom) const {
+  DrawnText drawn;
+  drawn.font = this;
+  drawn.text = text;
+  drawn.left = left;
+  drawn.top = top;
+  drawn.right = right;
+  drawn.bottom = bottom;
+  g_drawWatcher->textDrawn(drawn);
+}
 
 Font::~Font() { delete text_; }
 
@@ -86,24 +101,44 @@ void Font::limitToText(const std::string &text) {
 }
 
 void Font::drawLeft(const std::string &text, int x, int y) const {
-  if (text_)
-    text_->drawStringLeft(text.c_str(), x, y, getKerning(), -1);
+  if (!text_)
+    return;
+  text_->drawStringLeft(text.c_str(), x, y, getKerning(), -1);
+  if (g_drawWatcher)
+    tellDrawn(text, x, y, x + getStringWidth(text), y + getHeight());
 }
 
 void Font::drawRight(const std::string &text, int x, int y) const {
-  if (text_)
-    text_->drawStringRight(text.c_str(), x, y, getKerning());
+  if (!text_)
+    return;
+  text_->drawStringRight(text.c_str(), x, y, getKerning());
+  if (g_drawWatcher)
+    tellDrawn(text, x - getStringWidth(text), y, x, y + getHeight());
 }
 
 void Font::drawCentered(const std::string &text, int x1, int x2, int y) const {
-  if (text_)
-    text_->drawStringCentered(text.c_str(), x1, x2, y, getKerning());
+  if (!text_)
+    return;
+  text_->drawStringCentered(text.c_str(), x1, x2, y, getKerning());
+  if (g_drawWatcher) {
+    const int width = getStringWidth(text), left = x1 + (x2 - width - x1) / 2;
+    tellDrawn(text, left, y, left + width, y + getHeight());
+  }
 }
 
 void Font::drawMultiline(const std::string &text, int x1, int x2, int y, int style, float spacing,
                          int lineHeight) const {
-  if (text_)
-    text_->drawMultiline(text.c_str(), x1, x2, y, checkedStyle(style), spacing, lineHeight);
+  if (!text_)
+    return;
+  style = checkedStyle(style);
+  text_->drawMultiline(text.c_str(), x1, x2, y, style, spacing, lineHeight);
+  if (g_drawWatcher) {
+    // The widest line, placed as its alignment places it.
+    const int widest = text_->multilineOp5(text.c_str(), x1, x2, y, style, spacing, lineHeight);
+    const int left = style == 1 ? x2 - widest : style == 2 ? x1 + (x2 - x1 - widest) / 2 : x1;
+    tellDrawn(text, left, y, left + widest,
+              y + text_->multilineOp0(text.c_str(), x1, x2, y, style, spacing, lineHeight));
+  }
 }
 
 int Font::getMultilineHeight(const std::string &text, int x1, int x2, int y, int style,

@@ -5,9 +5,29 @@
 #include <string>
 
 class KTrueText;
+class Font;
+
+// Where a draw call put a text: the box its line, or its wrapped lines,
+// cover on the screen.
+struct DrawnText {
+  const Font *font = nullptr;
+  std::string text;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Told of every text drawn while it is installed, so that the layout of a
+// window's texts can be checked.
+class TextDrawWatcher {
+public:
+  virtual ~TextDrawWatcher() = default;
+  virtual void textDrawn(const DrawnText &text) = 0;
+};
 
 class Font {
 public:
+  // Null stops telling.
+  static void setDrawWatcher(TextDrawWatcher *watcher);
+
   Font() = default;
   ~Font();
   Font(const Font &) = delete;
@@ -57,6 +77,8 @@ public:
   KTrueText *getTrueText() const { return text_; }
 
 private:
+  void tellDrawn(const std::string &text, int left, int top, int right, int bottom) const;
+
   KTrueText *text_ = nullptr;
   std::string fileName_;
   int kerning_ = 0;

@@ -40,6 +40,14 @@ void FancyWindow::setTitle(const std::string &text) {
   title_ = toUpper(text);
 }
 
+int FancyWindow::getTitleBottom() const {
+  // Only the two frames draw the title.
+  if (!titleShown_ || (style_ != 0 && style_ != 1))
+    return 0;
+  const Font *font = Fonts::getInstance()->getFont(titleFontSlot());
+  return font ? titleY_ + font->getHeight() : 0;
+}
+
 void FancyWindow::setFilled(bool filled) { filled_ = filled; }
 void FancyWindow::setIgnoreScreenSize(bool ignore) { ignoreScreenSize_ = ignore; }
 void FancyWindow::setScreenSizeInset(bool inset) { screenSizeInset_ = inset; }
@@ -104,7 +112,7 @@ void FancyWindow::drawLargeFrame() {
     drawFrameCell(corner_, R - cw, B - ch, a, true, true);
     drawFrameCell(corner_, L, B - ch, a, false, true);
   }
-  drawTitle(7);
+  drawTitle(titleFontSlot());
 }
 
 void FancyWindow::drawSmallFrame() {
@@ -134,7 +142,7 @@ void FancyWindow::drawSmallFrame() {
   tileFrameCell(topEdge_, edgeX1, B - eh + 4, columns, 1, edgeX1, T, edgeX2, B + 4, a, false, true);
   tileFrameCell(leftEdge_, L - 4, edgeY1, 1, rows, L - 4, edgeY1, R, edgeY2, a);
 
-  drawTitle(2);
+  drawTitle(titleFontSlot());
 }
 
 void FancyWindow::drawTitle(int fontSlot) {

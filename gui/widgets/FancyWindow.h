@@ -23,6 +23,9 @@ public:
   void setTitle(const std::string &text);
   const std::string &getTitle() const { return title_; }
   bool isTitleShown() const { return titleShown_; }
+  // How far below the window's top the title reaches (pixels); 0 without
+  // a title.
+  int getTitleBottom() const;
   int getStyle() const { return style_; }
   void setFilled(bool filled);
   // The large frame never counts as spanning the screen.
@@ -51,6 +54,7 @@ protected:
   const CellRef *fill_ = nullptr;
 
 private:
+  int titleFontSlot() const { return style_ == 0 ? 2 : 7; }
   void drawTitle(int fontSlot);
 };
 

@@ -658,13 +658,29 @@ void Window::tick() {
   applyQueuedOrder();
 }
 
+namespace {
+WindowDrawWatcher *g_drawWatcher = nullptr;
+} // namespace
+
+void Window::setDrawWatcher(WindowDrawWatcher *watcher) { g_drawWatcher = watcher; }
+
 void Window::draw() {
   if (!visible_ || !visibleLastTick_)
     return;
   // Back to front, so the front child is drawn last.
   if (!walkChildren(false, [](Window *child) {
-        if (child->visible_ && child->visibleLastTick_ && child->drawable_)
+        if (!child->visible_ || !child->visibleLastTick_ || !child->drawable_)
+          return;
+        if (!g_drawWatcher) {
           child->draw();
+          return;
+        }
+        WindowDrawWatcher *watcher = g_drawWatcher;
+        std::shared_ptr<bool> alive = child->alive_;
+        watcher->drawing(*child);
+        child->draw();
+        if (*alive)
+          watcher->drawn(*child);
       }))
     return;
   drawAfterChildren();

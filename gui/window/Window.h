@@ -21,9 +21,23 @@ struct GuiEvent;
 namespace HGUI {
 
 class Transition;
+class Window;
+
+// Told when a window starts and ends drawing as its parent's child, so that
+// checks of a screen's layout know which window drew what and in which
+// order.
+class WindowDrawWatcher {
+public:
+  virtual ~WindowDrawWatcher() = default;
+  virtual void drawing(Window &window) = 0;
+  virtual void drawn(Window &window) = 0;
+};
 
 class Window {
 public:
+  // Null stops telling.
+  static void setDrawWatcher(WindowDrawWatcher *watcher);
+
   enum HorizontalAlignment { AlignLeft = 0, AlignRight = 1 };
   enum VerticalAlignment { AlignTop = 2, AlignBottom = 3 };
   static constexpr int AlignCentre = 4;

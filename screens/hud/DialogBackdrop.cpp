@@ -30,7 +30,8 @@ HGUI::TextButton *makeButton(HGUI::Listener *listener, const std::string &key, i
 }
 
 HGUI::TextBox *makeText(const std::string &text, int width, int height, int marginY) {
-  auto *box = new HGUI::TextBox(HGUI::Window::AlignCentre, HGUI::Window::AlignTop);
+  // Centred both ways, clear of the frame above and the buttons below.
+  auto *box = new HGUI::TextBox(HGUI::Window::AlignCentre, HGUI::Window::AlignCentre);
   box->setBackgroundColour(1, 1, 1, 0);
   box->setText(text);
   box->setSize(width, height);

@@ -79,16 +79,21 @@ void TipWindow::refreshImage() {
 void TipWindow::onFocusGained() {
   HGUI::FancyWindow::onFocusGained();
   HGUI::FancyWindow::setTitle(tipTitle);
+  // Text and picture start below the title, with the room under them that
+  // they have in a tip without one.
+  const int top = std::max(20, getTitleBottom() + 8);
+  textBox->setMargins(20, top);
+  picture->setMargins(20, top);
   textBox->setText(tipText);
   textBox->update();
   refreshImage();
   const int textHeight = textBox->getContentHeight();
   if (picture->isVisible()) {
     setSize(picture->getWidth() + textBox->getWidth() + 60,
-            std::max(textHeight + 140, picture->getHeight() + 40));
+            std::max(top + textHeight + 120, top + picture->getHeight() + 20));
     continueButton->setAlignment(AlignRight, AlignBottom);
   } else {
-    setSize(textBox->getWidth() + 40, textHeight + 140);
+    setSize(textBox->getWidth() + 40, top + textHeight + 120);
     continueButton->setAlignment(AlignCentre, AlignBottom);
   }
 }

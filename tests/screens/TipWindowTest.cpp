@@ -66,7 +66,10 @@ TEST_F(TipWindowTest, SizedByItsTextAndWidenedByAPicture) {
   const int textHeight = tip->getTextBox()->getContentHeight();
   ASSERT_GT(textHeight, 20) << "the text wraps over lines";
   EXPECT_EQ(tip->getWidth(), 360 + 40);
-  EXPECT_EQ(tip->getHeight(), textHeight + 140);
+  // The text starts below the title, with 120 pixels under it for the button.
+  const int top = tip->getTextBox()->getScreenTop() - tip->getScreenTop();
+  EXPECT_GE(top, tip->getTitleBottom() + 8);
+  EXPECT_EQ(tip->getHeight(), top + textHeight + 120);
   EXPECT_FALSE(tip->getPicture()->isVisible());
   EXPECT_EQ(tip->getContinueButton()->getHorizontalAlignment(), HGUI::Window::AlignCentre);
   EXPECT_EQ(tip->getTitle(), "EAT THE CRUMBS");
@@ -80,7 +83,8 @@ TEST_F(TipWindowTest, SizedByItsTextAndWidenedByAPicture) {
   EXPECT_TRUE(tip->getPicture()->isVisible());
   EXPECT_EQ(tip->getPicture()->getWidth(), 100);
   EXPECT_EQ(tip->getWidth(), 100 + 360 + 60) << "the picture's width plus 20 more";
-  EXPECT_EQ(tip->getHeight(), std::max(textHeight + 140, 40 + 40));
+  EXPECT_EQ(tip->getPicture()->getScreenTop() - tip->getScreenTop(), top);
+  EXPECT_EQ(tip->getHeight(), std::max(top + textHeight + 120, top + 40 + 20));
   EXPECT_EQ(tip->getContinueButton()->getHorizontalAlignment(), HGUI::Window::AlignRight);
   EXPECT_EQ(tip->getImageName(), "timer");
 

@@ -55,8 +55,10 @@ const std::pair<const char *, const char *> kScreenTexts[] = {
     {"splitscreentip", "Each player gets a view of their own"},
     {"horizontalsplit", "Split top and bottom"},
     {"horizontalsplittip", "Stack the two views instead of placing them side by side"},
-    {"displayrestartmessage", "The new screen size is used the next time the game starts."},
-    {"restartleveldisplaychange", "The new detail setting is used from the next level on."},
+    {"displayrestartmessage", "Display changes take effect the next time the game starts."},
+    {"restartleveldisplaychange",
+     "Split screen changes take effect when the next level starts. Detail changes show as soon as you "
+     "are playing again."},
     {"soundwindowtitle", "Sound"},
     {"soundeffectvolume", "Sound effects"},
     {"musicvolume", "Music"},
@@ -66,7 +68,7 @@ const std::pair<const char *, const char *> kScreenTexts[] = {
     {"mousesensitivity", "Mouse sensitivity"},
     {"sensitivitylow", "Low"},
     {"sensitivityhigh", "High"},
-    {"clicktogocheckbox", "Hold the mouse button to move"},
+    {"clicktogocheckbox", "Press and hold to move"},
     {"clicktogocheckboxtip", "The goo moves only while a mouse button is held down"},
     // Players.
     {"changeplayertitle", "Change player"},
