@@ -113,7 +113,8 @@ TEST(KAudioDeviceTest, ADeviceThatCannotOpenHandsOverToTheDummyDriver) {
       LogCapture log;
       EXPECT_TRUE(KAudioDevice::open());
       KSound sound;
-      EXPECT_TRUE(sound.loadSample(sample.c_str(), 0, false, 0));
+      // Looping, so it is still playing however long this thread waits.
+      EXPECT_TRUE(sound.loadSample(sample.c_str(), 0, true, 0));
       sound.playSample();
       EXPECT_TRUE(sound.isPlaying());
       sound.stopSample();
