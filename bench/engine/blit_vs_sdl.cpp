@@ -3,9 +3,10 @@
 // ones a textured quad of two triangles through SDL_RenderGeometry, split
 // as the engine splits it (the engine draws those triangles with its own
 // loop). Checks that both sides leave the same pixels and prints how much
-// slower the engine's blits are (goal: within 1.2).
+// slower the engine's blits are (goal: within 1.1).
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchWindow.h"
+#include "bench/support/SidePair.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -16,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -46,15 +46,9 @@ std::vector<Placement> placements(bool rotated) {
   return out;
 }
 
-void engineBlits(benchmark::State &state) {
-  auto where = placements(state.range(0) != 0);
-  SDL_Renderer *renderer = g_window->getRenderer();
-  for (auto _ : state) {
-    for (const Placement &p : where)
-      g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
-    finishBenchFrame(renderer);
-  }
-  state.SetItemsProcessed(state.iterations() * kSprites);
+void engineDraw(const std::vector<Placement> &where) {
+  for (const Placement &p : where)
+    g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
 }
 
 // The sprite's corners turned about its centre, counter-clockwise for a
@@ -97,26 +91,12 @@ void bareDraw(SDL_Renderer *renderer, SDL_Texture *texture, const std::vector<Pl
   }
 }
 
-void bareSdl(benchmark::State &state) {
-  bool rotated = state.range(0) != 0;
-  auto where = placements(rotated);
-  SDL_Renderer *renderer = g_window->getRenderer();
-  SDL_Texture *texture = g_sprite->getTexture();
-  for (auto _ : state) {
-    bareDraw(renderer, texture, where, rotated);
-    finishBenchFrame(renderer);
-  }
-  state.SetItemsProcessed(state.iterations() * kSprites);
-}
-
-
 // Pixels that differ between one engine frame and one bare frame.
 size_t differingPixels(bool rotated) {
   SDL_Renderer *renderer = g_window->getRenderer();
   auto where = placements(rotated);
   finishBenchFrame(renderer);
-  for (const Placement &p : where)
-    g_sprite->blitAlphaRectFxF(0, 0, kSide, kSide, p.x, p.y, p.angle, 1.0f, 1.0f, false, false, 0, 0);
+  engineDraw(where);
   std::vector<uint32_t> engine = benchreport::readPixels(renderer, 640, 480);
   finishBenchFrame(renderer);
   bareDraw(renderer, g_sprite->getTexture(), where, rotated);
@@ -124,9 +104,6 @@ size_t differingPixels(bool rotated) {
   finishBenchFrame(renderer);
   return benchreport::differingPixels(engine, bare);
 }
-
-BENCHMARK(engineBlits)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(bareSdl)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 
 } // namespace
@@ -149,17 +126,22 @@ int main(int argc, char **argv) {
   g_sprite = KEngine::createGraphic();
   g_sprite->makePictureFromArray(g_pixels.data(), kSide, kSide, false, false, 0, 0);
 
-  benchmark::Initialize(&argc, argv);
   size_t differ[2] = {differingPixels(false), differingPixels(true)};
   std::printf("pixels differing between engine and bare: unrotated %zu, rotated %zu\n", differ[0], differ[1]);
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char *arg : {"0", "1"}) {
-    double engine = reporter.times[std::string("engineBlits/") + arg];
-    double bare = reporter.times[std::string("bareSdl/") + arg];
-    if (engine > 0 && bare > 0)
-      std::printf("%s: KGraphicSDL / bare SDL = %.3f\n", arg[0] == '0' ? "unrotated" : "rotated", engine / bare);
+  SDL_Renderer *renderer = g_window->getRenderer();
+  for (bool rotated : {false, true}) {
+    auto where = placements(rotated);
+    sidepair::add(rotated ? "blit/rotated" : "blit/unrotated", 1.1,
+                  [renderer, where] {
+                    engineDraw(where);
+                    finishBenchFrame(renderer);
+                  },
+                  [renderer, where, rotated] {
+                    bareDraw(renderer, g_sprite->getTexture(), where, rotated);
+                    finishBenchFrame(renderer);
+                  });
   }
+  sidepair::run(argc, argv);
   delete g_sprite;
   delete g_window;
   SDL_Quit();

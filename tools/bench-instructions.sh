@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Counts the instructions each side of the comparing benchmarks runs, under
+# valgrind's callgrind: the same binary and inputs give the same counts on
+# any machine, however busy, so a ratio can be repeated anywhere.
+# The benchmarks are built without sanitizers in build-bench first.
+#
+#   bash tools/bench-instructions.sh                 every comparing benchmark
+#   bash tools/bench-instructions.sh blit_vs_sdl     one program (bench_<name>)
+#   ONLY=rotated bash tools/bench-instructions.sh blit_vs_sdl   pairs whose name holds "rotated"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
+scratch="$(mktemp -d)"
+export XDG_DATA_HOME="$scratch/data"
+trap 'rm -rf "$scratch"' EXIT
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGAME_TESTS=OFF -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
+if [ $# -eq 0 ]; then
+  # The programs that compare sides.
+  set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
+fi
+cmake --build build-bench -j "$(nproc)" --target $(printf 'bench_%s ' "$@") >/dev/null
+
+for name in "$@"; do
+  program="$(find build-bench/bench -name "bench_$name" -type f | head -1)"
+  out="$scratch/$name"
+  mkdir -p "$out"
+  (cd "$(dirname "$program")" &&
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
+      "./bench_$name" ${ONLY:+--only=$ONLY} >"$out/stdout" 2>"$out/valgrind.log") || {
+    echo "$name: failed, see below" >&2
+    tail -20 "$out/valgrind.log" >&2
+    exit 1
+  }
+  # Each counted side is a dump "pair <name> engine|bare" with its total.
+  for dump in "$out"/cg.out.*; do
+    label="$(sed -n 's/^desc: Trigger: Client Request: pair //p' "$dump")"
+    [ -n "$label" ] || continue
+    total="$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump" | head -1)"
+    echo "$label $total"
+  done | awk -v program="$name" '
+    { if (!($1 in seen)) { order[++n] = $1; seen[$1] = 1 }
+      count[$1, $2] = $3 }
+    END { for (i = 1; i <= n; ++i) { p = order[i]; e = count[p, "engine"]; b = count[p, "bare"]
+            printf "%s %s: engine %.0f Ir, bare %.0f Ir, engine / bare = %.3f\n", program, p, e, b, b ? e / b : 0 } }'
+  grep -h "goal" "$out/stdout" || true
+done
