@@ -1,178 +1,199 @@
-// A screenful of text (about 4000 glyphs) from a warm atlas, against the
-// same textured quads sent with bare SDL calls; prints the ratio.
+// A screenful of text (40 lines, about 3700 glyphs) drawn by KTrueText
+// against a fair bare drawer: the same font rendered by FreeType into an
+// atlas of its own, laid out again every frame, one SDL_RenderCopy per
+// glyph. Both sides run interleaved in one benchmark (bench/support/
+// SidePair.h); before timing, the program checks that both leave the same
+// pixels and fails if they do not.
+// Goal: the engine's text within 1.1 of the bare drawer.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
-// otherwise.
+// otherwise; tools/bench-instructions.sh text_draw counts instructions.
 #include "bench/support/BenchReport.h"
-#include "engine/src/generic/KEngine.h"
-#include "engine/sdl/KGraphicSDL.h"
-#include "engine/sdl/KMain.h"
-#include "engine/src/generic/KTrueText.h"
+#include "bench/support/BenchWindow.h"
+#include "bench/support/SidePair.h"
 #include "engine/sdl/KWindowSDL.h"
+#include "engine/src/generic/KTrueText.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <map>
+#include <cstring>
 #include <string>
 #include <vector>
 
-// Reads the glyph records for the bare-SDL side.
-class KTrueTextInspector {
+namespace {
+
+const char *const kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kWidth = 1280, kHeight = 720, kLines = 40, kLineStep = 18, kPixels = 16;
+
+// Text the way a program without the engine would draw it: FreeType
+// renders the printable ASCII glyphs (and U+FFFD for the rest) once into a
+// white atlas whose alpha is the coverage; every draw walks the string and
+// copies each glyph's bitmap to the pen. Glyphs are hinted as the engine
+// hints them, and no glyph reaches above the line top.
+class BareText {
 public:
-  struct Quad {
-    SDL_Texture *texture;
-    SDL_Vertex v[4];
-  };
-  // The quads drawStringLeft sends for one line.
-  static void lineQuads(KTrueText &f, const std::string &text, float x, float y, std::vector<Quad> *out) {
-    float pen = x;
+  ~BareText() {
+    if (texture_)
+      SDL_DestroyTexture(texture_);
+  }
+
+  bool load(SDL_Renderer *renderer, const char *path, int pixels) {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+      return false;
+    bool ok = FT_New_Face(library, path, 0, &face) == 0 && FT_Set_Char_Size(face, 0, pixels * 64, 0, 0) == 0;
+    if (ok)
+      ok = build(renderer, face);
+    if (face)
+      FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+  }
+
+  void draw(SDL_Renderer *renderer, const std::string &text, int x, int y) const {
+    int pen = x;
     for (unsigned char c : text) {
-      int index = f.findGlyph(c);
-      if (index < 0)
-        continue;
-      const KTrueText::Glyph &g = f.atlas_->glyphs[size_t(index)];
-      KGraphicSDL *page = f.getPage(g.page);
-      if (g.x2 > g.x1 && page) {
-        float left = std::floor(pen + 0.5f) + g.xOffset, top = y + g.yOffset;
-        float w = g.x2 + 1 - g.x1, h = g.y2 + 1 - g.y1;
-        float size = page->getWidth();
-        Quad q;
-        q.texture = page->getTexture();
-        const float xs[4] = {left, left + w, left, left + w};
-        const float ys[4] = {top, top, top + h, top + h};
-        const float us[4] = {g.x1, g.x2 + 1, g.x1, g.x2 + 1};
-        const float vs[4] = {g.y1, g.y1, g.y2 + 1, g.y2 + 1};
-        for (int i = 0; i < 4; ++i)
-          q.v[i] = SDL_Vertex{{xs[i], ys[i]}, {255, 255, 255, 255}, {us[i] / size, vs[i] / size}};
-        out->push_back(q);
+      const Glyph &g = glyphs_[c < 128 ? c : 0];
+      if (g.source.w > 0) {
+        const SDL_Rect dest = {pen + g.left, y + g.top, g.source.w, g.source.h};
+        SDL_RenderCopy(renderer, texture_, &g.source, &dest);
       }
       pen += g.advance;
     }
   }
-};
 
-namespace {
+private:
+  struct Glyph {
+    SDL_Rect source{0, 0, 0, 0};
+    int left = 0, top = 0; // from the pen and the line top
+    int advance = 0;
+  };
 
-const int kWidth = 1280, kHeight = 720, kLines = 40;
-
-struct Scene {
-  KWindowSDL *window = nullptr;
-  KTrueText *font = nullptr;
-  std::vector<std::string> lines;
-  std::vector<KTrueTextInspector::Quad> quads;
-  int glyphs = 0;
-};
-
-Scene &scene() {
-  static Scene s;
-  return s;
-}
-
-void setUp() {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  Scene &s = scene();
-  SDL_Init(SDL_INIT_VIDEO);
-  s.window = KEngine::createWindow();
-  if (!s.window->createGameWindow(kWidth, kHeight, 32, true, "bench")) {
-    std::fprintf(stderr, "no window: %s\n", SDL_GetError());
-    std::exit(1);
+  bool build(SDL_Renderer *renderer, FT_Face face) {
+    constexpr int kAtlas = 256;
+    std::vector<uint32_t> rgba(kAtlas * kAtlas, 0x00FFFFFFu); // white, alpha 0 (as bytes R G B A)
+    const int ascender = int(face->size->metrics.ascender / 64);
+    int x = 1, y = 1, rowHeight = 0, highest = 0;
+    std::vector<int> tops(128, 0);
+    for (uint32_t c = 0; c < 128; ++c) {
+      const uint32_t codePoint = c == 0 ? 0xFFFD : c;
+      if (c != 0 && c < 32)
+        continue;
+      if (FT_Load_Char(face, codePoint, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+        return false;
+      const FT_Bitmap &bm = face->glyph->bitmap;
+      const int w = int(bm.width), h = int(bm.rows);
+      if (x + w + 1 > kAtlas) {
+        x = 1;
+        y += rowHeight + 1;
+        rowHeight = 0;
+      }
+      if (y + h + 1 > kAtlas)
+        return false;
+      for (int r = 0; r < h; ++r)
+        for (int i = 0; i < w; ++i) {
+          const uint8_t alpha = bm.buffer[r * bm.pitch + i];
+          const uint8_t bytes[4] = {255, 255, 255, alpha};
+          std::memcpy(&rgba[size_t((y + r) * kAtlas + x + i)], bytes, 4);
+        }
+      Glyph &g = glyphs_[c];
+      g.source = {x, y, w, h};
+      g.left = face->glyph->bitmap_left;
+      tops[c] = face->glyph->bitmap_top;
+      highest = std::max(highest, tops[c] - ascender);
+      g.advance = int((face->glyph->advance.x + 32) / 64);
+      x += w + 1;
+      rowHeight = std::max(rowHeight, h);
+    }
+    for (uint32_t c = 0; c < 128; ++c)
+      glyphs_[c].top = ascender - tops[c] + highest;
+    for (uint32_t c = 1; c < 32; ++c)
+      glyphs_[c] = glyphs_[0];
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kAtlas, kAtlas);
+    if (!texture_ || SDL_UpdateTexture(texture_, nullptr, rgba.data(), kAtlas * 4) != 0)
+      return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    return true;
   }
-  KTrueText::buildGlyphSet(0, nullptr, 1);
-  s.font = new KTrueText("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  s.font->setHeightPix(16);
+
+  Glyph glyphs_[128];
+  SDL_Texture *texture_ = nullptr;
+};
+
+std::vector<std::string> screenLines() {
   const std::string words = "The grey goo eats everything smaller than itself and grows by what it eats, level "
                             "after level. 0123456789 ";
-  for (int i = 0; i < kLines; ++i) {
-    std::string line = words.substr(i % 17) + words.substr(0, i % 17);
-    s.lines.push_back(line);
-    for (char c : line)
-      s.glyphs += c != ' ';
-  }
+  std::vector<std::string> lines;
   for (int i = 0; i < kLines; ++i)
-    s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18); // warms the atlas pages
-  for (int i = 0; i < kLines; ++i)
-    KTrueTextInspector::lineQuads(*s.font, s.lines[i], 4, static_cast<float>(i * 18), &s.quads);
-  SDL_RenderFlush(s.window->getRenderer());
+    lines.push_back(words.substr(size_t(i % 17)) + words.substr(0, size_t(i % 17)));
+  return lines;
 }
-
-void tearDown() {
-  Scene &s = scene();
-  delete s.font;
-  delete s.window;
-  KMain::shutDownSdl();
-}
-
-// Each glyph as two triangles split from its top-left to its bottom-right
-// corner, the split the engine sends for an unturned rectangle (and the one
-// the software renderer copies as a rectangle).
-void bareQuads(SDL_Renderer *r, const std::vector<KTrueTextInspector::Quad> &quads) {
-  static const int indices[6] = {0, 1, 3, 0, 3, 2};
-  for (const auto &q : quads)
-    SDL_RenderGeometry(r, q.texture, q.v, 4, indices, 6);
-}
-
-
-// Pixels that differ between the engine's screen of text and the bare one.
-size_t differingPixels() {
-  Scene &s = scene();
-  SDL_Renderer *r = s.window->getRenderer();
-  SDL_RenderClear(r);
-  for (int i = 0; i < kLines; ++i)
-    s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18);
-  std::vector<uint32_t> engine = benchreport::readPixels(r, kWidth, kHeight);
-  SDL_RenderClear(r);
-  bareQuads(r, s.quads);
-  std::vector<uint32_t> bare = benchreport::readPixels(r, kWidth, kHeight);
-  return benchreport::differingPixels(engine, bare);
-}
-
-void BM_TrueTextScreen(benchmark::State &state) {
-  Scene &s = scene();
-  SDL_Renderer *r = s.window->getRenderer();
-  for (auto _ : state) {
-    SDL_RenderClear(r);
-    for (int i = 0; i < kLines; ++i)
-      s.font->drawStringLeft(s.lines[i].c_str(), 4, i * 18);
-    SDL_RenderFlush(r);
-  }
-  state.counters["glyphs"] = s.glyphs;
-  state.SetItemsProcessed(state.iterations() * s.glyphs);
-}
-
-void BM_BareSdlQuads(benchmark::State &state) {
-  Scene &s = scene();
-  SDL_Renderer *r = s.window->getRenderer();
-  for (auto _ : state) {
-    SDL_RenderClear(r);
-    bareQuads(r, s.quads);
-    SDL_RenderFlush(r);
-  }
-  state.counters["quads"] = static_cast<double>(s.quads.size());
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(s.quads.size()));
-}
-
 
 } // namespace
 
-BENCHMARK(BM_TrueTextScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareSdlQuads)->Unit(benchmark::kMicrosecond);
-
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  setUp();
-  std::printf("%d glyphs on screen, %zu quads\n", scene().glyphs, scene().quads.size());
-  const size_t differ = differingPixels();
-  std::printf("pixels differing between engine and bare: %zu\n", differ);
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double text = reporter.times["BM_TrueTextScreen"];
-  double bare = reporter.times["BM_BareSdlQuads"];
-  if (text > 0 && bare > 0)
-    std::printf("KTrueText / bare SDL: %.2f\n", text / bare);
-  tearDown();
-  return differ == 0 ? 0 : 1;
+  KWindowSDL *window = openBenchWindow(kWidth, kHeight);
+  if (!window)
+    return 1;
+  SDL_Renderer *renderer = window->getRenderer();
+  KTrueText::buildGlyphSet(0, nullptr, 1);
+  auto *font = new KTrueText(kFontPath);
+  font->setHeightPix(kPixels);
+  auto *bare = new BareText;
+  if (!font->hasFace() || !bare->load(renderer, kFontPath, kPixels)) {
+    std::fprintf(stderr, "cannot load %s\n", kFontPath);
+    return 1;
+  }
+  const std::vector<std::string> lines = screenLines();
+  int glyphs = 0;
+  for (const std::string &line : lines)
+    glyphs += int(std::count_if(line.begin(), line.end(), [](char c) { return c != ' '; }));
+
+  auto engineFrame = [&] {
+    for (int i = 0; i < kLines; ++i)
+      font->drawStringLeft(lines[size_t(i)].c_str(), 4, i * kLineStep);
+  };
+  auto bareFrame = [&] {
+    for (int i = 0; i < kLines; ++i)
+      bare->draw(renderer, lines[size_t(i)], 4, i * kLineStep);
+  };
+
+  // Warms the atlas pages, then compares one frame of each side.
+  engineFrame();
+  finishBenchFrame(renderer);
+  engineFrame();
+  const std::vector<uint32_t> enginePixels = benchreport::readPixels(renderer, kWidth, kHeight);
+  finishBenchFrame(renderer);
+  bareFrame();
+  const std::vector<uint32_t> barePixels = benchreport::readPixels(renderer, kWidth, kHeight);
+  finishBenchFrame(renderer);
+  const size_t differ = benchreport::differingPixels(enginePixels, barePixels);
+  const size_t inked = size_t(std::count_if(enginePixels.begin(), enginePixels.end(),
+                                            [&](uint32_t p) { return p != enginePixels[0]; }));
+  std::printf("%d glyphs on screen, %zu pixels inked; pixels differing between engine and bare: %zu\n", glyphs,
+              inked, differ);
+  if (differ != 0 || inked == 0)
+    return 1;
+
+  sidepair::add("text/screen", 1.1,
+                [&] {
+                  engineFrame();
+                  finishBenchFrame(renderer);
+                },
+                [&] {
+                  bareFrame();
+                  finishBenchFrame(renderer);
+                });
+  sidepair::run(argc, argv);
+  delete bare;
+  delete font;
+  delete window;
+  SDL_Quit();
+  return 0;
 }

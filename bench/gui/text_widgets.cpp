@@ -1,7 +1,11 @@
-// Labels and text boxes measure their text every tick. A screen of 40
+// Labels and text boxes need their text's size every tick. A screen of 40
 // labels and 4 wrapped text boxes ticked with unchanged texts (measured
-// once, then remembered) against the same widgets whose texts change every
-// tick (measured every tick, as they would be without remembering).
+// once, then remembered) against measuring the same texts with the same
+// font every tick, as the widgets would without remembering. Both sides
+// run interleaved in one benchmark (bench/support/SidePair.h); beforehand
+// the program checks that the widgets hold the sizes the bare side
+// measures, and fails if they do not.
+// Goal: a tick of the widgets within 0.2 of measuring their texts.
 // Runs headless on the dummy video driver unless SDL_VIDEODRIVER says
 // otherwise; the debug log goes to a temporary folder.
 #include "gui/text/Font.h"
@@ -11,8 +15,9 @@
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextBox.h"
 
+#include "bench/support/SidePair.h"
+
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -92,35 +97,49 @@ void tickAll(Scene &s) {
     b->update();
 }
 
-void BM_TextWidgetsUnchanged(benchmark::State &state) {
-  Scene &s = scene();
-  for (auto _ : state)
-    tickAll(s);
+// What the widgets would measure every tick without remembering.
+struct Measured {
+  std::vector<int> widths, heights;
+  bool operator==(const Measured &o) const { return widths == o.widths && heights == o.heights; }
+};
+
+void measureAll(Scene &s, Measured &out) {
+  out.widths.clear();
+  out.heights.clear();
+  for (auto &l : s.labels)
+    out.widths.push_back(s.font->getStringWidth(l->getText()));
+  for (auto &b : s.boxes)
+    out.heights.push_back(s.font->getMultilineHeight(b->getText(), b->getScreenLeft(), b->getScreenRight(),
+                                                     b->getScreenTop(), 0, 0.0f, s.font->getHeight()));
 }
 
-void BM_TextWidgetsChangingEveryTick(benchmark::State &state) {
-  Scene &s = scene();
-  int n = 0;
-  for (auto _ : state) {
-    ++n;
-    for (int i = 0; i < kLabels; ++i)
-      s.labels[i]->setText("Score " + std::to_string(1000 * i + n));
-    for (auto &b : s.boxes)
-      b->setText((n % 2 ? "A " : "B ") + kWords + kWords + kWords);
-    tickAll(s);
-  }
+// What the widgets hold after a tick.
+Measured held(Scene &s) {
+  Measured out;
+  for (auto &l : s.labels)
+    out.widths.push_back(l->getWidth());
+  for (auto &b : s.boxes)
+    out.heights.push_back(b->getContentHeight());
+  return out;
 }
-
-BENCHMARK(BM_TextWidgetsUnchanged);
-BENCHMARK(BM_TextWidgetsChangingEveryTick);
 
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   setUp();
-  benchmark::RunSpecifiedBenchmarks();
+  Scene &s = scene();
+  tickAll(s);
+  Measured bare;
+  measureAll(s, bare);
+  const bool same = held(s) == bare;
+  std::printf("widget sizes %s the bare measures\n", same ? "match" : "DIFFER from");
+  if (!same) {
+    tearDown();
+    return 1;
+  }
+  Measured scratch;
+  sidepair::add("text_widgets/tick", 0.2, [&s] { tickAll(s); }, [&s, &scratch] { measureAll(s, scratch); });
+  sidepair::run(argc, argv);
   tearDown();
-  benchmark::Shutdown();
   return 0;
 }

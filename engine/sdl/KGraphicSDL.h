@@ -77,6 +77,14 @@ public:
                       bool flipY) override;
   void blitAlphaRectFxF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoom,
                         float alpha, bool flipX, bool flipY, float pivotX, float pivotY) override;
+  // One unturned, unscaled copy of a source rectangle to (dx, dy).
+  struct RectCopy {
+    float sx1, sy1, sx2, sy2, dx, dy;
+  };
+  // Draws the copies in order, each as blitAlphaRectFxF(sx1, sy1, sx2, sy2,
+  // dx, dy, 0, 1, alpha, false, false, 0, 0) draws it: many small copies
+  // (the glyphs of text) at the cost of little more than SDL's copies.
+  void blitRectsF(const RectCopy *copies, int count, float alpha);
   void blitAlphaRectFxScaledF(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle,
                               float zoomX, float zoomY, float alpha, bool flipX, bool flipY, float pivotX,
                               float pivotY) override;

@@ -378,3 +378,72 @@ TEST(HalfSizeOpaque, AnyPixelBelowFullAlphaMakesThePictureBlend) {
   EXPECT_FALSE(KHalfSize::allOpaque(nullptr, 10, 4));
   EXPECT_TRUE(KHalfSize::allOpaque(rgb.data(), 0, 4));
 }
+
+// Many small copies in one call (the glyphs of text) go to SDL straight
+// away where they can; each must draw what its own blit draws, in every
+// state the picture and window can be in, including where the quick way
+// does not apply (scaled views, copies reaching off the target or past the
+// texture), and leave the picture's state as those blits leave it.
+TEST_F(FastPath, RectCopiesDrawWhatEachBlitDraws) {
+  auto soft = load(noisy(16, 16, 170), "copies_soft.png");
+  auto opaque = load(noisy(16, 16, 255), "copies_opaque.png");
+  using Copies = std::vector<KGraphicSDL::RectCopy>;
+  const Copies inside = {{0, 0, 5, 7, 2, 3}, {5, 0, 12, 9, 9, 3}, {2, 8, 16, 16, 20, 12}, {0, 0, 16, 16, 40, 20}};
+  const Copies fractional = {{0.5f, 1.25f, 6.5f, 9.75f, 3.5f, 4.25f}, {3, 3, 11, 11, 17.75f, 8.5f},
+                             {1, 2, 9, 6, 30.4999f, 2.5001f}, {2.25f, 0, 15.5f, 13, 44.125f, 30.875f}};
+  const Copies edges = {{0, 0, 8, 8, -3, 5},   {0, 0, 8, 8, 60, 10},  {4, 4, 12, 12, 20, -5},
+                        {0, 0, 16, 16, 30, 40}, {0, 0, 8, 8, -20, 5}, {0, 0, 8, 8, 20, 100}};
+  const Copies pastTexture = {{8, 8, 17, 17, 4, 4}, {-1, 0, 6, 6, 30, 4}, {3, 3, 3, 9, 40, 4}, {5, 5, 9, 9, 50, 4}};
+  struct Case {
+    const char *name;
+    KGraphicSDL *picture;
+    Copies copies;
+    float alpha;
+    std::function<void()> setUp;
+  };
+  auto none = [] {};
+  auto tint = [&] { soft->setColor(1, 0.5f, 0.25f, 0.8f); };
+  const Case cases[] = {
+      {"inside", soft.get(), inside, 1, none},
+      {"fractional", soft.get(), fractional, 1, none},
+      {"edges", soft.get(), edges, 1, none},
+      {"past the texture", soft.get(), pastTexture, 1, none},
+      {"tinted half alpha", soft.get(), inside, 0.6f, tint},
+      {"additive", soft.get(), fractional, 0.9f, [&] { soft->setBlendMode(0); }},
+      {"opaque", opaque.get(), inside, 1, none},
+      {"opaque below full alpha", opaque.get(), inside, 0.5f, none},
+      {"moved view", soft.get(), fractional, 1, [&] { window->setWorldView(3.5f, -2.25f, 0, 1, false); }},
+      {"zoomed view", soft.get(), inside, 1, [&] { window->setWorldView(-4, 1, 0, 1.5f, false); }},
+      {"turned view", soft.get(), inside, 1, [&] { window->setWorldView(10, 0, 20, 1, false); }},
+      {"clipped", soft.get(), inside, 1, [&] { window->setClipRect(true, 10, 5, 40, 30); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto restore = [&] {
+      c.picture->resetColor();
+      c.picture->setBlendMode(1);
+      window->setClipRect(false, 0, 0, 0, 0);
+      window->setWorldView(0, 0, 0, 1, false);
+    };
+    auto draw = [&](bool together) {
+      c.setUp();
+      if (together)
+        c.picture->blitRectsF(c.copies.data(), int(c.copies.size()), c.alpha);
+      else
+        for (const auto &r : c.copies)
+          c.picture->blitAlphaRectFxF(r.sx1, r.sy1, r.sx2, r.sy2, r.dx, r.dy, 0, 1, c.alpha, false, false, 0, 0);
+    };
+    // Together first: what the case before left in SDL must not show.
+    auto together = drawn([&] { draw(true); }, std::string("copies_together_") + c.name + ".png");
+    const uint8_t *stateTogether = c.picture->getColorBytes();
+    const std::vector<uint8_t> colourTogether(stateTogether, stateTogether + 4);
+    restore();
+    auto each = drawn([&] { draw(false); }, std::string("copies_each_") + c.name + ".png");
+    const uint8_t *stateEach = c.picture->getColorBytes();
+    EXPECT_EQ(std::vector<uint8_t>(stateEach, stateEach + 4), colourTogether);
+    restore();
+    EXPECT_EQ(differing(each, together), 0);
+    auto blank = drawn([] {}, "copies_blank.png");
+    EXPECT_GT(differing(each, blank), 12);
+  }
+}

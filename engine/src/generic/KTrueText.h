@@ -219,7 +219,7 @@ private:
   void drawInRect(const char *text, float x1, float y1, float x2, float y2, float xOffset,
                   float yOffset, float spacing, int charIndex, KTextCharCallback callback, void *user,
                   int encoding, bool roundPen);
-  void blitGlyph(const Glyph &g, float x, float y, float sx1, float sy1, float sx2, float sy2);
+  struct GlyphRun; // the glyph copies of one draw, page by page
   bool characterSpan(const char *text, float start, float spacing, int index, int encoding,
                      bool roundPen, float *outX1, float *outX2);
   int characterIndexAt(const char *text, float start, float spacing, float pixelX, bool clamp,
