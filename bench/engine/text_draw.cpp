@@ -1,4 +1,4 @@
-// A screenful of text (40 lines, about 3700 glyphs) drawn by KTrueText
+// A screenful of text (40 lines, 3520 glyphs) drawn by KTrueText
 // against a fair bare drawer: the same font rendered by FreeType into an
 // atlas of its own, laid out again every frame, one SDL_RenderCopy per
 // glyph. Both sides run interleaved in one benchmark (bench/support/
