@@ -12,13 +12,18 @@
 
 namespace imagetest {
 
-// A file of tests/engine/data/images/, found beside this header so the
-// tests run from any folder.
-inline std::string dataFile(const std::string &name) {
+// The path of a file of tests/engine/data/images/, found beside this header
+// so the tests run from any folder; a build that names its sources by
+// relative paths (a compiler cache may) finds it through the source tree.
+inline std::string dataPath(const std::string &name) {
   std::string dir = __FILE__;
   dir.erase(dir.find_last_of('/') + 1);
-  return testsupport::readFile(dir + "data/images/" + name);
+  if (dir.empty() || dir[0] != '/')
+    dir = testsupport::sourceDir() + "/tests/engine/";
+  return dir + "data/images/" + name;
 }
+
+inline std::string dataFile(const std::string &name) { return testsupport::readFile(dataPath(name)); }
 
 inline bool decode(KImage &image, int kind, const std::string &bytes) {
   return image.decodeImage(kind, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());

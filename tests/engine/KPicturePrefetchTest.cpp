@@ -2,6 +2,7 @@
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/engine/ImageTestHelpers.h"
 #include "tests/engine/WorkerPoolSize.h"
 
 #include <cstdio>
@@ -53,10 +54,8 @@ void expectSame(const Decoded &a, const Decoded &b, const std::string &what) {
 }
 
 std::string copyOfTestImage(const testsupport::TempDir &dir, const std::string &name) {
-  std::string source = __FILE__;
-  source.erase(source.find_last_of('/') + 1);
   std::string path = dir.file(name);
-  EXPECT_TRUE(testsupport::writeFile(path, testsupport::readFile(source + "data/images/" + name)));
+  EXPECT_TRUE(testsupport::writeFile(path, imagetest::dataFile(name)));
   return path;
 }
 
