@@ -1,7 +1,5 @@
 #include "services/http/HttpLibrary.h"
 
-#include "engine/src/generic/KEngine.h"
-
 #include <dlfcn.h>
 
 #include <atomic>
@@ -34,6 +32,14 @@ bool g_curlLoaded = false; // touched by the worker only, or after a join
 SslApi g_ssl;
 X509Store *g_store = nullptr;
 std::string g_certificateFile;
+// What went wrong on the worker, for the main thread's log (the log is
+// the main thread's); guarded by g_mutex.
+std::string g_note;
+
+void note(const std::string &text) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_note = text;
+}
 
 template <typename F> bool find(void *library, const char *name, F &fn) {
   fn = reinterpret_cast<F>(dlsym(library, name));
@@ -45,7 +51,8 @@ bool loadCurl() {
     return true;
   void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
-    KEngine::log("HTTP: libcurl not loaded: %s", dlerror());
+    const char *why = dlerror();
+    note(std::string("libcurl not loaded: ") + (why ? why : "?"));
     return false;
   }
   CurlApi &c = g_curl;
@@ -58,7 +65,7 @@ bool loadCurl() {
             find(lib, "curl_easy_setopt", c.easy_setopt) && find(lib, "curl_easy_getinfo", c.easy_getinfo) &&
             find(lib, "curl_easy_strerror", c.easy_strerror) && find(lib, "curl_version_info", c.version_info);
   if (!ok || c.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    KEngine::log("HTTP: libcurl not usable");
+    note("libcurl not usable");
     return false;
   }
   g_curlLoaded = true;
@@ -94,7 +101,7 @@ X509Store *loadCertificates(const std::string &testFile) {
   if (!store)
     return nullptr;
   if (s.store_load_locations(store, file, dir) != 1) {
-    KEngine::log("HTTP: certificates not read from %s", file ? file : dir);
+    note(std::string("certificates not read from ") + (file ? file : dir) + ", libcurl reads its own");
     s.store_free(store);
     return nullptr;
   }
@@ -140,6 +147,13 @@ void useCertificates(CURL *easy) {
   g_curl.easy_setopt(easy, CURLOPT_CAINFO, static_cast<char *>(nullptr));
   g_curl.easy_setopt(easy, CURLOPT_CAPATH, static_cast<char *>(nullptr));
   g_curl.easy_setopt(easy, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+}
+
+std::string takeNote() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::string text;
+  text.swap(g_note);
+  return text;
 }
 
 void reset() {

@@ -41,6 +41,10 @@ const CurlApi *api();
 // one expected, or no bundle) libcurl keeps its own way.
 void useCertificates(CURL *easy);
 
+// What went wrong while loading, once (empty when nothing did): the
+// caller logs it.
+std::string takeNote();
+
 // Waits for the worker and forgets the certificates: the next request
 // loads them again. libcurl stays mapped. Shut-down and tests.
 void reset();

@@ -1,5 +1,6 @@
 #include "services/http/WinHttpHelperManager.h"
 
+#include "engine/src/generic/KEngine.h"
 #include "gui/time/FrameTimer.h"
 #include "services/http/HttpLibrary.h"
 
@@ -50,6 +51,11 @@ std::shared_ptr<HGUI::WinHttpHelper> WinHttpHelperManager::add(const std::string
 void WinHttpHelperManager::startWaiting() {
   if (!multi_) {
     HttpLibrary::State state = HttpLibrary::state();
+    if (state == HttpLibrary::kReady || state == HttpLibrary::kUnavailable) {
+      std::string note = HttpLibrary::takeNote();
+      if (!note.empty())
+        KEngine::log("HTTP: %s", note.c_str());
+    }
     if (state == HttpLibrary::kReady) {
       multi_ = HttpLibrary::api()->multi_init();
     } else if (state == HttpLibrary::kNotStarted) {
