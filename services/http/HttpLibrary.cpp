@@ -28,7 +28,9 @@ std::mutex g_mutex; // guards the worker thread object and the test file
 std::thread &g_worker = *new std::thread;
 std::atomic<int> g_state{HttpLibrary::kNotStarted};
 CurlApi g_curl;
-bool g_curlLoaded = false; // touched by the worker only, or after a join
+// Set once libcurl is there; it stays loaded, and its calls stay good,
+// through every reset.
+std::atomic<bool> g_curlLoaded{false};
 SslApi g_ssl;
 X509Store *g_store = nullptr;
 std::string g_certificateFile;
@@ -137,7 +139,7 @@ void startLoading() {
 
 State state() { return State(g_state.load()); }
 
-const CurlApi *api() { return g_state == kReady ? &g_curl : nullptr; }
+const CurlApi *api() { return g_curlLoaded ? &g_curl : nullptr; }
 
 void useCertificates(CURL *easy) {
   if (g_state != kReady || !g_store)

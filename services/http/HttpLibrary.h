@@ -34,7 +34,7 @@ enum State { kNotStarted, kLoading, kReady, kUnavailable };
 void startLoading();
 // Where the worker is; never waits.
 State state();
-// The calls, once ready; none before.
+// The calls, once libcurl is loaded (they stay after a reset); none before.
 const CurlApi *api();
 // Hands the worker's certificates to one transfer, so that libcurl does
 // not read the bundle itself. Without them (a TLS library other than the
