@@ -320,7 +320,7 @@ extern "C" int openat(int dir, const char *path, int flags, ...) {
   va_start(args, flags);
   mode_t mode = va_arg(args, mode_t);
   va_end(args);
-  if ((flags & O_ACCMODE) == O_RDONLY && (dir == AT_FDCWD || (path && path[0] == '/')))
+  if ((flags & O_ACCMODE) == O_RDONLY && (dir == AT_FDCWD || path[0] == '/'))
     noteRead(path);
   static auto real = realCall<int (*)(int, const char *, int, ...)>("openat");
   return real(dir, path, flags, mode);
