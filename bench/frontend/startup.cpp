@@ -294,10 +294,13 @@ template <typename F> F realCall(const char *name) { return reinterpret_cast<F>(
 } // namespace
 
 extern "C" int open(const char *path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = va_arg(args, mode_t);
-  va_end(args);
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
   if ((flags & O_ACCMODE) == O_RDONLY)
     noteRead(path);
   static auto real = realCall<int (*)(const char *, int, ...)>("open");
@@ -305,10 +308,13 @@ extern "C" int open(const char *path, int flags, ...) {
 }
 
 extern "C" int open64(const char *path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = va_arg(args, mode_t);
-  va_end(args);
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
   if ((flags & O_ACCMODE) == O_RDONLY)
     noteRead(path);
   static auto real = realCall<int (*)(const char *, int, ...)>("open64");
@@ -316,10 +322,13 @@ extern "C" int open64(const char *path, int flags, ...) {
 }
 
 extern "C" int openat(int dir, const char *path, int flags, ...) {
-  va_list args;
-  va_start(args, flags);
-  mode_t mode = va_arg(args, mode_t);
-  va_end(args);
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
   if ((flags & O_ACCMODE) == O_RDONLY && (dir == AT_FDCWD || path[0] == '/'))
     noteRead(path);
   static auto real = realCall<int (*)(int, const char *, int, ...)>("openat");
