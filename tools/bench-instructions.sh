@@ -7,6 +7,9 @@
 #   bash tools/bench-instructions.sh                 every comparing benchmark
 #   bash tools/bench-instructions.sh blit_vs_sdl     one program (bench_<name>)
 #   ONLY=rotated bash tools/bench-instructions.sh blit_vs_sdl   pairs whose name holds "rotated"
+#   bash tools/bench-instructions.sh startup         whole processes: the game
+#       (greygoo, told to end at its first screen, then at the main menu)
+#       against the bare program, from exec to exit, all threads
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software
@@ -18,11 +21,38 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGAME_TESTS=OFF -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
 if [ $# -eq 0 ]; then
   # The programs that compare sides.
-  set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
+  set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//') startup
 fi
 cmake --build build-bench -j "$(nproc)" --target $(printf 'bench_%s ' "$@") >/dev/null
 
+# Instructions of one whole process under callgrind, every thread's.
+whole_process() {
+  local file="$1"
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$file" "$@" >/dev/null 2>"$file.log" || {
+    echo "$* failed, see below" >&2
+    tail -20 "$file.log" >&2
+    exit 1
+  }
+  sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$file" | head -1
+}
+
 for name in "$@"; do
+  if [ "$name" = startup ]; then
+    out="$scratch/startup"
+    mkdir -p "$out"
+    dir="$(dirname "$(find build-bench/bench -name bench_startup -type f | head -1)")"
+    # The lists of files and pictures the bare side reads, from one start-up.
+    (cd "$dir" && ./bench_startup --lists="$out" >"$out/lists.txt")
+    grep "bare side" "$out/lists.txt"
+    for screen in first-screen main-menu; do
+      game=$(export GREYGOO_EXIT_AT=$screen && cd build-bench && whole_process "$out/game.$screen" ./greygoo)
+      bare=$(whole_process "$out/bare.$screen" "$dir/bench_startup_bare" "$out/$screen.list")
+      awk -v s="$screen" -v g="$game" -v b="$bare" \
+        'BEGIN { printf "startup %s, whole processes: game %.0f Ir, bare %.0f Ir, game / bare = %.3f (goal 1.5)\n", s, g, b, g / b }'
+    done
+    continue
+  fi
   program="$(find build-bench/bench -name "bench_$name" -type f | head -1)"
   out="$scratch/$name"
   mkdir -p "$out"

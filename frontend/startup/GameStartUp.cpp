@@ -28,6 +28,7 @@
 #include "services/display/DisplayModes.h"
 #include "services/eaten/TotalEntitiesEaten.h"
 #include "services/host/ServicesHosts.h"
+#include "services/http/HttpLibrary.h"
 #include "services/http/WinHttpHelperManager.h"
 #include "services/lifetime/SingletonGate.h"
 #include "services/options/Options.h"
@@ -170,6 +171,8 @@ void GameStartUp::shutDown() {
   LoadingDisplay::destroyInstance();
   log("Delete WinHttpHelperManager Instance");
   WinHttpHelperManager::destroyInstance();
+  // A worker still loading the HTTP library is waited for.
+  HttpLibrary::reset();
   // The script host, the music, the intro loop and the sound effects.
   ServicesHosts::deleteInstances();
   log("Delete Random");

@@ -374,6 +374,10 @@ void Manager::drawBootProgress(int steps) {
   SDL_GetRendererOutputSize(now.renderer, &now.outputWidth, &now.outputHeight);
   now.bar = n;
   if (keepsBootFrame(g_bootFrame, now)) {
+    // The screen already shows this bar: presenting it again costs a whole
+    // frame's copy for nothing the player could see.
+    if (n == g_bootFrame.bar)
+      return;
     if (n > g_bootFrame.bar)
       g_bootPicture->fillRect(x0 + 1 + g_bootFrame.bar, h - 39, x0 + 1 + n, h - 21, bar.r, bar.g, bar.b, 1);
   } else {

@@ -1,8 +1,8 @@
 #include "services/http/WinHttpHelper.h"
 
 #include "engine/src/generic/KEngine.h"
-
-#include <curl/curl.h>
+#include "services/http/HttpLibrary.h"
+#include "services/http/WebAddress.h"
 
 #include <cstdio>
 
@@ -11,26 +11,8 @@ namespace {
 // The user agent every request announces.
 const char kUserAgent[] = "MorselWorld3/1.0";
 
-std::string lower(std::string s) {
-  for (char &c : s)
-    if (c >= 'A' && c <= 'Z')
-      c = char(c - 'A' + 'a');
-  return s;
-}
-
-// An address without a scheme is plain HTTP; any scheme but http and https
-// is refused (empty result).
-std::string normaliseUrl(const std::string &url) {
-  size_t sep = url.find("://");
-  if (sep == std::string::npos)
-    return url.empty() ? url : "http://" + url;
-  std::string scheme = lower(url.substr(0, sep));
-  if (scheme != "http" && scheme != "https")
-    return std::string();
-  return url;
-}
-
-// The address without any user name or password, for the log.
+// The address without any user name or password, for the log, also when
+// it does not read as an address.
 std::string withoutUserInfo(const std::string &url) {
   size_t hostStart = url.find("://");
   hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
@@ -52,56 +34,65 @@ std::string secondsText(double seconds) {
 namespace HGUI {
 
 WinHttpHelper::WinHttpHelper(const std::string &url, const std::string &body, bool binary, size_t maxBytes)
-    : url_(url), body_(body), reply_(binary, maxBytes) {}
+    : url_(url), logUrl_(withoutUserInfo(url)), body_(body), reply_(binary, maxBytes) {}
 
 WinHttpHelper::~WinHttpHelper() { detach(); }
 
-void WinHttpHelper::start(CURLM *multi) {
+bool WinHttpHelper::prepare() {
   if (state_ != kNew)
-    return;
-  std::string address = normaliseUrl(url_);
-  if (address.empty() || multi == nullptr) {
-    fail("not an http or https address");
-    return;
+    return false;
+  WebAddress address;
+  if (!address.parse(url_, true)) {
+    fail("not an http or https address with a host");
+    return false;
   }
-  CURL *easy = curl_easy_init();
+  address_ = address.text();
+  logUrl_ = address.withoutUserInfo();
+  return true;
+}
+
+void WinHttpHelper::start(const CurlApi &curl, CURLM *multi) {
+  if (state_ != kNew || address_.empty())
+    return;
+  CURL *easy = curl.easy_init();
   if (easy == nullptr) {
     fail("no transfer handle");
     return;
   }
-  bool ok = curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) == CURLE_OK;
+  bool ok = curl.easy_setopt(easy, CURLOPT_URL, address_.c_str()) == CURLE_OK;
 #if LIBCURL_VERSION_NUM >= 0x075500
-  ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+  ok = ok && curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
 #else
-  ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK;
+  ok = ok && curl.easy_setopt(easy, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS)) == CURLE_OK;
 #endif
   if (!ok) {
-    curl_easy_cleanup(easy);
+    curl.easy_cleanup(easy);
     fail("address refused");
     return;
   }
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   // Through a proxy tunnel only the server's own answer counts.
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WinHttpHelper::onHeader);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WinHttpHelper::onBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+  curl.easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, &WinHttpHelper::onHeader);
+  curl.easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WinHttpHelper::onBody);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  curl.easy_setopt(easy, CURLOPT_PRIVATE, this);
   if (!body_.empty()) {
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body_.size()));
-    curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body_.c_str());
+    curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body_.size()));
+    curl.easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body_.c_str());
   }
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
+  HttpLibrary::useCertificates(easy);
+  if (curl.multi_add_handle(multi, easy) != CURLM_OK) {
+    curl.easy_cleanup(easy);
     fail("transfer not accepted");
     return;
   }
+  curl_ = &curl;
   easy_ = easy;
   multi_ = multi;
-  idle_ = 0.0;
   state_ = kSent;
 }
 
@@ -109,6 +100,7 @@ size_t WinHttpHelper::onHeader(char *data, size_t size, size_t count, void *self
   WinHttpHelper *request = static_cast<WinHttpHelper *>(self);
   size_t bytes = size * count;
   request->idle_ = 0.0;
+  request->windowBytes_ += bytes;
   if (request->state_ == kSent)
     request->state_ = kAwaitingResponse;
   if (!request->reply_.headerLine(data, bytes)) {
@@ -124,6 +116,7 @@ size_t WinHttpHelper::onBody(char *data, size_t size, size_t count, void *self) 
   WinHttpHelper *request = static_cast<WinHttpHelper *>(self);
   size_t bytes = size * count;
   request->idle_ = 0.0;
+  request->windowBytes_ += bytes;
   if (!request->reply_.bodyData(data, bytes)) {
     request->stopReason_ = request->reply_.getError();
     return 0;
@@ -131,12 +124,24 @@ size_t WinHttpHelper::onBody(char *data, size_t size, size_t count, void *self) 
   return bytes;
 }
 
-void WinHttpHelper::update(double seconds, double idleLimit) {
+void WinHttpHelper::update(double seconds, const HttpLimits &limits) {
   if (isFinal())
     return;
   idle_ += seconds;
-  if (idle_ > idleLimit)
-    fail("nothing received for " + secondsText(idleLimit));
+  age_ += seconds;
+  windowTime_ += seconds;
+  if (idle_ > limits.inactivity) {
+    fail("nothing received for " + secondsText(limits.inactivity));
+  } else if (age_ > limits.total) {
+    fail("not done within " + secondsText(limits.total));
+  } else if (windowTime_ >= limits.lowSpeedTime) {
+    // A peer that sends a little now and then never goes quiet for long.
+    if (double(windowBytes_) < limits.lowSpeedBytes * windowTime_)
+      fail("fewer than " + std::to_string(long(limits.lowSpeedBytes)) + " bytes a second for " +
+           secondsText(windowTime_));
+    windowTime_ = 0.0;
+    windowBytes_ = 0;
+  }
 }
 
 void WinHttpHelper::onTransferDone(int code) {
@@ -145,7 +150,7 @@ void WinHttpHelper::onTransferDone(int code) {
   if (!stopReason_.empty()) {
     fail(stopReason_);
   } else if (code != CURLE_OK) {
-    fail(curl_easy_strerror(CURLcode(code)));
+    fail(curl_ ? curl_->easy_strerror(CURLcode(code)) : "transfer failed");
   } else if (!reply_.headersDone() || reply_.getStatus() != 200) {
     fail("incomplete answer");
   } else {
@@ -156,7 +161,7 @@ void WinHttpHelper::onTransferDone(int code) {
 void WinHttpHelper::fail(const std::string &why) {
   if (isFinal())
     return;
-  KEngine::log("HTTP request to %s failed: %s", withoutUserInfo(url_).c_str(), why.c_str());
+  KEngine::log("HTTP request to %s failed: %s", logUrl_.c_str(), why.c_str());
   finish(kFailed);
 }
 
@@ -171,8 +176,8 @@ void WinHttpHelper::detach() {
   if (easy_ == nullptr)
     return;
   if (multi_)
-    curl_multi_remove_handle(multi_, easy_);
-  curl_easy_cleanup(easy_);
+    curl_->multi_remove_handle(multi_, easy_);
+  curl_->easy_cleanup(easy_);
   easy_ = nullptr;
   multi_ = nullptr;
 }

@@ -1,8 +1,8 @@
 #include "services/http/WinHttpHelperManager.h"
 
+#include "engine/src/generic/KEngine.h"
 #include "gui/time/FrameTimer.h"
-
-#include <curl/curl.h>
+#include "services/http/HttpLibrary.h"
 
 #include <algorithm>
 
@@ -23,40 +23,73 @@ void WinHttpHelperManager::destroyInstance() {
   g_instance = nullptr;
 }
 
-WinHttpHelperManager::WinHttpHelperManager() {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  multi_ = curl_multi_init();
-}
+WinHttpHelperManager::WinHttpHelperManager() { HttpLibrary::startLoading(); }
 
 WinHttpHelperManager::~WinHttpHelperManager() {
   for (auto &request : requests_)
     request->fail("stopped at shut-down");
   requests_.clear();
   if (multi_)
-    curl_multi_cleanup(multi_);
-  curl_global_cleanup();
+    HttpLibrary::api()->multi_cleanup(multi_);
+}
+
+void WinHttpHelperManager::disableTimeLimits() {
+  limits_.inactivity = 1e9;
+  limits_.total = 1e9;
+  limits_.lowSpeedBytes = 0.0;
 }
 
 std::shared_ptr<HGUI::WinHttpHelper> WinHttpHelperManager::add(const std::string &url, const std::string &body,
                                                                bool binary, size_t maxBytes) {
   auto request = std::make_shared<HGUI::WinHttpHelper>(url, body, binary, maxBytes);
-  request->start(multi_);
   requests_.push_back(request);
+  if (request->prepare())
+    startWaiting();
   return request;
+}
+
+void WinHttpHelperManager::startWaiting() {
+  if (!multi_) {
+    HttpLibrary::State state = HttpLibrary::state();
+    if (state == HttpLibrary::kReady || state == HttpLibrary::kUnavailable) {
+      std::string note = HttpLibrary::takeNote();
+      if (!note.empty())
+        KEngine::log("HTTP: %s", note.c_str());
+    }
+    if (state == HttpLibrary::kReady) {
+      multi_ = HttpLibrary::api()->multi_init();
+    } else if (state == HttpLibrary::kNotStarted) {
+      HttpLibrary::startLoading(); // reset since this manager began
+      return;
+    } else if (state == HttpLibrary::kLoading) {
+      return;
+    }
+    if (!multi_) {
+      for (auto &request : requests_)
+        if (request->getState() == HGUI::WinHttpHelper::kNew)
+          request->fail("no HTTP library");
+      return;
+    }
+  }
+  for (auto &request : requests_)
+    if (request->getState() == HGUI::WinHttpHelper::kNew)
+      request->start(*HttpLibrary::api(), multi_);
 }
 
 void WinHttpHelperManager::update() { pump(g_gameStep); }
 
 void WinHttpHelperManager::pump(double seconds) {
+  startWaiting();
   if (multi_) {
+    const CurlApi &curl = *HttpLibrary::api();
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl.multi_perform(multi_, &running);
     int left = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg *msg = curl.multi_info_read(multi_, &left)) {
       if (msg->msg != CURLMSG_DONE)
         continue;
       void *request = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
+      curl.easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &request);
       if (request)
         static_cast<HGUI::WinHttpHelper *>(request)->onTransferDone(msg->data.result);
     }
@@ -64,7 +97,7 @@ void WinHttpHelperManager::pump(double seconds) {
   // A copy: a request's pump may drop the caller's last other reference.
   std::vector<std::shared_ptr<HGUI::WinHttpHelper>> list = requests_;
   for (auto &request : list)
-    request->update(seconds, inactivityLimit_);
+    request->update(seconds, limits_);
   requests_.erase(std::remove_if(requests_.begin(), requests_.end(),
                                  [](const std::shared_ptr<HGUI::WinHttpHelper> &r) {
                                    return r->isFinal() && !r->isCallbackActive();

@@ -1,9 +1,9 @@
 #include "services/splashads/SplashAdList.h"
 
 #include "gui/data/XmlDocument.h"
+#include "services/http/WebAddress.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace SplashAdList {
 
@@ -74,23 +74,8 @@ bool matchesKey(XmlElement &condition, const std::string &key, const std::string
 }
 
 bool isAcceptableButtonUrl(const std::string &url) {
-  if (url.size() > kMaxButtonUrl)
-    return false;
-  std::string head = url.substr(0, 8);
-  std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-  size_t hostStart;
-  if (head.compare(0, 7, "http://") == 0)
-    hostStart = 7;
-  else if (head.compare(0, 8, "https://") == 0)
-    hostStart = 8;
-  else
-    return false;
-  if (hostStart >= url.size() || url[hostStart] == '/' || url[hostStart] == '?' || url[hostStart] == '#')
-    return false;
-  for (unsigned char c : url)
-    if (c <= 0x20 || c == 0x7f)
-      return false;
-  return true;
+  WebAddress address;
+  return url.size() <= kMaxButtonUrl && address.parse(url);
 }
 
 SplashChoice choose(const std::string &text, const SplashEnvironment &env, const SplashShownRecords &records) {

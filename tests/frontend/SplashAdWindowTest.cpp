@@ -70,7 +70,7 @@ protected:
     // The second run asks for the advert and its picture.
     ads = SplashAds::createInstance(2);
     // Ticks not paced by real time: no time-out; two minutes bound a hang.
-    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+    WinHttpHelperManager::getInstance()->disableTimeLimits();
     const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while ((ads->getState() == SplashAds::kListRequested ||
             ads->getState() == SplashAds::kPictureRequested) &&

@@ -491,6 +491,24 @@ TEST_F(ManagerShellTest, BootFramesBuiltOnTheLastShowTheWholeFrame) {
   }
 }
 
+// A step that leaves the bar as the screen shows it presents nothing; once
+// something else was presented, the next step shows the bar again.
+TEST_F(ManagerShellTest, BootStepsPresentOnlyWhatChanges) {
+  fakehost::settings().setDisplay(801, 200, 32, true, false);
+  Manager *m = open();
+  KWindowSDL *window = m->getEngineWindow();
+  for (int i = 0; i < 17; ++i)
+    Manager::stepBootProgress(); // full by now
+  unsigned long presents = window->getPresentCount();
+  for (int i = 0; i < 5; ++i)
+    Manager::stepBootProgress();
+  EXPECT_EQ(window->getPresentCount(), presents);
+  window->flipBackBuffer(false);
+  presents = window->getPresentCount();
+  Manager::stepBootProgress();
+  EXPECT_EQ(window->getPresentCount(), presents + 1);
+}
+
 TEST_F(ManagerShellTest, FindsMainWindowsAndTopLevelWindowsByName) {
   Manager *m = open();
   HGUI::Window game, options, grandchild;

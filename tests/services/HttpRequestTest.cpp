@@ -1,3 +1,4 @@
+#include "services/http/HttpLibrary.h"
 #include "services/http/HttpReply.h"
 #include "services/http/HttpRequest.h"
 #include "services/http/WinHttpHelperManager.h"
@@ -6,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -23,7 +30,7 @@ protected:
     // Ticks here are not paced by real time, so a slow answer on a busy
     // machine would look like silence: only the tests of the time-out set
     // one.
-    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+    WinHttpHelperManager::getInstance()->disableTimeLimits();
   }
   void TearDown() override { WinHttpHelperManager::destroyInstance(); }
 
@@ -152,6 +159,63 @@ TEST_F(HttpRequestTest, SilenceFailsAfterTheInactivityLimitOfGameTime) {
   EXPECT_EQ(manager->getRequestCount(), 0u);
 }
 
+// A hostile peer sends a little now and then, never going quiet for long:
+// the total limit and the low-speed limit end the request all the same.
+// The ticks carry a second of game time each; the peer sends at most one
+// header line or byte every 0.2 s of real time.
+TEST_F(HttpRequestTest, TricklingPeersMeetTheTotalAndLowSpeedLimits) {
+  struct Case {
+    const char *what;
+    const char *path;
+    double total, lowSpeedBytes;
+    int failsAfterTicks; // of a second each
+    const char *logged;
+  };
+  const Case cases[] = {
+      {"header lines, total", "trickle-headers", 30.0, 0.0, 31, "not done within 30 s"},
+      {"body bytes, total", "trickle", 30.0, 0.0, 31, "not done within 30 s"},
+      {"header lines, low speed", "trickle-headers", 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
+      {"body bytes, low speed", "trickle", 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
+  };
+  WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    HttpLimits limits;
+    limits.inactivity = 1e9; // never quiet for long: this limit alone would let it live
+    limits.total = c.total;
+    limits.lowSpeedBytes = c.lowSpeedBytes;
+    limits.lowSpeedTime = 10.0;
+    manager->setLimits(limits);
+    LogCapture log;
+    HttpRequest request;
+    request.get(server.url(c.path), 0);
+    for (int tick = 1; tick < c.failsAfterTicks; ++tick) {
+      manager->pump(1.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(request.getStatus(), HttpRequest::kBusy);
+    manager->pump(1.0);
+    EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];
+    manager->pump(0.0);
+    EXPECT_EQ(manager->getRequestCount(), 0u);
+  }
+}
+
+TEST_F(HttpRequestTest, AddressesWithoutAHostAreNotRequested) {
+  for (const char *url : {"http://@/", "http://user:pw@:80/x", "https:///text", "http://[::1/"}) {
+    SCOPED_TRACE(url);
+    LogCapture log;
+    HttpRequest request;
+    request.get(url, 0);
+    EXPECT_EQ(request.getStatus(), HttpRequest::kFailed); // at once, nothing sent
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("with a host"), std::string::npos) << log.lines[0];
+    EXPECT_EQ(log.lines[0].find("pw"), std::string::npos) << log.lines[0];
+  }
+}
+
 TEST_F(HttpRequestTest, ShutDownStopsRequestsInFlight) {
   HttpRequest request;
   request.get(server.url("silent"), 0);
@@ -215,23 +279,89 @@ TEST(HttpReplyTest, BodyBeforeHeadersIsRefused) {
 
 namespace {
 
+// A certificate for 127.0.0.1 in dir: "server.pem" (key and certificate,
+// for the server) and "cert.pem". False when openssl is missing.
+bool makeCertificate(const testsupport::TempDir &dir) {
+  const std::string pem = dir.file("server.pem");
+  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                              "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                              pem + " -out " + dir.file("cert.pem") + " >/dev/null 2>&1 && cat " +
+                              dir.file("cert.pem") + " >> " + pem;
+  return std::system(command.c_str()) == 0;
+}
+
+// The trusted certificates are read on a worker: while the bundle is not
+// yet there (a pipe with no writer), ticks still come back and the request
+// waits; once written, the request goes through, trusting what the bundle
+// holds.
+TEST(HttpsRequestTest, CertificatesAreReadOffTheMainThread) {
+  testsupport::TempDir dir;
+  if (!makeCertificate(dir))
+    GTEST_SKIP() << "openssl could not make a certificate";
+  const std::string bundle = dir.file("bundle.pem");
+  ASSERT_EQ(mkfifo(bundle.c_str(), 0600), 0);
+  LoopbackServer server(dir.path(), {"--tls-cert", dir.file("server.pem")});
+  ASSERT_TRUE(server.ok());
+  WinHttpHelperManager::destroyInstance();
+  HttpLibrary::reset();
+  HttpLibrary::setCertificateFile(bundle);
+
+  // Writes the bundle once the ticks are done; two minutes bound a tick
+  // that never comes back (it would be reading the pipe itself).
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ticksDone = false;
+  bool writtenWithTicksHanging = false;
+  std::thread writer([&] {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      writtenWithTicksHanging = !changed.wait_for(lock, std::chrono::minutes(2), [&] { return ticksDone; });
+    }
+    std::ofstream(bundle) << testsupport::readFile(dir.file("cert.pem"));
+  });
+
+  HttpRequest request;
+  request.get("https://127.0.0.1:" + std::to_string(server.port()) + "/text", 0);
+  WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
+  manager->disableTimeLimits();
+  for (int tick = 0; tick < 20; ++tick) {
+    manager->pump(0.016);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(request.getStatus(), HttpRequest::kBusy);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    ticksDone = true;
+  }
+  changed.notify_all();
+  writer.join();
+  EXPECT_FALSE(writtenWithTicksHanging);
+
+  const Clock::time_point hang = Clock::now() + std::chrono::minutes(2);
+  while (request.getStatus() == HttpRequest::kBusy && Clock::now() < hang) {
+    manager->pump(0.016);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(request.getStatus(), HttpRequest::kDone);
+  EXPECT_EQ(request.getText(), "hello from the loopback server");
+  WinHttpHelperManager::destroyInstance();
+  HttpLibrary::reset();
+  HttpLibrary::setCertificateFile("");
+}
+
 // A loopback HTTPS server whose certificate nobody signed: the request must
 // check it and refuse.
 TEST(HttpsRequestTest, UnsignedCertificateIsRefused) {
   testsupport::TempDir dir;
-  const std::string pem = dir.file("server.pem");
-  const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + pem +
-                              " -out " + dir.file("cert.pem") + " >/dev/null 2>&1 && cat " + dir.file("cert.pem") +
-                              " >> " + pem;
-  if (std::system(command.c_str()) != 0)
+  if (!makeCertificate(dir))
     GTEST_SKIP() << "openssl could not make a certificate";
-  LoopbackServer server(dir.path(), {"--tls-cert", pem});
+  LoopbackServer server(dir.path(), {"--tls-cert", dir.file("server.pem")});
   ASSERT_TRUE(server.ok());
   LogCapture log;
   HttpRequest request;
   request.get("https://127.0.0.1:" + std::to_string(server.port()) + "/text", 0);
   WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
-  manager->setInactivityLimit(1e9);
+  manager->disableTimeLimits();
   const Clock::time_point hang = Clock::now() + std::chrono::minutes(2);
   while (request.getStatus() == HttpRequest::kBusy && Clock::now() < hang) {
     manager->pump(0.016);

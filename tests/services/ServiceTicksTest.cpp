@@ -42,7 +42,7 @@ TEST(ServiceTicksTest, TheHttpTickCarriesRequests) {
   ServiceTicks ticks;
   HttpRequest request;
   // Ticks not paced by real time: no time-out; two minutes bound a hang.
-  WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+  WinHttpHelperManager::getInstance()->disableTimeLimits();
   request.get(server.url("text"), 0);
   const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (request.getStatus() == HttpRequest::kBusy && std::chrono::steady_clock::now() < hang) {

@@ -46,7 +46,7 @@ protected:
   // real time, so there is no time-out to meet; two minutes only bound a
   // hang.
   int settle(SplashAds *ads) {
-    WinHttpHelperManager::getInstance()->setInactivityLimit(1e9);
+    WinHttpHelperManager::getInstance()->disableTimeLimits();
     const auto hang = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (std::chrono::steady_clock::now() < hang) {
       if (ads->getState() != SplashAds::kListRequested && ads->getState() != SplashAds::kPictureRequested)

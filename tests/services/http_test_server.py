@@ -10,6 +10,7 @@ closes (the test that started it went away).
   GET  /redirect        302 to /text
   GET  /silent          accepts, never answers (POST too)
   GET  /trickle         200, then one byte every 0.2 s (POST too)
+  GET  /trickle-headers 200, then one header line every 0.2 s, never an end
   GET  /declared-huge   200 with a Content-Length of 2000000, no body
   GET  /stream/N        200 without a length, N bytes, then close
   GET  /nul             a text with zero bytes in two of its 2000-byte slices
@@ -56,11 +57,26 @@ def main():
         def trickle(self):
             self.send_response(200)
             self.end_headers()
-            for _ in range(150):
-                if stop.wait(0.2):
-                    break
-                self.wfile.write(b"x")
-                self.wfile.flush()
+            try:
+                for _ in range(150):
+                    if stop.wait(0.2):
+                        break
+                    self.wfile.write(b"x")
+                    self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up
+
+        def trickle_headers(self):
+            self.send_response(200)
+            self.flush_headers()
+            try:
+                for i in range(300):
+                    if stop.wait(0.2):
+                        break
+                    self.wfile.write(b"X-Wait-%d: still there\r\n" % i)
+                    self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                pass
 
         def do_GET(self):
             self.note()
@@ -75,6 +91,8 @@ def main():
                 stop.wait(30)
             elif p == "/trickle":
                 self.trickle()
+            elif p == "/trickle-headers":
+                self.trickle_headers()
             elif p == "/declared-huge":
                 self.send_response(200)
                 self.send_header("Content-Length", "2000000")
