@@ -164,21 +164,20 @@ bool moveAside(const std::string &path, std::string *aside) {
 // The file about to be replaced becomes the backup. A hard link shares the
 // bytes already on disk, so the backup is as complete as the file was; the
 // link is renamed into place so an old backup is replaced in one step.
-void keepBackup(const std::string &path) {
+bool keepBackup(const std::string &path) {
   if (!isRegularFile(path))
-    return;
+    return true;
   const std::string backup = backupPath(path);
   const std::string link = backup + ".tmp";
   ::unlink(link.c_str());
   if (::link(path.c_str(), link.c_str()) == 0) {
     if (std::rename(link.c_str(), backup.c_str()) == 0)
-      return;
+      return true;
     ::unlink(link.c_str());
   }
   // No hard links here: copy the bytes instead.
   std::string bytes;
-  if (!readAll(path, &bytes) || !KAtomicFile::write(backup, bytes))
-    KEngine::log("Could not keep a backup of %s", path.c_str());
+  return readAll(path, &bytes) && KAtomicFile::write(backup, bytes);
 }
 
 } // namespace
@@ -238,8 +237,10 @@ ReadResult read(const std::string &path, const Kind &kind, const Reader &reader)
   return fromBackup ? ReadResult::FromBackup : ReadResult::Unreadable;
 }
 
-bool replace(const std::string &path, const std::string &text) {
-  keepBackup(path);
+bool replace(const std::string &path, const std::string &text, bool *backupKept) {
+  const bool kept = keepBackup(path);
+  if (backupKept)
+    *backupKept = kept;
   KAtomicFile::reachPoint("backup-kept");
   if (!KAtomicFile::write(path, text))
     return false;
@@ -251,7 +252,11 @@ bool write(const std::string &path, const char *what, const XmlDocument &documen
   if (!UserFolderLock::mayWrite())
     return false;
   KAtomicFile::reachPoint("lock-held");
-  if (replace(path, document.toText()))
+  bool backupKept = true;
+  const bool written = replace(path, document.toText(), &backupKept);
+  if (!backupKept)
+    KEngine::log("Could not keep a backup of the %s file %s", what, path.c_str());
+  if (written)
     return true;
   KEngine::log("Could not write the %s file %s", what, path.c_str());
   return false;

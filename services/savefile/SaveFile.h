@@ -47,8 +47,9 @@ ReadResult read(const std::string &path, const Kind &kind, const Reader &reader)
 // Replaces path with the document; false (logged) when nothing was written.
 bool write(const std::string &path, const char *what, const XmlDocument &document);
 // The same with the file's text, for a caller that checked the folder lock
-// itself; logs nothing. Safe on a worker thread.
-bool replace(const std::string &path, const std::string &text);
+// itself; logs nothing, so it may run on a worker thread. backupKept tells
+// whether the file before was kept (or there was none).
+bool replace(const std::string &path, const std::string &text, bool *backupKept = nullptr);
 
 // Removes the file and its backup. A missing file is no error.
 void remove(const std::string &path);
