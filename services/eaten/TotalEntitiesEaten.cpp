@@ -13,7 +13,7 @@ namespace {
 TotalEntitiesEaten *g_instance = nullptr;
 const EatenCatalogue *g_catalogue = nullptr;
 
-const char *kWhat = "eaten totals";
+const SaveFile::Kind kKind{"eaten totals", "eatenentities"};
 
 } // namespace
 
@@ -56,7 +56,7 @@ void TotalEntitiesEaten::load(const std::string &profileName, const std::string 
   else
     return;
   // Read whenever the file exists, whatever the partner files do.
-  SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
+  SaveFile::read(path, kKind, [this](const XmlDocument &document) {
     return readDocument(document, live_.get());
   });
   gallery_->copyCountsFrom(*live_);
@@ -72,7 +72,7 @@ bool TotalEntitiesEaten::writeFile(const std::string &base) {
   }
   XmlDocument document;
   fillDocument(document, *live_, g_catalogue);
-  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kKind.what, document);
 }
 
 bool TotalEntitiesEaten::save() {
@@ -124,6 +124,12 @@ bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *
   XmlElement root = document.getRootElement();
   if (!root.isValid())
     return false;
+  // Checked whole before the counts change.
+  for (XmlElement e = root.nextChildNamed("eatenentity"); e.isValid();
+       e = root.nextChildNamed("eatenentity"))
+    if (!SaveFile::numbersUsable(e, {"num"}))
+      return false;
+  root.resetChildIterator();
   counts->clearCounts();
   for (XmlElement e = root.nextChildNamed("eatenentity"); e.isValid();
        e = root.nextChildNamed("eatenentity")) {

@@ -2,7 +2,6 @@
 #include "services/savefile/UserFolderLock.h"
 
 #include "engine/sdl/KInput.h"
-#include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/app/AppFolders.h"
@@ -15,6 +14,7 @@
 #include "services/display/DisplaySource.h"
 #include "services/lifetime/SingletonGate.h"
 #include "services/options/OptionsHost.h"
+#include "services/savefile/SaveFile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +30,8 @@ OptionsHost *g_host = nullptr;
 bool g_tablet = true;
 bool g_phone = false;
 bool g_phoneLarge = false;
+
+const SaveFile::Kind kKind{"settings", "options"};
 
 // Counters stop well short of overflowing when they are raised.
 constexpr int kMaxCount = 1000000000;
@@ -122,21 +124,26 @@ std::string Options::getFilePath() const { return AppFolders::getInstance()->get
 // --- the file -------------------------------------------------------------------
 
 bool Options::readXML() {
-  const std::string path = getFilePath();
-  XmlDocument document;
-  if (!document.loadFile(path)) {
-    if (fileExists(path))
-      KEngine::log("%s is not readable XML; the settings keep their defaults", path.c_str());
-    return false;
-  }
-  readXML(document);
-  return true;
+  const SaveFile::ReadResult result = SaveFile::read(
+      getFilePath(), kKind, [this](const XmlDocument &document) { return readXML(document); });
+  return result == SaveFile::ReadResult::Read || result == SaveFile::ReadResult::FromBackup;
 }
 
-void Options::readXML(const XmlDocument &document) {
+bool Options::readXML(const XmlDocument &document) {
   XmlElement root = document.getRootElement();
   if (!root.isValid())
-    return;
+    return false;
+  // Only the first element of each name is read, so only those are checked.
+  const bool usable =
+      SaveFile::numbersUsable(root, {"v1", "v2", "v3", "v4", "v5", "numlevelsplayed"}) &&
+      SaveFile::numbersUsable(firstChildNamed(root, "display"),
+                              {"width", "height", "depth", "numruns", "numthreefing"}) &&
+      SaveFile::numbersUsable(firstChildNamed(root, "control"), {}, {"sensitivity"}) &&
+      SaveFile::numbersUsable(firstChildNamed(root, "sound"), {}, {"musicvolume", "effectvolume"}) &&
+      SaveFile::numbersUsable(firstChildNamed(root, "tilt"), {}, {"calangle", "sens"}) &&
+      SaveFile::numbersUsable(firstChildNamed(root, "controljoystick"), {}, {"joysticksize"});
+  if (!usable)
+    return false;
 
   bool ver13 = false;
   root.getBoolAttribute("ver13", &ver13);
@@ -211,6 +218,7 @@ void Options::readXML(const XmlDocument &document) {
     joystickOnNew_ = true;
     chooseDisplayMode();
   }
+  return true;
 }
 
 void Options::fillDocument(XmlDocument &document) const {
@@ -281,11 +289,9 @@ bool Options::writeXML() const {
   if (!UserFolderLock::mayWrite())
     return false;
   const std::string path = getFilePath();
-  XmlDocument document;
-  fillDocument(document);
-  if (document.saveFile(path))
+  if (SaveFile::replace(path, toXmlText()))
     return true;
-  KEngine::log("Could not write %s", path.c_str());
+  logWriteFailure(path);
   return false;
 }
 
@@ -297,7 +303,7 @@ void Options::writeXMLAhead() {
     return;
   pendingPath_ = getFilePath();
   pendingWrite_ = KWorkerPool::submit(
-      [path = pendingPath_, text = toXmlText()] { return KAtomicFile::write(path, text); });
+      [path = pendingPath_, text = toXmlText()] { return SaveFile::replace(path, text); });
 }
 
 void Options::finishWriting() const {
@@ -305,9 +311,13 @@ void Options::finishWriting() const {
     return;
   if (pendingWrite_.get())
     return;
-  // The lines writeXML's own failure gives.
-  KEngine::log("Could not save %s", pendingPath_.c_str());
-  KEngine::log("Could not write %s", pendingPath_.c_str());
+  logWriteFailure(pendingPath_);
+}
+
+// The same lines whichever thread wrote.
+void Options::logWriteFailure(const std::string &path) {
+  KEngine::log("Could not save %s", path.c_str());
+  KEngine::log("Could not write %s", path.c_str());
 }
 
 Options::~Options() { finishWriting(); }

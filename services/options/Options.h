@@ -32,11 +32,13 @@ public:
   Options();
   ~Options();
 
-  // Reads "options.xml" from the user folder. False when it is missing or
-  // not XML; the fields then keep their values.
+  // Reads "options.xml" from the user folder (or its backup when it is
+  // damaged). False when neither could be read; the fields then keep their
+  // values.
   bool readXML();
   // Reads the settings from a parsed document (whatever its root's name).
-  void readXML(const XmlDocument &document);
+  // False, with the fields untouched, when a number in it is unusable.
+  bool readXML(const XmlDocument &document);
   // Writes "options.xml" atomically; false (logged) when that failed.
   bool writeXML() const;
   // With this on, construction makes the file's text and leaves writing
@@ -205,6 +207,7 @@ private:
   void fillDocument(XmlDocument &document) const;
 
   std::string fileName_ = "options.xml";
+  static void logWriteFailure(const std::string &path);
   mutable std::future<bool> pendingWrite_;
   mutable std::string pendingPath_;
 

@@ -17,7 +17,7 @@ namespace {
 
 Profiles *g_instance = nullptr;
 
-const char *kWhat = "profile list";
+const SaveFile::Kind kKind{"profile list", "profiles"};
 
 } // namespace
 
@@ -91,7 +91,7 @@ void Profiles::fillDocument(XmlDocument &document, const std::vector<std::string
 void Profiles::readXML() {
   activeName_.clear();
   names_.clear();
-  SaveFile::read(getProfileListPath(), kWhat, [this](const XmlDocument &document) {
+  SaveFile::read(getProfileListPath(), kKind, [this](const XmlDocument &document) {
     return readDocument(document, &names_, &activeName_);
   });
 }
@@ -99,7 +99,7 @@ void Profiles::readXML() {
 bool Profiles::writeXML() const {
   XmlDocument document;
   fillDocument(document, names_, activeName_);
-  return SaveFile::write(getProfileListPath(), kWhat, document);
+  return SaveFile::write(getProfileListPath(), kKind.what, document);
 }
 
 // --- the list ------------------------------------------------------------------

@@ -15,7 +15,7 @@ namespace {
 
 LevelProgress *g_instance = nullptr;
 
-const char *kWhat = "level progress";
+const SaveFile::Kind kKind{"level progress", "levelprogress"};
 
 // The later of two entries of one level wins, so merging both takes each
 // group's own U and T.
@@ -165,13 +165,16 @@ int LevelProgress::computeCheck(int timeMs, const std::string &name) {
 
 bool LevelProgress::readDocument(const XmlDocument &document, LevelProgressData *data) {
   XmlElement root = document.getRootElement();
-  if (!root.isValid() || root.getName() != "levelprogress")
+  if (!root.isValid() || root.getName() != "levelprogress" ||
+      !SaveFile::numbersUsable(root, {"highscoreprofileid"}))
     return false;
   LevelProgressData read;
   root.getIntAttribute("highscoreprofileid", &read.highScoreProfileId);
   root.getStringAttribute("highscorename", &read.highScoreName);
   for (XmlElement level = root.nextChildNamed("level"); level.isValid();
        level = root.nextChildNamed("level")) {
+    if (!SaveFile::numbersUsable(level, {"gameversion", "numplayers", "time", "tc"}))
+      return false;
     auto entry = std::make_unique<LevelProgressEntry>();
     std::string type;
     int check = 0;
@@ -219,7 +222,7 @@ void LevelProgress::load(const std::string &profileName) {
     return;
   const std::string path =
       SaveFile::userPath(Profiles::getInstance()->getProgressFileBase(profileName));
-  SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
+  SaveFile::read(path, kKind, [this](const XmlDocument &document) {
     return readDocument(document, data_.get());
   });
   mergeResults(data_.get());
@@ -231,7 +234,7 @@ bool LevelProgress::writeFile(const std::string &base) {
   mergeResults(data_.get());
   XmlDocument document;
   fillDocument(document, *data_);
-  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kKind.what, document);
 }
 
 bool LevelProgress::save() {

@@ -13,7 +13,7 @@ namespace {
 
 MidLevelProgress *g_instance = nullptr;
 
-const char *kWhat = "checkpoint";
+const SaveFile::Kind kKind{"checkpoint", "midlevelprogress"};
 
 // Parts in the middle of a sequence that must be played through.
 const char *const kExcludedParts[] = {"dinoegg1c", "dino7",     "egypt1g",
@@ -157,15 +157,13 @@ bool MidLevelProgress::readDocument(const XmlDocument &document,
     e.getIntAttribute("numplayers", &c.numPlayers);
     e.getBoolAttribute("deadly", &c.deadly);
     e.getStringAttribute("levelname", &c.levelName);
-    // Present but not a finite number counts as unusable, not as 0.
-    const bool hasTime = !e.getStringAttribute("leveltime", nullptr);
-    const bool timeMissing = e.getDoubleAttribute("leveltime", &c.levelTime);
+    // A time the game never writes means the file is not what it saved.
+    if (!SaveFile::numbersUsable(e, {"numplayers"}, {"leveltime"}))
+      return false;
+    e.getDoubleAttribute("leveltime", &c.levelTime);
+    if (!isUsableTime(c.levelTime))
+      return false;
     c.levelType = levelTypeFromName(type);
-    if ((hasTime && timeMissing) || !isUsableTime(c.levelTime)) {
-      KEngine::log("Checkpoint of %s with an unusable level time dropped",
-                   c.multiLevelName.c_str());
-      continue;
-    }
     read.push_back(std::move(c));
   }
   out->insert(out->end(), read.begin(), read.end());
@@ -194,7 +192,7 @@ void MidLevelProgress::load(const std::string &profileName) {
   if (!profileName.empty()) {
     const std::string path =
         SaveFile::userPath(Profiles::getInstance()->getCheckpointFileBase(profileName));
-    SaveFile::read(path, kWhat, [this](const XmlDocument &document) {
+    SaveFile::read(path, kKind, [this](const XmlDocument &document) {
       return readDocument(document, &checkpoints_);
     });
   }
@@ -212,5 +210,5 @@ void MidLevelProgress::saveAndUnload() {
 bool MidLevelProgress::saveAs(const std::string &base) {
   XmlDocument document;
   fillDocument(document, checkpoints_);
-  return SaveFile::write(SaveFile::userPath(base), kWhat, document);
+  return SaveFile::write(SaveFile::userPath(base), kKind.what, document);
 }

@@ -4,9 +4,12 @@
 #include "engine/src/generic/KEngine.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/data/XmlValues.h"
 #include "services/savefile/UserFolderLock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sys/stat.h>
@@ -16,11 +19,16 @@ namespace SaveFile {
 
 namespace {
 
-// Present in any form: a file we cannot open still must not be replaced.
-bool exists(const std::string &path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+// Far more damaged copies of one file than any player keeps.
+constexpr int kMaxDamagedCopies = 1000;
+
+enum class State { Missing, Good, Damaged };
+
+struct Inspection {
+  State state = State::Missing;
+  std::string reason; // why it is damaged
+  std::string bytes;  // the file as stored, when good
+};
 
 bool isRegularFile(const std::string &path) {
   struct stat st;
@@ -35,41 +43,141 @@ bool readAll(const std::string &path, std::string *bytes) {
   return !in.bad();
 }
 
-bool parse(const std::string &path, const Reader &reader) {
-  XmlDocument document;
-  return document.loadFile(path) && reader(document);
+// At most limit + 1 bytes of a plain file, never through a link.
+bool readBounded(const std::string &path, size_t limit, std::string *bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  bytes->clear();
+  char buffer[16384];
+  bool ok = true;
+  while (bytes->size() <= limit) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      ok = false;
+    if (n <= 0)
+      break;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
-void moveAside(const std::string &path, const char *what) {
-  if (!UserFolderLock::mayWrite()) {
-    KEngine::log("Damaged %s file %s left in place", what, path.c_str());
-    return;
+// Line ends made LF, as the XML file loader reads them.
+std::string withPlainLineEnds(std::string text) {
+  size_t out = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r') {
+      c = '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n')
+        ++i;
+    }
+    text[out++] = c;
   }
-  const std::string aside = damagedPath(path);
-  if (std::rename(path.c_str(), aside.c_str()) == 0)
-    KEngine::log("Damaged %s file %s moved aside to %s", what, path.c_str(), aside.c_str());
-  else
-    KEngine::log("Damaged %s file %s could not be moved aside", what, path.c_str());
+  text.resize(out);
+  return text;
+}
+
+Inspection inspect(const std::string &path, const Kind &kind, const Reader &reader) {
+  Inspection result;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) {
+      result.state = State::Damaged;
+      result.reason = "cannot be examined";
+    }
+    return result;
+  }
+  result.state = State::Damaged;
+  if (S_ISDIR(st.st_mode)) {
+    result.reason = "a folder";
+    return result;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    result.reason = "a link";
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.reason = "not a plain file";
+    return result;
+  }
+  const std::string tooBig = "larger than " + std::to_string(kMaxBytes >> 20) + " MB";
+  if (static_cast<unsigned long long>(st.st_size) > kMaxBytes) {
+    result.reason = tooBig;
+    return result;
+  }
+  std::string bytes;
+  if (!readBounded(path, kMaxBytes, &bytes)) {
+    result.reason = "unreadable";
+    return result;
+  }
+  if (bytes.size() > kMaxBytes) {
+    result.reason = tooBig;
+    return result;
+  }
+  if (bytes.empty()) {
+    result.reason = "empty";
+    return result;
+  }
+  XmlDocument document;
+  if (!document.loadFileText(withPlainLineEnds(bytes), path)) {
+    result.reason = "not whole XML";
+    return result;
+  }
+  const XmlElement root = document.getRootElement();
+  if (!root.isValid() || root.getName() != kind.root) {
+    result.reason = std::string("no <") + kind.root + "> root";
+    return result;
+  }
+  if (!reader(document)) {
+    result.reason = "unusable values";
+    return result;
+  }
+  result.state = State::Good;
+  result.bytes = std::move(bytes);
+  return result;
+}
+
+// Moves path to the first free damaged name; never replaces anything.
+bool moveAside(const std::string &path, std::string *aside) {
+  for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+    *aside = damagedPath(path, n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside->c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    if (errno == EEXIST)
+      continue;
+    if (errno != EINVAL && errno != ENOSYS)
+      return false;
+    // A file system without the no-replace rename: the folder lock keeps
+    // others out between the look and the move.
+    struct stat st;
+    if (::lstat(aside->c_str(), &st) == 0)
+      continue;
+    return std::rename(path.c_str(), aside->c_str()) == 0;
+  }
+  return false;
 }
 
 // The file about to be replaced becomes the backup. A hard link shares the
 // bytes already on disk, so the backup is as complete as the file was; the
 // link is renamed into place so an old backup is replaced in one step.
-void keepBackup(const std::string &path, const char *what) {
+bool keepBackup(const std::string &path) {
   if (!isRegularFile(path))
-    return;
+    return true;
   const std::string backup = backupPath(path);
   const std::string link = backup + ".tmp";
   ::unlink(link.c_str());
   if (::link(path.c_str(), link.c_str()) == 0) {
     if (std::rename(link.c_str(), backup.c_str()) == 0)
-      return;
+      return true;
     ::unlink(link.c_str());
   }
   // No hard links here: copy the bytes instead.
   std::string bytes;
-  if (!readAll(path, &bytes) || !KAtomicFile::write(backup, bytes))
-    KEngine::log("Could not keep a backup of the %s file %s", what, path.c_str());
+  return readAll(path, &bytes) && KAtomicFile::write(backup, bytes);
 }
 
 } // namespace
@@ -79,39 +187,79 @@ std::string userPath(const std::string &base) {
 }
 
 std::string backupPath(const std::string &path) { return path + ".bak"; }
-std::string damagedPath(const std::string &path) { return path + ".bad"; }
 
-ReadResult read(const std::string &path, const char *what, const Reader &reader) {
-  if (!exists(path))
+std::string damagedPath(const std::string &path, int n) {
+  return n <= 1 ? path + ".bad" : path + ".bad" + std::to_string(n);
+}
+
+ReadResult read(const std::string &path, const Kind &kind, const Reader &reader) {
+  const Inspection file = inspect(path, kind, reader);
+  if (file.state == State::Missing)
     return ReadResult::Missing;
-  if (parse(path, reader))
+  if (file.state == State::Good)
     return ReadResult::Read;
-  KEngine::log("The %s file %s could not be read", what, path.c_str());
-  moveAside(path, what);
+
+  const bool mayWrite = UserFolderLock::mayWrite();
+  std::string aside;
+  const bool moved = mayWrite && moveAside(path, &aside);
+
   const std::string backup = backupPath(path);
-  if (!exists(backup))
-    return ReadResult::Unreadable;
-  if (parse(backup, reader)) {
-    KEngine::log("Read the %s backup %s instead", what, backup.c_str());
-    return ReadResult::FromBackup;
+  Inspection saved = inspect(backup, kind, reader);
+  if (saved.state == State::Damaged) {
+    // A second damaged file gets its own line.
+    std::string backupAside;
+    if (mayWrite && moveAside(backup, &backupAside))
+      KEngine::log("The %s backup %s is damaged (%s); kept as %s", kind.what, backup.c_str(),
+                   saved.reason.c_str(), backupAside.c_str());
+    else
+      KEngine::log("The %s backup %s is damaged (%s); left in place", kind.what, backup.c_str(),
+                   saved.reason.c_str());
   }
-  KEngine::log("The %s backup %s could not be read either", what, backup.c_str());
-  moveAside(backup, what);
-  return ReadResult::Unreadable;
+  const bool fromBackup = saved.state == State::Good;
+
+  std::string done;
+  if (!mayWrite)
+    done = "left in place";
+  else if (moved)
+    done = "kept as " + aside;
+  else
+    done = "could not be moved aside";
+  if (!fromBackup)
+    done += ", no usable backup: starting afresh";
+  else if (moved && KAtomicFile::write(path, saved.bytes))
+    done += ", restored from " + backup;
+  else if (moved)
+    done += ", read from " + backup + " (could not be written back)";
+  else
+    done += ", read from " + backup;
+  KEngine::log("The %s file %s is damaged (%s); %s", kind.what, path.c_str(), file.reason.c_str(),
+               done.c_str());
+  return fromBackup ? ReadResult::FromBackup : ReadResult::Unreadable;
+}
+
+bool replace(const std::string &path, const std::string &text, bool *backupKept) {
+  const bool kept = keepBackup(path);
+  if (backupKept)
+    *backupKept = kept;
+  KAtomicFile::reachPoint("backup-kept");
+  if (!KAtomicFile::write(path, text))
+    return false;
+  KAtomicFile::reachPoint("saved");
+  return true;
 }
 
 bool write(const std::string &path, const char *what, const XmlDocument &document) {
   if (!UserFolderLock::mayWrite())
     return false;
   KAtomicFile::reachPoint("lock-held");
-  keepBackup(path, what);
-  KAtomicFile::reachPoint("backup-kept");
-  if (!document.saveFile(path)) {
-    KEngine::log("Could not write the %s file %s", what, path.c_str());
-    return false;
-  }
-  KAtomicFile::reachPoint("saved");
-  return true;
+  bool backupKept = true;
+  const bool written = replace(path, document.toText(), &backupKept);
+  if (!backupKept)
+    KEngine::log("Could not keep a backup of the %s file %s", what, path.c_str());
+  if (written)
+    return true;
+  KEngine::log("Could not write the %s file %s", what, path.c_str());
+  return false;
 }
 
 void remove(const std::string &path) {
@@ -119,6 +267,18 @@ void remove(const std::string &path) {
     return;
   ::unlink(path.c_str());
   ::unlink(backupPath(path).c_str());
+}
+
+bool numbersUsable(const XmlElement &element, std::initializer_list<const char *> ints,
+                   std::initializer_list<const char *> doubles) {
+  std::string text;
+  for (const char *name : ints)
+    if (!element.getStringAttribute(name, &text) && !XmlValues::toInt(text.c_str(), nullptr))
+      return false;
+  for (const char *name : doubles)
+    if (!element.getStringAttribute(name, &text) && !XmlValues::toDouble(text.c_str(), nullptr))
+      return false;
+  return true;
 }
 
 } // namespace SaveFile

@@ -1,4 +1,5 @@
 #include "services/splashads/SplashShownRecords.h"
+#include "services/savefile/SaveFile.h"
 #include "services/savefile/UserFolderLock.h"
 
 #include "gui/data/XmlDocument.h"
@@ -6,31 +7,37 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+const SaveFile::Kind kKind{"shown adverts", "splashesshown"};
+} // namespace
+
 void SplashShownRecords::load(const std::string &path) {
   records_.clear();
-  XmlDocument doc;
-  if (!doc.loadFile(path))
-    return;
+  SaveFile::read(path, kKind, [this](const XmlDocument &doc) { return readDocument(doc, &records_); });
+  trim();
+}
+
+bool SplashShownRecords::readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out) {
   XmlElement root = doc.getRootElement();
   if (!root.isValid())
-    return;
+    return false;
+  std::vector<SplashShownRecord> read;
   for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid(); e = root.nextChildNamed("splashshown")) {
+    if (!SaveFile::numbersUsable(e, {"timesshown", "runssincelastshown"}))
+      return false;
     SplashShownRecord r;
     e.getStringAttribute("name", &r.name);
     e.getIntAttribute("timesshown", &r.timesshown);
     e.getIntAttribute("runssincelastshown", &r.runssincelastshown);
-    records_.push_back(r);
+    read.push_back(r);
   }
-  trim();
+  *out = std::move(read);
+  return true;
 }
 
-bool SplashShownRecords::save(const std::string &path) const {
-  // Another running copy owns the user folder.
-  if (!UserFolderLock::mayWrite())
-    return false;
-  XmlDocument doc;
+void SplashShownRecords::fillDocument(XmlDocument &doc, const std::vector<SplashShownRecord> &records) {
   XmlElement root("splashesshown");
-  for (const SplashShownRecord &r : records_) {
+  for (const SplashShownRecord &r : records) {
     XmlElement e("splashshown");
     e.setStringAttribute("name", r.name);
     e.setIntAttribute("timesshown", r.timesshown);
@@ -38,7 +45,16 @@ bool SplashShownRecords::save(const std::string &path) const {
     root.addChild(e);
   }
   doc.setRootElement(root);
-  return doc.saveFile(path);
+}
+
+bool SplashShownRecords::save(const std::string &path) const {
+  // Another running copy owns the user folder.
+  if (!UserFolderLock::mayWrite())
+    return false;
+  XmlDocument doc;
+  fillDocument(doc, records_);
+  // A failed write is not reported: the records only pace the adverts.
+  return SaveFile::replace(path, doc.toText());
 }
 
 const SplashShownRecord *SplashShownRecords::find(const std::string &name) const {

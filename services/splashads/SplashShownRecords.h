@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class XmlDocument;
+
 struct SplashShownRecord {
   std::string name;
   int timesshown = 0;
@@ -15,10 +17,17 @@ public:
   // At most this many records are kept; the oldest go first.
   static constexpr size_t kMaxRecords = 100;
 
-  // Reads the file; a missing or damaged file gives no records.
+  // Reads the file (its backup when it is damaged); a missing file, or a
+  // damaged one without a good backup, gives no records.
   void load(const std::string &path);
-  // Writes the file atomically; false when that failed.
+  // Writes the file atomically, keeping the one before as its backup;
+  // false when that failed.
   bool save(const std::string &path) const;
+
+  // The records of a parsed file; false, with out untouched, when a count
+  // in it is not a number.
+  static bool readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out);
+  static void fillDocument(XmlDocument &doc, const std::vector<SplashShownRecord> &records);
 
   // The first record of that name, or none.
   const SplashShownRecord *find(const std::string &name) const;

@@ -105,7 +105,8 @@ TEST_F(MidLevelProgressTest, UnloadingWritesAPendingChangeAndLoadingReadsItBack)
 }
 
 // A level time outside 0 .. two hours would start the level with a broken
-// clock: such checkpoints are dropped when read and not recorded.
+// clock: such checkpoints are not recorded, and a file holding one is not
+// one the game wrote, so none of it is read.
 TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
   struct Case {
     const char *attribute; // the whole leveltime attribute, or none
@@ -125,8 +126,8 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
                           "levelname=\"dino3\" ") +
               c.attribute + "/><midlevel multilevelname=\"next\"/></midlevelprogress>");
     std::vector<MidLevelCheckpoint> list;
-    ASSERT_TRUE(MidLevelProgress::readDocument(doc, &list));
-    ASSERT_EQ(list.size(), c.kept ? 2u : 1u) << c.attribute;
+    ASSERT_EQ(MidLevelProgress::readDocument(doc, &list), c.kept) << c.attribute;
+    ASSERT_EQ(list.size(), c.kept ? 2u : 0u) << c.attribute;
     if (c.kept)
       EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
   }

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <clocale>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -29,6 +31,25 @@ const char *const kFirstRun =
 std::string fileWith(const std::string &rootAttributes, const std::string &children) {
   return "<options " + rootAttributes + ">" + children + "</options>";
 }
+
+// Caps the size of files this process writes while alive.
+class FileSizeLimit {
+public:
+  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    struct rlimit tiny = saved_;
+    tiny.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, oldHandler_);
+  }
+
+private:
+  void (*oldHandler_)(int);
+  struct rlimit saved_;
+};
 
 std::string repeat(const std::string &text, int times) {
   std::string out;
@@ -146,7 +167,8 @@ TEST_F(OptionsTest, ControlMethodNamesBothWays) {
 }
 
 // What the reader makes of hand-edited and damaged files. Each row starts
-// from no settings; the file is rewritten whole afterwards.
+// from no settings; another root or a number that is no number makes the
+// file damaged (defaults); the file is rewritten whole afterwards.
 TEST_F(OptionsTest, HostileFiles) {
   struct Case {
     const char *name;
@@ -167,7 +189,7 @@ TEST_F(OptionsTest, HostileFiles) {
       {"no root element", "<!-- nothing -->", 0.55, 0.55, 0.5, 0, 1, false, 1920},
       {"NaN and text in numbers",
        fileWith(v, display + "<sound musicvolume=\"nan\" effectvolume=\"loud\" /><control sensitivity=\"inf\" />"),
-       0.55, 0.55, 0.5, 0, 1, false, 1024},
+       0.55, 0.55, 0.5, 0, 1, false, 1920},
       {"volumes and sensitivity out of range",
        fileWith(v, display + "<sound musicvolume=\"2.5\" effectvolume=\"-3\" /><control sensitivity=\"1e300\" />"), 1,
        0, 1, 0, 1, false, 1024},
@@ -176,7 +198,7 @@ TEST_F(OptionsTest, HostileFiles) {
       {"negative counter", fileWith(v, "<display width=\"1024\" height=\"768\" numruns=\"-40\" />"), 0.55, 0.55,
        0.5, 0, 1, false, 1024},
       {"counter beyond int", fileWith(v, "<display width=\"1024\" height=\"768\" numruns=\"99999999999\" />"), 0.55,
-       0.55, 0.5, 0, 1, false, 1024},
+       0.55, 0.5, 0, 1, false, 1920},
       {"booleans in capitals or digits", fileWith(v + " highdetail=\"TRUE\"", display), 0.55, 0.55, 0.5, 0, 1,
        false, 1024},
       {"booleans as digits", fileWith(v + " highdetail=\"1\"", display), 0.55, 0.55, 0.5, 0, 1, false, 1024},
@@ -193,7 +215,7 @@ TEST_F(OptionsTest, HostileFiles) {
                        "<sound musicvolume=\"0.9\" />"),
        0.1, 0.55, 0.5, 6, 1, false, 1024},
       {"another root name", "<settings ver13=\"true\" highdetail=\"true\">" + display + "</settings>", 0.55, 0.55,
-       0.5, 0, 1, true, 1024},
+       0.5, 0, 1, false, 1920},
       {"size the screen does not offer", fileWith(v, "<display width=\"20000\" height=\"20000\" depth=\"32\" />"),
        0.55, 0.55, 0.5, 0, 1, false, 1920},
       {"depth the screen does not offer", fileWith(v, "<display width=\"1024\" height=\"768\" depth=\"24\" />"),
@@ -202,6 +224,8 @@ TEST_F(OptionsTest, HostileFiles) {
        1920},
   };
   for (const Case &c : cases) {
+    // No backup of the row before: a damaged file starts from defaults.
+    std::filesystem::remove(optionsPath() + ".bak");
     writeOptions(c.text);
     Options *o = Options::getInstance();
     EXPECT_DOUBLE_EQ(o->getMusicVolume(), c.music) << c.name;
@@ -258,15 +282,22 @@ TEST_F(OptionsTest, DeviceFlagsChooseTheControlDefaults) {
   EXPECT_DOUBLE_EQ(o->getControlJoystickSize(), 0.34);
 }
 
-// A folder in the file's place: nothing to read, nothing written, both
-// reported, and the settings still usable.
+// A folder in the file's place is damage: set aside, and the settings start
+// from their defaults and are written. One that appears later makes the
+// write fail, reported, and the settings stay usable.
 TEST_F(OptionsTest, UnwritableFileIsReported) {
   ASSERT_EQ(mkdir(optionsPath().c_str(), 0700), 0);
   Options *o = Options::getInstance();
   EXPECT_EQ(o->getNumRuns(), 1);
   EXPECT_DOUBLE_EQ(o->getMusicVolume(), 0.55);
-  EXPECT_FALSE(o->readXML());
+  EXPECT_TRUE(std::filesystem::is_directory(optionsPath() + ".bad"));
+  EXPECT_EQ(saved("display", "numruns"), "1");
+
+  std::filesystem::remove(optionsPath());
+  ASSERT_EQ(mkdir(optionsPath().c_str(), 0700), 0);
   EXPECT_FALSE(o->writeXML());
+  EXPECT_FALSE(o->readXML());
+  EXPECT_EQ(o->getNumRuns(), 1);
 }
 
 TEST_F(OptionsTest, NumbersIgnoreTheProcessLocale) {
@@ -347,13 +378,17 @@ TEST_F(OptionsTest, WriteAheadEndsWithTheSameFileAndLaterWritesWin) {
 // A write left to the worker that fails is logged as a plain write's
 // failure, when it is waited for; the settings stay in memory.
 TEST_F(OptionsTest, WriteAheadFailureIsLoggedWhenWaitedFor) {
-  std::filesystem::create_directories(optionsPath() + "/blocked");
   LogCapture log;
-  Options::setWriteAhead(true);
-  Options *options = Options::getInstance();
-  Options::setWriteAhead(false);
-  ASSERT_NE(options, nullptr);
-  options->finishWriting();
+  Options *options = nullptr;
+  {
+    // No file may grow past a byte: every write fails.
+    FileSizeLimit tiny(1);
+    Options::setWriteAhead(true);
+    options = Options::getInstance();
+    Options::setWriteAhead(false);
+    ASSERT_NE(options, nullptr);
+    options->finishWriting();
+  }
   const std::string path = optionsPath();
   std::vector<std::string> failures;
   for (const std::string &line : log.lines)

@@ -52,7 +52,8 @@ TEST_F(ProfilesTest, ReadsTheListFile) {
        "<profiles active=\"z\"><profile name=\"a\"/><profile name=\"b\"/></profiles>",
        {"a", "b"},
        "a"},
-      {"any root and child names", "<x><p name=\"a\"/><q/></x>", {"a", ""}, "a"},
+      {"any child names", "<profiles><p name=\"a\"/><q/></profiles>", {"a", ""}, "a"},
+      {"another root is no list", "<x><p name=\"a\"/><q/></x>", {}, ""},
       {"more than seven",
        "<profiles active=\"h\"><p name=\"a\"/><p name=\"b\"/><p name=\"c\"/><p name=\"d\"/>"
        "<p name=\"e\"/><p name=\"f\"/><p name=\"g\"/><p name=\"h\"/></profiles>",

@@ -1,23 +1,29 @@
-// Damaged save files: a cut file is read from its backup, an unreadable
-// one is moved aside and never overwritten.
+// Damaged saved files, the same for every kind: a damaged file is moved
+// aside under a name of its own, its backup is read and written back, and
+// one log line tells so.
 #include "tests/services/SavedProgressFixture.h"
 
 #include "services/eaten/EatenCounts.h"
 #include "services/savefile/SaveFile.h"
+#include "services/splashads/SplashShownRecords.h"
+#include "tests/engine/EngineLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
 
-// One kind of save file: how to store version v of it and how to tell
-// which version a fresh load found (0: nothing).
+// One kind of saved file: how to store version v of it and how to tell
+// which version a fresh start reads (0: nothing, the defaults).
 struct Kind {
   const char *name;
-  const char *suffix; // of the profile's file; empty for the list file
+  std::string file; // in the user folder
+  const char *root;
   std::function<void(int v)> store;
   std::function<int()> loadedVersion;
+  std::string nan; // a file of the kind with NaN for a number; empty: no numbers
 };
 
 class SaveFileTest : public SavedProgressTest {
@@ -34,13 +40,12 @@ protected:
     MidLevelProgress::getInstance()->load("ann");
     TotalEntitiesEaten::getInstance()->load("ann", "");
   }
-  std::string pathOf(const Kind &kind) const {
-    return *kind.suffix ? userFile(fileOf("ann", kind.suffix)) : userFile("02332p123.xml");
-  }
+  std::string pathOf(const Kind &kind) const { return userFile(kind.file); }
 
+  // Every kind of file the game reads back.
   std::vector<Kind> kinds() {
     return {
-        {"progress", "pr",
+        {"progress", fileOf("ann", "pr"), "levelprogress",
          [](int v) {
            LevelProgress::getInstance()->recordResult(0, "lab2", 1, false, true, 100000 - v);
            ASSERT_TRUE(LevelProgress::getInstance()->save());
@@ -49,8 +54,10 @@ protected:
            int time = 0;
            LevelProgress::getInstance()->getResult(0, "lab2", 1, false, nullptr, &time);
            return time ? 100000 - time : 0;
-         }},
-        {"checkpoints", "ml",
+         },
+         "<levelprogress><level name=\"lab2\" leveltype=\"Timed\" completed=\"true\" "
+         "time=\"nan\"/></levelprogress>"},
+        {"checkpoints", fileOf("ann", "ml"), "midlevelprogress",
          [](int v) {
            MidLevelProgress::getInstance()->recordCheckpoint("dinofull", "dino3", 1, 1, false, v);
            MidLevelProgress::getInstance()->flush();
@@ -59,8 +66,10 @@ protected:
            double time = 0;
            MidLevelProgress::getInstance()->getCheckpoint("dinofull", 1, 1, false, nullptr, &time);
            return static_cast<int>(time);
-         }},
-        {"eaten", "ea",
+         },
+         "<midlevelprogress><midlevel multilevelname=\"dinofull\" leveltype=\"Timed\" "
+         "numplayers=\"1\" levelname=\"dino3\" leveltime=\"nan\"/></midlevelprogress>"},
+        {"eaten", fileOf("ann", "ea"), "eatenentities",
          [](int v) {
            EatenList list;
            for (int n = TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; n < v;
@@ -69,17 +78,47 @@ protected:
            TotalEntitiesEaten::getInstance()->addEatenCounts(list);
            ASSERT_TRUE(TotalEntitiesEaten::getInstance()->save());
          },
-         [] { return TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; }},
-        {"profile list", "",
+         [] { return TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; },
+         "<eatenentities><eatenentity name=\"dog\" num=\"nan\"/></eatenentities>"},
+        {"profile list", "02332p123.xml", "profiles",
          [](int v) {
            Profiles *profiles = Profiles::getInstance();
            profiles->addProfile("v" + std::to_string(v));
            ASSERT_TRUE(profiles->writeXML());
          },
          [] {
-           const std::string last = Profiles::getInstance()->getNames().back();
-           return last[0] == 'v' ? std::stoi(last.substr(1)) : 0;
-         }},
+           const std::vector<std::string> &names = Profiles::getInstance()->getNames();
+           return !names.empty() && names.back()[0] == 'v' ? std::stoi(names.back().substr(1)) : 0;
+         },
+         ""},
+        {"settings", "options.xml", "options",
+         [](int v) {
+           Options::getInstance()->setMusicVolumeValue(v / 10.0);
+           ASSERT_TRUE(Options::getInstance()->writeXML());
+         },
+         [] {
+           // A fresh start's read, without the rewrite that follows it.
+           Options options;
+           options.readXML();
+           const double volume = options.getMusicVolume();
+           return volume == 0.55 ? 0 : static_cast<int>(std::lround(volume * 10));
+         },
+         "<options ver13=\"true\"><sound musicvolume=\"nan\" /></options>"},
+        {"shown adverts", "splashads.xml", "splashesshown",
+         [this](int v) {
+           SplashShownRecords records;
+           for (int i = 0; i < v; ++i)
+             records.markShown("ad");
+           ASSERT_TRUE(records.save(userFile("splashads.xml")));
+         },
+         [this] {
+           SplashShownRecords records;
+           records.load(userFile("splashads.xml"));
+           const SplashShownRecord *ad = records.find("ad");
+           return ad ? ad->timesshown : 0;
+         },
+         "<splashesshown><splashshown name=\"ad\" timesshown=\"nan\" "
+         "runssincelastshown=\"1\" /></splashesshown>"},
     };
   }
 };
@@ -97,9 +136,10 @@ TEST_F(SaveFileTest, ACutFileIsReadFromItsBackup) {
     ASSERT_TRUE(testsupport::writeFile(path, cut));
     loadAll();
     EXPECT_EQ(kind.loadedVersion(), 1);
-    // The cut file is kept aside, not overwritten; the backup stays.
+    // The cut file is kept aside, not overwritten; the backup stays and is
+    // the file again.
     EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), cut);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(testsupport::readFile(path), testsupport::readFile(SaveFile::backupPath(path)));
     kind.store(3);
     crash();
     loadAll();
@@ -109,45 +149,160 @@ TEST_F(SaveFileTest, ACutFileIsReadFromItsBackup) {
   }
 }
 
-TEST_F(SaveFileTest, AnUnreadableFileWithoutBackupIsMovedAsideAndStartsEmpty) {
+// Every kind of damage to every kind of file: the game reads the backup's
+// version, the backup is the file again (so the next start reads it
+// without a word), the damaged file is kept beside an earlier one it must
+// not replace, and exactly one line is logged.
+TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
+  enum class Left { Bytes, Folder, Link };
+  struct Damage {
+    const char *name;
+    Left left;
+    // The damaged text to write over a good file of the kind ("" for a
+    // folder or a link).
+    std::function<std::string(const Kind &, const std::string &good)> text;
+  };
+  auto renamedRoot = [](const Kind &kind, std::string text) {
+    const std::string open = std::string("<") + kind.root, close = std::string("</") + kind.root + ">";
+    text.replace(text.find(open), open.size(), "<x");
+    const size_t end = text.rfind(close);
+    if (end != std::string::npos)
+      text.replace(end, close.size(), "</x>");
+    return text;
+  };
+  const Damage damages[] = {
+      {"empty", Left::Bytes, [](const Kind &, const std::string &) { return std::string(); }},
+      {"cut", Left::Bytes,
+       [](const Kind &, const std::string &good) { return good.substr(0, good.size() / 2); }},
+      {"junk", Left::Bytes,
+       [](const Kind &, const std::string &) { return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12); }},
+      {"wrong root", Left::Bytes, renamedRoot},
+      // A whole file of the kind, padded past any size a real one reaches.
+      {"100 MB", Left::Bytes,
+       [](const Kind &, const std::string &good) { return good + std::string(100u << 20, '\n'); }},
+      {"NaN", Left::Bytes, [](const Kind &kind, const std::string &) { return kind.nan; }},
+      {"folder", Left::Folder, nullptr},
+      {"link to a good file", Left::Link, nullptr},
+  };
   for (const Kind &kind : kinds()) {
-    SCOPED_TRACE(kind.name);
-    const std::string path = pathOf(kind);
-    const std::string garbage = "<levelprogress><level name=\"lab2\"";
-    ASSERT_TRUE(testsupport::writeFile(path, garbage));
-    loadAll();
-    if (*kind.suffix)
-      EXPECT_EQ(kind.loadedVersion(), 0);
-    else
-      EXPECT_TRUE(Profiles::getInstance()->getNames().empty());
-    EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), garbage);
-    kind.store(5);
-    EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), garbage);
-    crash();
+    for (const Damage &damage : damages) {
+      if (std::string(damage.name) == "NaN" && kind.nan.empty())
+        continue; // a kind without numbers
+      SCOPED_TRACE(std::string(kind.name) + ", " + damage.name);
+      // A fresh folder holding only the profile list.
+      crash();
+      for (const auto &entry : std::filesystem::directory_iterator(sandbox.userFolder()))
+        if (entry.path().filename() != "debugfile.txt")
+          std::filesystem::remove_all(entry.path());
+      startWith({"ann"}, "ann");
+      loadAll();
+      kind.store(1);
+      kind.store(2);
+      const std::string path = pathOf(kind);
+      const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
+      const std::string good = testsupport::readFile(path);
+      ASSERT_FALSE(backup.empty());
+      ASSERT_NE(backup, good);
+      ASSERT_TRUE(testsupport::writeFile(SaveFile::damagedPath(path), "earlier"));
+
+      std::string damaged;
+      std::filesystem::remove(path);
+      if (damage.left == Left::Folder) {
+        std::filesystem::create_directory(path);
+        ASSERT_TRUE(testsupport::writeFile(path + "/inside", "x"));
+      } else if (damage.left == Left::Link) {
+        ASSERT_TRUE(testsupport::writeFile(userFile("elsewhere"), good));
+        std::filesystem::create_symlink(userFile("elsewhere"), path);
+      } else {
+        damaged = damage.text(kind, good);
+        ASSERT_TRUE(testsupport::writeFile(path, damaged));
+      }
+
+      crash();
+      {
+        LogCapture log;
+        loadAll();
+        EXPECT_EQ(kind.loadedVersion(), 1);
+        EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+      }
+      EXPECT_EQ(testsupport::readFile(path), backup);
+      EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
+      EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), "earlier");
+      const std::string aside = SaveFile::damagedPath(path, 2);
+      if (damage.left == Left::Folder)
+        EXPECT_TRUE(std::filesystem::is_directory(aside));
+      else if (damage.left == Left::Link)
+        EXPECT_TRUE(std::filesystem::is_symlink(aside));
+      else if (damaged.size() > 1000000)
+        EXPECT_EQ(std::filesystem::file_size(aside), damaged.size());
+      else
+        EXPECT_EQ(testsupport::readFile(aside), damaged);
+
+      // The next start finds a good file.
+      crash();
+      LogCapture log;
+      loadAll();
+      EXPECT_EQ(kind.loadedVersion(), 1);
+      EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    }
+  }
+}
+
+// Without a usable backup a kind starts from its defaults; each damaged
+// file (the backup too) is kept aside with one line of its own.
+TEST_F(SaveFileTest, AnUnreadableFileWithoutBackupIsMovedAsideAndStartsEmpty) {
+  for (const bool damagedBackup : {false, true}) {
+    for (const Kind &kind : kinds()) {
+      SCOPED_TRACE(std::string(kind.name) + (damagedBackup ? ", damaged backup" : ", no backup"));
+      const std::string path = pathOf(kind);
+      const std::string backup = SaveFile::backupPath(path);
+      // The second round finds the first round's damaged copy.
+      const std::string aside = SaveFile::damagedPath(path, damagedBackup ? 2 : 1);
+      const std::string garbage = "<levelprogress><level name=\"lab2\"";
+      ASSERT_TRUE(testsupport::writeFile(path, garbage));
+      std::filesystem::remove(backup);
+      if (damagedBackup)
+        ASSERT_TRUE(testsupport::writeFile(backup, "<x/>"));
+      {
+        LogCapture log;
+        loadAll();
+        EXPECT_EQ(kind.loadedVersion(), 0);
+        EXPECT_EQ(log.lines.size(), damagedBackup ? 2u : 1u) << ::testing::PrintToString(log.lines);
+      }
+      EXPECT_EQ(testsupport::readFile(aside), garbage);
+      if (damagedBackup) {
+        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(backup)), "<x/>");
+        EXPECT_FALSE(std::filesystem::exists(backup));
+      }
+      kind.store(5);
+      EXPECT_EQ(testsupport::readFile(aside), garbage);
+      crash();
+    }
   }
 }
 
 TEST_F(SaveFileTest, ReadResultsTellWhereTheDataCameFrom) {
   const std::string path = userFile("x.xml");
-  auto reader = [](const XmlDocument &doc) { return doc.getRootElement().getName() == "ok"; };
-  EXPECT_EQ(SaveFile::read(path, "test", reader), SaveFile::ReadResult::Missing);
+  const SaveFile::Kind kind{"test", "ok"};
+  auto reader = [](const XmlDocument &) { return true; };
+  EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::Missing);
   ASSERT_TRUE(testsupport::writeFile(path, "<ok/>"));
-  EXPECT_EQ(SaveFile::read(path, "test", reader), SaveFile::ReadResult::Read);
+  EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::Read);
 
   XmlDocument doc;
   doc.parse("<ok/>");
   ASSERT_TRUE(SaveFile::write(path, "test", doc));
   ASSERT_TRUE(testsupport::writeFile(path, "<wrong/>")); // well-formed, but not ours
-  EXPECT_EQ(SaveFile::read(path, "test", reader), SaveFile::ReadResult::FromBackup);
+  EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::FromBackup);
 
   ASSERT_TRUE(testsupport::writeFile(path, ""));
   ASSERT_TRUE(testsupport::writeFile(SaveFile::backupPath(path), "<ok"));
-  EXPECT_EQ(SaveFile::read(path, "test", reader), SaveFile::ReadResult::Unreadable);
+  EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::Unreadable);
   EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path) + ".bad"), "<ok");
 
   // A folder where the file should be is no file to read or replace.
   std::filesystem::create_directory(userFile("d.xml"));
-  EXPECT_EQ(SaveFile::read(userFile("d.xml"), "test", reader), SaveFile::ReadResult::Unreadable);
+  EXPECT_EQ(SaveFile::read(userFile("d.xml"), kind, reader), SaveFile::ReadResult::Unreadable);
   EXPECT_TRUE(std::filesystem::is_directory(userFile("d.xml.bad")));
 }
 

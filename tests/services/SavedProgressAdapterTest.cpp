@@ -31,7 +31,7 @@ TEST_F(SavedProgressAdapterTest, ReloadsTheActiveProfileAndLoadsEatenCountsBySte
   EXPECT_FALSE(host.isLoaded(Store::LevelProgress));
   EXPECT_TRUE(host.isLoaded(Store::TotalEntitiesEaten));
 
-  writeUserFile("dumpea.xml", "<e><eatenentity name=\"cat\" num=\"7\"/></e>");
+  writeUserFile("dumpea.xml", "<eatenentities><eatenentity name=\"cat\" num=\"7\"/></eatenentities>");
   host.saveAndUnload(Store::TotalEntitiesEaten);
   host.load(Store::TotalEntitiesEaten, "", "dump");
   EXPECT_EQ(TotalEntitiesEaten::getInstance()->getCounts()->find("cat")->count, 7);

@@ -175,13 +175,17 @@ TEST(SplashShownRecordsTest, FileRoundTripAndDamage) {
   EXPECT_EQ(again.find("a & b")->runssincelastshown, 1);
   EXPECT_EQ(again.find("c")->runssincelastshown, 10000);
 
-  // Any root name; missing numbers read 0; other children are skipped.
+  // Missing numbers read 0; other children are skipped.
   SplashShownRecords loose =
-      recordsFrom("<x/><splashshown name=\"n\"/><splashshown timesshown=\"2147483647\" runssincelastshown=\"q\"/>");
+      recordsFrom("<x/><splashshown name=\"n\"/><splashshown timesshown=\"2147483647\"/>");
   ASSERT_EQ(loose.getRecords().size(), 2u);
   EXPECT_EQ(loose.find("n")->timesshown, 0);
   loose.markShown("");
   EXPECT_EQ(loose.find("")->timesshown, 2147483647); // stays at the top of the range
+  // A count that is no number: not a file the game wrote.
+  EXPECT_TRUE(recordsFrom("<splashshown name=\"n\"/><splashshown runssincelastshown=\"q\"/>")
+                  .getRecords()
+                  .empty());
 
   for (const char *damaged : {"", "<splashesshown><splashshown name=\"a\"", "\x89PNG garbage"}) {
     testsupport::writeFile(path, damaged);

@@ -70,7 +70,7 @@ TEST_F(TotalEntitiesEatenTest, ReadingTakesKnownNamesAndNeverGoesBelowZero) {
            "<eatenentity name=\"apple\" num=\"4\"/>"
            "<eatenentity name=\"apple\" num=\"6\"/>" // the later one wins
            "<eatenentity name=\"bee\" num=\"-3\"/>"
-           "<eatenentity name=\"cat\" num=\"x\"/>"
+           "<eatenentity name=\"cat\"/>"
            "<eatenentity name=\"gone\" num=\"9\"/>"
            "<other name=\"dog\" num=\"9\"/>"
            "</anything>");
@@ -79,6 +79,19 @@ TEST_F(TotalEntitiesEatenTest, ReadingTakesKnownNamesAndNeverGoesBelowZero) {
   EXPECT_EQ(count("cat"), 0);
   EXPECT_EQ(count("dog"), 0);
   EXPECT_EQ(eaten->getCounts()->find("gone"), nullptr); // dropped at the next write
+
+  // A count that is no number is not a file the game wrote: refused whole,
+  // the counts as they were.
+  for (const char *num : {"x", "nan", "", "99999999999"}) {
+    XmlDocument doc;
+    doc.parse(std::string("<eatenentities><eatenentity name=\"dog\" num=\"5\"/>"
+                          "<eatenentity name=\"cat\" num=\"") +
+              num + "\"/></eatenentities>");
+    EXPECT_FALSE(TotalEntitiesEaten::readDocument(doc, const_cast<EatenCounts *>(eaten->getCounts())))
+        << num;
+    EXPECT_EQ(count("apple"), 6) << num;
+    EXPECT_EQ(count("dog"), 0) << num;
+  }
 }
 
 TEST_F(TotalEntitiesEatenTest, TotalsDoNotWrap) {
@@ -113,7 +126,7 @@ TEST_F(TotalEntitiesEatenTest, TheGalleryShowsTheCountsOfTheLastLoadOrCopy) {
 }
 
 TEST_F(TotalEntitiesEatenTest, TheConsoleLoadsAFileByItsBaseName) {
-  writeUserFile("labtestea.xml", "<e><eatenentity name=\"dog\" num=\"3\"/></e>");
+  writeUserFile("labtestea.xml", "<eatenentities><eatenentity name=\"dog\" num=\"3\"/></eatenentities>");
   eaten->load("", "labtest");
   EXPECT_EQ(count("dog"), 3);
   EXPECT_EQ(eaten->getGalleryView().find("dog")->count, 3);
@@ -122,7 +135,7 @@ TEST_F(TotalEntitiesEatenTest, TheConsoleLoadsAFileByItsBaseName) {
 // Without the catalogue, or before it is built, every count would be
 // dropped: keep the file.
 TEST_F(TotalEntitiesEatenTest, NothingIsWrittenWithoutACatalogue) {
-  const std::string text = "<e><eatenentity name=\"dog\" num=\"3\"/></e>";
+  const std::string text = "<eatenentities><eatenentity name=\"dog\" num=\"3\"/></eatenentities>";
   writeUserFile(fileOf("ann", "ea"), text);
   static const FakeEatenCatalogue empty({});
   for (const EatenCatalogue *missing : {static_cast<const EatenCatalogue *>(nullptr),
