@@ -32,6 +32,8 @@ struct Pair {
   // Run before each side, outside the timing and the counts (keeping a
   // scene fresh, putting back state the other side changed); may be empty.
   std::function<void()> untimed;
+  // Rounds (one run of each side) per repetition; 0 lets the library choose.
+  int rounds = 0;
 };
 
 inline std::vector<Pair> &pairs() {
@@ -39,9 +41,10 @@ inline std::vector<Pair> &pairs() {
   return all;
 }
 
-inline void add(std::string name, double goal, std::function<void()> engine, std::function<void()> bare,
-                std::function<void()> untimed = {}) {
+inline Pair &add(std::string name, double goal, std::function<void()> engine, std::function<void()> bare,
+                 std::function<void()> untimed = {}) {
   pairs().push_back({std::move(name), goal, std::move(engine), std::move(bare), std::move(untimed)});
+  return pairs().back();
 }
 
 inline double threadSeconds() {
@@ -151,6 +154,8 @@ inline int run(int argc, char **argv) {
     b->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
     if (!repetitionsGiven)
       b->Repetitions(5);
+    if (pair.rounds > 0)
+      b->Iterations(pair.rounds);
   }
   std::vector<char *> args;
   for (int i = 0; i < argc; ++i)
