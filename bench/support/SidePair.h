@@ -34,6 +34,8 @@ struct Pair {
   std::function<void()> untimed;
   // Rounds (one run of each side) per repetition; 0 lets the library choose.
   int rounds = 0;
+  // Runs of each side counted under callgrind.
+  int countedRuns = 5;
 };
 
 inline std::vector<Pair> &pairs() {
@@ -98,9 +100,6 @@ inline std::map<std::string, std::map<std::string, double>> &results() {
   return all;
 }
 
-// Each side run this many times between two counts.
-constexpr int kCountedRuns = 5;
-
 inline bool wanted(const std::string &name, int argc, char **argv) {
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--only=", 7) == 0 && name.find(argv[i] + 7) == std::string::npos)
@@ -109,7 +108,7 @@ inline bool wanted(const std::string &name, int argc, char **argv) {
 }
 
 // Under callgrind (started with --collect-atstart=no) each side is warmed
-// once, then counted over kCountedRuns runs into a dump of its own, named
+// once, then counted over its countedRuns runs into a dump of its own, named
 // "pair <name> engine|bare". Pair names hold no spaces.
 inline void countInstructions(int argc, char **argv) {
   for (const Pair &pair : pairs()) {
@@ -123,7 +122,7 @@ inline void countInstructions(int argc, char **argv) {
     }
     for (int side = 0; side < 2; ++side) {
       CALLGRIND_ZERO_STATS;
-      for (int i = 0; i < kCountedRuns; ++i) {
+      for (int i = 0; i < pair.countedRuns; ++i) {
         if (pair.untimed)
           pair.untimed();
         CALLGRIND_TOGGLE_COLLECT;
