@@ -2,7 +2,11 @@
 # Counts the instructions each side of the comparing benchmarks runs, under
 # valgrind's callgrind: the same binary and inputs give the same counts on
 # any machine, however busy, so a ratio can be repeated anywhere.
-# The benchmarks are built without sanitizers in build-bench first.
+# The benchmarks are built without sanitizers in build-bench first (with
+# the tests' support libraries, which some of them draw on; the tests
+# themselves are not built). A program that chooses its scene by a measured
+# pass (it takes --choose-level) makes that pass natively first and is
+# counted on the scene it printed.
 #
 #   bash tools/bench-instructions.sh                 every comparing benchmark
 #   bash tools/bench-instructions.sh blit_vs_sdl     one program (bench_<name>)
@@ -15,7 +19,7 @@ export XDG_DATA_HOME="$scratch/data"
 trap 'rm -rf "$scratch"' EXIT
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGAME_TESTS=OFF -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
+  -DGAME_TESTS=ON -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
 if [ $# -eq 0 ]; then
   # The programs that compare sides.
   set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
@@ -26,9 +30,14 @@ for name in "$@"; do
   program="$(find build-bench/bench -name "bench_$name" -type f | head -1)"
   out="$scratch/$name"
   mkdir -p "$out"
+  chosen=()
+  if grep -q -- "--choose-level" "bench/"*"/$name.cpp"; then
+    chosen=($(cd "$(dirname "$program")" && "./bench_$name" --choose-level 2>/dev/null | tail -1))
+    echo "$name: measured pass chose ${chosen[*]}"
+  fi
   (cd "$(dirname "$program")" &&
     valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
-      "./bench_$name" ${ONLY:+--only=$ONLY} >"$out/stdout" 2>"$out/valgrind.log") || {
+      "./bench_$name" "${chosen[@]}" ${ONLY:+--only=$ONLY} >"$out/stdout" 2>"$out/valgrind.log") || {
     echo "$name: failed, see below" >&2
     tail -20 "$out/valgrind.log" >&2
     exit 1
