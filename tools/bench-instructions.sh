@@ -18,13 +18,15 @@ scratch="$(mktemp -d)"
 export XDG_DATA_HOME="$scratch/data"
 trap 'rm -rf "$scratch"' EXIT
 
+# DWARF 4: valgrind cannot read every newer form a compiler may write.
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -gdwarf-4 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -gdwarf-4 -DNDEBUG" \
   -DGAME_TESTS=ON -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
 if [ $# -eq 0 ]; then
   # The programs that compare sides.
   set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//')
 fi
-cmake --build build-bench -j "$(nproc)" --target $(printf 'bench_%s ' "$@") >/dev/null
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target $(printf 'bench_%s ' "$@") >/dev/null
 
 for name in "$@"; do
   program="$(find build-bench/bench -name "bench_$name" -type f | head -1)"
