@@ -56,9 +56,10 @@ constexpr double kGoalMs = 4.0;
 constexpr int kFramesPerStart = 600;
 // Frames a level's tip may take to be sent away before play runs.
 constexpr int kTipFrames = 120;
-// The pass: frames played before measuring, and frames measured, a level.
+// The pass: frames played before measuring, and frames measured (their
+// median counts), a level.
 constexpr int kPassWarmFrames = 4;
-constexpr int kPassFrames = 8;
+constexpr int kPassFrames = 9;
 // Frames recorded for the bare side, replayed in turn.
 constexpr int kRecordedFrames = 30;
 
@@ -121,8 +122,8 @@ struct Cost {
   int entities;
 };
 
-// Every level of the table once, each its played part's CPU time per
-// frame; costliest first.
+// Every level of the table once, each its played part's main-thread CPU
+// time per frame; costliest first.
 std::vector<Cost> measureEveryLevel() {
   std::vector<Cost> costs;
   std::set<std::string> seen;
@@ -134,10 +135,16 @@ std::vector<Cost> measureEveryLevel() {
         continue;
       for (int i = 0; i < kPassWarmFrames; ++i)
         gameFrame();
-      const double start = sidepair::threadSeconds();
-      for (int i = 0; i < kPassFrames; ++i)
+      // The median frame: a frame the machine's other work interrupted
+      // does not decide.
+      std::vector<double> frames;
+      for (int i = 0; i < kPassFrames; ++i) {
+        const double start = sidepair::threadSeconds();
         gameFrame();
-      const double ms = (sidepair::threadSeconds() - start) * 1e3 / kPassFrames;
+        frames.push_back(sidepair::threadSeconds() - start);
+      }
+      std::nth_element(frames.begin(), frames.begin() + kPassFrames / 2, frames.end());
+      const double ms = frames[kPassFrames / 2] * 1e3;
       costs.push_back({entry->id, ms, gameroad::thingsInLevel(*gameroad::gameWindow())});
     }
   std::sort(costs.begin(), costs.end(), [](const Cost &a, const Cost &b) { return a.ms > b.ms; });
