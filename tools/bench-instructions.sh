@@ -2,7 +2,11 @@
 # Counts the instructions each side of the comparing benchmarks runs, under
 # valgrind's callgrind: the same binary and inputs give the same counts on
 # any machine, however busy, so a ratio can be repeated anywhere.
-# The benchmarks are built without sanitizers in build-bench first.
+# The benchmarks are built without sanitizers in build-bench first (with
+# the tests' support libraries, which some of them draw on; the tests
+# themselves are not built). A program that chooses its scene by a measured
+# pass (it takes --choose-level) makes that pass natively first and is
+# counted on the scene it printed.
 #
 #   bash tools/bench-instructions.sh                 every comparing benchmark
 #   bash tools/bench-instructions.sh blit_vs_sdl     one program (bench_<name>)
@@ -17,13 +21,15 @@ scratch="$(mktemp -d)"
 export XDG_DATA_HOME="$scratch/data"
 trap 'rm -rf "$scratch"' EXIT
 
+# DWARF 4: valgrind cannot read every newer form a compiler may write.
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGAME_TESTS=OFF -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -gdwarf-4 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -gdwarf-4 -DNDEBUG" \
+  -DGAME_TESTS=ON -DGAME_BENCH=ON -DGAME_SANITIZE=OFF >/dev/null
 if [ $# -eq 0 ]; then
   # The programs that compare sides.
   set -- $(grep -l "sidepair::run" bench/*/*.cpp | xargs -n1 basename | sed 's/\.cpp$//') startup
 fi
-cmake --build build-bench -j "$(nproc)" --target $(printf 'bench_%s ' "$@") >/dev/null
+cmake --build build-bench -j "${JOBS:-$(nproc)}" --target $(printf 'bench_%s ' "$@") >/dev/null
 
 # Instructions of one whole process under callgrind, every thread's.
 whole_process() {
@@ -56,9 +62,14 @@ for name in "$@"; do
   program="$(find build-bench/bench -name "bench_$name" -type f | head -1)"
   out="$scratch/$name"
   mkdir -p "$out"
+  chosen=()
+  if grep -q -- "--choose-level" "bench/"*"/$name.cpp"; then
+    chosen=($(cd "$(dirname "$program")" && "./bench_$name" --choose-level 2>/dev/null | tail -1))
+    echo "$name: measured pass chose ${chosen[*]}"
+  fi
   (cd "$(dirname "$program")" &&
     valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
-      "./bench_$name" ${ONLY:+--only=$ONLY} >"$out/stdout" 2>"$out/valgrind.log") || {
+      "./bench_$name" "${chosen[@]}" ${ONLY:+--only=$ONLY} >"$out/stdout" 2>"$out/valgrind.log") || {
     echo "$name: failed, see below" >&2
     tail -20 "$out/valgrind.log" >&2
     exit 1

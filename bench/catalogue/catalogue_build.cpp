@@ -1,10 +1,12 @@
 // Building the whole entity catalogue, as start-up does, against loading as
 // many image cells (one small picture each, decoded into a texture) as the
-// catalogue has definitions. Prints both times, their ratio and the
-// allocations of one build. Goal: the catalogue is not what a player waits
-// for at start-up.
-#include "bench/support/BenchReport.h"
+// catalogue has definitions; also the building thread's part when the
+// tables were read ahead. Sides interleaved; the build is checked to make
+// every definition before timing. Prints the allocations of one build.
+// Goal: the catalogue is not what a player waits for at start-up: the build
+// within 1.0 of loading a cell per definition.
 #include "bench/support/BenchWindow.h"
+#include "bench/support/SidePair.h"
 #include "catalogue/Catalogue.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerPng.h"
@@ -78,38 +80,6 @@ void loadCells(size_t count) {
   }
 }
 
-void BM_BuildCatalogue(benchmark::State &state) {
-  for (auto _ : state) {
-    buildCatalogue();
-    state.PauseTiming();
-    forgetCatalogue();
-    state.ResumeTiming();
-  }
-}
-
-// As start-up builds it: the tables read ahead on a background thread
-// while the window and pictures load (the pause stands for that work), so
-// only the applying is timed.
-void BM_BuildCatalogueReadAhead(benchmark::State &state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    forgetCatalogue();
-    Catalogue::readAhead();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    state.ResumeTiming();
-    buildCatalogue();
-  }
-}
-
-void BM_LoadImageCells(benchmark::State &state) {
-  for (auto _ : state)
-    loadCells(g_definitions);
-}
-
-BENCHMARK(BM_BuildCatalogue)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_BuildCatalogueReadAhead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_LoadImageCells)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
 // One picture of an entity's size, with some detail for the decoder.
 bool writeCellPicture(const std::string &path) {
   uint32_t *pixels = new uint32_t[size_t(kCellSide) * kCellSide];
@@ -138,7 +108,6 @@ void quietLog(void *, int, SDL_LogPriority, const char *) {}
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
   // The content's missing names would be logged on the first build.
   SDL_LogSetOutputFunction(&quietLog, nullptr);
   KWindowSDL *window = openBenchWindow(320, 240);
@@ -159,22 +128,25 @@ int main(int argc, char **argv) {
   const size_t bytes = g_allocatedBytes - bytesBefore;
   forgetCatalogue();
 
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("catalogue: %zu definitions, %zu allocations (%.1f KiB) in one build\n", g_definitions, allocations,
+              bytes / 1024.0);
+  const size_t definitions = g_definitions;
+  const bool built = definitions > 0;
+  sidepair::add("catalogue/build", 1.0, buildCatalogue, [definitions] { loadCells(definitions); }, forgetCatalogue);
+  // As start-up builds it: the tables read ahead on a background thread
+  // while the window and pictures load (the wait stands for that work),
+  // so only the applying is timed.
+  sidepair::add("catalogue/build_read_ahead", 1.0, buildCatalogue, [definitions] { loadCells(definitions); }, [] {
+    forgetCatalogue();
+    Catalogue::readAhead();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  });
+  sidepair::run(argc, argv);
   forgetCatalogue();
-  const double catalogue = reporter.timeOf("BM_BuildCatalogue/");
-  const double cells = reporter.timeOf("BM_LoadImageCells");
-  const double readAhead = reporter.timeOf("BM_BuildCatalogueReadAhead");
-  std::printf("catalogue: %zu definitions in %.2f ms, %zu allocations (%.1f KiB)\n", g_definitions,
-              catalogue, allocations, bytes / 1024.0);
-  if (readAhead > 0)
-    std::printf("with its tables read ahead: %.2f ms on the building thread\n", readAhead);
-  if (catalogue > 0 && cells > 0)
-    std::printf("%zu image cells of %dx%d: %.2f ms; catalogue / cells = %.2f\n", g_definitions,
-                kCellSide, kCellSide, cells, catalogue / cells);
-  benchmark::Shutdown();
+  if (!built || g_definitions != definitions)
+    std::printf("the build made %zu definitions, then %zu\n", definitions, g_definitions);
   std::filesystem::remove_all(folder);
   delete window;
   SDL_Quit();
-  return 0;
+  return built && g_definitions == definitions ? 0 : 1;
 }

@@ -1,9 +1,14 @@
 // Tiny GIF and run-length BMP files that announce the largest picture the
 // engine accepts (16384 x 4096): the decoders allocate it and clear it once
-// in bulk. Compared with allocating the same pixels and setting each one.
+// in bulk. Compared with allocating as many pixels and setting each one to
+// the picture's first pixel; both sides are checked to make that many
+// pixels. Sides interleaved; goal: within 1.1 (the bulk clear is no slower,
+// page faults aside).
+#include "bench/support/SidePair.h"
 #include "engine/src/generic/KImage.h"
 
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include <memory>
 #include <new>
@@ -56,31 +61,49 @@ std::string tinyRleBmp() {
   return s;
 }
 
-void decode(benchmark::State &state, int kind, const std::string &file) {
-  for (auto _ : state) {
-    KImage image;
-    if (!image.decodeImage(kind, reinterpret_cast<const unsigned char *>(file.data()), file.size()))
-      state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(image.getPixels());
-  }
-}
-
-void BM_TinyGif(benchmark::State &state) { decode(state, KImage::FormatGif, tinyGif()); }
-void BM_TinyRleBmp(benchmark::State &state) { decode(state, KImage::FormatBmp, tinyRleBmp()); }
-
-void BM_AllocateAndSetEachPixel(benchmark::State &state) {
-  const size_t count = size_t(kWidth) * kHeight;
-  for (auto _ : state) {
-    std::unique_ptr<uint32_t[]> pixels(new (std::nothrow) uint32_t[count]);
-    for (size_t i = 0; i < count; ++i)
-      pixels[i] = 0xFF000000u;
-    benchmark::DoNotOptimize(pixels.get());
-  }
+// Pixels of the decoded picture, and its first pixel.
+size_t decodedPixels(int kind, const std::string &file, uint32_t *first) {
+  KImage image;
+  if (!image.decodeImage(kind, reinterpret_cast<const unsigned char *>(file.data()), file.size()))
+    return 0;
+  *first = image.getPixels()[0];
+  return size_t(image.getWidth()) * size_t(image.getHeight());
 }
 
 } // namespace
 
-BENCHMARK(BM_TinyGif)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinyRleBmp)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AllocateAndSetEachPixel)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  const size_t count = size_t(kWidth) * kHeight;
+  bool same = true;
+  struct Case {
+    const char *name;
+    int kind;
+    std::string file;
+  };
+  for (const Case &c : {Case{"announced/gif", KImage::FormatGif, tinyGif()},
+                        Case{"announced/rle_bmp", KImage::FormatBmp, tinyRleBmp()}}) {
+    uint32_t first = 0;
+    const size_t pixels = decodedPixels(c.kind, c.file, &first);
+    std::printf("%s: %zu bytes decode to %zu pixels (bare side: %zu)\n", c.name, c.file.size(), pixels, count);
+    same = same && pixels == count;
+    const int kind = c.kind;
+    const std::string file = c.file;
+    sidepair::Pair &pair = sidepair::add(
+        c.name, 1.1,
+        [kind, file] {
+          KImage image;
+          if (!image.decodeImage(kind, reinterpret_cast<const unsigned char *>(file.data()), file.size()))
+            std::abort();
+          benchmark::DoNotOptimize(image.getPixels());
+        },
+        [count, first] {
+          std::unique_ptr<uint32_t[]> p(new (std::nothrow) uint32_t[count]);
+          for (size_t i = 0; i < count; ++i)
+            p[i] = first;
+          benchmark::DoNotOptimize(p.get());
+        });
+    pair.countedRuns = 1;
+  }
+  sidepair::run(argc, argv);
+  return same ? 0 : 1;
+}

@@ -1,17 +1,15 @@
-// Decode time of a large PNG and JPEG through the engine's image handlers
-// against libpng and libjpeg-turbo called bare (RGBA into a new buffer on
-// both sides); prints engine / bare ratios (JPEG goal: within 1.1).
-#include "bench/support/BenchReport.h"
+// Decode time of large PNG files (with and without alpha) and a JPEG
+// through the engine's image handlers against libpng and libjpeg-turbo
+// called bare; both sides write RGBA into a new, uncleared buffer per
+// decode, and must give the same bytes. Sides interleaved; goal: within 1.1.
+#include "bench/support/SidePair.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
 #include "engine/src/generic/KImageHandlerPng.h"
 
-#include <benchmark/benchmark.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,12 +43,16 @@ std::vector<unsigned char> encodeTestPicture(KImageHandler &handler, bool alpha)
   return bytes;
 }
 
-const std::vector<unsigned char> &pngFile() {
-  static std::vector<unsigned char> bytes = [] {
+const std::vector<unsigned char> &pngFile(bool alpha) {
+  static std::vector<unsigned char> rgba = [] {
     KImageHandlerPng handler;
     return encodeTestPicture(handler, true);
   }();
-  return bytes;
+  static std::vector<unsigned char> rgb = [] {
+    KImageHandlerPng handler;
+    return encodeTestPicture(handler, false);
+  }();
+  return alpha ? rgba : rgb;
 }
 
 const std::vector<unsigned char> &jpegFile() {
@@ -61,56 +63,40 @@ const std::vector<unsigned char> &jpegFile() {
   return bytes;
 }
 
-void BM_EnginePng(benchmark::State &state) {
-  const auto &file = pngFile();
-  for (auto _ : state) {
-    KImage image;
-    if (!image.decodeImage(KImage::FormatPng, file.data(), file.size()))
-      state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(image.getPixels());
-  }
-}
-
 struct PngReader {
   const unsigned char *data;
   size_t pos;
 };
 
-void BM_BarePng(benchmark::State &state) {
-  const auto &file = pngFile();
-  std::vector<unsigned char> pixels(size_t(kSide) * kSide * 4);
-  std::vector<png_bytep> rows(kSide);
-  for (int y = 0; y < kSide; ++y)
-    rows[size_t(y)] = pixels.data() + size_t(y) * kSide * 4;
-  for (auto _ : state) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    PngReader reader{file.data(), 0};
-    if (setjmp(png_jmpbuf(png))) {
-      png_destroy_read_struct(&png, &info, nullptr);
-      state.SkipWithError("decode failed");
-      break;
-    }
-    png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
-      PngReader *r = static_cast<PngReader *>(png_get_io_ptr(p));
-      std::memcpy(out, r->data + r->pos, n);
-      r->pos += n;
-    });
-    png_read_info(png, info);
-    png_read_image(png, rows.data());
+// libpng called bare into a new buffer, as the engine allocates its
+// picture; a file without alpha gets its fourth byte from libpng's filler.
+std::unique_ptr<unsigned char[]> barePngDecode(const std::vector<unsigned char> &file, size_t *size) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::unique_ptr<unsigned char[]> pixels;
+  std::vector<png_bytep> rows;
+  PngReader reader{file.data(), 0};
+  if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    benchmark::DoNotOptimize(pixels.data());
+    return nullptr;
   }
-}
-
-void BM_EngineJpeg(benchmark::State &state) {
-  const auto &file = jpegFile();
-  for (auto _ : state) {
-    KImage image;
-    if (!image.decodeImage(KImage::FormatJpg, file.data(), file.size()))
-      state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(image.getPixels());
-  }
+  png_set_read_fn(png, &reader, [](png_structp p, png_bytep out, png_size_t n) {
+    PngReader *r = static_cast<PngReader *>(png_get_io_ptr(p));
+    std::memcpy(out, r->data + r->pos, n);
+    r->pos += n;
+  });
+  png_read_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB)
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  *size = size_t(width) * height * 4;
+  pixels.reset(new unsigned char[*size]);
+  rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = pixels.get() + size_t(y) * width * 4;
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  return pixels;
 }
 
 // libjpeg-turbo called bare, writing RGBA itself into a new buffer, as the
@@ -138,49 +124,55 @@ std::unique_ptr<unsigned char[]> bareJpegDecode(const std::vector<unsigned char>
   return pixels;
 }
 
-void BM_BareJpeg(benchmark::State &state) {
-  const auto &file = jpegFile();
-  for (auto _ : state) {
-    size_t size = 0;
-    std::unique_ptr<unsigned char[]> pixels = bareJpegDecode(file, &size);
-    benchmark::DoNotOptimize(pixels.get());
-  }
-}
-
-// Both sides must give the same pixels, or the ratio means nothing.
-bool sameJpegPixels() {
-  const auto &file = jpegFile();
+// The engine's picture as bytes, or empty when it does not decode.
+std::vector<unsigned char> engineDecode(int format, const std::vector<unsigned char> &file) {
   KImage image;
-  if (!image.decodeImage(KImage::FormatJpg, file.data(), file.size()))
-    return false;
-  size_t size = 0;
-  std::unique_ptr<unsigned char[]> bare = bareJpegDecode(file, &size);
-  return size == size_t(image.getWidth()) * size_t(image.getHeight()) * 4 &&
-         std::memcmp(bare.get(), image.getPixels(), size) == 0;
+  if (!image.decodeImage(format, file.data(), file.size()))
+    return {};
+  const auto *bytes = reinterpret_cast<const unsigned char *>(image.getPixels());
+  return std::vector<unsigned char>(bytes, bytes + size_t(image.getWidth()) * size_t(image.getHeight()) * 4);
 }
 
-BENCHMARK(BM_EnginePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePng)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineJpeg)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareJpeg)->Unit(benchmark::kMillisecond);
-
+struct Case {
+  const char *name;
+  int format;
+  const std::vector<unsigned char> *file;
+  std::unique_ptr<unsigned char[]> (*bare)(const std::vector<unsigned char> &, size_t *);
+};
 
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  const bool same = sameJpegPixels();
-  std::printf("JPEG: engine and bare pixels %s\n", same ? "match" : "DIFFER");
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char *label, const char *engine, const char *bare) {
-    if (reporter.times.count(engine) && reporter.times.count(bare) && reporter.times[bare] > 0)
-      std::printf("%s: engine / bare = %.2f\n", label, reporter.times[engine] / reporter.times[bare]);
-  };
-  std::printf("PNG %d x %d RGBA (%zu bytes), JPEG %d x %d (%zu bytes)\n", kSide, kSide, pngFile().size(), kSide, kSide,
-              jpegFile().size());
-  ratio("PNG", "BM_EnginePng", "BM_BarePng");
-  ratio("JPEG", "BM_EngineJpeg", "BM_BareJpeg");
-  benchmark::Shutdown();
+  const Case cases[] = {{"decode/png_rgba", KImage::FormatPng, &pngFile(true), barePngDecode},
+                        {"decode/png_rgb", KImage::FormatPng, &pngFile(false), barePngDecode},
+                        {"decode/jpeg", KImage::FormatJpg, &jpegFile(), bareJpegDecode}};
+  bool same = true;
+  for (const Case &c : cases) {
+    // Both sides must give the same pixels, or the ratio means nothing.
+    const std::vector<unsigned char> engine = engineDecode(c.format, *c.file);
+    size_t size = 0;
+    std::unique_ptr<unsigned char[]> bare = c.bare(*c.file, &size);
+    const bool match = !engine.empty() && bare && size == engine.size() && std::memcmp(bare.get(), engine.data(), size) == 0;
+    std::printf("%s: %d x %d, %zu bytes; engine and bare pixels %s\n", c.name, kSide, kSide, c.file->size(),
+                match ? "match" : "DIFFER");
+    same = same && match;
+    const int format = c.format;
+    const std::vector<unsigned char> *file = c.file;
+    auto bareDecode = c.bare;
+    sidepair::add(
+        c.name, 1.1,
+        [format, file] {
+          KImage image;
+          if (!image.decodeImage(format, file->data(), file->size()))
+            std::abort();
+          benchmark::DoNotOptimize(image.getPixels());
+        },
+        [file, bareDecode] {
+          size_t bytes = 0;
+          std::unique_ptr<unsigned char[]> pixels = bareDecode(*file, &bytes);
+          benchmark::DoNotOptimize(pixels.get());
+        });
+  }
+  sidepair::run(argc, argv);
   return same ? 0 : 1;
 }

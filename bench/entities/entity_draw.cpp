@@ -1,8 +1,10 @@
 // Draws N animated entities of 20 parts each through their representations
-// and, in the same run, the same cells as bare engine blits, and prints how
-// much slower the entity drawing is (goal: within 1.3).
+// against the same cells as bare engine blits at the same places, sizes and
+// angles; both sides interleaved, and checked beforehand to leave the same
+// pixels. Goal: within 1.3.
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchWindow.h"
+#include "bench/support/SidePair.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KWindowSDL.h"
@@ -16,7 +18,6 @@
 #include "world/camera/GameCamera.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 #include <stb_image_write.h>
 
 #include <cmath>
@@ -96,49 +97,40 @@ ViewTransform screenView() {
   return view;
 }
 
-void entityDraw(benchmark::State &state) {
-  auto entities = makeEntities(int(state.range(0)));
-  const ViewTransform view = screenView();
-  SDL_Renderer *renderer = g_window->getRenderer();
-  for (auto _ : state) {
-    for (auto &e : entities)
-      e->draw(view);
-    finishBenchFrame(renderer);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0) * kParts);
-}
+struct Blit {
+  int cell;
+  float x, y, angle, zoom;
+};
 
-// The same cells at the same places, sizes and angles, straight to the
-// engine's blit.
-void bareBlits(benchmark::State &state) {
-  struct Blit {
-    float sx, x, y, angle, zoom;
-  };
+// The same cells at the same places, sizes and angles, each drawn straight
+// from its image map as a sprite draws it.
+std::vector<Blit> blitsOf(const std::vector<std::unique_ptr<ElementEntity>> &entities, const ViewTransform &view) {
   std::vector<Blit> blits;
-  auto entities = makeEntities(int(state.range(0)));
-  const ViewTransform view = screenView();
   for (auto &e : entities) {
     const Point at = e->getPosition();
     const float zoom = float(e->getDrawScale());
     for (int p = 0; p < kParts; ++p)
-      blits.push_back({float(2 * p * kCell), float(view.worldToScreenX(at.x) - kCell * zoom / 2),
-                       float(view.worldToScreenY(at.y) - kCell * zoom / 2), float(e->getAngle()),
+      blits.push_back({2 * p, float(view.worldToScreenX(at.x)), float(view.worldToScreenY(at.y)), float(e->getAngle()),
                        zoom});
   }
-  KGraphicSDL *texture = ImageMaps::getInstance()->getImageMap("parts")->getTexture();
-  SDL_Renderer *renderer = g_window->getRenderer();
-  const float half = kCell / 2.0f;
-  for (auto _ : state) {
-    for (const Blit &b : blits)
-      texture->blitAlphaRectFxF(b.sx, 0, b.sx + kCell, kCell, b.x, b.y, b.angle, b.zoom, 1.0f,
-                                false, false, half, half);
-    finishBenchFrame(renderer);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0) * kParts);
+  return blits;
 }
 
-BENCHMARK(entityDraw)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareBlits)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+void drawEntities(const std::vector<std::unique_ptr<ElementEntity>> &entities, const ViewTransform &view) {
+  for (auto &e : entities)
+    e->draw(view);
+}
+
+void drawBlits(const std::vector<Blit> &blits) {
+  ImageMap *map = ImageMaps::getInstance()->getImageMap("parts");
+  map->setColour(1, 1, 1, 1);
+  map->setAlphaBlend();
+  for (const Blit &b : blits) {
+    map->setCurrentCell(b.cell);
+    const float pivotX = float(map->getCellWidth() * 0.5), pivotY = float(map->getCellHeight() * 0.5);
+    map->drawCellAround(b.x, b.y, pivotX, pivotY, b.angle, b.zoom, 1.0f, false, false);
+  }
+}
 
 } // namespace
 
@@ -166,15 +158,38 @@ int main(int argc, char **argv) {
     return 1;
   }
 
-  benchmark::Initialize(&argc, argv);
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char *n : {"200", "1000"}) {
-    const double drawn = reporter.timeOf(std::string("entityDraw/") + n);
-    const double bare = reporter.timeOf(std::string("bareBlits/") + n);
-    if (drawn > 0 && bare > 0)
-      std::printf("N = %s: entity drawing / bare blits = %.3f\n", n, drawn / bare);
+  const ViewTransform view = screenView();
+  SDL_Renderer *renderer = g_window->getRenderer();
+  std::vector<std::unique_ptr<std::vector<std::unique_ptr<ElementEntity>>>> crowds;
+  bool same = true;
+  for (int n : {200, 1000}) {
+    crowds.push_back(std::make_unique<std::vector<std::unique_ptr<ElementEntity>>>(makeEntities(n)));
+    const auto *entities = crowds.back().get();
+    const std::vector<Blit> blits = blitsOf(*entities, view);
+    finishBenchFrame(renderer);
+    drawEntities(*entities, view);
+    const std::vector<uint32_t> drawn = benchreport::readPixels(renderer, kScreenW, kScreenH);
+    finishBenchFrame(renderer);
+    drawBlits(blits);
+    const std::vector<uint32_t> bare = benchreport::readPixels(renderer, kScreenW, kScreenH);
+    finishBenchFrame(renderer);
+    const size_t differ = benchreport::differingPixels(drawn, bare);
+    std::printf("N = %d: %zu blits; pixels differing between entity drawing and bare blits: %zu\n", n, blits.size(),
+                differ);
+    same = same && differ == 0;
+    sidepair::add(
+        "entity_draw/" + std::to_string(n), 1.3,
+        [entities, view, renderer] {
+          drawEntities(*entities, view);
+          finishBenchFrame(renderer);
+        },
+        [blits, renderer] {
+          drawBlits(blits);
+          finishBenchFrame(renderer);
+        });
   }
+  sidepair::run(argc, argv);
+  crowds.clear();
   AnimationDefs::destroy();
   ImageMaps::destroy();
   for (const char *name : {"parts.png", "imagemaps.xml", "animationdefs.xml"})
@@ -182,5 +197,5 @@ int main(int argc, char **argv) {
   std::remove(folderTemplate);
   delete g_window;
   SDL_Quit();
-  return 0;
+  return same ? 0 : 1;
 }

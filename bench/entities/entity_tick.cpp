@@ -1,10 +1,12 @@
 // One game tick of N entities with controllers in a level-sized field,
 // against the element engine's tick over the same bodies carried by
-// stand-in entities without entity logic. Both fields advance side by side
-// in the same run; the ratio of their times is printed per N, with the
-// share the entities' own updates take (run alone over the same field).
-// Much of the rest is Box2D's: every steered body is awake and mostly its
-// own island, and the step times each island.
+// stand-in entities without entity logic. Both fields advance interleaved
+// in the same run and must hold as many bodies, all awake; the ratio is
+// printed per N, with the share the entities' own updates take (run alone
+// over the same field). Much of the rest is Box2D's: every steered body is
+// awake and mostly its own island, and the step times each island.
+// Goal: within 1.5 of the stand-ins.
+#include "bench/support/SidePair.h"
 #include "engine/platform/KRandom.h"
 #include "entities/controllers/EntityController.h"
 #include "entities/entity/ElementEntity.h"
@@ -16,10 +18,8 @@
 #include "world/level/Level.h"
 #include "world/shapes/ShapeDefCircle.h"
 
-#include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -117,58 +117,54 @@ struct TestField {
   }
 };
 
-struct Result {
-  double entityUs, standInUs, updatesUs;
-};
-std::map<int, Result> g_results;
-
-void entityTickVsTestEntities(benchmark::State &state) {
-  const int n = static_cast<int>(state.range(0));
-  g_gameStep = 0.016;
-  g_gameStepFloat = 0.016f;
-  EntityField entities(n);
-  TestField standIns(n);
-  using Clock = std::chrono::steady_clock;
-  double entitySeconds = 0, standInSeconds = 0, updateSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    entities.engine.update(nullptr, 0);
-    const auto t1 = Clock::now();
-    standIns.engine.update(nullptr, 0);
-    const auto t2 = Clock::now();
-    entitySeconds += std::chrono::duration<double>(t1 - t0).count();
-    standInSeconds += std::chrono::duration<double>(t2 - t1).count();
+// Bodies in the world, and how many of them are awake.
+std::pair<int, int> bodies(ElementEngine &engine) {
+  int all = 0, awake = 0;
+  for (b2Body *b = engine.getWorld()->GetBodyList(); b; b = b->GetNext()) {
+    ++all;
+    awake += b->IsAwake() && b->GetType() != b2_staticBody;
   }
-  // The entities' own updates alone, as many ticks over the same field.
-  const auto u0 = Clock::now();
-  for (int tick = 0; tick < state.iterations(); ++tick)
-    for (const ElementEntityPtr &e : entities.entities)
-      e->update();
-  updateSeconds = std::chrono::duration<double>(Clock::now() - u0).count();
-
-  const double ticks = static_cast<double>(state.iterations());
-  Result r{entitySeconds / ticks * 1e6, standInSeconds / ticks * 1e6, updateSeconds / ticks * 1e6};
-  state.counters["entity_us"] = r.entityUs;
-  state.counters["standin_us"] = r.standInUs;
-  state.counters["updates_us"] = r.updatesUs;
-  state.counters["ratio"] = r.standInUs > 0 ? r.entityUs / r.standInUs : 0;
-  g_results[n] = r;
+  return {all, awake};
 }
-BENCHMARK(entityTickVsTestEntities)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  for (const auto &entry : g_results) {
-    const Result &r = entry.second;
-    std::printf("N = %d: entity tick %.1f us / stand-in tick %.1f us = %.3f; the entities' own "
-                "updates %.1f us (%.0f %% of the tick)\n",
-                entry.first, r.entityUs, r.standInUs,
-                r.standInUs > 0 ? r.entityUs / r.standInUs : 0, r.updatesUs,
-                r.entityUs > 0 ? 100.0 * r.updatesUs / r.entityUs : 0);
+  g_gameStep = 0.016;
+  g_gameStepFloat = 0.016f;
+  std::vector<std::unique_ptr<EntityField>> entityFields;
+  std::vector<std::unique_ptr<TestField>> standInFields;
+  bool same = true;
+  for (int n : {200, 1000}) {
+    entityFields.emplace_back(new EntityField(n));
+    standInFields.emplace_back(new TestField(n));
+    EntityField *entities = entityFields.back().get();
+    TestField *standIns = standInFields.back().get();
+    entities->engine.update(nullptr, 0);
+    standIns->engine.update(nullptr, 0);
+    const auto a = bodies(entities->engine), b = bodies(standIns->engine);
+    std::printf("N = %d: bodies %d and %d, awake %d and %d (entities, stand-ins)\n", n, a.first, b.first, a.second,
+                b.second);
+    same = same && a == b;
+    sidepair::add(
+        "entity_tick/" + std::to_string(n), 1.5, [entities] { entities->engine.update(nullptr, 0); },
+        [standIns] { standIns->engine.update(nullptr, 0); });
   }
-  benchmark::Shutdown();
-  return 0;
+  sidepair::run(argc, argv);
+  if (RUNNING_ON_VALGRIND)
+    return same ? 0 : 1;
+  // The entities' own updates alone, over the same fields.
+  for (const auto &field : entityFields) {
+    constexpr int kTicks = 100;
+    const double start = sidepair::threadSeconds();
+    for (int tick = 0; tick < kTicks; ++tick)
+      for (const ElementEntityPtr &e : field->entities)
+        e->update();
+    const double us = (sidepair::threadSeconds() - start) / kTicks * 1e6;
+    auto found = sidepair::results().find("entity_tick/" + std::to_string(field->entities.size()));
+    const double tickUs = found != sidepair::results().end() ? found->second["engine_us/median"] : 0;
+    std::printf("N = %zu: the entities' own updates %.1f us a tick (%.0f %% of the tick)\n", field->entities.size(),
+                us, tickUs > 0 ? 100.0 * us / tickUs : 0);
+  }
+  return same ? 0 : 1;
 }

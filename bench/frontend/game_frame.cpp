@@ -1,93 +1,97 @@
 // One frame of the game as the frame loop runs it (the Manager's update
-// tick with the game window's play step, then the draw and the present) on
-// the busiest level of the generated content: the level whose parts hold
-// the most entities, two players, split screen. The game is started through
-// the shell with the game's composition, as the program does; the frame is
-// measured against the loop's 16 ms frame on the software renderer. Prints
-// the frame time and its share of the frame (goal: at most 4 ms).
+// tick with the game window's play step, then the draw and the present),
+// two players on a split screen, on the level whose played part costs the
+// most per frame: a measured pass plays a few frames of every level of the
+// table (started as a player starts it, past its tip) and keeps the one
+// with the most main-thread CPU time per frame; it prints the levels it
+// found costliest. The game is started through the shell with the game's
+// composition, as the program does.
+//
+// The frame is compared with bare SDL drawing the same pictures at the
+// same sizes: every SDL drawing call of the frame is recorded (our own
+// triangle loop off while recording, so turned pictures pass through SDL
+// too) and replayed with nothing of the game around it. Before timing, one
+// frame is drawn both ways and must leave the same pixels.
+// Goals: tick + draw within 1.3 of the bare draws, and under 4 ms of
+// main-thread time per frame on the software renderer.
+//
+//   bench_game_frame                   the pass, then the timing
+//   bench_game_frame --level=ID        that level, no pass
+//   bench_game_frame --choose-level    the pass only; prints --level=ID
 //
 // Reads the assets folder beside the program (linked to the build's).
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchUserFolder.h"
+#include "bench/support/SdlDrawLog.h"
+#include "bench/support/SidePair.h"
+#include "engine/sdl/KGraphicSDL.h"
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
-#include "entities/entity/ElementEntity.h"
 #include "frontend/app/Composition.h"
 #include "gui/app/AppFolders.h"
-#include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
 #include "screens/game/GameWindow.h"
 #include "screens/hud/TipWindow.h"
 #include "services/options/Options.h"
 #include "tests/frontend/support/GameRoad.h"
-#include "world/engine/ElementEngine.h"
-#include "world/level/Level.h"
-#include "world/level/MultiLevel.h"
 #include "world/levels/LevelDefinitions.h"
 
 #include <SDL.h>
-#include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kFrameMs = 16.0;
+constexpr double kGoalRatio = 1.3;
+constexpr double kGoalMs = 4.0;
 // Frames played before the level starts again, so every measured frame
 // has the level's own crowd.
 constexpr int kFramesPerStart = 600;
 // Frames a level's tip may take to be sent away before play runs.
 constexpr int kTipFrames = 120;
+// The pass: frames played before measuring, and frames measured (their
+// median counts), a level.
+constexpr int kPassWarmFrames = 4;
+constexpr int kPassFrames = 9;
+// Frames recorded for the bare side, replayed in turn.
+constexpr int kRecordedFrames = 30;
 
+KWindowSDL *g_window = nullptr;
 std::string g_level;
-int g_entities = -1;
-int g_frames = 0;
+
+struct Scene {
+  int frames = 0;  // engine frames since the level started
+  std::vector<sdldrawlog::Frame> recorded;
+  size_t next = 0; // the recorded frame the bare side replays next
+};
+Scene g_scene;
 
 bool levelFilesExist(const std::string &id) {
   const std::string folder = AppFolders::getInstance()->getLevelsFolder();
   return std::filesystem::exists(folder + "multilevels/" + id + ".xml");
 }
 
-// The level of the table with the most entities over all its parts.
-void chooseBusiestLevel(GameWindow &game) {
-  LevelDefinitions *table = LevelDefinitions::getInstance();
-  for (const auto *list : {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
-                           &table->getTwoPlayerBonusLevels()})
-    for (const auto &entry : *list) {
-      if (!levelFilesExist(entry->id) || !game.startLevel(entry->id, 0, 2, false))
-        continue;
-      const int count = gameroad::thingsInLevel(game);
-      if (count > g_entities) {
-        g_entities = count;
-        g_level = entry->id;
-      }
-    }
-}
-
-bool startBusiestLevel() {
-  GameWindow *game = gameroad::gameWindow();
-  Options::getInstance()->setSavedSplitScreen(true);
-  if (!game || !game->startLevel(g_level, 0, 2, false))
-    return false;
-  gameroad::showAlone("gamewindow");
-  g_frames = 0;
-  return true;
-}
-
-__attribute__((noinline)) void gameFrame(KWindowSDL *window) {
+void tickAndDraw() {
   AppShell::runUpdateTick();
   AppShell::runDrawFrame();
-  window->flipBackBuffer(false);
+}
+
+__attribute__((noinline)) void gameFrame() {
+  tickAndDraw();
+  g_window->flipBackBuffer(false);
 }
 
 // A level's tip holds the game still until the player sends it away; the
 // frames measured are frames of play, so the tip goes first, as a player's
 // Continue would close it, and its slide away runs out.
-void pastTheTip(KWindowSDL *window, GameWindow &game) {
+void pastTheTip(GameWindow &game) {
   for (int frame = 0; frame < kTipFrames; ++frame) {
     bool tipOnScreen = false;
     for (HGUI::Window *child : game.getChildren())
@@ -98,91 +102,223 @@ void pastTheTip(KWindowSDL *window, GameWindow &game) {
       }
     if (!tipOnScreen && game.getLevelTime() > 0.1)
       return;
-    gameFrame(window);
+    gameFrame();
   }
 }
 
-KWindowSDL *g_window = nullptr;
-
-// Starts the level again once it has played its frames.
-void keepTheCrowd(benchmark::State &state) {
-  if (g_frames < kFramesPerStart)
-    return;
-  state.PauseTiming();
-  if (startBusiestLevel())
-    pastTheTip(g_window, *gameroad::gameWindow());
-  state.ResumeTiming();
+bool startLevel(const std::string &id) {
+  GameWindow *game = gameroad::gameWindow();
+  Options::getInstance()->setSavedSplitScreen(true);
+  if (!game || !game->startLevel(id, 0, 2, false))
+    return false;
+  gameroad::showAlone("gamewindow");
+  pastTheTip(*game);
+  return true;
 }
 
-void BM_GameTickAndDraw(benchmark::State &state) {
-  for (auto _ : state) {
-    keepTheCrowd(state);
-    gameFrame(g_window);
-    ++g_frames;
-  }
+struct Cost {
+  std::string level;
+  double ms;
+  int entities;
+};
+
+// Every level of the table once, each its played part's main-thread CPU
+// time per frame; costliest first.
+std::vector<Cost> measureEveryLevel() {
+  std::vector<Cost> costs;
+  std::set<std::string> seen;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const auto *list : {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
+                           &table->getTwoPlayerBonusLevels()})
+    for (const auto &entry : *list) {
+      if (!seen.insert(entry->id).second || !levelFilesExist(entry->id) || !startLevel(entry->id))
+        continue;
+      for (int i = 0; i < kPassWarmFrames; ++i)
+        gameFrame();
+      // The median frame: a frame the machine's other work interrupted
+      // does not decide.
+      std::vector<double> frames;
+      for (int i = 0; i < kPassFrames; ++i) {
+        const double start = sidepair::threadSeconds();
+        gameFrame();
+        frames.push_back(sidepair::threadSeconds() - start);
+      }
+      std::nth_element(frames.begin(), frames.begin() + kPassFrames / 2, frames.end());
+      const double ms = frames[kPassFrames / 2] * 1e3;
+      costs.push_back({entry->id, ms, gameroad::thingsInLevel(*gameroad::gameWindow())});
+    }
+  std::sort(costs.begin(), costs.end(), [](const Cost &a, const Cost &b) { return a.ms > b.ms; });
+  return costs;
 }
 
-// The two halves of the frame on their own, to tell where its time goes.
-void BM_TickOnly(benchmark::State &state) {
-  for (auto _ : state) {
-    keepTheCrowd(state);
+// Records the bare side's frames from the level as it plays on.
+void recordFrames() {
+  SDL_Renderer *renderer = g_window->getRenderer();
+  sdldrawlog::forgetKept();
+  g_scene.recorded.assign(kRecordedFrames, {});
+  KGraphicSDL::setOwnTriangles(false);
+  for (sdldrawlog::Frame &frame : g_scene.recorded) {
     AppShell::runUpdateTick();
-    ++g_frames;
-  }
-}
-
-void BM_DrawOnly(benchmark::State &state) {
-  for (auto _ : state) {
+    sdldrawlog::begin(renderer, frame);
     AppShell::runDrawFrame();
+    sdldrawlog::end();
     g_window->flipBackBuffer(false);
   }
+  KGraphicSDL::setOwnTriangles(true);
+  g_scene.next = 0;
 }
 
-BENCHMARK(BM_GameTickAndDraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_TickOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_DrawOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+bool restart() {
+  if (!startLevel(g_level))
+    return false;
+  g_scene.frames = 0;
+  recordFrames();
+  return true;
+}
+
+// Between the sides: the level starts again once it has played its
+// frames, and the recording is made again when the game destroyed a
+// texture it names.
+void keepTheScene() {
+  if (g_scene.frames >= kFramesPerStart)
+    restart();
+  else if (sdldrawlog::log().stale)
+    recordFrames();
+}
+
+void bareFrame() {
+  SDL_Renderer *renderer = g_window->getRenderer();
+  const sdldrawlog::Frame &frame = g_scene.recorded[g_scene.next];
+  {
+    sdldrawlog::KeepState keep(renderer, frame);
+    sdldrawlog::replay(renderer, frame);
+  }
+  SDL_RenderPresent(renderer);
+  g_scene.next = (g_scene.next + 1) % g_scene.recorded.size();
+}
+
+// One frame drawn by the game (our own triangle loop on) and, from the
+// same state, recorded and replayed bare: the pixels differing.
+size_t differingPixels(size_t *draws) {
+  SDL_Renderer *renderer = g_window->getRenderer();
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  AppShell::runUpdateTick();
+  AppShell::runDrawFrame();
+  const std::vector<uint32_t> engine = benchreport::readPixels(renderer, width, height);
+  g_window->flipBackBuffer(false);
+  sdldrawlog::Frame frame;
+  sdldrawlog::forgetKept();
+  KGraphicSDL::setOwnTriangles(false);
+  sdldrawlog::begin(renderer, frame);
+  AppShell::runDrawFrame();
+  sdldrawlog::end();
+  KGraphicSDL::setOwnTriangles(true);
+  g_window->flipBackBuffer(false);
+  std::vector<uint32_t> bare;
+  {
+    sdldrawlog::KeepState keep(renderer, frame);
+    __real_SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+    __real_SDL_RenderClear(renderer); // nothing of the last frame may pass for the replay's
+    sdldrawlog::replay(renderer, frame);
+    bare = benchreport::readPixels(renderer, width, height);
+  }
+  SDL_RenderPresent(renderer);
+  *draws = frame.draws;
+  return benchreport::differingPixels(engine, bare);
+}
+
+std::string levelArgument(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--level=", 8) == 0)
+      return argv[i] + 8;
+  return {};
+}
+
+bool hasFlag(int argc, char **argv, const char *flag) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], flag) == 0)
+      return true;
+  return false;
+}
+
+int finish(int code) {
+  AppShell::shutDown();
+  KMain::shutDownSdl();
+  return code;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
   BenchUserFolder home("bench_game_frame");
-  benchmark::Initialize(&argc, argv);
+  const bool chooseOnly = hasFlag(argc, argv, "--choose-level");
+  g_level = levelArgument(argc, argv);
+  std::vector<char *> args;
+  for (int i = 0; i < argc; ++i)
+    if (std::strncmp(argv[i], "--level=", 8) != 0 && std::strcmp(argv[i], "--choose-level") != 0)
+      args.push_back(argv[i]);
   Composition::install();
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   g_window = AppShell::startUp("");
-  GameWindow *game = gameroad::gameWindow();
-  if (!g_window || !game) {
+  if (!g_window || !gameroad::gameWindow()) {
     std::fprintf(stderr, "the game did not start\n");
-    AppShell::shutDown();
-    KMain::shutDownSdl();
-    return 1;
+    return finish(1);
   }
-  chooseBusiestLevel(*game);
-  if (g_level.empty() || !startBusiestLevel()) {
-    std::fprintf(stderr, "no level to play\n");
-    AppShell::shutDown();
-    KMain::shutDownSdl();
-    return 1;
+  if (g_level.empty()) {
+    const std::vector<Cost> costs = measureEveryLevel();
+    if (costs.empty()) {
+      std::fprintf(stderr, "no level to play\n");
+      return finish(1);
+    }
+    g_level = costs.front().level;
+    if (chooseOnly) {
+      std::printf("--level=%s\n", g_level.c_str());
+      return finish(0);
+    }
+    std::printf("measured pass over %zu levels (two players, split screen), CPU time per frame:\n", costs.size());
+    for (size_t i = 0; i < costs.size() && i < 5; ++i)
+      std::printf("  %-20s %6.2f ms  %4d entities besides the goos\n", costs[i].level.c_str(), costs[i].ms,
+                  costs[i].entities);
   }
-  pastTheTip(g_window, *game);
+  if (!restart()) {
+    std::fprintf(stderr, "level %s does not start\n", g_level.c_str());
+    return finish(1);
+  }
+  GameWindow *game = gameroad::gameWindow();
   if (game->isTipShowing() || game->getLevelTime() <= 0.1)
     std::fprintf(stderr, "the level's tip still holds the game still\n");
+  size_t draws = 0;
+  const size_t differ = differingPixels(&draws);
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(g_window->getRenderer(), &width, &height);
-  std::printf("busiest level %s: %d entities besides the goos; two players, %d views, %dx%d\n", g_level.c_str(), g_entities,
-              game->getNumViews(), width, height);
+  std::printf("busiest level %s: %d entities besides the goos; two players, %d views, %dx%d; %zu draws a frame; "
+              "pixels differing between engine and bare: %zu\n",
+              g_level.c_str(), gameroad::thingsInLevel(*game), game->getNumViews(), width, height, draws, differ);
+  restart();
 
-  benchreport::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double frame = reporter.timeOf("BM_GameTickAndDraw");
-  if (frame > 0)
-    std::printf("%s tick + draw: %.2f ms (goal <= 4); share of the %.0f ms frame = %.3f\n", g_level.c_str(), frame,
-                kFrameMs, frame / kFrameMs);
-  const double tick = reporter.timeOf("BM_TickOnly"), draw = reporter.timeOf("BM_DrawOnly");
-  if (tick > 0 && draw > 0)
-    std::printf("%s tick alone: %.2f ms; draw alone: %.2f ms\n", g_level.c_str(), tick, draw);
-  AppShell::shutDown();
-  KMain::shutDownSdl();
-  benchmark::Shutdown();
-  return 0;
+  sidepair::add(
+      "frame/tick+draw", kGoalRatio,
+      [] {
+        gameFrame();
+        ++g_scene.frames;
+      },
+      bareFrame, keepTheScene);
+  // The draw alone, to tell where the time goes.
+  sidepair::add(
+      "frame/draw", kGoalRatio,
+      [] {
+        AppShell::runDrawFrame();
+        g_window->flipBackBuffer(false);
+      },
+      bareFrame, keepTheScene);
+  sidepair::run(int(args.size()), args.data());
+  auto found = sidepair::results().find("frame/tick+draw");
+  if (found != sidepair::results().end()) {
+    auto &s = found->second;
+    std::printf("%s tick + draw, main-thread CPU time: %.2f ms median (min %.2f, max %.2f); goal under %.0f ms\n",
+                g_level.c_str(), s["engine_us/median"] / 1e3, s["engine_us/min"] / 1e3, s["engine_us/max"] / 1e3,
+                kGoalMs);
+  }
+  return finish(differ == 0 ? 0 : 1);
 }

@@ -1,4 +1,7 @@
 // Bezier paths: sampling at load and the per-tick queries of path followers.
+// Nothing bare to compare with, so one side only. Goals: a follower's query
+// (position and angle, or the nearest fraction) under 1 us; a 200-point
+// path sampled under 5 ms at load.
 #include "gui/util/BezierPath.h"
 
 #include <benchmark/benchmark.h>

@@ -29,6 +29,13 @@ struct Pair {
   std::string name;                   // e.g. "blit/turned"
   double goal;                        // engine / bare should stay within this
   std::function<void()> engine, bare; // one unit of the same work each
+  // Run before each side, outside the timing and the counts (keeping a
+  // scene fresh, putting back state the other side changed); may be empty.
+  std::function<void()> untimed;
+  // Rounds (one run of each side) per repetition; 0 lets the library choose.
+  int rounds = 0;
+  // Runs of each side counted under callgrind.
+  int countedRuns = 5;
 };
 
 inline std::vector<Pair> &pairs() {
@@ -36,8 +43,10 @@ inline std::vector<Pair> &pairs() {
   return all;
 }
 
-inline void add(std::string name, double goal, std::function<void()> engine, std::function<void()> bare) {
-  pairs().push_back({std::move(name), goal, std::move(engine), std::move(bare)});
+inline Pair &add(std::string name, double goal, std::function<void()> engine, std::function<void()> bare,
+                 std::function<void()> untimed = {}) {
+  pairs().push_back({std::move(name), goal, std::move(engine), std::move(bare), std::move(untimed)});
+  return pairs().back();
 }
 
 inline double threadSeconds() {
@@ -52,6 +61,8 @@ inline void runInterleaved(benchmark::State &state, const Pair &pair) {
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
       const int side = (k == 0) == engineFirst ? 0 : 1;
+      if (pair.untimed)
+        pair.untimed();
       const double start = threadSeconds();
       (side == 0 ? pair.engine : pair.bare)();
       spent[side] += threadSeconds() - start;
@@ -64,24 +75,30 @@ inline void runInterleaved(benchmark::State &state, const Pair &pair) {
   state.counters["ratio"] = spent[1] > 0 ? spent[0] / spent[1] : 0;
 }
 
-// Keeps the ratio's aggregates for the summary.
+// Keeps the aggregates of the ratio and of each side's time for the
+// summary.
 class Reporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run> &runs) override {
     for (const Run &run : runs) {
       if (run.run_type != Run::RT_Aggregate)
         continue;
-      auto ratio = run.counters.find("ratio");
-      if (ratio != run.counters.end())
-        stats[run.run_name.function_name][run.aggregate_name] = ratio->second.value;
+      for (const char *counter : {"ratio", "engine_us", "bare_us"}) {
+        auto found = run.counters.find(counter);
+        if (found != run.counters.end())
+          stats[run.run_name.function_name][std::string(counter) + "/" + run.aggregate_name] = found->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, std::map<std::string, double>> stats;
 };
 
-// Each side run this many times between two counts.
-constexpr int kCountedRuns = 5;
+// What the last run measured: name -> "ratio/median", "engine_us/min", ...
+inline std::map<std::string, std::map<std::string, double>> &results() {
+  static std::map<std::string, std::map<std::string, double>> all;
+  return all;
+}
 
 inline bool wanted(const std::string &name, int argc, char **argv) {
   for (int i = 1; i < argc; ++i)
@@ -91,21 +108,27 @@ inline bool wanted(const std::string &name, int argc, char **argv) {
 }
 
 // Under callgrind (started with --collect-atstart=no) each side is warmed
-// once, then counted over kCountedRuns runs into a dump of its own, named
+// once, then counted over its countedRuns runs into a dump of its own, named
 // "pair <name> engine|bare". Pair names hold no spaces.
 inline void countInstructions(int argc, char **argv) {
   for (const Pair &pair : pairs()) {
     if (!wanted(pair.name, argc, argv))
       continue;
-    pair.engine();
-    pair.bare();
     const char *sides[2] = {"engine", "bare"};
     for (int side = 0; side < 2; ++side) {
+      if (pair.untimed)
+        pair.untimed();
+      (side == 0 ? pair.engine : pair.bare)();
+    }
+    for (int side = 0; side < 2; ++side) {
       CALLGRIND_ZERO_STATS;
-      CALLGRIND_TOGGLE_COLLECT;
-      for (int i = 0; i < kCountedRuns; ++i)
+      for (int i = 0; i < pair.countedRuns; ++i) {
+        if (pair.untimed)
+          pair.untimed();
+        CALLGRIND_TOGGLE_COLLECT;
         (side == 0 ? pair.engine : pair.bare)();
-      CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_TOGGLE_COLLECT;
+      }
       const std::string label = "pair " + pair.name + " " + sides[side];
       CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
@@ -130,6 +153,8 @@ inline int run(int argc, char **argv) {
     b->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
     if (!repetitionsGiven)
       b->Repetitions(5);
+    if (pair.rounds > 0)
+      b->Iterations(pair.rounds);
   }
   std::vector<char *> args;
   for (int i = 0; i < argc; ++i)
@@ -144,9 +169,12 @@ inline int run(int argc, char **argv) {
     if (found == reporter.stats.end())
       continue;
     auto &s = found->second;
-    std::printf("%s: engine / bare = %.3f median (min %.3f, max %.3f); goal %.2f\n", pair.name.c_str(), s["median"],
-                s["min"], s["max"], pair.goal);
+    std::printf("%s: engine / bare = %.3f median (min %.3f, max %.3f); goal %.2f; engine %.1f us, bare %.1f us "
+                "(medians)\n",
+                pair.name.c_str(), s["ratio/median"], s["ratio/min"], s["ratio/max"], pair.goal, s["engine_us/median"],
+                s["bare_us/median"]);
   }
+  results() = reporter.stats;
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Adding the points of a shape file's polygons one by one: octagons around
 // a drawing, as the content tools write them, and a few points each that
-// would make them concave (refused).
+// would make them concave (refused). Nothing bare to compare with, so one
+// side only. Goal: a shape file's 64 polygons under 1 ms.
 #include "world/shapes/ShapeDefConPoly.h"
 
 #include <benchmark/benchmark.h>

@@ -1,10 +1,11 @@
 // One tick of the element engine against a bare b2World::Step of the same
 // bodies: N moving circles and small squares in a walled field, stand-in
 // entities, no camera. The bare world is a copy of the engine's bodies and
-// fixtures, made in the same order; both advance side by side in the same
-// run after a warm-up, in steady state, and must still hold the same bodies
-// at the same places when timing ends. The ratio of their times is printed
-// per N (goal: within 1.15).
+// fixtures, made in the same order; both advance interleaved in the same
+// run after a warm-up, in steady state, and must hold the same bodies at
+// the same places before timing and when it ends. At 5000 bodies each
+// repetition times 200 ticks of each side. Goal: within 1.15.
+#include "bench/support/SidePair.h"
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
 #include "gui/time/FrameTimer.h"
@@ -12,14 +13,12 @@
 #include "world/shapes/ShapeDefConPoly.h"
 #include "tests/support/world/TestEntity.h"
 
-#include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,53 +145,37 @@ struct Field {
   }
 };
 
-std::map<int, double> g_ratios;
-std::map<int, int> g_apart;
 // Ticks before timing starts: the field settles from its fresh start.
 constexpr int kWarmUpTicks = 300;
-
-void engineTickVsBareStep(benchmark::State &state) {
-  int n = static_cast<int>(state.range(0));
-  g_gameStep = 0.016;
-  g_gameStepFloat = 0.016f;
-  Field field(n);
-  for (int i = 0; i < kWarmUpTicks; ++i) {
-    field.engine.update(nullptr, 0);
-    field.bare.Step(g_gameStepFloat, 8, 3);
-  }
-  using Clock = std::chrono::steady_clock;
-  double engineSeconds = 0, bareSeconds = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    field.engine.update(nullptr, 0);
-    auto t1 = Clock::now();
-    field.bare.Step(g_gameStepFloat, 8, 3);
-    auto t2 = Clock::now();
-    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  double ticks = static_cast<double>(state.iterations());
-  state.counters["engine_us"] = engineSeconds / ticks * 1e6;
-  state.counters["bare_us"] = bareSeconds / ticks * 1e6;
-  state.counters["ratio"] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
-  g_ratios[n] = bareSeconds > 0 ? engineSeconds / bareSeconds : 0;
-  g_apart[n] = field.bodiesApart();
-  state.counters["bodies_apart"] = g_apart[n];
-}
-// At least 200 timed ticks, whatever the speed.
-BENCHMARK(engineTickVsBareStep)->Arg(100)->Arg(1000)->Arg(5000)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  g_gameStep = 0.016;
+  g_gameStepFloat = 0.016f;
+  std::vector<std::unique_ptr<Field>> fields;
   bool same = true;
-  for (const auto &entry : g_ratios) {
-    std::printf("N = %d: element engine tick / bare b2World::Step = %.3f (goal <= 1.15); bodies apart: %d\n",
-                entry.first, entry.second, g_apart[entry.first]);
-    same = same && g_apart[entry.first] == 0;
+  for (int n : {100, 1000, 5000}) {
+    fields.emplace_back(new Field(n));
+    Field *field = fields.back().get();
+    for (int i = 0; i < kWarmUpTicks; ++i) {
+      field->engine.update(nullptr, 0);
+      field->bare.Step(g_gameStepFloat, 8, 3);
+    }
+    const int apart = field->bodiesApart();
+    std::printf("N = %d: %zu bodies each side, %d apart after the warm-up\n", n, field->bareBodies.size(), apart);
+    same = same && apart == 0;
+    sidepair::Pair &pair = sidepair::add(
+        "element_engine/" + std::to_string(n), 1.15, [field] { field->engine.update(nullptr, 0); },
+        [field] { field->bare.Step(g_gameStepFloat, 8, 3); });
+    if (n == 5000)
+      pair.rounds = 200;
   }
-  benchmark::Shutdown();
+  sidepair::run(argc, argv);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const int apart = fields[i]->bodiesApart();
+    std::printf("%zu bodies: %d apart when timing ended\n", fields[i]->bareBodies.size(), apart);
+    same = same && apart == 0;
+  }
   return same ? 0 : 1;
 }

@@ -60,7 +60,9 @@ bool channelsOf(Uint32 format, Channels *out) {
   return known[0].usable;
 }
 
-enum class Op { Copy, None, Blend, Add };
+// Shade: Blend in black, as shadows are drawn; the same pixels as Blend
+// with that tint, in fewer steps.
+enum class Op { Copy, None, Blend, Add, Shade };
 
 // Everything a pixel needs, fixed for one draw.
 struct Pixel {
@@ -100,6 +102,24 @@ inline void put(Uint32 *d, Uint32 s, const Pixel &k, const Layout &l) {
     return;
   }
   Uint32 sa = l.src.alpha ? (s >> l.src.a) & 0xFFu : 0xFFu;
+  if (op == Op::Shade) {
+    // Black tint: the texel's colour is gone, only its alpha darkens.
+    if (sa == 0)
+      return;
+    sa = sa * k.ma / 255;
+    if (sa == 0)
+      return;
+    if (sa == 255) {
+      *d = l.dst.alpha ? 0xFFu << l.dst.a : 0u;
+      return;
+    }
+    const Uint32 v = *d, keep = 255 - sa;
+    const Uint32 dr = keep * ((v >> l.dst.r) & 0xFFu) / 255, dg = keep * ((v >> l.dst.g) & 0xFFu) / 255,
+                 db = keep * ((v >> l.dst.b) & 0xFFu) / 255;
+    *d = (dr << l.dst.r) | (dg << l.dst.g) | (db << l.dst.b) |
+         (l.dst.alpha ? (sa + keep * ((v >> l.dst.a) & 0xFFu) / 255) << l.dst.a : 0u);
+    return;
+  }
   // Nothing to add: a clear texel leaves the pixel exactly as it was.
   if (op != Op::None && sa == 0)
     return;
@@ -416,7 +436,9 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int v
       KSOFT_DRAW(Op::None, false);
     break;
   case SDL_BLENDMODE_BLEND:
-    if (modulate)
+    if (c.r == 0 && c.g == 0 && c.b == 0)
+      KSOFT_DRAW(Op::Shade, true);
+    else if (modulate)
       KSOFT_DRAW(Op::Blend, true);
     else
       KSOFT_DRAW(Op::Blend, false);

@@ -125,6 +125,13 @@ TEST_F(SoftTriangles, DrawLikeSdlsTriangles) {
          s->resetColor();
        },
        1},
+      {"shadow (black, translucent)",
+       [&] {
+         s->setColor(0, 0, 0, 0.35f);
+         blit(s, 20, 15, 141, 2.4f);
+         s->resetColor();
+       },
+       1},
       {"additive",
        [&] {
          s->setBlendMode(0);
@@ -229,13 +236,13 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
   const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA8888,
                             SDL_PIXELFORMAT_RGB888};
   const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
-  const SDL_Color colors[] = {{255, 255, 255, 255}, {200, 120, 255, 150}};
+  const SDL_Color colors[] = {{255, 255, 255, 255}, {200, 120, 255, 150}, {0, 0, 0, 90}};
   int n = 0;
   for (Uint32 format : formats)
     for (SDL_BlendMode mode : modes)
       for (const SDL_Color &color : colors) {
         const std::string name = std::string(SDL_GetPixelFormatName(format)) + "_" + std::to_string(int(mode)) +
-                                 (color.a == 255 ? "_white" : "_tinted");
+                                 (color.a == 255 ? "_white" : color.r == 0 ? "_shadow" : "_tinted");
         SCOPED_TRACE(name);
         std::vector<uint8_t> result[2];
         for (int own = 0; own < 2; ++own) {
@@ -302,7 +309,7 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
         EXPECT_EQ(differ, 0);
         ++n;
       }
-  EXPECT_EQ(n, 24);
+  EXPECT_EQ(n, 36);
 }
 
 } // namespace
