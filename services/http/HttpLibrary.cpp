@@ -3,6 +3,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -27,6 +31,13 @@ std::mutex g_mutex; // guards the worker thread object and the test file
 // Never destroyed: a worker still running at exit must not end the process.
 std::thread &g_worker = *new std::thread;
 std::atomic<int> g_state{HttpLibrary::kNotStarted};
+// The process's exit waits for a running worker (a few seconds at most):
+// libraries torn down at exit under a worker still inside them would be
+// used after being freed. Never destroyed, as the worker.
+std::mutex &g_exitMutex = *new std::mutex;
+std::condition_variable &g_workerEnded = *new std::condition_variable;
+bool g_working = false; // guarded by g_exitMutex
+const std::chrono::seconds kExitWait(10);
 CurlApi g_curl;
 // Set once libcurl is there; it stays loaded, and its calls stay good,
 // through every reset.
@@ -48,9 +59,20 @@ template <typename F> bool find(void *library, const char *name, F &fn) {
   return fn != nullptr;
 }
 
+// OpenSSL frees its tables from an exit handler of its own, which could run
+// while the worker reads certificates; told first, it leaves them to the
+// end of the process.
+void keepTlsTablesToTheEnd() {
+  void *crypto = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+  int (*init)(uint64_t, const void *) = nullptr;
+  if (crypto && find(crypto, "OPENSSL_init_crypto", init))
+    init(0x00080000L /* OPENSSL_INIT_NO_ATEXIT */, nullptr);
+}
+
 bool loadCurl() {
   if (g_curlLoaded)
     return true;
+  keepTlsTablesToTheEnd();
   void *lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     const char *why = dlerror();
@@ -114,10 +136,18 @@ X509Store *loadCertificates(const std::string &testFile) {
 void work(std::string testFile) {
   if (!loadCurl()) {
     g_state = HttpLibrary::kUnavailable;
-    return;
+  } else {
+    g_store = loadCertificates(testFile);
+    g_state = HttpLibrary::kReady;
   }
-  g_store = loadCertificates(testFile);
-  g_state = HttpLibrary::kReady;
+  std::lock_guard<std::mutex> lock(g_exitMutex);
+  g_working = false;
+  g_workerEnded.notify_all();
+}
+
+void waitForWorkerAtExit() {
+  std::unique_lock<std::mutex> lock(g_exitMutex);
+  g_workerEnded.wait_for(lock, kExitWait, [] { return !g_working; });
 }
 
 CURLcode installStore(CURL *, void *sslContext, void *) {
@@ -134,6 +164,12 @@ void startLoading() {
   if (g_state != kNotStarted)
     return;
   g_state = kLoading;
+  static const bool waitsAtExit = std::atexit(waitForWorkerAtExit) == 0;
+  (void)waitsAtExit;
+  {
+    std::lock_guard<std::mutex> exitLock(g_exitMutex);
+    g_working = true;
+  }
   g_worker = std::thread(work, g_certificateFile);
 }
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -288,6 +291,63 @@ bool makeCertificate(const testsupport::TempDir &dir) {
                               pem + " -out " + dir.file("cert.pem") + " >/dev/null 2>&1 && cat " +
                               dir.file("cert.pem") + " >> " + pem;
   return std::system(command.c_str()) == 0;
+}
+
+// A game that quits while its worker still reads the certificates waits
+// for the worker before the libraries under it are torn down (freed under a
+// running worker, they were read after being freed): the child's last exit
+// handler finds the worker finished, the bundle having been written only
+// once the child was exiting.
+TEST(HttpsRequestTest, TheProcessExitWaitsForTheCertificateWorker) {
+  testsupport::TempDir dir;
+  if (!makeCertificate(dir))
+    GTEST_SKIP() << "openssl could not make a certificate";
+  const std::string bundle = dir.file("bundle.pem");
+  ASSERT_EQ(mkfifo(bundle.c_str(), 0600), 0);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    execl(CERTIFICATE_EXIT_CHILD, CERTIFICATE_EXIT_CHILD, bundle.c_str(), static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  std::string said;
+  char buffer[64];
+  ssize_t got;
+  while (said.find("exiting\n") == std::string::npos && (got = read(out[0], buffer, sizeof buffer)) > 0)
+    said.append(buffer, size_t(got));
+  ASSERT_NE(said.find("exiting\n"), std::string::npos) << said;
+  // The bundle is written once the worker opens it, unless the child is
+  // gone first (it did not wait); two minutes bound a hang.
+  int status = 0;
+  bool childGone = false;
+  int fifo = -1;
+  const Clock::time_point hang = Clock::now() + std::chrono::minutes(2);
+  while (fifo < 0 && !childGone && Clock::now() < hang) {
+    fifo = open(bundle.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fifo < 0) {
+      childGone = waitpid(child, &status, WNOHANG) == child;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  if (fifo >= 0) {
+    const std::string pem = testsupport::readFile(dir.file("cert.pem"));
+    fcntl(fifo, F_SETFL, 0);
+    EXPECT_EQ(write(fifo, pem.data(), pem.size()), ssize_t(pem.size()));
+    close(fifo);
+  }
+  EXPECT_FALSE(childGone) << "the process ended with its worker still reading";
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+    said.append(buffer, size_t(got));
+  close(out[0]);
+  if (!childGone)
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(said, "exiting\nfinished\n");
 }
 
 // The trusted certificates are read on a worker: while the bundle is not
