@@ -35,6 +35,21 @@ double fillablePixels(const unsigned char *bytes, size_t size) {
   return n * KImage::kRunPixelsPerByte;
 }
 
+// stb makes room for a PNG chunk's whole announced length before it reads
+// the chunk: one whose body runs past the end of the data is refused first.
+bool pngChunksFit(const unsigned char *bytes, size_t size) {
+  for (size_t pos = 8; pos <= size && size - pos >= 8;) {
+    const uint64_t length = uint64_t(bytes[pos]) << 24 | uint64_t(bytes[pos + 1]) << 16 |
+                            uint64_t(bytes[pos + 2]) << 8 | bytes[pos + 3];
+    if (length > size - pos - 8)
+      return false;
+    if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
+      break;
+    pos += 12 + size_t(length);
+  }
+  return true;
+}
+
 } // namespace
 
 KPictureDecoder::~KPictureDecoder() { reset(); }
@@ -93,6 +108,10 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
   const long long pixels = static_cast<long long>(w) * static_cast<long long>(h);
   if (pixels > KImage::kFreePixels && double(pixels) > fillablePixels(bytes, size)) {
     reason_ = "image larger than its data";
+    return false;
+  }
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0 && !pngChunksFit(bytes, size)) {
+    reason_ = "outofdata"; // as stb says it
     return false;
   }
   if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && KImage::countJpegScans(bytes, size) > KImage::kMaxJpegScans) {

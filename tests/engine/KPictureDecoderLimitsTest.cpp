@@ -1,5 +1,5 @@
-// The asset picture decoder on small files announcing huge pictures: refused
-// from the header, before stb allocates or clears any picture.
+// The asset picture decoder on small files announcing huge pictures (or huge
+// chunks): refused from the header, before stb allocates or clears them.
 #include "engine/sdl/KPictureDecoder.h"
 #include "tests/engine/ImageTestHelpers.h"
 #include "tests/engine/LargestAllocation.h"
@@ -58,14 +58,19 @@ TEST(KPictureDecoderLimits, TinyFilesAnnouncingHugePicturesAreRefusedFromTheHead
   const struct {
     const char *what;
     std::string bytes;
+    const char *reason;
   } cases[] = {
-      {"gif", std::string("GIF89a\x00\x40\x00\x10\x00\x00\x00\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00", 23)},
-      {"bmp", bmpHeader(16384, 4096)},
-      {"png", pngHeader(16384, 4096)},
-      {"jpeg", jpegWithSize("colour444.jpg", 16384, 4096)},
-      {"progressive jpeg", jpegWithSize("progressive.jpg", 16384, 4096)},
+      {"gif", std::string("GIF89a\x00\x40\x00\x10\x00\x00\x00\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00", 23),
+       "image larger than its data"},
+      {"bmp", bmpHeader(16384, 4096), "image larger than its data"},
+      {"png", pngHeader(16384, 4096), "image larger than its data"},
+      {"jpeg", jpegWithSize("colour444.jpg", 16384, 4096), "image larger than its data"},
+      {"progressive jpeg", jpegWithSize("progressive.jpg", 16384, 4096), "image larger than its data"},
+      // A small picture whose image data chunk announces two gigabytes.
+      {"png chunk past the end", pngHeader(4, 4) + std::string("\x7E\x00\x00\x00IDAT", 8) + std::string(64, 'x'),
+       "outofdata"},
       // Just over the pixels any file may announce.
-      {"bmp of a million pixels and one row", bmpHeader(1024, 1025)},
+      {"bmp of a million pixels and one row", bmpHeader(1024, 1025), "image larger than its data"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,7 +78,7 @@ TEST(KPictureDecoderLimits, TinyFilesAnnouncingHugePicturesAreRefusedFromTheHead
     KPictureDecoder decoder;
     LargestAllocation largest;
     EXPECT_FALSE(decodeBytes(decoder, c.bytes));
-    EXPECT_STREQ(decoder.failureReason(), "image larger than its data");
+    EXPECT_STREQ(decoder.failureReason(), c.reason);
     EXPECT_EQ(decoder.pixels(), nullptr);
     if (LargestAllocation::available())
       EXPECT_LT(largest.bytes(), 1u << 20);

@@ -16,10 +16,10 @@ public:
   // A picture up to this size costs little whatever file announces it; a
   // larger one must be no larger than its data could fill.
   static const int64_t kFreePixels = int64_t(1) << 20;
-  // Most pixels one byte of a file can fill, by coding: an LZW code of at
-  // least 12 bits gives at most 4096 pixels; each 8 x 8 block of a JPEG
-  // takes at least one bit; deflate gives at most 1032 bytes for one; a
-  // run-length pair of two bytes gives at most 255 pixels.
+  // Most pixels one byte of a file can fill, by coding: an LZW code gives
+  // at most 4096 pixels and one that long takes 12 bits; each 8 x 8 block
+  // of a JPEG takes at least one bit; deflate gives at most 1032 bytes for
+  // one; a run-length pair of two bytes gives at most 255 pixels.
   static const int64_t kLzwPixelsPerByte = 2731;
   static const int64_t kJpegPixelsPerByte = 512;
   static const int64_t kDeflateBytesPerByte = 1032;

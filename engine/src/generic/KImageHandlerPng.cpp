@@ -60,7 +60,7 @@ bool imageDataCanFill(uint32_t width, uint32_t height, uint64_t rawSize, uint64_
 // there.
 uint64_t imageDataBytes(const unsigned char *d, size_t size) {
   uint64_t total = 0;
-  for (size_t pos = 8; size - pos >= 12 && pos < size;) {
+  for (size_t pos = 8; pos <= size && size - pos >= 12;) {
     const uint64_t length = readBe32(d + pos);
     if (std::memcmp(d + pos + 4, "IDAT", 4) == 0)
       total += std::min<uint64_t>(length, size - pos - 8);
