@@ -2,6 +2,7 @@
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/engine/ImageTestHelpers.h"
 #include "tests/engine/WorkerPoolSize.h"
 
 #include <cstdio>
@@ -52,11 +53,13 @@ void expectSame(const Decoded &a, const Decoded &b, const std::string &what) {
   EXPECT_TRUE(a.pixels == b.pixels) << what;
 }
 
+// Found beside the helper header, whose path is absolute whatever folder
+// the tests run from.
 std::string copyOfTestImage(const testsupport::TempDir &dir, const std::string &name) {
-  std::string source = __FILE__;
-  source.erase(source.find_last_of('/') + 1);
   std::string path = dir.file(name);
-  EXPECT_TRUE(testsupport::writeFile(path, testsupport::readFile(source + "data/images/" + name)));
+  const std::string bytes = imagetest::dataFile(name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  EXPECT_TRUE(testsupport::writeFile(path, bytes));
   return path;
 }
 
