@@ -1,10 +1,12 @@
 #include "engine/sdl/KPictureDecoder.h"
 
 #include "engine/sdl/KPicturePrefetch.h"
+#include "engine/src/generic/KImage.h"
 
 #include <stb_image.h>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,38 @@ namespace {
 const char *stbReason(const char *fallback) {
   const char *why = stbi_failure_reason();
   return why && *why ? why : fallback;
+}
+
+// Most pixels a file of this size can fill, by the format its first bytes
+// name (as stb tells them apart).
+double fillablePixels(const unsigned char *bytes, size_t size) {
+  auto startsWith = [&](const char *magic, size_t n) { return size >= n && std::memcmp(bytes, magic, n) == 0; };
+  const double n = double(size);
+  if (startsWith("\x89PNG", 4))
+    return n * KImage::kDeflateBytesPerByte * 8; // one bit a pixel at best
+  if (startsWith("\xFF\xD8", 2))
+    return n * KImage::kJpegPixelsPerByte;
+  if (startsWith("GIF", 3))
+    return n * KImage::kLzwPixelsPerByte;
+  if (startsWith("BM", 2))
+    return n * 8; // stb reads no run-length bitmaps
+  // TGA, PSD, HDR and the rest code runs of at most 128 pixels.
+  return n * KImage::kRunPixelsPerByte;
+}
+
+// stb makes room for a PNG chunk's whole announced length before it reads
+// the chunk: one whose body runs past the end of the data is refused first.
+bool pngChunksFit(const unsigned char *bytes, size_t size) {
+  for (size_t pos = 8; pos <= size && size - pos >= 8;) {
+    const uint64_t length = uint64_t(bytes[pos]) << 24 | uint64_t(bytes[pos + 1]) << 16 |
+                            uint64_t(bytes[pos + 2]) << 8 | bytes[pos + 3];
+    if (length > size - pos - 8)
+      return false;
+    if (std::memcmp(bytes + pos + 4, "IEND", 4) == 0)
+      break;
+    pos += 12 + size_t(length);
+  }
+  return true;
 }
 
 } // namespace
@@ -69,6 +103,19 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide ||
       static_cast<long long>(w) * static_cast<long long>(h) > kMaxPixels) {
     reason_ = "image too large";
+    return false;
+  }
+  const long long pixels = static_cast<long long>(w) * static_cast<long long>(h);
+  if (pixels > KImage::kFreePixels && double(pixels) > fillablePixels(bytes, size)) {
+    reason_ = "image larger than its data";
+    return false;
+  }
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0 && !pngChunksFit(bytes, size)) {
+    reason_ = "outofdata"; // as stb says it
+    return false;
+  }
+  if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && KImage::countJpegScans(bytes, size) > KImage::kMaxJpegScans) {
+    reason_ = "too many scans";
     return false;
   }
   pixels_ = stbi_load_from_memory(bytes, length, &width_, &height_, &fileChannels, wantedChannels);

@@ -1,6 +1,7 @@
 #pragma once
-// Shared body of the picture decoder fuzz targets: decode, and when the
-// picture is small, encode it again with every encoder.
+// Shared body of the picture decoder fuzz targets: read the size from the
+// header, decode, and when the picture is small, encode it again with every
+// encoder.
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerBmp.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
@@ -22,9 +23,14 @@ inline int run(int kind, const uint8_t *data, size_t size) {
     return true;
   }();
   (void)quiet;
+  // The size read from the header alone is the size a decode makes.
+  int width = -1, height = -1;
+  const bool sized = KImage::readSize(kind, data, size, width, height);
   KImage image;
   if (!image.decodeImage(kind, data, size))
     return 0;
+  if (!sized || width != image.getWidth() || height != image.getHeight())
+    __builtin_trap();
   if (int64_t(image.getWidth()) * image.getHeight() > 4096)
     return 0;
   KImageHandlerBmp bmp;

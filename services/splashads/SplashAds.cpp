@@ -3,9 +3,13 @@
 #include "engine/sdl/KGraphicSDL.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KLogRecording.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "gui/app/AppFolders.h"
 #include "gui/app/DebugFile.h"
 #include "services/http/OnlineSettings.h"
+
+#include <chrono>
 
 const char SplashAds::kListName[] = "splash_release.xml";
 const char SplashAds::kStateFileName[] = "splashads.xml";
@@ -61,6 +65,11 @@ void SplashAds::fail(const char *why) {
 void SplashAds::update() {
   if (state_ != kListRequested && state_ != kPictureRequested)
     return;
+  if (decoding_.valid()) {
+    if (decoding_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      finishPicture();
+    return;
+  }
   if (!request_)
     return;
   int status = request_->getStatus();
@@ -103,9 +112,32 @@ void SplashAds::takePicture() {
     fail("advert picture too small");
     return;
   }
-  std::unique_ptr<KImage> picture(new KImage);
-  if (!picture->decodeImage(KImage::detectFormat(chosenUrl_.c_str()), bytes.data(), bytes.size()) ||
-      picture->getWidth() < 1 || picture->getHeight() < 1) {
+  const int kind = KImage::detectFormat(chosenUrl_.c_str());
+  int width = 0, height = 0;
+  if (!KImage::readSize(kind, bytes.data(), bytes.size(), width, height) || width < 1 || height < 1) {
+    fail("advert picture not decoded");
+    return;
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    fail(("advert picture of " + std::to_string(width) + " x " + std::to_string(height) + " too large").c_str());
+    return;
+  }
+  // The decode may take long for a large picture: not on the update tick.
+  // Its log lines are written here once it is done.
+  decoding_ = KWorkerPool::submit([kind, bytes = std::move(bytes)] {
+    Decoded decoded;
+    KLogRecording recording(decoded.log);
+    decoded.picture.reset(new KImage);
+    decoded.ok = decoded.picture->decodeImage(kind, bytes.data(), bytes.size());
+    return decoded;
+  });
+}
+
+void SplashAds::finishPicture() {
+  Decoded decoded = decoding_.get();
+  KLogRecording::replay(decoded.log);
+  std::unique_ptr<KImage> picture = std::move(decoded.picture);
+  if (!decoded.ok || picture->getWidth() < 1 || picture->getHeight() < 1) {
     fail("advert picture not decoded");
     return;
   }

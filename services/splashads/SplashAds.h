@@ -9,6 +9,7 @@
 #include "services/splashads/SplashAdList.h"
 #include "services/splashads/SplashShownRecords.h"
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,10 @@ private:
   SplashAds &operator=(const SplashAds &) = delete;
 
   void parseSplashList(const std::string &text);
+  // The picture's header is read at once; a picture of an allowed size is
+  // decoded on a worker thread, and made into a texture here when done.
   void takePicture();
+  void finishPicture();
   void fail(const char *why);
   void saveState();
 
@@ -70,6 +74,12 @@ private:
   std::string statePath_;
   int state_ = kIdle;
   std::unique_ptr<HttpRequest> request_;
+  struct Decoded {
+    std::unique_ptr<KImage> picture;
+    bool ok = false;
+    std::vector<std::string> log;
+  };
+  std::future<Decoded> decoding_;
   std::unique_ptr<KImage> picture_;
   std::unique_ptr<KGraphicSDL> texture_;
   std::string chosenUrl_;

@@ -1,6 +1,7 @@
 // Decoders on hand-made files: layouts, orientation, run-length codes,
 // CgBI, hostile headers, truncation; and the encoders round-tripping.
 #include "tests/engine/ImageTestHelpers.h"
+#include "tests/engine/LargestAllocation.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerBmp.h"
 #include "engine/src/generic/KImageHandlerGif.h"
@@ -167,12 +168,13 @@ std::string pngChunk(const char *type, const std::string &body) {
   return s + crc;
 }
 
-std::string ihdr(uint32_t w, uint32_t h, int depth, int colorType) {
+std::string ihdr(uint32_t w, uint32_t h, int depth, int colorType, bool interlaced = false) {
   std::string s(13, '\0');
   putBe32(s, 0, w);
   putBe32(s, 4, h);
   s[8] = char(depth);
   s[9] = char(colorType);
+  s[12] = char(interlaced);
   return pngChunk("IHDR", s);
 }
 
@@ -620,8 +622,8 @@ TEST(KImagePng, BrokenFilesFailThroughTheLibraryErrorPath) {
 
 // ---- hostile sizes: refused before any allocation ----
 
-std::string jpegWithSize(int width, int height) {
-  std::string s = dataFile("colour444.jpg");
+std::string jpegWithSize(int width, int height, const char *file = "colour444.jpg") {
+  std::string s = dataFile(file);
   for (size_t i = 0; i + 9 < s.size(); ++i)
     if (uint8_t(s[i]) == 0xFF && (uint8_t(s[i + 1]) == 0xC0 || uint8_t(s[i + 1]) == 0xC2)) {
       s[i + 5] = char(height >> 8);
@@ -671,6 +673,237 @@ TEST(KImageLimits, HugeOrEmptyPicturesAreRefused) {
   };
   for (const auto &c : cases)
     expectRefused(c.kind, c.bytes, c.message);
+}
+
+// LZW data for the GIF decoder from a real encoder (no clear codes after
+// the first), so runs of one colour compress as far as the format allows.
+std::string gifLzwEncode(int minCodeSize, const std::vector<uint8_t> &indices) {
+  const int clear = 1 << minCodeSize;
+  std::string bytes;
+  uint32_t buffer = 0;
+  int count = 0;
+  auto emit = [&](int code, int size) {
+    buffer |= uint32_t(code) << count;
+    count += size;
+    while (count >= 8) {
+      bytes += char(buffer & 0xFF);
+      buffer >>= 8;
+      count -= 8;
+    }
+  };
+  // The code size follows the decoder's table, one entry behind ours.
+  int size = minCodeSize + 1, decoderNext = clear + 2, emitted = 0, next = clear + 2;
+  auto put = [&](int code) {
+    emit(code, size);
+    if (emitted++ > 0 && decoderNext < 4096) {
+      ++decoderNext;
+      if (decoderNext >= (1 << size) && size < 12)
+        ++size;
+    }
+  };
+  std::vector<int> table(size_t(4096) << 8, -1); // (string code, next index) -> code
+  emit(clear, size);
+  int w = indices.empty() ? -1 : indices[0];
+  for (size_t i = 1; i < indices.size(); ++i) {
+    int &entry = table[(size_t(w) << 8) | indices[i]];
+    if (entry >= 0) {
+      w = entry;
+      continue;
+    }
+    put(w);
+    if (next < 4096)
+      entry = next++;
+    w = indices[i];
+  }
+  if (w >= 0)
+    put(w);
+  emit(clear + 1, size);
+  if (count > 0)
+    bytes += char(buffer & 0xFF);
+  std::string out(1, char(minCodeSize));
+  for (size_t i = 0; i < bytes.size(); i += 255) {
+    const size_t n = std::min<size_t>(255, bytes.size() - i);
+    out += char(n);
+    out += bytes.substr(i, n);
+  }
+  return out + '\0';
+}
+
+// Rows of zero bytes, each with its filter byte, deflated as far as zlib can.
+std::string zeroImageData(uint32_t w, uint32_t h, int bitsPerPixel) {
+  return deflateData(std::string(size_t(h) * (1 + (size_t(w) * size_t(bitsPerPixel) + 7) / 8), '\0'), true);
+}
+
+// A small file announcing a large picture must fail at once: one log line,
+// no picture-sized allocation.
+TEST(KImageLimits, TinyFilesAnnouncingHugePicturesFailAtOnce) {
+  const std::string somePixels(256, '\x01');
+  const std::string tinyGif("GIF89a\x00\x40\x00\x10\x00\x00\x00\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00", 23);
+  const std::vector<Pixel> palette16(16, rgbPixel(1, 2, 3));
+  const struct {
+    const char *what;
+    int kind;
+    std::string bytes;
+    const char *message;
+  } cases[] = {
+      {"gif screen and frame", KImage::FormatGif, tinyGif, "GIF: the data cannot fill a picture of 16384 x 4096"},
+      {"gif frame far out", KImage::FormatGif, gif(10, 10, 0, kGifTable, 16383, 4095, 1, 1, gifLzw(2, {4, 1, 5})),
+       "GIF: the data cannot fill a picture of 16384 x 4096"},
+      // Only background beyond a frame of one pixel.
+      {"gif large screen", KImage::FormatGif, gif(1100, 1000, 0, kGifTable, 0, 0, 1, 1, gifLzw(2, {4, 1, 5})),
+       "GIF: the data cannot fill a picture of 1100 x 1000"},
+      {"rle8 bitmap", KImage::FormatBmp, bmp(16384, 4096, 8, 1, palette16, raw({4, 1, 0, 1})),
+       "BMP: the data cannot fill a picture of 16384 x 4096"},
+      {"rle4 bitmap", KImage::FormatBmp, bmp(16384, -4096, 4, 2, palette16, raw({0, 1})),
+       "BMP: the data cannot fill a picture of 16384 x 4096"},
+      {"plain bitmap", KImage::FormatBmp, bmp(16384, 4096, 24, 0, {}, somePixels), "BMP: file is too short"},
+      {"rle targa", KImage::FormatTga, tgaHeader(0, 10, 0, 0, 16384, 4096, 24, 0) + somePixels,
+       "TGA: end of file met while decompressing"},
+      {"png", KImage::FormatPng, pngWithSize(16384, 4096, false), "PNG: the data cannot fill a picture of 16384 x 4096"},
+      {"cgbi png", KImage::FormatPng, pngWithSize(16384, 4096, true),
+       "PNG: the data cannot fill a picture of 16384 x 4096"},
+      // Image data of a picture twice as tall as announced is not enough.
+      {"interlaced one-bit png", KImage::FormatPng,
+       kPngSignature + ihdr(16384, 4096, 1, 0, true) + pngChunk("IDAT", zeroImageData(16384, 1024, 1)) + pngChunk("IEND", ""),
+       "PNG: the data cannot fill a picture of 16384 x 4096"},
+      {"jpeg", KImage::FormatJpg, jpegWithSize(16384, 4096), "Jpeg: the data cannot fill a picture of 16384 x 4096"},
+      {"progressive jpeg", KImage::FormatJpg, jpegWithSize(16384, 4096, "progressive.jpg"),
+       "Jpeg: the data cannot fill a picture of 16384 x 4096"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    LargestAllocation largest;
+    expectRefused(c.kind, c.bytes, c.message);
+    if (LargestAllocation::available())
+      EXPECT_LT(largest.bytes(), 1u << 20);
+  }
+  LogCapture log;
+  KImage image;
+  EXPECT_FALSE(decode(image, KImage::FormatGif, tinyGif));
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// The limits must not refuse what a file's data really fills: pictures
+// coded about as tightly as their formats allow still decode.
+TEST(KImageLimits, PicturesTheirDataCanFillStillDecode) {
+  auto png = [](uint32_t w, uint32_t h, int depth, int colorType, int bitsPerPixel) {
+    return kPngSignature + ihdr(w, h, depth, colorType) + pngChunk("IDAT", zeroImageData(w, h, bitsPerPixel)) +
+           pngChunk("IEND", "");
+  };
+  auto flatJpeg = [](int w, int h) {
+    KImage flat;
+    uint32_t *pixels = new uint32_t[size_t(w) * size_t(h)];
+    KImage::fillPixels(pixels, size_t(w) * size_t(h), KImage::rgba(90, 90, 90, 255));
+    flat.setPicture(w, h, false, pixels);
+    KImageHandlerJpg handler;
+    unsigned char *out = nullptr;
+    size_t size = 0;
+    if (!handler.encode(out, size, &flat, 75))
+      return std::string();
+    std::string bytes(reinterpret_cast<char *>(out), size);
+    delete[] out;
+    return bytes;
+  };
+  const std::vector<uint8_t> flat(size_t(4096) * 4096, 1);
+  const struct {
+    const char *what;
+    int kind;
+    std::string bytes;
+    int width, height;
+  } cases[] = {
+      {"gif of one colour", KImage::FormatGif, gif(4096, 4096, 0, kGifTable, 0, 0, 4096, 4096, gifLzwEncode(2, flat)),
+       4096, 4096},
+      // Up to a million pixels, whatever announces them.
+      {"gif screen around one pixel", KImage::FormatGif,
+       gif(1024, 1024, 0, kGifTable, 0, 0, 1, 1, gifLzw(2, {4, 1, 5})), 1024, 1024},
+      {"png rgba of zeros", KImage::FormatPng, png(2048, 2048, 8, 6, 32), 2048, 2048},
+      {"png of one bit", KImage::FormatPng, png(4096, 4096, 1, 0, 1), 4096, 4096},
+      {"jpeg of one colour", KImage::FormatJpg, flatJpeg(2048, 2048), 2048, 2048},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    KImage image;
+    LogCapture log;
+    ASSERT_TRUE(decode(image, c.kind, c.bytes)) << (log.lines().empty() ? "" : log.lines()[0]);
+    EXPECT_EQ(c.width, image.getWidth());
+    EXPECT_EQ(c.height, image.getHeight());
+    EXPECT_TRUE(log.lines().empty());
+  }
+  // The one-colour GIF really is packed about as tight as LZW goes.
+  EXPECT_GT(4096.0 * 4096 / double(cases[0].bytes.size()), KImage::kLzwPixelsPerByte * 0.6);
+}
+
+// Every scan walks the whole picture: a small file of endless scans is
+// refused before the first.
+TEST(KImageJpeg, TooManyScansAreRefused) {
+  const std::string file = dataFile("progressive.jpg");
+  const size_t lastScan = file.rfind("\xFF\xDA");
+  ASSERT_NE(lastScan, std::string::npos);
+  const std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
+  std::string many = file.substr(0, file.size() - 2);
+  const int scans = KImage::countJpegScans(reinterpret_cast<const unsigned char *>(file.data()), file.size());
+  for (int i = scans; i <= KImage::kMaxJpegScans; ++i)
+    many += scan;
+  many += "\xFF\xD9";
+  expectRefused(KImage::FormatJpg, many, "Jpeg: too many scans (" + std::to_string(KImage::kMaxJpegScans + 1) + ")");
+  KImage image;
+  EXPECT_TRUE(decode(image, KImage::FormatJpg, file));
+}
+
+// The size a header announces, read without decoding: the size the
+// decoder makes, even for a picture far too large to decode.
+TEST(KImageReadSize, AnnouncedSizeWithoutDecoding) {
+  const struct {
+    const char *file;
+    int kind;
+  } files[] = {
+      {"mono.bmp", KImage::FormatBmp},      {"rle8.bmp", KImage::FormatBmp},    {"rle-topleft.tga", KImage::FormatTga},
+      {"interlaced.gif", KImage::FormatGif}, {"palette.png", KImage::FormatPng}, {"progressive.jpg", KImage::FormatJpg},
+      {"colour420.jpg", KImage::FormatJpg},
+  };
+  for (const auto &f : files) {
+    SCOPED_TRACE(f.file);
+    const std::string bytes = dataFile(f.file);
+    KImage image;
+    ASSERT_TRUE(decode(image, f.kind, bytes));
+    int w = -1, h = -1;
+    ASSERT_TRUE(KImage::readSize(f.kind, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), w, h));
+    EXPECT_EQ(image.getWidth(), w);
+    EXPECT_EQ(image.getHeight(), h);
+  }
+  const std::vector<Pixel> palette16(16, rgbPixel(1, 2, 3));
+  const struct {
+    const char *what;
+    int kind;
+    std::string bytes;
+    int width, height; // -1: no size
+  } cases[] = {
+      {"gif frame beyond the screen", KImage::FormatGif, gif(4, 3, 2, kGifTable, 2, 1, 3, 3, ""), 5, 4},
+      {"gif cut before its frame", KImage::FormatGif, gif(4, 3, 2, kGifTable, 2, 1, 3, 3, "").substr(0, 40), -1, -1},
+      {"top-down bitmap", KImage::FormatBmp, bmp(7, -5, 24, 0, {}, ""), 7, 5},
+      {"png too large to decode", KImage::FormatPng, pngWithSize(60000, 3, false), 60000, 3},
+      {"cgbi png", KImage::FormatPng, pngWithSize(9, 8, true), 9, 8},
+      {"png without its header", KImage::FormatPng, kPngSignature + pngChunk("IEND", ""), -1, -1},
+      {"jpeg too large to decode", KImage::FormatJpg, jpegWithSize(20000, 9), 20000, 9},
+      {"jpeg cut before its frame", KImage::FormatJpg, dataFile("grey.jpg").substr(0, 20), -1, -1},
+      {"tga header only", KImage::FormatTga, tgaHeader(0, 2, 0, 0, 640, 480, 24, 0), 640, 480},
+      {"unknown kind", KImage::FormatUnknown, dataFile("grey.jpg"), -1, -1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    int w = -1, h = -1;
+    const bool ok = KImage::readSize(c.kind, reinterpret_cast<const unsigned char *>(c.bytes.data()), c.bytes.size(), w, h);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(ok, c.width >= 0);
+    if (ok) {
+      EXPECT_EQ(c.width, w);
+      EXPECT_EQ(c.height, h);
+    }
+    EXPECT_TRUE(log.lines().empty());
+  }
 }
 
 // A damaged file can make libjpeg warn thousands of times (every skip past

@@ -55,7 +55,9 @@ void expectSame(const Decoded &a, const Decoded &b, const std::string &what) {
 
 std::string copyOfTestImage(const testsupport::TempDir &dir, const std::string &name) {
   std::string path = dir.file(name);
-  EXPECT_TRUE(testsupport::writeFile(path, imagetest::dataFile(name)));
+  const std::string bytes = imagetest::dataFile(name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  EXPECT_TRUE(testsupport::writeFile(path, bytes));
   return path;
 }
 

@@ -1,4 +1,6 @@
 #include "engine/sdl/KGraphicSDL.h"
+#include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KWorkerPool.h"
 #include "services/http/OnlineSettings.h"
 #include "services/http/WinHttpHelperManager.h"
 #include "services/splashads/SplashAds.h"
@@ -10,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -192,6 +198,114 @@ TEST_F(SplashAdsTest, ListFailures) {
   // "n" was passed over in its run.
   EXPECT_NE(stateFile().find("name=\"n\" timesshown=\"1\" runssincelastshown=\"8\""), std::string::npos);
   EXPECT_EQ(stateFile().find("name=\"m\""), std::string::npos);
+}
+
+// Hostile adverts: small files announcing huge pictures.
+
+std::string be32(uint32_t v) {
+  return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+
+std::string pngChunk(const std::string &type, const std::string &body) {
+  const std::string typed = type + body;
+  return be32(uint32_t(body.size())) + typed +
+         be32(uint32_t(crc32(0, reinterpret_cast<const Bytef *>(typed.data()), uInt(typed.size()))));
+}
+
+// A valid PNG: one-bit grey, given rows (each its filter byte and w / 8
+// bytes), deflated tightly.
+std::string onebitPng(uint32_t w, uint32_t h, const std::string &rows) {
+  uLongf size = compressBound(uLong(rows.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef *>(&packed[0]), &size, reinterpret_cast<const Bytef *>(rows.data()),
+            uLong(rows.size()), 9);
+  packed.resize(size);
+  const std::string header = be32(w) + be32(h) + std::string("\x01\x00\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", packed) +
+         pngChunk("IEND", "");
+}
+
+// A picture of noise, so that the file is not tiny.
+std::string noisyPng(uint32_t w, uint32_t h) {
+  std::string rows;
+  uint32_t state = 2463534242u;
+  for (uint32_t y = 0; y < h; ++y) {
+    rows += '\0';
+    for (uint32_t x = 0; x < w / 8; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      rows += char(state);
+    }
+  }
+  return onebitPng(w, h, rows);
+}
+
+// Screen and frame of 16384 x 4096, then LZW data far too short for them.
+std::string hugeGif(size_t total) {
+  std::string s("GIF89a\x00\x40\x00\x10\x00\x00\x00\x2C\x00\x00\x00\x00\x00\x40\x00\x10\x00\x08", 24);
+  while (s.size() + 256 < total)
+    s += '\xFF' + std::string(255, '\x55');
+  return s + '\0' + ';';
+}
+
+std::mutex g_decodesMutex;
+std::vector<std::thread::id> g_decodes;
+
+void noteDecode(int) {
+  std::lock_guard<std::mutex> lock(g_decodesMutex);
+  g_decodes.push_back(std::this_thread::get_id());
+}
+
+// A picture announced larger than an advert may be is refused from its
+// header, before any decode, with one line; others are decoded, but never on
+// the update tick's thread.
+TEST_F(SplashAdsTest, PicturesAreMeasuredFirstAndDecodedOffTheUpdateTick) {
+  KWorkerPool::setWorkerCount(2);
+  KImage::setDecodeObserver(noteDecode);
+  struct Case {
+    const char *what;
+    const char *name;
+    std::string bytes;
+    int state;
+    const char *line; // the one log line of a refusal
+  };
+  const Case cases[] = {
+      {"png of 2048 x 512", "ad.png", noisyPng(2048, 512), SplashAds::kReady, nullptr},
+      {"8192 x 8192 png", "big.png", onebitPng(8192, 8192, std::string(size_t(8192) * 1025, '\0')),
+       SplashAds::kFailed, "Splash advert: advert picture of 8192 x 8192 too large"},
+      {"5 KB gif announcing 16384 x 4096", "big.gif", hugeGif(5000), SplashAds::kFailed,
+       "Splash advert: advert picture of 16384 x 4096 too large"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(c.bytes.size(), SplashAds::kMinPictureBytes);
+    std::string list = kList;
+    list.replace(list.find("spring.bmp"), 10, c.name);
+    testsupport::writeFile(files.file("splash_release.xml"), list);
+    testsupport::writeFile(files.file(c.name), c.bytes);
+    {
+      std::lock_guard<std::mutex> lock(g_decodesMutex);
+      g_decodes.clear();
+    }
+    LogCapture log;
+    SplashAds *ads = SplashAds::createInstance(2);
+    EXPECT_EQ(settle(ads), c.state);
+    std::lock_guard<std::mutex> lock(g_decodesMutex);
+    if (c.line) {
+      EXPECT_TRUE(g_decodes.empty());
+      EXPECT_EQ(log.lines, std::vector<std::string>{c.line});
+    } else {
+      ASSERT_EQ(g_decodes.size(), 1u);
+      EXPECT_NE(g_decodes[0], std::this_thread::get_id());
+      ASSERT_NE(ads->getImage(), nullptr);
+      EXPECT_EQ(ads->getImage()->getWidth(), 2048.0f);
+    }
+    SplashAds::destroyInstance();
+  }
+  KImage::setDecodeObserver(nullptr);
+  KWorkerPool::shutDown();
+  KWorkerPool::setWorkerCount(-1);
 }
 
 } // namespace

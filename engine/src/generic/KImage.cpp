@@ -8,10 +8,28 @@
 #include "engine/src/generic/KImageHandlerTga.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
+
+namespace {
+std::atomic<KImage::DecodeObserver> g_decodeObserver{nullptr};
+
+// A handler of the kind, or none.
+KImageHandler *makeHandler(int kind) {
+  switch (kind) {
+  case KImage::FormatBmp: return new KImageHandlerBmp;
+  case KImage::FormatJpg: return new KImageHandlerJpg;
+  case KImage::FormatTga: return new KImageHandlerTga;
+  case KImage::FormatPng: return new KImageHandlerPng;
+  case KImage::FormatGif: return new KImageHandlerGif;
+  default: return nullptr;
+  }
+}
+} // namespace
 
 KImage::KImage() {}
 
@@ -39,19 +57,26 @@ int KImage::detectFormat(const char *fileName) {
 }
 
 bool KImage::decodeImage(int kind, const unsigned char *data, size_t size) {
-  std::unique_ptr<KImageHandler> handler;
-  switch (kind) {
-  case FormatBmp: handler.reset(new KImageHandlerBmp); break;
-  case FormatJpg: handler.reset(new KImageHandlerJpg); break;
-  case FormatTga: handler.reset(new KImageHandlerTga); break;
-  case FormatPng: handler.reset(new KImageHandlerPng); break;
-  case FormatGif: handler.reset(new KImageHandlerGif); break;
-  default: return false;
-  }
-  if (!data)
+  if (DecodeObserver observer = g_decodeObserver.load())
+    observer(kind);
+  std::unique_ptr<KImageHandler> handler(makeHandler(kind));
+  if (!handler || !data)
     return false;
   return handler->decode(data, size, this);
 }
+
+bool KImage::readSize(int kind, const unsigned char *data, size_t size, int &width, int &height) {
+  std::unique_ptr<KImageHandler> handler(makeHandler(kind));
+  int64_t w = 0, h = 0;
+  if (!handler || !data || !handler->readSize(data, size, w, h) || w < 0 || h < 0 || w > INT32_MAX ||
+      h > INT32_MAX)
+    return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
+void KImage::setDecodeObserver(DecodeObserver observer) { g_decodeObserver.store(observer); }
 
 void KImage::setPicture(int width, int height, bool alpha, uint32_t *pixels) {
   if (pixels != pixels_)
@@ -68,6 +93,23 @@ bool KImage::sizeAllowed(const char *codec, int64_t width, int64_t height) {
   KEngine::log("%s: unsupported picture size of %lld x %lld", codec, static_cast<long long>(width),
                static_cast<long long>(height));
   return false;
+}
+
+bool KImage::dataCanFill(const char *codec, int64_t width, int64_t height, double fillablePixels) {
+  const int64_t pixels = width * height;
+  if (pixels <= kFreePixels || double(pixels) <= fillablePixels)
+    return true;
+  KEngine::log("%s: the data cannot fill a picture of %lld x %lld", codec, static_cast<long long>(width),
+               static_cast<long long>(height));
+  return false;
+}
+
+int KImage::countJpegScans(const unsigned char *data, size_t size) {
+  int scans = 0;
+  for (size_t i = 0; i + 1 < size; ++i)
+    if (data[i] == 0xFF && data[i + 1] == 0xDA)
+      ++scans;
+  return scans;
 }
 
 uint32_t *KImage::allocatePixels(int width, int height) {

@@ -12,6 +12,9 @@ public:
   // Decodes a whole file held in memory into the image; false on failure,
   // with the image left unchanged.
   virtual bool decode(const unsigned char *data, size_t size, KImage *image) = 0;
+  // The picture size the header announces, without decoding or logging;
+  // false when the header is not there or not readable.
+  virtual bool readSize(const unsigned char *data, size_t size, int64_t &width, int64_t &height) = 0;
   // Encodes the image into a new array (freed by the caller with delete[]).
   virtual bool encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) = 0;
 

@@ -184,6 +184,12 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
   }
   if (offset > size)
     return tooShort();
+  if ((compression == 1 || compression == 2) &&
+      !KImage::dataCanFill("BMP", width, height, double(size - offset) * KImage::kRunPixelsPerByte))
+    return false;
+  const uint64_t rowBytes = (uint64_t(width) * bpp + 31) / 32 * 4;
+  if (compression != 1 && compression != 2 && rowBytes * uint64_t(height) > size - offset)
+    return tooShort();
 
   // The palette's fixed length may reach past a short file's end; entries
   // that are not there stay black (no pixel of a sound file uses them).
@@ -213,9 +219,6 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
     if (!decodeRle(d, size, offset, compression == 2, cursor))
       return false;
   } else {
-    const uint64_t rowBytes = (uint64_t(width) * bpp + 31) / 32 * 4;
-    if (rowBytes * uint64_t(height) > size - offset)
-      return tooShort();
     std::fill(pixels.get(), pixels.get() + count, 0u);
     enum { Plain, Rgb555, Rgb565, Bgra, Xbgr, Blank } layout = Plain;
     if (compression == 3) {
@@ -259,6 +262,24 @@ bool KImageHandlerBmp::decode(const unsigned char *d, size_t size, KImage *image
     }
   }
   image->setPicture(w, h, alpha, pixels.release());
+  return true;
+}
+
+bool KImageHandlerBmp::readSize(const unsigned char *d, size_t size, int64_t &width, int64_t &height) {
+  if (size < 18 || d[0] != 'B' || d[1] != 'M')
+    return false;
+  const uint32_t headerSize = readLe32(d + 14);
+  if (headerSize == 12 && size >= 26) {
+    width = readLe16(d + 18);
+    height = int16_t(readLe16(d + 20));
+  } else if (headerSize >= 40 && size >= 54) {
+    width = int32_t(readLe32(d + 18));
+    height = int32_t(readLe32(d + 22));
+  } else {
+    return false;
+  }
+  if (height < 0)
+    height = -height; // rows from the top
   return true;
 }
 

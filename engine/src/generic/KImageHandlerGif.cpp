@@ -87,71 +87,110 @@ private:
 
 } // namespace
 
-bool KImageHandlerGif::decode(const unsigned char *d, size_t size, KImage *image) {
-  if (size <= 12 || std::memcmp(d, "GIF", 3) != 0)
-    return failed("not a GIF file");
-  const int screenWidth = int(readLe16(d + 6));
-  const int screenHeight = int(readLe16(d + 8));
-  const unsigned flags = d[10];
-  const unsigned background = d[11];
+namespace {
 
-  uint32_t palette[256];
-  for (int i = 0; i < 256; ++i)
-    palette[i] = KImage::rgba(uint8_t(i), uint8_t(i), uint8_t(i), 255);
+// The first frame and the picture it makes, found by walking the blocks
+// up to its image descriptor.
+struct Frame {
+  int screenWidth = 0, screenHeight = 0;
+  unsigned background = 0;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool interlaced = false;
+  size_t pos = 0; // the LZW data
+  int64_t outWidth() const { return std::max<int64_t>(screenWidth, int64_t(left) + width); }
+  int64_t outHeight() const { return std::max<int64_t>(screenHeight, int64_t(top) + height); }
+};
+
+// Null, or why the file has no frame. The palette (when given) takes the
+// colour tables on the way.
+const char *findFrame(const unsigned char *d, size_t size, Frame &frame, uint32_t *palette) {
+  if (size <= 12 || std::memcmp(d, "GIF", 3) != 0)
+    return "not a GIF file";
+  frame.screenWidth = int(d[6] | (d[7] << 8));
+  frame.screenHeight = int(d[8] | (d[9] << 8));
+  const unsigned flags = d[10];
+  frame.background = d[11];
   size_t pos = 13;
   auto readColorTable = [&](unsigned tableFlags) {
     const size_t entries = size_t(1) << ((tableFlags & 7) + 1);
-    for (size_t i = 0; i < entries; ++i)
+    for (size_t i = 0; palette && i < entries; ++i)
       palette[i] = KImage::rgba(d[pos + 3 * i], d[pos + 3 * i + 1], d[pos + 3 * i + 2], 255);
     pos += 3 * entries;
   };
   if (flags & 0x80) {
     if (size < 13 + 3 * (size_t(1) << ((flags & 7) + 1)) + 13)
-      return failed("file is too short");
+      return "file is too short";
     readColorTable(flags);
   }
-
   for (;;) {
     if (pos >= size)
-      return failed("file is too short");
+      return "file is too short";
     const unsigned block = d[pos++];
     if (block == 0x21) {
       // Extensions (the graphic control's transparency is not used).
       if (pos >= size)
-        return failed("file is too short");
+        return "file is too short";
       ++pos;
       if (!skipSubBlocks(d, size, pos))
-        return failed("file is too short");
+        return "file is too short";
     } else if (block == 0x2C) {
       if (size - pos < 9)
-        return failed("file is too short");
-      const int left = int(readLe16(d + pos)), top = int(readLe16(d + pos + 2));
-      const int width = int(readLe16(d + pos + 4)), height = int(readLe16(d + pos + 6));
+        return "file is too short";
+      frame.left = int(d[pos] | (d[pos + 1] << 8));
+      frame.top = int(d[pos + 2] | (d[pos + 3] << 8));
+      frame.width = int(d[pos + 4] | (d[pos + 5] << 8));
+      frame.height = int(d[pos + 6] | (d[pos + 7] << 8));
       const unsigned frameFlags = d[pos + 8];
+      frame.interlaced = (frameFlags & 0x40) != 0;
       pos += 9;
       if (frameFlags & 0x80) {
         if (size - pos < 3 * (size_t(1) << ((frameFlags & 7) + 1)) + 13)
-          return failed("file is too short");
+          return "file is too short";
         readColorTable(frameFlags);
       }
-      const int64_t outWidth = std::max<int64_t>(screenWidth, int64_t(left) + width);
-      const int64_t outHeight = std::max<int64_t>(screenHeight, int64_t(top) + height);
-      if (!KImage::sizeAllowed("GIF", outWidth, outHeight))
-        return false;
-      std::unique_ptr<uint32_t[]> pixels(KImage::allocatePixels(int(outWidth), int(outHeight)));
-      if (!pixels)
-        return failed("out of memory");
-      KImage::fillPixels(pixels.get(), size_t(outWidth) * size_t(outHeight), palette[background]);
-      decodeFrame(d, size, pos, pixels.get(), int(outWidth), left, top, width, height, (frameFlags & 0x40) != 0,
-                  palette);
-      image->setPicture(int(outWidth), int(outHeight), false, pixels.release());
-      return true;
+      frame.pos = pos;
+      return nullptr;
     } else if (block == 0x3B) {
-      return failed("no picture before the trailer");
+      return "no picture before the trailer";
     } else {
-      return failed("unknown block");
+      return "unknown block";
     }
   }
+}
+
+} // namespace
+
+bool KImageHandlerGif::decode(const unsigned char *d, size_t size, KImage *image) {
+  uint32_t palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = KImage::rgba(uint8_t(i), uint8_t(i), uint8_t(i), 255);
+  Frame frame;
+  if (const char *why = findFrame(d, size, frame, palette))
+    return failed(why);
+  const int64_t outWidth = frame.outWidth(), outHeight = frame.outHeight();
+  if (!KImage::sizeAllowed("GIF", outWidth, outHeight))
+    return false;
+  // The picture beyond the frame is only background: it must not be much
+  // more than the frame's data could fill either.
+  if (!KImage::dataCanFill("GIF", outWidth, outHeight, double(size - frame.pos) * KImage::kLzwPixelsPerByte))
+    return false;
+  std::unique_ptr<uint32_t[]> pixels(KImage::allocatePixels(int(outWidth), int(outHeight)));
+  if (!pixels)
+    return failed("out of memory");
+  KImage::fillPixels(pixels.get(), size_t(outWidth) * size_t(outHeight), palette[frame.background]);
+  decodeFrame(d, size, frame.pos, pixels.get(), int(outWidth), frame.left, frame.top, frame.width, frame.height,
+              frame.interlaced, palette);
+  image->setPicture(int(outWidth), int(outHeight), false, pixels.release());
+  return true;
+}
+
+bool KImageHandlerGif::readSize(const unsigned char *d, size_t size, int64_t &width, int64_t &height) {
+  Frame frame;
+  if (findFrame(d, size, frame, nullptr))
+    return false;
+  width = frame.outWidth();
+  height = frame.outHeight();
+  return true;
 }
 
 void KImageHandlerGif::decodeFrame(const unsigned char *d, size_t size, size_t pos, uint32_t *pixels, int outWidth,

@@ -7,6 +7,7 @@
 class KImageHandlerGif : public KImageHandler {
 public:
   bool decode(const unsigned char *data, size_t size, KImage *image) override;
+  bool readSize(const unsigned char *data, size_t size, int64_t &width, int64_t &height) override;
   // Not supported: logs and answers false.
   bool encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) override;
 

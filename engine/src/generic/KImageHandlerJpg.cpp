@@ -18,14 +18,18 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   jmp_buf jump;
   bool warned; // a warning of this decode is in the log already
+  bool quiet;  // reading the size only: nothing goes to the log
 };
 
 // A fatal error returns to the codec instead of ending the program; a
 // damaged picture still leaves one line in the log.
 void errorExit(j_common_ptr cinfo) {
   char message[JMSG_LENGTH_MAX];
-  (*cinfo->err->format_message)(cinfo, message);
-  KEngine::log("Jpeg: library error: %s", message);
+  ErrorManager *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+  if (!err->quiet) {
+    (*cinfo->err->format_message)(cinfo, message);
+    KEngine::log("Jpeg: library error: %s", message);
+  }
   longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
 }
 
@@ -37,7 +41,7 @@ void emitMessage(j_common_ptr cinfo, int level) {
   if (level >= 0)
     return; // trace messages
   ++err->pub.num_warnings;
-  if (err->warned)
+  if (err->warned || err->quiet)
     return;
   err->warned = true;
   char message[JMSG_LENGTH_MAX];
@@ -50,6 +54,7 @@ void installErrorManager(ErrorManager *err) {
   err->pub.error_exit = errorExit;
   err->pub.emit_message = emitMessage;
   err->warned = false;
+  err->quiet = false;
 }
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
@@ -59,6 +64,7 @@ struct MemorySource {
   const JOCTET *data;
   size_t size;
   bool refilled; // the data ran out at least once
+  bool quiet;
 };
 
 void initSource(j_decompress_ptr cinfo) {
@@ -71,7 +77,7 @@ void initSource(j_decompress_ptr cinfo) {
 // truncated file ends as a (partly grey) picture, never a read past it.
 boolean fillInputBuffer(j_decompress_ptr cinfo) {
   MemorySource *src = reinterpret_cast<MemorySource *>(cinfo->src);
-  if (!src->refilled)
+  if (!src->refilled && !src->quiet)
     std::fputs("jmem_src: fill_input_buffer: should not be called.\n", stderr);
   src->refilled = true;
   WARNMS(cinfo, JWRN_JPEG_EOF);
@@ -118,6 +124,43 @@ boolean emptyOutputBuffer(j_compress_ptr cinfo) {
 
 void termDestination(j_compress_ptr) {}
 
+void useMemorySource(j_decompress_ptr cinfo, const unsigned char *data, size_t size, bool quiet) {
+  MemorySource *src = static_cast<MemorySource *>(
+      (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
+  src->pub.init_source = initSource;
+  src->pub.fill_input_buffer = fillInputBuffer;
+  src->pub.skip_input_data = skipInputData;
+  src->pub.resync_to_restart = jpeg_resync_to_restart;
+  src->pub.term_source = termSource;
+  src->pub.next_input_byte = nullptr;
+  src->pub.bytes_in_buffer = 0;
+  src->data = data;
+  src->size = size;
+  src->refilled = false;
+  src->quiet = quiet;
+  cinfo->src = &src->pub;
+}
+
+// Reads the markers up to the first scan: the frame header's size.
+bool readJpegSize(const unsigned char *data, size_t size, JDIMENSION *width, JDIMENSION *height) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  installErrorManager(&err);
+  err.quiet = true;
+  cinfo.err = &err.pub;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  useMemorySource(&cinfo, data, size, true);
+  const bool ok = jpeg_read_header(&cinfo, TRUE) == JPEG_HEADER_OK;
+  *width = cinfo.image_width;
+  *height = cinfo.image_height;
+  jpeg_destroy_decompress(&cinfo);
+  return ok;
+}
+
 // Pixels are kept outside the jump's reach: the decoder frees them on
 // either path.
 struct DecodeState {
@@ -136,22 +179,17 @@ bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
   }
   jpeg_create_decompress(&cinfo);
 
-  MemorySource *src = static_cast<MemorySource *>(
-      (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
-  src->pub.init_source = initSource;
-  src->pub.fill_input_buffer = fillInputBuffer;
-  src->pub.skip_input_data = skipInputData;
-  src->pub.resync_to_restart = jpeg_resync_to_restart;
-  src->pub.term_source = termSource;
-  src->pub.next_input_byte = nullptr;
-  src->pub.bytes_in_buffer = 0;
-  src->data = data;
-  src->size = size;
-  src->refilled = false;
-  cinfo.src = &src->pub;
+  useMemorySource(&cinfo, data, size, false);
 
   jpeg_read_header(&cinfo, TRUE);
-  if (!KImage::sizeAllowed("Jpeg", cinfo.image_width, cinfo.image_height)) {
+  if (!KImage::sizeAllowed("Jpeg", cinfo.image_width, cinfo.image_height) ||
+      !KImage::dataCanFill("Jpeg", cinfo.image_width, cinfo.image_height, double(size) * KImage::kJpegPixelsPerByte)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  const int scans = KImage::countJpegScans(data, size);
+  if (scans > KImage::kMaxJpegScans) {
+    KEngine::log("Jpeg: too many scans (%d)", scans);
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
@@ -268,6 +306,15 @@ bool KImageHandlerJpg::decode(const unsigned char *data, size_t size, KImage *im
     return false;
   }
   image->setPicture(state.width, state.height, false, state.pixels);
+  return true;
+}
+
+bool KImageHandlerJpg::readSize(const unsigned char *data, size_t size, int64_t &width, int64_t &height) {
+  JDIMENSION w = 0, h = 0;
+  if (!readJpegSize(data, size, &w, &h))
+    return false;
+  width = w;
+  height = h;
   return true;
 }
 

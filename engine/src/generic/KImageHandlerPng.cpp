@@ -49,6 +49,28 @@ uint64_t rawImageSize(uint32_t width, uint32_t height, unsigned bitsPerPixel, bo
   return total;
 }
 
+// Whether the image data can inflate to the filtered rows a picture of
+// that size needs; one log line when not.
+bool imageDataCanFill(uint32_t width, uint32_t height, uint64_t rawSize, uint64_t imageDataBytes) {
+  const double fillable = double(imageDataBytes) * KImage::kDeflateBytesPerByte + 64;
+  return KImage::dataCanFill("PNG", width, height, double(width) * double(height) * fillable / double(rawSize));
+}
+
+// Bytes of image data in the chunks of a standard file, as far as they are
+// there.
+uint64_t imageDataBytes(const unsigned char *d, size_t size) {
+  uint64_t total = 0;
+  for (size_t pos = 8; pos <= size && size - pos >= 12;) {
+    const uint64_t length = readBe32(d + pos);
+    if (std::memcmp(d + pos + 4, "IDAT", 4) == 0)
+      total += std::min<uint64_t>(length, size - pos - 8);
+    if (length > size - pos - 12)
+      break;
+    pos += 12 + size_t(length);
+  }
+  return total;
+}
+
 // Inflates the raw deflate stream (no zlib wrapper), never past the size
 // the header implies, and wraps it again as a zlib stream. The output grows
 // with what the stream really holds, so a tiny file cannot claim a huge
@@ -145,8 +167,11 @@ CgbiKind rewriteCgbi(const unsigned char *d, size_t size, std::vector<unsigned c
   if (!sawIdat)
     return brokenCgbi("no image data");
 
+  const uint64_t rawSize = rawImageSize(width, height, bitsPerPixel, interlaced);
+  if (!imageDataCanFill(width, height, rawSize, idat.size()))
+    return CgbiKind::Broken;
   std::vector<unsigned char> zlibData;
-  if (rewrapImageData(idat, rawImageSize(width, height, bitsPerPixel, interlaced), zlibData) == CgbiKind::Broken)
+  if (rewrapImageData(idat, rawSize, zlibData) == CgbiKind::Broken)
     return CgbiKind::Broken;
   std::vector<unsigned char> chunk;
   chunk.reserve(zlibData.size() + 12);
@@ -209,8 +234,12 @@ bool decodePng(const unsigned char *data, size_t size, DecodeState *st) {
   const png_uint_32 w = png_get_image_width(st->png, st->info), h = png_get_image_height(st->png, st->info);
   if (!KImage::sizeAllowed("PNG", w, h))
     return false;
-
   const int colorType = png_get_color_type(st->png, st->info);
+  const unsigned bitsPerPixel = unsigned(png_get_channels(st->png, st->info)) * png_get_bit_depth(st->png, st->info);
+  const bool interlaced = png_get_interlace_type(st->png, st->info) != PNG_INTERLACE_NONE;
+  if (!imageDataCanFill(w, h, rawImageSize(w, h, bitsPerPixel, interlaced), imageDataBytes(data, size)))
+    return false;
+
   png_set_strip_16(st->png);
   if (colorType == PNG_COLOR_TYPE_PALETTE)
     png_set_palette_to_rgb(st->png);
@@ -358,6 +387,24 @@ bool KImageHandlerPng::decode(const unsigned char *data, size_t size, KImage *im
   png_destroy_read_struct(&st.png, &st.info, nullptr);
   delete[] st.rows;
   return ok;
+}
+
+bool KImageHandlerPng::readSize(const unsigned char *d, size_t size, int64_t &width, int64_t &height) {
+  if (size < 8 || std::memcmp(d, kSignature, 8) != 0)
+    return false;
+  size_t pos = 8;
+  // A CgBI marker of any length may stand before the header.
+  if (size - pos >= 12 && std::memcmp(d + pos + 4, "CgBI", 4) == 0) {
+    const uint32_t length = readBe32(d + pos);
+    if (length > size - pos - 12)
+      return false;
+    pos += 12 + length;
+  }
+  if (size - pos < 8 + 13 || readBe32(d + pos) != 13 || std::memcmp(d + pos + 4, "IHDR", 4) != 0)
+    return false;
+  width = readBe32(d + pos + 8);
+  height = readBe32(d + pos + 12);
+  return true;
 }
 
 bool KImageHandlerPng::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int) {

@@ -6,6 +6,7 @@
 class KImageHandlerPng : public KImageHandler {
 public:
   bool decode(const unsigned char *data, size_t size, KImage *image) override;
+  bool readSize(const unsigned char *data, size_t size, int64_t &width, int64_t &height) override;
   // 8-bit RGB, or RGBA when the image has alpha; the quality is not used.
   bool encode(unsigned char *&outData, size_t &outSize, const KImage *image, int quality) override;
 };

@@ -118,6 +118,14 @@ bool KImageHandlerTga::decode(const unsigned char *d, size_t size, KImage *image
   return true;
 }
 
+bool KImageHandlerTga::readSize(const unsigned char *d, size_t size, int64_t &width, int64_t &height) {
+  if (size <= 17)
+    return false;
+  width = readLe16(d + 12);
+  height = readLe16(d + 14);
+  return true;
+}
+
 bool KImageHandlerTga::encode(unsigned char *&outData, size_t &outSize, const KImage *image, int) {
   if (!encodable(image))
     return false;
