@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,6 +41,42 @@ int keepErrorMessage(lua_State *L) {
     lua_concat(L, 2);
   }
   return 1;
+}
+
+// "tips.lua:12": the script's file without its folder, and a line.
+std::string scriptPlace(const lua_Debug &ar, int line) {
+  std::string file;
+  if (ar.source && ar.source[0] == '@') {
+    file = ar.source + 1;
+    const size_t slash = file.find_last_of('/');
+    if (slash != std::string::npos)
+      file.erase(0, slash + 1);
+  } else {
+    file = ar.short_src;
+  }
+  if (line > 0)
+    file += ":" + std::to_string(line);
+  return file;
+}
+
+// Where the function at index was defined; needs one free stack slot.
+std::string describeFunction(lua_State *L, int index) {
+  lua_Debug ar;
+  lua_pushvalue(L, index);
+  if (!lua_getinfo(L, ">S", &ar))
+    return "(unknown)";
+  return scriptPlace(ar, ar.linedefined);
+}
+
+std::string fileName(const std::string &path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int logPanic(lua_State *L) {
+  const char *message = lua_tostring(L, -1);
+  KEngine::log("Lua panic: %s", message ? message : "(no message)");
+  return 0;
 }
 
 ScriptGameWindow *findGameWindow() {
@@ -91,11 +128,12 @@ void ScriptManager::addRegistration(Registration fn) {
 void ScriptManager::clearRegistrations() { registrations().clear(); }
 
 ScriptManager::ScriptManager() {
-  state_ = luaL_newstate();
+  state_ = lua_newstate(&ScriptManager::allocate, this);
   if (!state_) {
     KEngine::log("ScriptManager: no memory for the Lua state");
     return;
   }
+  lua_atpanic(state_, logPanic);
   // Only the math library: nothing a script runs can reach files, the
   // system or the loading of code.
   luaL_requiref(state_, LUA_MATHLIBNAME, luaopen_math, 1);
@@ -135,17 +173,119 @@ lua_State *ScriptManager::newThread() {
   return lua_newthread(state_);
 }
 
+// --- limits ----------------------------------------------------------------
+
+ScriptManager *ScriptManager::hostOf(lua_State *L) {
+  void *ud = nullptr;
+  if (!L || lua_getallocf(L, &ud) != &ScriptManager::allocate)
+    return nullptr;
+  return static_cast<ScriptManager *>(ud);
+}
+
+void *ScriptManager::allocate(void *ud, void *block, size_t oldSize, size_t newSize) {
+  auto *host = static_cast<ScriptManager *>(ud);
+  // Without a block, oldSize tells the kind of object, not a size.
+  const size_t old = block ? oldSize : 0;
+  if (newSize == 0) {
+    std::free(block);
+    host->memoryUsed_ -= old;
+    return nullptr;
+  }
+  if (newSize > old) {
+    const size_t limit = host->callDepth_ > 0 ? kMemoryCeiling : kMemoryCeiling + kHostReserve;
+    const size_t room = limit - std::min(limit, host->memoryUsed_);
+    if (newSize - old > room) {
+      // Lua collects its garbage and asks again before it gives up.
+      if (host->callDepth_ > 0 && host->stop_ == Stop::None)
+        host->stop_ = Stop::Memory;
+      return nullptr;
+    }
+  }
+  void *moved = std::realloc(block, newSize);
+  if (moved)
+    host->memoryUsed_ = host->memoryUsed_ - old + newSize;
+  return moved;
+}
+
+const char *ScriptManager::stopReason(Stop stop) {
+  static char text[96];
+  switch (stop) {
+  case Stop::Budget:
+    std::snprintf(text, sizeof text, "it ran over %lld instructions", kInstructionBudget);
+    break;
+  case Stop::Memory:
+    std::snprintf(text, sizeof text, "it needed more than %zu MiB", kMemoryCeiling >> 20);
+    break;
+  default:
+    std::snprintf(text, sizeof text, "the game is quitting");
+    break;
+  }
+  return text;
+}
+
+void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
+  ScriptManager *host = hostOf(L);
+  if (!host || host->callDepth_ == 0)
+    return;
+  if (host->stop_ != Stop::Budget && host->stop_ != Stop::Quit) {
+    host->callInstructions_ += kCheckInterval;
+    if (KEngine::isQuitPending())
+      host->stop_ = Stop::Quit;
+    else if (host->callInstructions_ > kInstructionBudget)
+      host->stop_ = Stop::Budget;
+    else
+      return;
+    lua_getinfo(L, "Sl", ar);
+    host->stopWhere_ = scriptPlace(*ar, ar->currentline);
+    // From here on every instruction fails, so nothing of the call goes on.
+    lua_sethook(L, checkHook, LUA_MASKCOUNT, 1);
+  }
+  lua_pushfstring(L, "%s: stopped, %s", host->stopWhere_.c_str(),
+                  stopReason(host->stop_));
+  lua_error(L);
+}
+
+int ScriptManager::limitedCall(lua_State *L, int nargs, int nresults, int handler,
+                               const std::string &what, bool logStop) {
+  ScriptManager *host = hostOf(L);
+  if (!host)
+    return lua_pcall(L, nargs, nresults, handler);
+  const lua_Hook oldHook = lua_gethook(L);
+  const int oldMask = lua_gethookmask(L);
+  const int oldCount = lua_gethookcount(L);
+  if (host->callDepth_++ == 0) {
+    host->callInstructions_ = 0;
+    host->stop_ = Stop::None;
+    host->stopLogged_ = false;
+    host->stopWhere_.clear();
+  }
+  lua_sethook(L, checkHook, LUA_MASKCOUNT, kCheckInterval);
+  const int status = lua_pcall(L, nargs, nresults, handler);
+  lua_sethook(L, oldHook, oldMask, oldCount);
+  --host->callDepth_;
+  if (status != LUA_OK && logStop && host->stop_ != Stop::None && !host->stopLogged_) {
+    const std::string &where = host->stopWhere_.empty() ? what : host->stopWhere_;
+    KEngine::log("Script %s stopped: %s", where.c_str(),
+                 stopReason(host->stop_));
+    host->stopLogged_ = true;
+  }
+  return status;
+}
+
+// --- calls ------------------------------------------------------------------
+
 int ScriptManager::callLuaProtected(lua_State *L, int nargs, int nresults) {
   // The handler goes below the function, wherever the call sits on the
   // stack.
   const int function = lua_gettop(L) - nargs;
   if (nargs < 0 || function < 1)
     return LUA_ERRRUN;
-  if (!lua_checkstack(L, 1))
+  if (!lua_checkstack(L, 2))
     return LUA_ERRMEM;
+  const std::string what = describeFunction(L, function);
   lua_getglobal(L, "HarrowAlert");
   lua_insert(L, function);
-  int status = lua_pcall(L, nargs, nresults, function);
+  int status = limitedCall(L, nargs, nresults, function, what, true);
   lua_remove(L, function);
   return status;
 }
@@ -163,9 +303,14 @@ bool ScriptManager::runScriptFile(lua_State *L, const std::string &path) {
   lua_pushcfunction(L, keepErrorMessage);
   // Text only: a precompiled chunk can crash the interpreter.
   int status = luaL_loadfilex(L, path.c_str(), "t");
-  if (status == LUA_OK)
-    status = lua_pcall(L, 0, 1, top + 1);
-  if (status != LUA_OK) {
+  bool logged = false;
+  if (status == LUA_OK) {
+    status = limitedCall(L, 0, 1, top + 1, fileName(path), false);
+    // A call it made into the scripts may have logged the stop already.
+    ScriptManager *host = hostOf(L);
+    logged = host && host->callDepth_ == 0 && host->stopLogged_;
+  }
+  if (status != LUA_OK && !logged) {
     const char *message = lua_tostring(L, -1);
     KEngine::log("Script %s failed: %s", path.c_str(), message ? message : "(no message)");
   }

@@ -10,6 +10,13 @@
 // scripts have run (they only define functions at load time). Bound
 // functions (a global that calls an operation of one object) go through
 // registerBound.
+//
+// Scripts are game data, not trusted code: every call the host makes into
+// them (start-up scripts, callLuaProtected) runs under an instruction budget
+// and a memory ceiling, and stops once the game is asked to quit. A stopped
+// call fails as any failing script does, with one log line naming the
+// script, and the game plays on.
+#include <cstddef>
 #include <string>
 
 #include <lua.hpp>
@@ -37,6 +44,19 @@ public:
   static void addRegistration(Registration fn);
   // Forgets every added registration (tests).
   static void clearRegistrations();
+
+  // Instructions one call may run (nested calls share their outermost
+  // call's budget). Our own script functions run a few hundred at most.
+  static constexpr long long kInstructionBudget = 20000000;
+  // Instructions between two looks at the budget and the quit request.
+  static constexpr int kCheckInterval = 100000;
+  // What the state may hold while a script runs; our scripts need well
+  // under a megabyte. Between calls the host itself may go a little above,
+  // so that its own pushes never fail outside a protected call.
+  static constexpr size_t kMemoryCeiling = size_t(64) << 20;
+  static constexpr size_t kHostReserve = size_t(4) << 20;
+  // Bytes the state holds now.
+  size_t getMemoryUsed() const { return memoryUsed_; }
 
   // Null only when Lua could not allocate the state.
   lua_State *getState() const { return state_; }
@@ -78,6 +98,21 @@ private:
   ScriptManager &operator=(const ScriptManager &) = delete;
 
   void registerOwnFunctions();
+
+  enum class Stop { None, Budget, Memory, Quit };
+  // The state's allocator: counts what the state holds and refuses to grow
+  // past the ceiling.
+  static void *allocate(void *ud, void *block, size_t oldSize, size_t newSize);
+  static const char *stopReason(Stop stop);
+  // Every kCheckInterval instructions of a limited call.
+  static void checkHook(lua_State *L, lua_Debug *ar);
+  // The host owning L's state; null for a state made elsewhere.
+  static ScriptManager *hostOf(lua_State *L);
+  // lua_pcall under the limits; what names the script in the log. With
+  // logStop, a stopped call logs its one line here (runScriptFile logs its
+  // failures itself).
+  static int limitedCall(lua_State *L, int nargs, int nresults, int handler,
+                         const std::string &what, bool logStop);
   // Sets the cheat flag and multiplies the area of goo n, or of every goo,
   // by factor.
   void scaleGoos(double factor, bool all, int n);
@@ -89,6 +124,13 @@ private:
   template <class T> static int callBound(lua_State *L);
 
   lua_State *state_ = nullptr;
+  size_t memoryUsed_ = 0;
+  int callDepth_ = 0;
+  long long callInstructions_ = 0;
+  Stop stop_ = Stop::None;
+  bool stopLogged_ = false;
+  // Where the running call was stopped ("tips.lua:12").
+  std::string stopWhere_;
 };
 
 template <class T> int ScriptManager::callBound(lua_State *L) {

@@ -465,6 +465,30 @@ TEST_F(LevelRecord, CountsThatLieAreCappedByWhatTheFileHolds) {
   EXPECT_EQ(1u, entities(*other).size());
 }
 
+TEST_F(LevelRecord, EveryLayersEntitiesCountTowardsThePartsCap) {
+  // Two fish in the first layer, and the second claims the rest of the cap
+  // and one more: the part is refused with one log line.
+  for (int claimed : {Layer::kMaxEntitiesPerPart - 2, Layer::kMaxEntitiesPerPart - 1}) {
+    SCOPED_TRACE(claimed);
+    LevelBinWriter w;
+    w.head({}, 2);
+    emptyGroups(w, 2);
+    w.entities({fish(1, 1), fish(2, 2)});
+    w.beginGroup(0);
+    emptyGroups(w, 2);
+    w.beginGroup(claimed);
+    // Records of an unknown definition, as many as claimed.
+    for (int i = 0; i < claimed; ++i)
+      w.entity(record("none", i, 0));
+    LogCapture log;
+    auto level = load(w.bytes(), 2);
+    const bool over = claimed + 2 > Layer::kMaxEntitiesPerPart;
+    EXPECT_EQ(over, level->isRefused());
+    EXPECT_EQ(over ? 1 : 0, countLines(log, "refused: more than 20000 entities"));
+    EXPECT_EQ(2u, entities(*level, 0).size());
+  }
+}
+
 TEST_F(LevelRecord, RunningSumsClampInsteadOfWrapping) {
   LevelBinWriter w;
   w.head({}, 1);

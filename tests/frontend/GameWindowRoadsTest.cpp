@@ -1,7 +1,8 @@
 // The game window on the player's roads through the front end: a deadly
 // level's own entities bite as deadly ones, the level's pictures come back
 // after the options and the gallery, resuming lets go of what the goo was
-// told to chase, and the victory window over a level shows only itself.
+// told to chase, the victory window over a level shows only itself, and
+// SIGTERM while a level script runs away ends the game.
 #include <gtest/gtest.h>
 
 #include "entities/controllers/ControllerGreyGoo.h"
@@ -17,6 +18,7 @@
 #include "services/eaten/EatenCounts.h"
 #include "services/options/InputMethod.h"
 #include "services/options/Options.h"
+#include "services/script/ScriptManager.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
@@ -24,6 +26,9 @@
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 
+#include <lua.hpp>
+
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -258,6 +263,39 @@ TEST_F(GameWindowRoadsTest, TheVictoryWindowOverALevelShowsNothingOfTheLevelOrOf
       }
     }
   EXPECT_EQ(changed, 0) << "pixels drawn outside the icons' cells, the first at " << first;
+}
+
+// SIGTERM from a script, as the system would send it while the script runs;
+// only when SDL catches it, else the test would end instead of the game.
+bool g_termCaught = false;
+int sendTerm(lua_State *) {
+  struct sigaction term;
+  g_termCaught = sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler != SIG_DFL;
+  if (g_termCaught)
+    std::raise(SIGTERM);
+  return 0;
+}
+
+TEST_F(GameWindowRoadsTest, SigtermWhileALevelScriptRunsAwayEndsTheGame) {
+  GameRun run;
+  intoPlayingLevel(run, "lab2");
+  run.act("SIGTERM while the level's music script runs away", [] {
+    lua_State *L = ScriptManager::getInstance()->getState();
+    lua_register(L, "sendTerm", sendTerm);
+    ASSERT_EQ(luaL_dostring(L, "function levelmusic_lab2() sendTerm() while true do end end"), 0);
+    // As the game window calls a level's script function.
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "levelmusic_lab2");
+    EXPECT_NE(ScriptManager::callLuaProtected(L, 0, 0), LUA_OK);
+    lua_settop(L, top);
+  });
+  run.expectQuit();
+  finish(run);
+  EXPECT_TRUE(g_termCaught) << "SDL did not catch SIGTERM";
+  int stopped = 0;
+  for (const std::string &line : run.engineLog())
+    stopped += line.find("stopped: the game is quitting") != std::string::npos;
+  EXPECT_EQ(stopped, 1);
 }
 
 } // namespace

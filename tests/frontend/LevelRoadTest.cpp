@@ -2,7 +2,8 @@
 // panel, level loading window and game window for lab2; the first start of
 // a run and long levels through the loading window, later one-part levels
 // straight into the game; continuing from a checkpoint or restarting; the
-// script road "loadLevel"; and a level that cannot start.
+// script road "loadLevel"; a level that cannot start or is refused; and
+// level scripts that run away.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <lua.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "engine/sdl/KWindowSDL.h"
@@ -30,6 +32,10 @@
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
 #include "services/script/ScriptManager.h"
+#include "gui/util/ScriptArguments.h"
+#include "gui/widgets/TextBox.h"
+#include "screens/hud/TipWindow.h"
+#include "tests/engine/EngineLogCapture.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
 #include "tests/support/TestSupport.h"
@@ -503,6 +509,70 @@ TEST_F(LevelRoadTest, TheLoadingWindowStartsOnlyAfterAnOpaqueFrameAndOncePerPend
   tick();
   EXPECT_TRUE(loading->isStarted());
   EXPECT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+}
+
+// lab3 (one part of lab2) with the script functions and part attributes
+// given instead of its own.
+void writeLab3(const std::string &levelsFolder, const std::string &scripts,
+               const std::string &partAttributes) {
+  std::string lab3 = testsupport::readFile(levelsFolder + "multilevels/lab3.xml");
+  lab3 = std::regex_replace(
+      lab3, std::regex(" (tipscriptfunction|levelmusicscript|comicstartfunction|triggerarea)=\"[^\"]*\""), "");
+  lab3.insert(lab3.find("<multilevel") + 11, " " + scripts);
+  lab3.insert(lab3.find("<level ") + 7, partAttributes + " ");
+  ASSERT_TRUE(testsupport::writeFile(levelsFolder + "multilevels/lab3.xml", lab3));
+}
+
+TEST_F(LevelRoadTest, RunawayLevelScriptsAreStoppedAndTheLevelPlaysWithItsTipCut) {
+  useOwnLevels();
+  writeLab3(levels.path() + "/", "tipscriptfunction=\"testtip\" levelmusicscript=\"testmusic\"",
+            "triggerarea=\"100000\"");
+  lua_State *L = ScriptManager::getInstance()->getState();
+  // Music that never ends, and a tip of a megabyte.
+  ASSERT_EQ(luaL_dostring(L, "function testmusic() addAllowedSong('redcat') while true do end end\n"
+                             "function testtip() local s = 'tip.' for i = 1, 18 do s = s .. s end\n"
+                             "  setTipText(s) activateTipWindow() end"),
+            0);
+  showLevelSelect(0);
+  LogCapture log;
+  ASSERT_EQ(luaL_dostring(L, "loadLevel('lab3')"), 0);
+  EXPECT_TRUE(game->isPlaying());
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+  TipWindow *tip = game->getTipWindow();
+  ASSERT_TRUE(tip->isVisible());
+  tick();
+  manager->draw();
+  const std::string shown = tip->getTextBox()->getText();
+  EXPECT_EQ(shown.size(), kMaxScriptText);
+  EXPECT_EQ(shown.compare(0, 8, "tip.tip."), 0);
+  int stopped = 0, cut = 0;
+  for (const std::string &line : log.lines) {
+    stopped += line.find("stopped: it ran over") != std::string::npos;
+    cut += line == "Script text of 1048576 bytes cut to 4096";
+  }
+  EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(cut, 1);
+  // The game plays on: the tip closes and the level time runs.
+  tip->close();
+  const double before = game->getLevelTime();
+  ASSERT_GT(playUntil([&] { return game->getLevelTime() > before; }, 200), 0);
+}
+
+TEST_F(LevelRoadTest, ALevelWhoseTriggerAreaWouldWinAtOnceIsRefusedWithANotice) {
+  useOwnLevels();
+  writeLab3(levels.path() + "/", "", "triggerarea=\"-5\"");
+  showLevelSelect(0);
+  LogCapture log;
+  ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(), "loadLevel('lab3')"), 0);
+  EXPECT_FALSE(game->isPlaying());
+  EXPECT_TRUE(levelSelect->getNotice()->isVisible());
+  tick();
+  EXPECT_TRUE(levelSelect->isVisible());
+  EXPECT_FALSE(game->isVisible());
+  int refused = 0;
+  for (const std::string &line : log.lines)
+    refused += line == "Multi-level: part lab2 has the trigger area -5; level refused";
+  EXPECT_EQ(refused, 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The script host: the sandbox (only the math library), the argument
 // conventions of registered functions as one table of snippets, protected
 // calls with "HarrowAlert", script files (text only, errors logged with the
-// file and line, one failing script not stopping the next) and
+// file and line, one failing script not stopping the next), the limits of
+// every call into the scripts (instructions, memory, a quit request) and
 // registrations from libraries above the host.
 #include "services/options/Options.h"
 #include "services/script/ScriptGameWindow.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <csignal>
 #include <memory>
 #include <set>
 #include <string>
@@ -401,6 +403,85 @@ TEST_F(ScriptManagerTest, BoundFunctionsCallTheirObjectAndALaterRegistrationRepl
   EXPECT_EQ(counter.value, 5);
   ScriptManager::registerBound(L, "bump", &counter, &Counter::twice);
   EXPECT_EQ(run("return bump(100)"), "10");
+}
+
+// --- limits ------------------------------------------------------------------
+
+TEST_F(ScriptManagerTest, ARunawayCallStopsWithOneLogLineNamingItsScriptAndTheGamePlaysOn) {
+  struct Case {
+    const char *body;
+    const char *logged;
+  };
+  const Case cases[] = {
+      {"function runaway()\n  while true do end\nend\n",
+       "Script tips.lua:2 stopped: it ran over 20000000 instructions"},
+      {"function runaway()\n  local s = 'x'\n  while true do s = s .. s end\nend\n",
+       "Script tips.lua:1 stopped: it needed more than 64 MiB"},
+      {"function runaway()\n  t = {}\n  for i = 1, 1e12 do t[i] = {} end\nend\n", "Script tips.lua:"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.body);
+    ASSERT_TRUE(ScriptManager::runScriptFile(L, script("tips.lua", c.body)));
+    LogCapture log;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "runaway");
+    EXPECT_NE(ScriptManager::callLuaProtected(L, 0, 0), LUA_OK);
+    lua_settop(L, top);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind(c.logged, 0), 0u) << log.lines[0];
+    EXPECT_LE(host->getMemoryUsed(), ScriptManager::kMemoryCeiling + ScriptManager::kHostReserve);
+    // The next call runs as if nothing had happened, with its own budget,
+    // and what the runaway left behind is garbage or within the ceiling.
+    lua_pushnil(L);
+    lua_setglobal(L, "t");
+    EXPECT_EQ(run("local n = 0 for i = 1, 1000000 do n = n + 1 end return n"), "1000000");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_LT(host->getMemoryUsed(), size_t(1) << 20);
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
+}
+
+TEST_F(ScriptManagerTest, AStartupScriptThatNeverEndsIsStoppedAndTheNextOneRuns) {
+  ScriptManager::destroyInstance();
+  script("tips.lua", "function tipBefore() end\nwhile true do end\n");
+  script("comics.lua", "local s = 'x'\nfor i = 1, 64 do s = s .. s end\n");
+  script("levelmusic.lua", "function music() end\n");
+  LogCapture log;
+  host = ScriptManager::createInstance(scripts.path() + "/");
+  L = host->getState();
+  EXPECT_TRUE(isGlobal("tipBefore"));
+  EXPECT_TRUE(isGlobal("music"));
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_NE(log.lines[0].find("tips.lua failed: tips.lua:2: stopped, it ran over"), std::string::npos)
+      << log.lines[0];
+  EXPECT_NE(log.lines[1].find("comics.lua failed: not enough memory"), std::string::npos) << log.lines[1];
+}
+
+// Sends the process SIGTERM, which SDL turns into its quit event.
+int sendTerm(lua_State *) {
+  std::raise(SIGTERM);
+  return 0;
+}
+
+TEST_F(ScriptManagerTest, AQuitRequestStopsARunningScriptAndStaysForTheGameToQuit) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  struct sigaction term;
+  ASSERT_EQ(sigaction(SIGTERM, nullptr, &term), 0);
+  ASSERT_NE(term.sa_handler, SIG_DFL) << "SDL did not catch SIGTERM";
+  SDL_FlushEvent(SDL_QUIT);
+  lua_register(L, "sendTerm", sendTerm);
+  ASSERT_TRUE(ScriptManager::runScriptFile(
+      L, script("levelmusic.lua", "function levelmusic_x()\n  sendTerm()\n  while true do end\nend\n")));
+
+  LogCapture log;
+  lua_getglobal(L, "levelmusic_x");
+  EXPECT_NE(ScriptManager::callLuaProtected(L, 0, 0), LUA_OK);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0], "Script levelmusic.lua:3 stopped: the game is quitting");
+  // The frame loop still finds the quit and ends the game.
+  EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+  SDL_FlushEvent(SDL_QUIT);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 } // namespace

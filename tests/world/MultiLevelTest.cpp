@@ -1,12 +1,14 @@
 // Multi-level files: parts in order, the values the file gives each part,
-// casual names, part switching with its timed transition, and converting
-// lengths, areas and positions between parts of different scales.
+// casual names, levels refused for holding far more than ours, part
+// switching with its timed transition, and converting lengths, areas and
+// positions between parts of different scales.
 #include "gui/time/FrameTimer.h"
 #include "world/host/WorldHost.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 #include "tests/support/TestSupport.h"
 #include "tests/world/WorldTestSupport.h"
+#include "tools/levelwriter/LevelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -320,4 +322,68 @@ TEST_F(MultiLevelTest, OnlyPlainPartNamesAreLoaded) {
   EXPECT_EQ("x", level->getPart(1)->getName());
   EXPECT_EQ(8, log.count("is not a plain name; part skipped"));
   EXPECT_EQ(1, log.count("Multi-level: part name \"../secret\" is not a plain name; part skipped"));
+}
+
+// Levels far beyond any of ours (too many parts, a part with too many
+// entities, a given trigger area that would win at once) are refused whole
+// before they cost anything: one log line, no parts, as a missing file.
+TEST_F(MultiLevelTest, LevelsFarBeyondOursAreRefusedWithOneLogLine) {
+  auto parts = [](int count, const std::string &attributes) {
+    std::string xml = "<m>";
+    for (int i = 0; i < count; ++i)
+      xml += "<level name=\"p" + std::to_string(i) + "\" " + attributes + "/>";
+    return xml + "</m>";
+  };
+  // A one-layer part claiming that many entity records (zero bytes: the
+  // world's catalogue reads none of them).
+  auto entities = [](int count) {
+    levelfile::LevelBinWriter w;
+    w.head({}, 1);
+    w.beginGroup(0);
+    w.beginGroup(0);
+    w.beginGroup(count);
+    w.out().raw(std::string(static_cast<size_t>(count) * 100, '\0'));
+    return w.bytes();
+  };
+  struct Case {
+    std::string what;
+    std::string multi;
+    int entities; // of part p0; -1: no binary file
+    int parts;
+    std::string logged;
+  };
+  const int maxParts = MultiLevel::kMaxParts;
+  const int maxEntities = Layer::kMaxEntitiesPerPart;
+  const std::string area = "triggerarea=\"100\"";
+  const Case cases[] = {
+      {"most parts", parts(maxParts, area), -1, maxParts, ""},
+      {"too many parts", parts(maxParts + 1, area), -1, 0,
+       "Multi-level: more than 32 parts; level refused"},
+      {"negative area", "<m><level name=\"p0\" triggerarea=\"100\"/><level name=\"p1\" triggerarea=\"-5\"/></m>",
+       -1, 0, "Multi-level: part p1 has the trigger area -5; level refused"},
+      {"zero area", parts(1, "triggerarea=\"0\""), -1, 0,
+       "Multi-level: part p0 has the trigger area 0; level refused"},
+      {"special count decides", parts(1, "triggerarea=\"-5\" triggerspecial=\"2\""), -1, 1, ""},
+      {"most entities", parts(2, area), maxEntities, 2, ""},
+      {"too many entities", parts(2, area), maxEntities + 1, 0,
+       "Level part p0 refused: more than 20000 entities"},
+  };
+  writePart("p0", "<p><elementengine><layer/></elementengine></p>");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    writeMulti("m", c.multi);
+    std::remove(dir.file("p0.bin").c_str());
+    if (c.entities >= 0)
+      ASSERT_TRUE(testsupport::writeFile(dir.file("p0.bin"), entities(c.entities)));
+    LogCapture log;
+    auto level = loaded("m");
+    EXPECT_EQ(c.parts, level->getNumParts());
+    if (c.logged.empty()) {
+      EXPECT_EQ(0, log.count("refused"));
+      continue;
+    }
+    EXPECT_EQ(nullptr, level->getCurrentPart());
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_EQ(c.logged, log.lines()[0]);
+  }
 }

@@ -127,7 +127,7 @@ void ElementEngine::readXml(XmlElement &element, LayerLevel *level) {
   element.resetChildIterator();
 }
 
-void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level) {
+bool ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level) {
   // The cell table lives only while this file is read.
   LevelRecordContext context;
   context.cells.readBinary(file);
@@ -136,6 +136,7 @@ void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level)
     if (file.failed() || !layer->readBinary(file, version, level, context))
       break;
   }
+  return !context.refused;
 }
 
 Layer *ElementEngine::addLayer() {

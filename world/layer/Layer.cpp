@@ -114,6 +114,13 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
     context.running.reset();
     const int stored = file.readInt();
     const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
+    if (group == Entities) {
+      if (count > kMaxEntitiesPerPart - context.entityRecords) {
+        context.refused = true;
+        return false;
+      }
+      context.entityRecords += count;
+    }
     int oversized = 0;
     for (int i = 0; i < count; ++i) {
       ElementPtr element = readRecord(group, file, version, level, context);

@@ -34,6 +34,10 @@ public:
   // the file ran out, or a count claimed more records than it can hold: the
   // record it cut is dropped and the rest is absent.
   bool readBinary(BinaryFile &file, int version, LayerLevel *level, LevelRecordContext &context);
+  // Entity records one level part may hold, all layers together: far above
+  // our largest part, far below what would take seconds to load and a large
+  // share of every tick. A file past it is refused (context.refused).
+  static constexpr int kMaxEntitiesPerPart = 20000;
   // Files the element by its update group; in play also gives it the world
   // and lets it make its body.
   void addElement(const ElementPtr &element);

@@ -32,14 +32,15 @@ void Level::setElementEngine(std::unique_ptr<ElementEngine> e) { engine = std::m
 
 void Level::load(const std::string &partName, bool rawLoad) {
   const std::string base = getLevelsFolder() + partName;
+  name = partName;
   readXml(base + ".xml");
   BinaryFile file;
   if (file.open(base + ".bin")) {
     readBinary(file);
     file.close();
   }
-  name = partName;
-  if (engine) {
+  // A refused part is dropped unplayed.
+  if (engine && !refused) {
     engine->prepareAll(rawLoad);
     engine->notifyAddedToWorld();
   }
@@ -73,8 +74,11 @@ void Level::readXml(XmlElement &root) {
 
 void Level::readBinary(BinaryFile &file) {
   int version = file.readInt();
-  if (engine && !file.failed())
-    engine->readBinary(file, version, this);
+  if (engine && !file.failed() && !engine->readBinary(file, version, this)) {
+    refused = true;
+    KEngine::log("Level part %s refused: more than %d entities", name.c_str(),
+                 Layer::kMaxEntitiesPerPart);
+  }
 }
 
 ElementPtr Level::newGooStart() { return ElementPtr(new ElementGooStart()); }

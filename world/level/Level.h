@@ -38,8 +38,13 @@ public:
   void readXml(const std::string &path);
   // The root element of a part file.
   void readXml(XmlElement &root);
-  // The head and every layer's groups; stops where the file does.
+  // The head and every layer's groups; stops where the file does. A file
+  // holding more entities than a part may is refused: one log line, and
+  // the part is marked refused.
   void readBinary(BinaryFile &file);
+  // Whether the part's files hold more than any level of ours needs; its
+  // level must not be played.
+  bool isRefused() const { return refused; }
 
   // Where load looks for the part's files; empty (the default) means the
   // game's levels folder.
@@ -133,4 +138,5 @@ private:
   int specialCount = 0;
   bool inSpecialList = false;
   bool specialSingle = false;
+  bool refused = false;
 };

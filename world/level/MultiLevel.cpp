@@ -84,47 +84,75 @@ void MultiLevel::readXml(XmlElement &root) {
   root.getStringAttribute("comicendfunction", &comicEndFunction);
   root.getStringAttribute("levelmusicscript", &levelMusicScript);
 
-  const std::string folder = getLevelsFolder();
-  root.resetChildIterator();
-  for (XmlElement child = root.nextChildNamed("level"); child.isValid();
-       child = root.nextChildNamed("level")) {
-    std::string partName;
+  // Every part is checked before any is loaded: a refused level costs
+  // nothing.
+  struct PartEntry {
+    std::string name;
     double metersPerPixel = 100.0;
     Point position;
     int triggerArea = 0;
     int triggerSpecial = -1;
     bool gooToStart = false;
-    child.getStringAttribute("name", &partName);
-    child.getDoubleAttribute("meterperpix", &metersPerPixel);
-    child.getDoubleAttribute("posx", &position.x);
-    child.getDoubleAttribute("posy", &position.y);
-    child.getIntAttribute("triggerarea", &triggerArea);
-    child.getIntAttribute("triggerspecial", &triggerSpecial);
-    child.getBoolAttribute("gootostart", &gooToStart);
-    if (!isPlainPartName(partName)) {
+  };
+  std::vector<PartEntry> entries;
+  root.resetChildIterator();
+  for (XmlElement child = root.nextChildNamed("level"); child.isValid();
+       child = root.nextChildNamed("level")) {
+    PartEntry entry;
+    child.getStringAttribute("name", &entry.name);
+    child.getDoubleAttribute("meterperpix", &entry.metersPerPixel);
+    child.getDoubleAttribute("posx", &entry.position.x);
+    child.getDoubleAttribute("posy", &entry.position.y);
+    // (An absent area reads 0, as the file format has it.)
+    const bool areaGiven = !child.getIntAttribute("triggerarea", &entry.triggerArea);
+    child.getIntAttribute("triggerspecial", &entry.triggerSpecial);
+    child.getBoolAttribute("gootostart", &entry.gooToStart);
+    if (!isPlainPartName(entry.name)) {
       KEngine::log("Multi-level: part name \"%s\" is not a plain name; part skipped",
-                   partName.c_str());
+                   entry.name.c_str());
       continue;
     }
+    if (entries.size() >= static_cast<size_t>(kMaxParts)) {
+      KEngine::log("Multi-level: more than %d parts; level refused", kMaxParts);
+      root.resetChildIterator();
+      return;
+    }
+    // Without a special count the goo's area moves play on: an area of 0
+    // or less given would win at once.
+    if (areaGiven && entry.triggerSpecial < 0 && entry.triggerArea <= 0) {
+      KEngine::log("Multi-level: part %s has the trigger area %d; level refused",
+                   entry.name.c_str(), entry.triggerArea);
+      root.resetChildIterator();
+      return;
+    }
+    entries.push_back(entry);
+  }
+  root.resetChildIterator();
 
+  const std::string folder = getLevelsFolder();
+  for (const PartEntry &entry : entries) {
     std::unique_ptr<Level> part(new Level());
     std::unique_ptr<ElementEngine> engine(new ElementEngine(owner));
     engine->setRawLoad(rawLoad);
     part->setElementEngine(std::move(engine));
     part->setLevelsFolder(folder);
-    part->load(partName, rawLoad);
+    part->load(entry.name, rawLoad);
+    if (part->isRefused()) {
+      // The part said why.
+      parts.clear();
+      return;
+    }
     // The multi-level file has the last word on these.
-    part->setMetersPerPixel(metersPerPixel);
-    part->setPartPosition(position);
-    part->setTriggerArea(triggerArea);
-    part->setTriggerSpecial(triggerSpecial);
-    part->setGooToStart(gooToStart);
-    part->setBackgroundColour(partTables().levelNameToColour(partName));
-    part->setSpecialListFlags(partTables().levelInSpecialList(partName),
-                              partTables().levelIsSpecialSingle(partName));
+    part->setMetersPerPixel(entry.metersPerPixel);
+    part->setPartPosition(entry.position);
+    part->setTriggerArea(entry.triggerArea);
+    part->setTriggerSpecial(entry.triggerSpecial);
+    part->setGooToStart(entry.gooToStart);
+    part->setBackgroundColour(partTables().levelNameToColour(entry.name));
+    part->setSpecialListFlags(partTables().levelInSpecialList(entry.name),
+                              partTables().levelIsSpecialSingle(entry.name));
     parts.push_back(std::move(part));
   }
-  root.resetChildIterator();
   if (!parts.empty())
     currentPart = 0;
 }

@@ -35,7 +35,10 @@ public:
   void readXml(const std::string &path);
   // The root element of a multi-level file. A part whose name is not plain
   // (letters, digits, underscores and hyphens) is logged and skipped: the
-  // name becomes a file path.
+  // name becomes a file path. A level no level of ours resembles is refused
+  // with one log line and left without parts: more than kMaxParts parts, a
+  // part whose given trigger area of 0 or less would win at once, a part holding
+  // too many entities (Level::isRefused).
   void readXml(XmlElement &root);
   static bool isPlainPartName(const std::string &name);
 
@@ -102,6 +105,9 @@ public:
   Point positionToPreviousPart(const Point &p) const;
 
   static constexpr double kTransitionDuration = 0.5;
+  // Parts one level may have: far above our largest level's few, far below
+  // what would take the memory of the machine.
+  static constexpr int kMaxParts = 32;
 
 private:
   // The previous part's scale over the current one's, or 0 when either

@@ -60,6 +60,10 @@ struct LevelRecordContext {
   // When set, a writer appends the name of a cell missing from the table
   // (the writer then writes the table after gathering every record).
   bool growCellTable = true;
+  // Entity records of the file so far, and whether the file was refused
+  // for holding more than a level part may.
+  int entityRecords = 0;
+  bool refused = false;
 };
 
 // A count read from the file: 0 for 0 or less; otherwise at most what the

@@ -46,6 +46,15 @@ bool KEngine::noWindowYet() { return g_noWindowYet; }
 
 KGraphicSDL *KEngine::createGraphic() { return g_noWindowYet ? nullptr : new KGraphicSDL(); }
 
+bool KEngine::isQuitPending() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS))
+    return false;
+  // Pumping turns a caught SIGTERM into the quit event; nothing is taken
+  // off the queue.
+  SDL_PumpEvents();
+  return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
+
 void KEngine::setRenderDriver(int kind) { KPlatform::setRenderDriverHint(kind); }
 
 void KEngine::makeHiResImagePath(char *out, const char *path) {

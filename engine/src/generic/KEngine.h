@@ -30,6 +30,10 @@ public:
   // A new empty picture; none while no engine window was ever created.
   static KGraphicSDL *createGraphic();
 
+  // Whether a quit (the window closed, SIGTERM) waits in the event queue.
+  // For long work between frames; the frame loop still takes the event.
+  static bool isQuitPending();
+
   // 0 OpenGL, 1 Direct3D; other kinds do nothing.
   static void setRenderDriver(int kind);
 
