@@ -249,7 +249,7 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
     }
     case KQuadClip::Result::Tiles:
       KQuadClip::forEachTile(v, visible, textureWidth, textureHeight, [&](const SDL_Vertex q[4]) {
-        SDL_RenderGeometry(renderer, texture, q, 4, quadIndices(q), 6);
+        drawTriangles(renderer, texture, *texels, *applied, q, 4, quadIndices(q), 6);
       });
       return;
     default:
