@@ -213,12 +213,6 @@ struct Stepper {
   int64_t q, r, dq, dr, area;
   Stepper(int64_t step, int64_t a) : q(0), r(0), area(a) { dq = floorDiv(step, a, &dr); }
   void start(int64_t numerator) { q = floorDiv(numerator, area, &r); }
-  void next() {
-    r += dr;
-    const int64_t carry = r >= area;
-    q += dq + carry;
-    r -= carry * area;
-  }
 };
 
 // One triangle: d in the surface's half pixels, s in whole texels.
@@ -291,12 +285,20 @@ void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_R
     sx.start(w0 * s20x + w1 * s21x + s[2].x * area);
     sy.start(w0 * s20y + w1 * s21y + s[2].y * area);
     Uint32 *out = reinterpret_cast<Uint32 *>(row) + lo;
+    // The texel's offset steps with the quotients: a whole step a pixel,
+    // one texel more on each carry, no multiplying per pixel.
+    int64_t offset = sy.q * texelPitch + sx.q * 4, rx = sx.r, ry = sy.r;
+    const int64_t step = sy.dq * texelPitch + sx.dq * 4, drx = sx.dr, dry = sy.dr;
     for (int64_t n = hi - lo + 1; n > 0; --n, ++out) {
       Uint32 texel;
-      std::memcpy(&texel, texels + sy.q * texelPitch + sx.q * 4, 4);
+      std::memcpy(&texel, texels + offset, 4);
       put<op, modulate>(out, texel, k, layout);
-      sx.next();
-      sy.next();
+      rx += drx;
+      ry += dry;
+      const bool carryX = rx >= area, carryY = ry >= area;
+      rx -= carryX ? area : 0;
+      ry -= carryY ? area : 0;
+      offset += step + (carryX ? 4 : 0) + (carryY ? texelPitch : 0);
     }
   }
 }
