@@ -249,7 +249,7 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
     }
     case KQuadClip::Result::Tiles:
       KQuadClip::forEachTile(v, visible, textureWidth, textureHeight, [&](const SDL_Vertex q[4]) {
-        SDL_RenderGeometry(renderer, texture, q, 4, quadIndices(q), 6);
+        drawTriangles(renderer, texture, *texels, *applied, q, 4, quadIndices(q), 6);
       });
       return;
     default:
@@ -264,13 +264,19 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
                                 int indexCount) {
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
   if (g_ownTriangles && texture && texels.pixels && softwareRenderer(renderer) &&
-      SDL_GetRenderTarget(renderer) == nullptr && !KSoftTriangles::copiedAsRectangle(vertices, indices, indexCount)) {
+      SDL_GetRenderTarget(renderer) == nullptr) {
+    // A rectangle SDL copies; ours only where SDL scales it by nearest texels.
+    const bool rectangle = KSoftTriangles::copiedAsRectangle(vertices, indices, indexCount);
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (rectangle && SDL_GetTextureScaleMode(texture, &scaleMode) != 0)
+      scaleMode = SDL_ScaleModeLinear;
     float scaleX = 0, scaleY = 0;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     KSoftTriangles::Canvas canvas;
     canvas.surface = SDL_GetWindowSurface(window->getSDLWindow());
     int width = 0, height = 0;
-    if (scaleX == 1.0f && scaleY == 1.0f && KSoftTriangles::supports(texels, canvas.surface, mode) &&
+    if (scaleX == 1.0f && scaleY == 1.0f && scaleMode == SDL_ScaleModeNearest &&
+        KSoftTriangles::supports(texels, canvas.surface, mode) &&
         SDL_GetRendererOutputSize(renderer, &width, &height) == 0 && width == canvas.surface->w &&
         height == canvas.surface->h) {
       // What SDL still holds queued lies below.
@@ -278,7 +284,8 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
       SDL_RenderGetViewport(renderer, &canvas.viewport);
       canvas.clipped = SDL_RenderIsClipEnabled(renderer);
       SDL_RenderGetClipRect(renderer, &canvas.clip);
-      if (KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
+      if (rectangle ? KSoftTriangles::copyScaled(texels, canvas, vertices, count, indices, indexCount, mode)
+                    : KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
         return;
     }
   }

@@ -213,12 +213,6 @@ struct Stepper {
   int64_t q, r, dq, dr, area;
   Stepper(int64_t step, int64_t a) : q(0), r(0), area(a) { dq = floorDiv(step, a, &dr); }
   void start(int64_t numerator) { q = floorDiv(numerator, area, &r); }
-  void next() {
-    r += dr;
-    const int64_t carry = r >= area;
-    q += dq + carry;
-    r -= carry * area;
-  }
 };
 
 // One triangle: d in the surface's half pixels, s in whole texels.
@@ -291,12 +285,20 @@ void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_R
     sx.start(w0 * s20x + w1 * s21x + s[2].x * area);
     sy.start(w0 * s20y + w1 * s21y + s[2].y * area);
     Uint32 *out = reinterpret_cast<Uint32 *>(row) + lo;
+    // The texel's offset steps with the quotients: a whole step a pixel,
+    // one texel more on each carry, no multiplying per pixel.
+    int64_t offset = sy.q * texelPitch + sx.q * 4, rx = sx.r, ry = sy.r;
+    const int64_t step = sy.dq * texelPitch + sx.dq * 4, drx = sx.dr, dry = sy.dr;
     for (int64_t n = hi - lo + 1; n > 0; --n, ++out) {
       Uint32 texel;
-      std::memcpy(&texel, texels + sy.q * texelPitch + sx.q * 4, 4);
+      std::memcpy(&texel, texels + offset, 4);
       put<op, modulate>(out, texel, k, layout);
-      sx.next();
-      sy.next();
+      rx += drx;
+      ry += dry;
+      const bool carryX = rx >= area, carryY = ry >= area;
+      rx -= carryX ? area : 0;
+      ry -= carryY ? area : 0;
+      offset += step + (carryX ? 4 : 0) + (carryY ? texelPitch : 0);
     }
   }
 }
@@ -320,6 +322,79 @@ bool sameColor(const SDL_Color &a, const SDL_Color &b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Whether SDL's software renderer takes this triangle and the one before
+// it as a rectangle of one colour, and its top-left and bottom-right
+// corners as SDL picks them.
+bool rectangleCorners(const SDL_Vertex *v, const int prev[3], const int k[3], int *cornerA,
+                      int *cornerB) {
+  int shared = 0;
+  for (int i = 0; i < 3; ++i)
+    shared += prev[i] == k[0] || prev[i] == k[1] || prev[i] == k[2];
+  if (shared != 2)
+    return false;
+  auto x = [&](int n) { return v[n].position.x; };
+  auto y = [&](int n) { return v[n].position.y; };
+  int A, B;
+  if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1]))
+    A = x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2]) ? k[0] : k[2];
+  else
+    A = x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2]) ? k[1] : k[2];
+  if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1]))
+    B = x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2]) ? k[0] : k[2];
+  else
+    B = x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2]) ? k[1] : k[2];
+  const int C = k[0] != A && k[0] != B ? k[0] : k[1] != A && k[1] != B ? k[1] : k[2];
+  const int C2 = prev[0] != A && prev[0] != B   ? prev[0]
+                 : prev[1] != A && prev[1] != B ? prev[1]
+                                                : prev[2];
+  auto square = [&](int c) {
+    return (x(A) == x(c) && y(B) == y(c)) || (y(A) == y(c) && x(B) == x(c));
+  };
+  *cornerA = A;
+  *cornerB = B;
+  return square(C) && square(C2) && sameColor(v[A].color, v[B].color) &&
+         sameColor(v[A].color, v[C].color) && sameColor(v[A].color, v[C2].color);
+}
+
+// SDL's nearest-texel scaled blit: texel steps in 16.16, starting half a
+// step in, each row and column from its own stepped position.
+template <Op op, bool modulate, class Layout>
+void stretch(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src,
+             const SDL_Rect &dst, const Pixel &k) {
+  const Layout layout(k);
+  const int incx = (src.w << 16) / dst.w, incy = (src.h << 16) / dst.h;
+  const uint8_t *const base = t.pixels + int64_t(src.y) * t.pitch + int64_t(src.x) * 4;
+  const int64_t texelPitch = t.pitch, pitch = surface->pitch;
+  uint8_t *row =
+      static_cast<uint8_t *>(surface->pixels) + int64_t(dst.y) * pitch + int64_t(dst.x) * 4;
+  Uint32 posy = Uint32(incy / 2);
+  for (int y = 0; y < dst.h; ++y, row += pitch, posy += Uint32(incy)) {
+    const uint8_t *const line = base + int64_t(posy >> 16) * texelPitch;
+    Uint32 *out = reinterpret_cast<Uint32 *>(row);
+    Uint32 posx = Uint32(incx / 2);
+    for (int n = dst.w; n > 0; --n, ++out, posx += Uint32(incx)) {
+      Uint32 texel;
+      std::memcpy(&texel, line + (posx >> 16) * 4, 4);
+      put<op, modulate>(out, texel, k, layout);
+    }
+  }
+}
+
+// The surface's clip as SDL's software renderer sets it: the viewport, cut
+// by the clip rectangle within it, on the surface. False when empty.
+bool clipBounds(const KSoftTriangles::Canvas &canvas, SDL_Rect *bounds) {
+  *bounds = canvas.viewport;
+  if (canvas.clipped) {
+    SDL_Rect clip = canvas.clip;
+    clip.x += canvas.viewport.x;
+    clip.y += canvas.viewport.y;
+    if (!SDL_IntersectRect(bounds, &clip, bounds))
+      return false;
+  }
+  const SDL_Rect whole = {0, 0, canvas.surface->w, canvas.surface->h};
+  return SDL_IntersectRect(bounds, &whole, bounds);
+}
+
 } // namespace
 
 namespace KSoftTriangles {
@@ -340,32 +415,8 @@ bool copiedAsRectangle(const SDL_Vertex *v, const int *indices, int indexCount) 
       std::copy(k, k + 3, prev);
       continue;
     }
-    int shared = 0;
-    for (int p : prev)
-      shared += p == k[0] || p == k[1] || p == k[2];
-    bool quad = shared == 2;
-    if (quad) {
-      auto x = [&](int n) { return v[n].position.x; };
-      auto y = [&](int n) { return v[n].position.y; };
-      // The corners as SDL's software renderer picks them.
-      int A, B;
-      if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1]))
-        A = x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2]) ? k[0] : k[2];
-      else
-        A = x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2]) ? k[1] : k[2];
-      if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1]))
-        B = x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2]) ? k[0] : k[2];
-      else
-        B = x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2]) ? k[1] : k[2];
-      const int C = k[0] != A && k[0] != B ? k[0] : k[1] != A && k[1] != B ? k[1] : k[2];
-      const int C2 = prev[0] != A && prev[0] != B ? prev[0] : prev[1] != A && prev[1] != B ? prev[1] : prev[2];
-      auto square = [&](int c) {
-        return (x(A) == x(c) && y(B) == y(c)) || (y(A) == y(c) && x(B) == x(c));
-      };
-      quad = square(C) && square(C2) && sameColor(v[A].color, v[B].color) && sameColor(v[A].color, v[C].color) &&
-             sameColor(v[A].color, v[C2].color);
-    }
-    if (quad)
+    int A, B;
+    if (rectangleCorners(v, prev, k, &A, &B))
       return true;
     std::copy(k, k + 3, prev);
   }
@@ -396,16 +447,8 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int v
       return true;
 
   // The renderer cuts to its viewport, and to the clip rectangle within it.
-  SDL_Rect bounds = canvas.viewport;
-  if (canvas.clipped) {
-    SDL_Rect clip = canvas.clip;
-    clip.x += canvas.viewport.x;
-    clip.y += canvas.viewport.y;
-    if (!SDL_IntersectRect(&bounds, &clip, &bounds))
-      return true;
-  }
-  const SDL_Rect whole = {0, 0, canvas.surface->w, canvas.surface->h};
-  if (!SDL_IntersectRect(&bounds, &whole, &bounds))
+  SDL_Rect bounds;
+  if (!clipBounds(canvas, &bounds))
     return true;
 
   const SDL_Color c = v[0].color;
@@ -456,6 +499,148 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int v
   if (locked)
     SDL_UnlockSurface(surface);
   return true;
+}
+
+bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
+                const int *indices, int indexCount, SDL_BlendMode mode) {
+  if (vertexCount != 4 || indexCount != 6 || !t.pixels || t.width <= 0 || t.height <= 0 ||
+      t.width >= kMaxTextureSide || t.height >= kMaxTextureSide || !canvas.surface ||
+      !canvas.surface->format || !canvas.surface->pixels)
+    return false;
+  for (int i = 0; i < 6; ++i)
+    if (indices[i] < 0 || indices[i] >= 4)
+      return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!sameColor(v[i].color, v[0].color))
+      return false;
+    const float u = v[i].tex_coord.x, w = v[i].tex_coord.y, x = v[i].position.x,
+                y = v[i].position.y;
+    if (!(u >= 0.0f && u <= 1.0f && w >= 0.0f && w <= 1.0f) ||
+        !(std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate))
+      return false;
+  }
+  int A, B;
+  if (!rectangleCorners(v, indices, indices + 3, &A, &B))
+    return false;
+  Pixel k;
+  if (!channelsOf(t.format, &k.src) || !channelsOf(canvas.surface->format->format, &k.dst) ||
+      !sameChannels(k.src, RgbaOnXrgb<true>::src))
+    return false;
+  const bool onAlpha = sameChannels(k.dst, RgbaOnXrgb<true>::dst);
+  const bool onXrgb = sameChannels(k.dst, RgbaOnXrgb<false>::dst);
+  if (!onAlpha && !onXrgb)
+    return false;
+
+  // The rectangles as the renderer makes them of the corners: texels and
+  // pixels truncated, each size on its own.
+  const int texw = t.width, texh = t.height;
+  SDL_Rect src;
+  src.x = int(v[A].tex_coord.x * float(texw));
+  src.y = int(v[A].tex_coord.y * float(texh));
+  src.w = int(v[B].tex_coord.x * float(texw) - float(src.x));
+  src.h = int(v[B].tex_coord.y * float(texh) - float(src.y));
+  if (src.w <= 0 || src.h <= 0) // flipped or empty: SDL's other ways
+    return false;
+  const SDL_Rect texture = {0, 0, texw, texh};
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&src, &texture, &inside) || inside.x != src.x || inside.y != src.y ||
+      inside.w != src.w || inside.h != src.h)
+    return false;
+  const SDL_FRect placed = {v[A].position.x, v[A].position.y, v[B].position.x - v[A].position.x,
+                            v[B].position.y - v[A].position.y};
+  const SDL_FRect view = {0, 0, float(canvas.viewport.w), float(canvas.viewport.h)};
+  if (!SDL_HasIntersectionF(&placed, &view))
+    return true;
+  SDL_Rect dst = {int(placed.x) + canvas.viewport.x, int(placed.y) + canvas.viewport.y,
+                  int(placed.w), int(placed.h)};
+  SDL_Surface *surface = canvas.surface;
+  // Unscaled, empty, or reaching out of the surface: SDL copies these
+  // another way.
+  if ((src.w == dst.w && src.h == dst.h) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
+      dst.x + dst.w > surface->w || dst.y + dst.h > surface->h)
+    return false;
+
+  SDL_Rect clip;
+  if (!clipBounds(canvas, &clip))
+    return true;
+  // The cut at the clip, in SDL's doubles: the texels cut in proportion,
+  // both rectangles rounded, which changes the step of a cut copy.
+  const double scaleW = double(dst.w) / src.w, scaleH = double(dst.h) / src.h;
+  double sx0 = src.x, sy0 = src.y, sx1 = sx0 + src.w, sy1 = sy0 + src.h;
+  double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+  if (dx0 < 0) {
+    sx0 -= dx0 / scaleW;
+    dx0 = 0;
+  }
+  if (dx1 > clip.w) {
+    sx1 -= (dx1 - clip.w) / scaleW;
+    dx1 = clip.w;
+  }
+  if (dy0 < 0) {
+    sy0 -= dy0 / scaleH;
+    dy0 = 0;
+  }
+  if (dy1 > clip.h) {
+    sy1 -= (dy1 - clip.h) / scaleH;
+    dy1 = clip.h;
+  }
+  dx0 += clip.x;
+  dx1 += clip.x;
+  dy0 += clip.y;
+  dy1 += clip.y;
+  SDL_Rect from = {int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)),
+                   int(std::round(sy1 - sy0))};
+  SDL_Rect to = {int(std::round(dx0)), int(std::round(dy0)), int(std::round(dx1 - dx0)),
+                 int(std::round(dy1 - dy0))};
+  SDL_IntersectRect(&texture, &from, &from);
+  SDL_IntersectRect(&clip, &to, &to);
+  if (to.w == 0 || to.h == 0 || from.w <= 0 || from.h <= 0)
+    return true;
+  if (to.w < 0 || to.h < 0)
+    return false;
+
+  const SDL_Color c = v[0].color;
+  k.mr = c.r;
+  k.mg = c.g;
+  k.mb = c.b;
+  k.ma = c.a;
+  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0)
+    return false;
+#define KSOFT_STRETCH(op, mod)                                                                     \
+  (onXrgb ? stretch<op, mod, RgbaOnXrgb<false>>(t, surface, from, to, k)                           \
+          : stretch<op, mod, RgbaOnXrgb<true>>(t, surface, from, to, k))
+  bool done = true;
+  switch (mode) {
+  case SDL_BLENDMODE_NONE:
+    if (modulate)
+      KSOFT_STRETCH(Op::None, true);
+    else
+      KSOFT_STRETCH(Op::None, false);
+    break;
+  case SDL_BLENDMODE_BLEND:
+    if (c.r == 0 && c.g == 0 && c.b == 0)
+      KSOFT_STRETCH(Op::Shade, true);
+    else if (modulate)
+      KSOFT_STRETCH(Op::Blend, true);
+    else
+      KSOFT_STRETCH(Op::Blend, false);
+    break;
+  case SDL_BLENDMODE_ADD:
+    if (modulate)
+      KSOFT_STRETCH(Op::Add, true);
+    else
+      KSOFT_STRETCH(Op::Add, false);
+    break;
+  default:
+    done = false;
+    break;
+  }
+#undef KSOFT_STRETCH
+  if (locked)
+    SDL_UnlockSurface(surface);
+  return done;
 }
 
 } // namespace KSoftTriangles

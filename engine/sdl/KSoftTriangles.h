@@ -46,4 +46,13 @@ bool copiedAsRectangle(const SDL_Vertex *vertices, const int *indices, int index
 bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
           const int *indices, int indexCount, SDL_BlendMode mode);
 
+// The quad that SDL's software renderer copies as a scaled rectangle (see
+// copiedAsRectangle), copied as SDL's nearest-texel scaled blit would: the
+// same rounding of the rectangles, the same cut at the clip, the same texel
+// stepping and blending. Only four corners of one colour, a texture in byte
+// order RGBA onto an xRGB or ARGB surface, a rectangle that SDL scales and
+// that stays inside the surface; false, with nothing drawn, for the rest.
+bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
+                const int *indices, int indexCount, SDL_BlendMode mode);
+
 } // namespace KSoftTriangles
