@@ -4,6 +4,7 @@
 #include "engine/sdl/KSampleFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "engine/src/generic/KMiscTools.h"
+#include "engine/src/generic/KTrueText.h"
 #include "engine/src/generic/KWindow.h"
 #include "engine/src/generic/KWorkerPool.h"
 
@@ -43,6 +44,7 @@ void runFixedStep(KWindow *window, const KShell &shell, const KClock &clock) {
       shell.runDrawFrame();
       pendingUpdates = 0;
       window->flipBackBuffer(false);
+      KTrueText::releaseRenderAhead();
     }
     ++passCount;
   } while (!window->isQuitRequested());
@@ -54,6 +56,7 @@ void runFree(KWindow *window, const KShell &shell) {
     shell.runUpdateTick();
     shell.runDrawFrame();
     window->flipBackBuffer(false);
+    KTrueText::releaseRenderAhead();
   } while (!window->isQuitRequested());
 }
 
@@ -105,6 +108,9 @@ int run(int argc, char **argv, const KShell &shell, const KClock &clock) {
   joinArguments(argc, argv, argumentText);
 
   int result = 0;
+  // Fonts render their glyphs ahead once the first frame is shown: until
+  // then only those the start-up draws are rendered.
+  KTrueText::holdRenderAhead();
   KWindow *window = shell.startUp(argumentText);
   if (window) {
     runFrameLoop(window, shell, clock);
@@ -113,6 +119,7 @@ int run(int argc, char **argv, const KShell &shell, const KClock &clock) {
     KEngine::log("Start-up gave no window");
     result = 1;
   }
+  KTrueText::releaseRenderAhead();
   shell.shutDown();
   shutDownSdl();
   return result;

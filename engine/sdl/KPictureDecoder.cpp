@@ -74,7 +74,7 @@ void KPictureDecoder::reset() {
     stbi_image_free(pixels_);
   pixels_ = nullptr;
   width_ = height_ = channels_ = 0;
-  std::vector<uint32_t>().swap(words_);
+  words_.reset();
   reason_.clear();
 }
 
@@ -82,10 +82,29 @@ void KPictureDecoder::widenRgb() {
   if (channels_ != 3 || pixels_ == nullptr)
     return;
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-  words_.resize(count);
+  // Not zeroed first: every word is written below.
+  words_.reset(new uint32_t[count]);
   const unsigned char *p = pixels_;
-  for (size_t i = 0; i < count; ++i, p += 3)
-    words_[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+  uint32_t *out = words_.get();
+  size_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  // A pixel is the top three bytes of the byte-swapped word loaded at it:
+  // three steps instead of three loads, two shifts and two ors. The load
+  // reads one byte past the pixel, so the last pixel is left to bytes.
+  auto widen = [](const unsigned char *at) {
+    uint32_t word;
+    std::memcpy(&word, at, 4);
+    return __builtin_bswap32(word) >> 8;
+  };
+  for (; i + 5 <= count; i += 4, p += 12) {
+    out[i] = widen(p);
+    out[i + 1] = widen(p + 3);
+    out[i + 2] = widen(p + 6);
+    out[i + 3] = widen(p + 9);
+  }
+#endif
+  for (; i < count; ++i, p += 3)
+    out[i] = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
 }
 
 bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int wantedChannels) {

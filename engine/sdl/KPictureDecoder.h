@@ -4,6 +4,7 @@
 // memory is allocated.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
   int channels() const { return channels_; }
   // A 3-channel picture's pixels as words 0x00RRGGBB (SDL's RGB888), the
   // layout its texture takes; null unless widenRgb() made them.
-  const uint32_t *rgbWords() const { return words_.empty() ? nullptr : words_.data(); }
+  const uint32_t *rgbWords() const { return words_.get(); }
   // Makes rgbWords() of a 3-channel picture; nothing for others. The
   // prefetch jobs do it so that the main thread only copies.
   void widenRgb();
@@ -47,6 +48,6 @@ private:
 
   unsigned char *pixels_ = nullptr;
   int width_ = 0, height_ = 0, channels_ = 0;
-  std::vector<uint32_t> words_;
+  std::unique_ptr<uint32_t[]> words_;
   std::string reason_;
 };

@@ -1226,6 +1226,45 @@ TEST(KTrueTextAhead, FontsGoneBeforeTheirJobsAreSafe) {
   EXPECT_FALSE(KTrueTextInspector::snapshot(*stream).records.empty());
 }
 
+// Until the game's first frame is shown, fonts render only the glyphs the
+// start-up measures or draws; the others start rendering ahead once that
+// frame is presented. A font gone meanwhile is forgotten.
+TEST(KTrueTextAhead, HeldFontsWaitForTheFirstFrame) {
+  useLatinGlyphSet();
+  PoolSize pool(2);
+  struct OneFrameWindow : KWindowSDL {
+    void processEvents() override { setQuitRequested(true); }
+    void flipBackBuffer(bool) override { ++flips; }
+    int flips = 0;
+  } window;
+  window.setFixedStep(false, 16, 1);
+
+  KTrueText::holdRenderAhead();
+  auto waiting = font(kDejaVu, 18);
+  auto drawn = font(kDejaVuSerif, 24);
+  font(kDejaVu, 30).reset();
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*waiting));
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*drawn));
+  EXPECT_GT(drawn->getStringWidth("Drawn first"), 0.0f);
+  EXPECT_FALSE(KTrueTextInspector::renderedAhead(*drawn));
+
+  KShell shell;
+  shell.runUpdateTick = [] {};
+  bool heldWhileDrawing = false;
+  shell.runDrawFrame = [&] { heldWhileDrawing = !KTrueTextInspector::renderingAhead(*waiting); };
+  KMain::runFrameLoop(&window, shell, [] { return 1000u; });
+  EXPECT_EQ(window.flips, 1);
+  EXPECT_TRUE(heldWhileDrawing);
+  EXPECT_TRUE(KTrueTextInspector::renderingAhead(*waiting));
+  EXPECT_FALSE(KTrueTextInspector::renderingAhead(*drawn));
+  KWorkerPool::shutDown();
+  EXPECT_TRUE(KTrueTextInspector::renderedAhead(*waiting));
+
+  // Released, fonts render ahead as soon as they are made.
+  auto later = font(kDejaVu, 22);
+  EXPECT_TRUE(KTrueTextInspector::renderingAhead(*later));
+}
+
 // A job still queued behind others when its font first measures is taken
 // back: the font renders its own glyphs rather than wait, and the job,
 // when its turn comes, does nothing.

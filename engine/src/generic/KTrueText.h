@@ -43,6 +43,13 @@ public:
   // the text. Malformed sequences answer their first unit as itself.
   static uint32_t getNextCodePoint(int encoding, const char *text, long *position, bool forward);
 
+  // While held, fonts render their glyphs only when first measured or
+  // drawn; the release starts rendering ahead for those not built yet. The
+  // game holds it until its first frame is shown, so that fonts no early
+  // screen draws cost nothing before then.
+  static void holdRenderAhead();
+  static void releaseRenderAhead();
+
   // Releases the shared FreeType library (at once, or when the last font
   // goes when fonts still exist).
   static void releaseLibrary();
@@ -183,6 +190,9 @@ private:
   // bytes; buildAtlas packs them instead of calling FreeType.
   struct Ahead;
   static bool renderAhead_; // off in tests that want the main-thread path
+  static bool renderAheadHeld_;
+  static std::vector<KTrueText *> &heldFonts();
+  void forgetHeld();
   void startRenderAhead();
   void dropRenderAhead();
   // The glyphs rendered ahead for this font's size and set, or null.

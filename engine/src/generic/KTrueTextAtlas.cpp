@@ -94,6 +94,30 @@ std::vector<uint32_t> renderOrder(const std::vector<uint32_t> &codePoints) {
 } // namespace ktruetext
 
 bool KTrueText::renderAhead_ = true;
+bool KTrueText::renderAheadHeld_ = false;
+
+std::vector<KTrueText *> &KTrueText::heldFonts() {
+  static std::vector<KTrueText *> fonts;
+  return fonts;
+}
+
+void KTrueText::holdRenderAhead() { renderAheadHeld_ = true; }
+
+void KTrueText::releaseRenderAhead() {
+  if (!renderAheadHeld_)
+    return;
+  renderAheadHeld_ = false;
+  std::vector<KTrueText *> fonts;
+  fonts.swap(heldFonts());
+  for (KTrueText *font : fonts)
+    if (font->needsRebuild_)
+      font->startRenderAhead();
+}
+
+void KTrueText::forgetHeld() {
+  auto &fonts = heldFonts();
+  fonts.erase(std::remove(fonts.begin(), fonts.end(), this), fonts.end());
+}
 
 // ---------------------------------------------------------------- ahead
 
@@ -103,6 +127,10 @@ void KTrueText::startRenderAhead() {
   if (!renderAhead_ || !face_ || !shared_ || !shared_->bytes || findSharedAtlas())
     return;
   dropRenderAhead();
+  if (renderAheadHeld_) {
+    heldFonts().push_back(this);
+    return;
+  }
   ahead_ = KWorkerPool::submitCancellable([bytes = shared_->bytes, size = shared_->size, pixels = sizePixels_,
                                            codePoints = codePoints_](const KWorkerPool::JobState &job)
                                               -> std::shared_ptr<Ahead> {
@@ -140,6 +168,7 @@ void KTrueText::dropRenderAhead() {
   // A job still queued or running stops at its next glyph; it keeps the
   // bytes it reads alive until then.
   ahead_.drop();
+  forgetHeld();
 }
 
 std::shared_ptr<KTrueText::Ahead> KTrueText::takeRenderAhead() {
@@ -229,6 +258,7 @@ struct Shelf {
 void KTrueText::buildAtlas() {
   needsRebuild_ = false;
   leaveAtlas();
+  forgetHeld();
   if (!face_)
     return;
   atlas_ = findSharedAtlas();
