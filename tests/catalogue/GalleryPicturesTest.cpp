@@ -357,6 +357,60 @@ TEST_F(GalleryPicturesTest, ShadowsAreFlatterAndDarkerThanTheirThings) {
   }
 }
 
+// Long thin things (spears, test tubes, chalk) drawn as small as a level
+// shows a small thing, on a light and on a dark floor: across most of their
+// length what stands out from the floor (3 : 1) is three pixels thick.
+TEST_F(GalleryPicturesTest, ThinThingsStayReadableWhenSmall) {
+  const int width = 24, step = 40;
+  auto lum = [](const graphictest::Rgba &p) {
+    auto ch = [](uint8_t v) {
+      const double c = v / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * ch(p.r) + 0.7152 * ch(p.g) + 0.0722 * ch(p.b);
+  };
+  EatenEntityDefs *eaten = EatenEntityDefs::getInstance();
+  std::vector<int> thin;
+  for (int i = 0; i < eaten->getCount(); ++i)
+    if (eaten->getEatenDef(i)->getEntity()->getAspectRatio() <= 0.5)
+      thin.push_back(i);
+  ASSERT_GE(thin.size(), 10u);
+  for (const graphictest::Rgba floor : {graphictest::Rgba{200, 200, 200, 255}, graphictest::Rgba{70, 70, 70, 255}}) {
+    SDL_Renderer *renderer = window->getRenderer();
+    SDL_SetRenderDrawColor(renderer, floor.r, floor.g, floor.b, 255);
+    SDL_RenderClear(renderer);
+    for (size_t k = 0; k < thin.size(); ++k) {
+      ElementEntity &entity = *eaten->getEatenDef(thin[k])->getEntity();
+      entity.drawAsIcon(step / 2.0 + int(k) * step, step / 2.0, 0, width, 1, true);
+      entity.drawAsIcon(step / 2.0 + int(k) * step, step / 2.0, 0, width, 1, false);
+    }
+    graphictest::Screen screen(renderer, int(thin.size()) * step, step,
+                               floor.r > 128 ? "gallery_thin_on_light.png" : "gallery_thin_on_dark.png");
+    const double floorLum = lum(floor);
+    for (size_t k = 0; k < thin.size(); ++k) {
+      const std::string name = eaten->getEatenDef(thin[k])->getName();
+      std::vector<int> thickness;
+      for (int x = int(k) * step + step / 2 - width * 3 / 10; x < int(k) * step + step / 2 + width * 3 / 10; ++x) {
+        // From its first to its last pixel that stands out, across.
+        int first = -1, last = -1;
+        for (int y = 0; y < step; ++y) {
+          const double l = lum(screen.at(x, y));
+          if ((std::max(l, floorLum) + 0.05) / (std::min(l, floorLum) + 0.05) >= 3.0) {
+            first = first < 0 ? y : first;
+            last = y;
+          }
+        }
+        thickness.push_back(first < 0 ? 0 : last - first + 1);
+      }
+      std::string across;
+      for (int t : thickness)
+        across += std::to_string(t) + " ";
+      std::sort(thickness.begin(), thickness.end());
+      EXPECT_GE(thickness[thickness.size() / 2], 3) << name << " (across: " << across << ")" << " on the " << (floor.r > 128 ? "light" : "dark") << " floor";
+    }
+  }
+}
+
 // The colour word a person would give a pixel, or "" for greys.
 std::string colourName(const graphictest::Rgba &p) {
   const double r = p.r / 255.0, g = p.g / 255.0, b = p.b / 255.0;

@@ -498,12 +498,12 @@ void splitAnimation(const std::string &name, std::string &action, std::string &p
 
 // A thick line with a dark rim: thin things stay readable when small.
 void rimmedLine(Canvas &c, double x1, double y1, double x2, double y2, double thickness, Rgba colour) {
-  c.line(x1, y1, x2, y2, thickness + 2.4, colour.shade(-0.65));
+  c.line(x1, y1, x2, y2, thickness + 7, colour.shade(-0.85));
   c.line(x1, y1, x2, y2, thickness, colour);
 }
 
 void rimmedDisc(Canvas &c, double cx, double cy, double r, Rgba colour) {
-  c.disc(cx, cy, r + 1.2, colour.shade(-0.65));
+  c.disc(cx, cy, r + 3.5, colour.shade(-0.85));
   c.disc(cx, cy, r, colour);
 }
 
@@ -516,9 +516,9 @@ void rimmedPolygon(Canvas &c, const std::vector<std::pair<double, double>> &poin
   std::vector<std::pair<double, double>> outer;
   for (const auto &p : points) {
     const double dx = p.first - mx, dy = p.second - my, d = std::max(0.001, std::hypot(dx, dy));
-    outer.push_back({p.first + dx / d * 1.3, p.second + dy / d * 1.3});
+    outer.push_back({p.first + dx / d * 3.5, p.second + dy / d * 3.5});
   }
-  c.polygon(outer, colour.shade(-0.65));
+  c.polygon(outer, colour.shade(-0.85));
   c.polygon(points, colour);
 }
 
@@ -529,16 +529,16 @@ bool drawOwnPicture(Canvas &c, const std::string &name) {
   const double x0 = 3, x1 = w - 3;
   if (name.compare(0, 4, "bone") == 0) {
     const Rgba bone(240, 232, 205);
-    rimmedLine(c, x0 + 6, cy, x1 - 6, cy, h * 0.28, bone);
+    rimmedLine(c, x0 + 6, cy, x1 - 6, cy, h * 0.4, bone);
     for (double x : {x0 + 5, x1 - 5})
       for (double t : {-1.0, 1.0})
-        rimmedDisc(c, x, cy + t * h * 0.2, h * 0.2, bone);
-    c.line(x0 + 6, cy, x1 - 6, cy, h * 0.28, bone);
+        rimmedDisc(c, x, cy + t * h * 0.18, h * 0.2, bone);
+    c.line(x0 + 6, cy, x1 - 6, cy, h * 0.4, bone);
     return true;
   }
   if (name == "chalk") {
     const Rgba chalk(250, 250, 250);
-    c.roundedBox(int(x0), int(cy - h * 0.32), int(x1 - x0), int(h * 0.64), h * 0.12, chalk, Rgba(70, 70, 90), 1.5);
+    c.roundedBox(int(x0), int(cy - h * 0.36), int(x1 - x0), int(h * 0.72), h * 0.12, chalk, Rgba(50, 50, 70), 2.5);
     c.fillRect(int(x1 - 9), int(cy - h * 0.32 + 2), 6, int(h * 0.64 - 4), Rgba(120, 190, 250));
     return true;
   }
@@ -550,13 +550,13 @@ bool drawOwnPicture(Canvas &c, const std::string &name) {
     return true;
   }
   if (name == "eyedropper") {
-    rimmedLine(c, x0 + 2, cy, x1 - 14, cy, h * 0.28, Rgba(215, 240, 255));
+    rimmedLine(c, x0 + 2, cy, x1 - 14, cy, h * 0.42, Rgba(215, 240, 255));
     rimmedPolygon(c, {{x0, cy}, {x0 + 8, cy - h * 0.14}, {x0 + 8, cy + h * 0.14}}, Rgba(215, 240, 255));
     rimmedDisc(c, x1 - 9, cy, h * 0.36, Rgba(200, 30, 40));
     return true;
   }
   if (has(name, "feather")) {
-    const Rgba vane = name == "feather2" ? Rgba(110, 80, 60) : Rgba(235, 240, 250);
+    const Rgba vane = name == "feather2" ? Rgba(225, 190, 140) : Rgba(235, 240, 250);
     std::vector<std::pair<double, double>> p;
     for (int i = 0; i <= 12; ++i) {
       const double t = i / 12.0;
@@ -571,19 +571,19 @@ bool drawOwnPicture(Canvas &c, const std::string &name) {
     return true;
   }
   if (name == "spear") {
-    rimmedLine(c, x0, cy, x1 - 12, cy, h * 0.22, Rgba(140, 100, 55));
+    rimmedLine(c, x0, cy, x1 - 12, cy, h * 0.38, Rgba(215, 175, 120));
     rimmedPolygon(c, {{x1 - 14, cy - h * 0.32}, {x1, cy}, {x1 - 14, cy + h * 0.32}}, Rgba(195, 200, 210));
     return true;
   }
   if (name == "staff") {
-    rimmedLine(c, x0, cy, x1 - 6, cy, h * 0.26, Rgba(150, 100, 50));
+    rimmedLine(c, x0, cy, x1 - 6, cy, h * 0.4, Rgba(215, 170, 110));
     rimmedDisc(c, x1 - 6, cy, h * 0.36, Rgba(235, 190, 50));
     return true;
   }
   if (name == "crook") {
-    rimmedLine(c, x0, cy + h * 0.12, x1 - 12, cy + h * 0.12, h * 0.24, Rgba(235, 190, 50));
-    for (double x = x0 + 4; x < x1 - 14; x += 7)
-      c.line(x, cy - h * 0.0, x, cy + h * 0.24, 2.5, Rgba(40, 70, 170));
+    rimmedLine(c, x0, cy + h * 0.12, x1 - 12, cy + h * 0.12, h * 0.36, Rgba(235, 190, 50));
+    for (double x = x0 + 4; x < x1 - 14; x += 8)
+      c.line(x, cy - h * 0.02, x, cy + h * 0.26, 2, Rgba(40, 70, 170));
     // The hook: half a ring round the far end, opening back along the shaft.
     const double hx = x1 - 9, hy = cy - h * 0.06, hr = h * 0.18;
     for (int i = 0; i < 8; ++i) {
@@ -594,28 +594,29 @@ bool drawOwnPicture(Canvas &c, const std::string &name) {
     return true;
   }
   if (name == "flail") {
-    rimmedLine(c, x0, cy, cx, cy, h * 0.26, Rgba(40, 70, 170));
-    for (double x = x0 + 3; x < cx; x += 6)
-      c.line(x, cy - h * 0.13, x, cy + h * 0.13, 2, Rgba(235, 190, 50));
+    const double hx = x0 + (x1 - x0) * 0.62; // the handle is most of it
+    rimmedLine(c, x0, cy, hx, cy, h * 0.38, Rgba(255, 235, 170));
+    for (double x = x0 + 3; x < hx; x += 7)
+      c.line(x, cy - h * 0.17, x, cy + h * 0.17, 2, Rgba(40, 70, 170));
     for (int i = -1; i <= 1; ++i) {
-      c.line(cx, cy, x1 - 2, cy + i * h * 0.3, 1.6, Rgba(120, 90, 40));
+      rimmedLine(c, hx, cy, x1 - 2, cy + i * h * 0.3, 2.5, Rgba(255, 235, 170));
       for (int k = 1; k <= 3; ++k)
-        rimmedDisc(c, cx + k * (x1 - 2 - cx) / 3.5, cy + i * h * 0.3 * k / 3.5, h * 0.1, Rgba(235, 190, 50));
+        rimmedDisc(c, hx + k * (x1 - 2 - hx) / 3.5, cy + i * h * 0.3 * k / 3.5, h * 0.14, Rgba(255, 235, 170));
     }
     return true;
   }
   if (name == "stick1") {
-    const Rgba bark(130, 90, 50);
-    rimmedLine(c, x0, cy + 2, x1, cy - 1, h * 0.24, bark);
+    const Rgba bark(215, 180, 130);
+    rimmedLine(c, x0, cy + 2, x1, cy - 1, h * 0.38, bark);
     rimmedLine(c, cx - 4, cy, cx + 8, cy - h * 0.4, h * 0.14, bark);
     rimmedLine(c, cx + 10, cy, cx + 18, cy + h * 0.38, h * 0.12, bark);
-    c.line(x0, cy + 2, x1, cy - 1, h * 0.24, bark);
+    c.line(x0, cy + 2, x1, cy - 1, h * 0.38, bark);
     ellipse(c, cx + 10, cy - h * 0.38, 5, 2.5, Rgba(80, 160, 60), -0.5);
     return true;
   }
   if (name == "katana" || name == "wakizashi" || name == "tanto") {
     const Rgba handle = name == "katana" ? Rgba(25, 25, 30) : name == "wakizashi" ? Rgba(170, 30, 30) : Rgba(245, 245, 245);
-    const double grip = name == "tanto" ? w * 0.38 : w * 0.3, t = h * 0.32;
+    const double grip = name == "tanto" ? w * 0.38 : w * 0.3, t = h * 0.48;
     rimmedLine(c, x0, cy, x0 + grip, cy, t * 1.2, handle);
     for (double x = x0 + 3; x < x0 + grip - 2; x += 5)
       c.disc(x, cy, 1.1, name == "tanto" ? Rgba(40, 80, 160) : Rgba(230, 210, 120));
@@ -632,8 +633,8 @@ bool drawOwnPicture(Canvas &c, const std::string &name) {
     return true;
   }
   if (name == "calliper") {
-    const Rgba steel(170, 178, 190);
-    rimmedLine(c, x0 + 2, cy - h * 0.25, x1 - 2, cy - h * 0.25, h * 0.22, steel);
+    const Rgba steel(205, 212, 224);
+    rimmedLine(c, x0 + 2, cy - h * 0.22, x1 - 2, cy - h * 0.22, h * 0.36, steel);
     for (double x = x0 + 6; x < x1 - 4; x += 4)
       c.line(x, cy - h * 0.32, x, cy - h * 0.22, 1, Rgba(40, 40, 50));
     rimmedPolygon(c, {{x0 + 2, cy - h * 0.3}, {x0 + 9, cy - h * 0.3}, {x0 + 9, cy + h * 0.45}, {x0 + 2, cy + h * 0.35}}, steel);
@@ -1028,13 +1029,13 @@ void thingSize(const std::string &name, int &w, int &h) {
                                      "oak", "maple", "birch", "redwood", "tree", "turtles"};
   w = h = 40;
   if (name == "katana")
-    w = 64, h = 18;
+    w = 64, h = 22;
   else if (name == "tanto")
-    w = 36, h = 18;
+    w = 40, h = 20;
   else if (name == "chalk")
-    w = 44, h = 16;
+    w = 44, h = 18;
   else if (hasAny(name, kLong) || name == "calliper")
-    w = 56, h = 22;
+    w = 56, h = 24;
   else if (hasAny(name, kBig))
     w = h = 64;
 }
