@@ -153,9 +153,11 @@ void FancyWindow::drawTitle(int fontSlot) {
     return;
   const int L = getScreenLeft(), T = getScreenTop(), R = getScreenRight();
   const double alpha = getEffectiveAlpha();
-  font->setColour(0.534, 0.54, 0.564, 1.0 * alpha);
+  // A light edge above and left of a dark face: embossed, and dark enough
+  // to read on the pale fill of both frames.
+  font->setColour(1.0, 1.0, 1.0, 1.0 * alpha);
   font->drawCentered(title_, L - 1, R - 1, T + titleY_ - 1);
-  font->setColour(0.712, 0.72, 0.752, 0.8 * alpha);
+  font->setColour(0.17, 0.19, 0.26, 0.8 * alpha);
   font->drawCentered(title_, L, R, T + titleY_);
 }
 

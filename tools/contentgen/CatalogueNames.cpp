@@ -143,6 +143,7 @@ CatalogueNames readCatalogueNames() {
       figure.builder = built.builder;
       figure.base = built.form == BlockForm::Base;
       figure.picture = built.form == BlockForm::ImageDef;
+      figure.futurePerson = built.form == BlockForm::FuturePerson;
       figure.imageCell = built.imageCell;
       for (const NotationCall &call : built.calls)
         if (call.op == "setBaseColour" && !call.args.empty())

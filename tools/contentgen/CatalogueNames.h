@@ -14,6 +14,7 @@ struct CatalogueFigure {
   int builder = 0;     // 1..5
   bool base = false;   // a base definition, not a variant
   bool picture = false; // a single-picture prop, sized like a base
+  bool futurePerson = false; // a family of the future people, sized like a base
   std::string colour;  // "rrggbb" from its base colour, or empty
   std::string imageCell;
   std::vector<std::string> animations; // parts of its representations

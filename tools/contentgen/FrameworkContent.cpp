@@ -100,7 +100,7 @@ struct Slices {
 };
 
 Slices pillSlices(int capWidth, int middleWidth, int height, int bodyTop, int bodyHeight, Rgba top, Rgba bottom,
-                  Rgba outline, bool shadow) {
+                  Rgba outline, bool shadow, uint8_t gloss = 70) {
   const int whole = capWidth * 2 + middleWidth;
   Canvas pill(whole, height);
   const double radius = std::min(capWidth, bodyHeight / 2);
@@ -108,7 +108,7 @@ Slices pillSlices(int capWidth, int middleWidth, int height, int bodyTop, int bo
     pill.roundedBox(1, bodyTop + 3, whole - 2, bodyHeight, radius, kShadow, Rgba(), 0);
   pill.roundedGradientBox(0, bodyTop, whole, bodyHeight, radius, top, bottom, outline, 2);
   // A highlight along the upper half.
-  pill.roundedBox(3, bodyTop + 3, whole - 6, bodyHeight / 2 - 3, radius / 2, kWhite.withAlpha(70), Rgba(), 0);
+  pill.roundedBox(3, bodyTop + 3, whole - 6, bodyHeight / 2 - 3, radius / 2, kWhite.withAlpha(gloss), Rgba(), 0);
   Slices s{Canvas(capWidth, height), Canvas(middleWidth, height), Canvas(capWidth, height)};
   s.left.copy(pill, 0, 0);
   s.middle.copy(pill, -capWidth, 0);
@@ -125,21 +125,23 @@ void addSlices(ImageMapSheet &sheet, const std::string &left, const std::string 
 
 void addButtons(ImageMapSheet &sheet) {
   // The large button: its window is 100 px high and its caption sits 6 px
-  // above the middle, so the body is centred on y = 44.
+  // above the middle, so the body is centred on y = 44. Its white caption
+  // needs a body dark enough to read on, so the shine is faint.
   addSlices(sheet, "gui_button_left", "gui_button_fill", "gui_button_right",
-            pillSlices(28, 16, 92, 14, 60, kAccentLight, kAccent, Rgba(90, 40, 0), true));
-  // The small button, 36 px high, in its three looks.
+            pillSlices(28, 16, 92, 14, 60, Rgba(170, 72, 10), Rgba(125, 50, 0), Rgba(70, 30, 0), true, 20));
+  // The small button, 36 px high, in its three looks, all dark enough for
+  // the white caption.
   struct Look {
     const char *state;
     Rgba top, bottom;
   };
-  const Look looks[] = {{"up", kSteelLight, kSteel},
-                        {"down", kSteel.shade(-0.3), kSteel},
-                        {"over", kSteelLight.shade(0.4), kSteelLight}};
+  const Look looks[] = {{"up", Rgba(84, 108, 150), Rgba(54, 72, 104)},
+                        {"down", Rgba(44, 58, 84), Rgba(70, 92, 130)},
+                        {"over", Rgba(90, 114, 156), Rgba(66, 88, 126)}};
   for (const Look &look : looks) {
     const std::string base = std::string("gui_small_button_") + look.state + "_";
     addSlices(sheet, base + "left", base + "fill", base + "right",
-              pillSlices(12, 8, 36, 1, 33, look.top, look.bottom, kOutline, false));
+              pillSlices(12, 8, 36, 1, 33, look.top, look.bottom, kOutline, false, 20));
   }
 }
 

@@ -27,17 +27,24 @@ void addMedals(Content &content) {
   sheet.addCell("medalbronze", medal(Rgba(220, 150, 90), Rgba(130, 70, 30)));
 }
 
-// The comic window's round "next page" button and the white pointer that
-// the game tints red to point at it.
+// A round button with an arrow pointing left or right.
+Canvas bigArrowButton(bool left) {
+  Canvas button(96, 96);
+  const double d = left ? -1 : 1;
+  button.disc(48 + d, 50, 44, Rgba(0, 0, 0, 80));
+  button.disc(48, 48, 44, Rgba(202, 96, 3));
+  button.ring(48, 48, 44, 3, Rgba(255, 220, 170));
+  button.polygon({{48 - 14 * d, 24}, {48 + 26 * d, 48}, {48 - 14 * d, 72}}, Rgba(255, 255, 255));
+  return button;
+}
+
+// The round "next page" buttons of the comic window and the gallery, and
+// the white pointer that the game tints red to point at them.
 void addComicButtons(Content &content) {
   ImageMapSheet &sheet = content.addSheet("comicbuttons");
   sheet.setAlwaysNeeded(true);
-  Canvas button(96, 96);
-  button.disc(49, 50, 44, Rgba(0, 0, 0, 80));
-  button.disc(48, 48, 44, Rgba(202, 96, 3));
-  button.ring(48, 48, 44, 3, Rgba(255, 220, 170));
-  button.polygon({{34, 24}, {74, 48}, {34, 72}}, Rgba(255, 255, 255));
-  sheet.addCell("big_arrow_button_right", button);
+  sheet.addCell("big_arrow_button_right", bigArrowButton(false));
+  sheet.addCell("big_arrow_button_left", bigArrowButton(true));
   Canvas pointer(64, 32);
   pointer.polygon({{0, 10}, {40, 10}, {40, 0}, {63, 16}, {40, 31}, {40, 22}, {0, 22}}, Rgba(255, 255, 255));
   sheet.addCell("tutorial_arrow", pointer);

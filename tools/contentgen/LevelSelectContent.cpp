@@ -1,6 +1,7 @@
 #include "tools/contentgen/LevelSelectContent.h"
 
 #include "tools/contentgen/Content.h"
+#include "tools/contentgen/ScreenStrings.h"
 #include "world/levels/LevelDefinitions.h"
 
 #include <cctype>
@@ -94,13 +95,18 @@ void addStrings(Content &content) {
   addStringOnce(content, "levelselectsilvertime", "Silver:");
   addStringOnce(content, "levelselectbronzetime", "Bronze:");
   addStringOnce(content, "levelnotloaded", "This level could not be loaded.");
-  // Every level of the table gets a name; "%1%" takes the deadly text.
+  // Every level of the table gets its name; "%1%" takes the deadly text. A
+  // level the names table lacks still reads as something (the content
+  // tests name it).
   LevelDefinitions *table = LevelDefinitions::getInstance();
   for (const LevelDefinitions::List *list :
        {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
         &table->getTwoPlayerBonusLevels()})
     for (const auto &level : *list)
-      addStringOnce(content, level->id + "_level", "%1%" + readableName(level->id));
+    {
+      const std::string name = levelDisplayName(level->id);
+      addStringOnce(content, level->id + "_level", name.empty() ? "%1%" + readableName(level->id) : name);
+    }
   LevelDefinitions::deleteInstance();
 }
 

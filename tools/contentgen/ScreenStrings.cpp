@@ -175,32 +175,85 @@ const char *const kCatNames[24] = {
     "Tofu", "Waffles", "Muffin", "Ginger", "Smudge", "Button", "Crumble", "Pixel",
     "Sprout", "Nugget", "Pudding", "Bean", "Tinker", "Dumpling", "Fidget", "Mochi"};
 
-const std::pair<const char *, const char *> kEraNames[] = {
-    {"lab", "Laboratory"}, {"dino", "Dinosaurs"}, {"bone", "Bones"}, {"worm", "Worms"},
-    {"ant_", "Ants"},      {"egypt", "Egypt"},    {"rome", "Rome"},  {"japan", "Japan"},
-    {"future", "Future"}};
-
-// "dinopart1" reads "Dinosaurs, part 1"; "egyptsnake1" "Egypt: snake 1";
-// "dinofull" "Dinosaurs: the whole era". The deadly word goes in front.
-std::string levelName(const std::string &id) {
-  std::string era = "Level", rest = id;
-  for (const auto &e : kEraNames)
-    if (id.compare(0, std::char_traits<char>::length(e.first), e.first) == 0) {
-      era = e.second;
-      rest = id.substr(std::char_traits<char>::length(e.first));
-      break;
-    }
-  std::string word, number;
-  for (char c : rest)
-    (std::isdigit(static_cast<unsigned char>(c)) ? number : word) += c;
-  if (word == "full")
-    return "%1%" + era + ": the whole era";
-  if (word == "part")
-    return "%1%" + era + ", part " + number;
-  if (word.empty())
-    return "%1%" + era + " " + number;
-  return "%1%" + era + ": " + word + (number.empty() ? "" : " " + number);
-}
+// Every level a name of its own: the ids only say where a level sits in
+// the table, and "Lab 2" for the very first level reads like a mistake.
+const std::pair<const char *, const char *> kLevelNames[] = {
+    {"lab2", "First Taste"},
+    {"lab3", "Spilt Samples"},
+    {"lab4", "The Long Bench"},
+    {"lab1", "Breakout"},
+    {"labcalliper1", "Measure Twice"},
+    {"labcandy1", "Sweet Tooth"},
+    {"labcatcompete1", "Cat Race"},
+    {"labcats1", "The Cat Room"},
+    {"labchalk1", "Chalk Dust"},
+    {"labpaper1", "Paperwork"},
+    {"labreplicant1", "Copy and Paste"},
+    {"dinopart1", "Fern Forest"},
+    {"dinopart2", "Raptor Ridge"},
+    {"dinopart3", "The Tar Pits"},
+    {"dinowater1", "The Swamp"},
+    {"dinoegg1", "The Nest"},
+    {"dinoegg2", "Egg Hunt"},
+    {"dinotrex1", "Tyrant King"},
+    {"dinofull", "Age of Giants"},
+    {"dinogoo1", "Primal Ooze"},
+    {"dinotwoflush1", "Flash Flood"},
+    {"bone1", "The Dig"},
+    {"bone2", "Fossil Field"},
+    {"worm1", "Wriggle Room"},
+    {"ant_explode1", "Antics"},
+    {"egyptpart1", "The River Bank"},
+    {"egyptpart2", "Nile Village"},
+    {"egyptsnake1", "The Snake Pit"},
+    {"egyptmummy1", "The Tomb"},
+    {"egyptcat1", "Sacred Cats"},
+    {"egyptcow1", "Cattle Market"},
+    {"egypthorse1", "The Stables"},
+    {"egypthippo1", "Hippo Pool"},
+    {"egyptratcat1", "Cat and Mouse"},
+    {"egyptfull", "The Pharaohs"},
+    {"egyptgoo1", "Sands of Goo"},
+    {"egypttwopath1", "Two Roads"},
+    {"egyptpush1", "Heavy Lifting"},
+    {"egyptpush2", "Brick by Brick"},
+    {"egypttable1", "Royal Banquet"},
+    {"romepart1", "The Forum"},
+    {"romepart2", "Seven Hills"},
+    {"romerat1", "The Sewers"},
+    {"rometoga1", "Toga Party"},
+    {"romeglad1", "The Arena"},
+    {"romelionfish1", "Lions and Fish"},
+    {"romebal1", "Siege Engines"},
+    {"romefull", "The Empire"},
+    {"romemosaik1", "Mosaic Floor"},
+    {"japanpart1", "Rice Fields"},
+    {"japanpart2", "High Shrine"},
+    {"japanmouse1", "Mouse House"},
+    {"japanninja1", "Shadows"},
+    {"japanstatue1", "Stone Guards"},
+    {"japanblossom1", "Cherry Blossom"},
+    {"japanfull", "Rising Sun"},
+    {"japanmonster1", "Monster Attack"},
+    {"japansword1", "Sword Smith"},
+    {"japantea1", "The Tea House"},
+    {"futurepart1", "Neon Streets"},
+    {"futurepart2", "The Skyway"},
+    {"futurepart3", "Orbit"},
+    {"futurepart4", "Deep Space"},
+    {"futurecatrat1", "Robot Pets"},
+    {"futurecatrapid1", "Rapid Reflexes"},
+    {"futurecatrapiddead1", "No Second Try"},
+    {"futuretank1", "Tank Trouble"},
+    {"futuretank2", "Tank Column"},
+    {"futureshuttlelaser1", "Laser Show"},
+    {"futurefull", "End of Time"},
+    {"futurebrain1", "Mind Games"},
+    {"futurehoverboard1", "Hover Heaven"},
+    {"futuregoo1", "Goo Versus Goo"},
+    {"futurelaser1", "Beam Me Up"},
+    {"futurevacuum1", "Clean Sweep"},
+};
 
 } // namespace
 
@@ -217,9 +270,18 @@ void addScreenStrings(Content &content) {
     addIfAbsent(content, "cattitle" + std::to_string(i + 1), kCatTitles[i]);
   for (int i = 0; i < 24; ++i)
     addIfAbsent(content, "catname" + std::to_string(i + 1), std::string("%1% ") + kCatNames[i]);
-  for (const LevelPlan &plan : levelPlans())
-    if (plan.fileName == plan.id)
-      addIfAbsent(content, plan.id + "_level", levelName(plan.id));
+  for (const LevelPlan &plan : levelPlans()) {
+    const std::string name = levelDisplayName(plan.id);
+    if (!name.empty())
+      addIfAbsent(content, plan.id + "_level", name);
+  }
+}
+
+std::string levelDisplayName(const std::string &id) {
+  for (const auto &level : kLevelNames)
+    if (id == level.first)
+      return std::string("%1%") + level.second;
+  return std::string();
 }
 
 } // namespace contentgen
