@@ -9,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <regex>
@@ -65,12 +63,21 @@ const double kBotMealSeconds = 0.15;
 // itself tends to be a little quicker and lands at about a third of it, so
 // a person, who plays slower, can still reach gold.
 const double kBotShareOfGold = 0.40;
+// Levels where the bot was measured slower than its estimate (its hunters
+// harry it more than most), with the share of the usual aim they get.
+const std::pair<const char *, double> kSlowerLevels[] = {{"futureshuttlelaser1", 0.7}};
+double botPaceOf(const std::string &id) {
+  for (const auto &level : kSlowerLevels)
+    if (id == level.first)
+      return level.second;
+  return 1.0;
+}
 // The widest a room is made, against the room its ladder needs.
 const double kMostSpacing = 12.0;
 // Hunters keep this much further from the starts than other large things,
 // and a part holds at most this many of one kind.
 const double kHunterBerth = 400.0;
-const int kMostOfAKind = 4;
+const int kMostOfAKind = 3;
 
 uint32_t nameHash(const std::string &text) {
   uint32_t h = 2166136261u;
@@ -340,12 +347,6 @@ public:
 
   // The display keys of the hunters placed.
   const std::set<std::string> &hunterKeys() const { return hunterKeys_; }
-  std::vector<std::string> hunterNames() const {
-    std::vector<std::string> names;
-    for (const EntityRecord &e : hunted_)
-      names.push_back(e.definition);
-    return names;
-  }
 
   void write() { part_.write(); }
 
@@ -354,14 +355,20 @@ private:
     const double w = shape_.halfW, h = shape_.halfH;
     // A wide room takes larger tiles and wall pieces, so that it holds no
     // more of them than a small one.
-    const double grain = std::max(1.0, std::floor(shape_.spacing));
-    const double tile = art_.floorSize * grain, wall = art_.wallThickness, piece = art_.wallPiece * grain;
+    const double grain = std::max(1.0, std::floor(w / 1024));
+    const double wall = art_.wallThickness, piece = art_.wallPiece * grain;
+    // An odd number of tiles each way fills the room exactly, with a
+    // tile's middle at the room's.
+    auto oddCount = [](double length) { return 2 * int(std::max(0.0, std::round((length - 1) / 2))) + 1; };
+    const int across = oddCount(2 * w / (art_.floorSize * grain)), down = oddCount(2 * h / (art_.floorSize * grain));
+    const double tileW = 2 * w / across, tileH = 2 * h / down;
     LayerSpec &floor = part_.addLayer("floor", false);
     // Tiles overlap by a little, so that no seam opens between them where a
     // view puts their edges between two pixels.
-    for (double y = -h + tile / 2; y < h; y += tile)
-      for (double x = -w + tile / 2; x < w; x += tile)
-        floor.decorations.push_back(part_.decoration(art_.floorCell, x, y, tile + 2, tile + 2, 0, 0));
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i)
+        floor.decorations.push_back(part_.decoration(art_.floorCell, -w + tileW * (i + 0.5), -h + tileH * (j + 0.5),
+                                                     tileW + 2, tileH + 2, 0, 0));
     // Scenery apart from the things that live, so that it lies under all of
     // them and reads even where no entity catalogue does.
     LayerSpec &room = part_.addLayer("scenery", true);
@@ -644,8 +651,7 @@ std::vector<PartShape> partShapes(const LevelPlan &plan, int meals, double spaci
     s.metersPerPixel = metersPerPixel;
     const double largest = s.triggerArea * 1.35 * kRungStep;
     s.spacing = spacing;
-    // Whole floor tiles from the middle out (a wide room's tiles are
-    // larger, see layFloorWallsAndProps).
+    // In steps of the spacing's whole tiles.
     const double tile = 128 * std::max(1.0, std::floor(spacing));
     s.halfW = std::ceil(std::max(1024.0, reach(largest) * 12) * spacing / tile) * tile;
     s.halfH = std::ceil(s.halfW * 0.75 / tile) * tile;
@@ -772,7 +778,7 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
     // first, and where the most growth a part asks is still too quick, its
     // meals lie further apart. A steady player, who always goes for the
     // largest meal at half speed, must still manage.
-    const double target = kBotShareOfGold * plan.goldTime;
+    const double target = kBotShareOfGold * plan.goldTime * botPaceOf(plan.id);
     const double perPart = target / plan.parts;
     const int mostMeals = std::min(kMostMeals, std::max(kFewestMeals, int(std::lround(kFewestMeals + perPart / 4))));
     std::unique_ptr<Layout> chosen;
@@ -806,15 +812,6 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
       for (const std::string &key : writer->hunterKeys())
         if (std::find(keys.begin(), keys.end(), key) == keys.end())
           keys.push_back(key);
-    }
-    if (std::getenv("CONTENTGEN_LEVEL_TIMES")) {
-      std::fprintf(stderr, "%s bot %.1f steady %.1f gold %d bronze %d spacing %.2f", plan.fileName.c_str(),
-                   chosen->botSeconds, chosen->steadySeconds, plan.goldTime, plan.bronzeTime,
-                   chosen->shapes.front().spacing);
-      for (const auto &writer : chosen->writers)
-        for (const std::string &name : writer->hunterNames())
-          std::fprintf(stderr, " %s", name.c_str());
-      std::fprintf(stderr, "\n");
     }
     writeMultiLevel(content, plan, chosen->shapes);
     LevelDefinitions::deleteInstance();
