@@ -1,8 +1,10 @@
 // Every one-player level of the level table, played headless at full speed
 // by the steering bot through the game's own start-up and update ticks
 // (nothing drawn). Each level's time is reported against its medal times
-// (or how far the goo grew); a level must be won within its time limit.
-// Levels whose files are not in the assets folder are skipped.
+// (or how far the goo grew); a level must be won within its time limit,
+// in a fifth to a half of its gold time. And every deadly level is lost by
+// a goo that does nothing. Levels whose files are not in the assets folder
+// are skipped.
 #include <gtest/gtest.h>
 
 #include "engine/platform/KRandom.h"
@@ -26,6 +28,8 @@
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 #include "world/levels/LevelDefinitions.h"
+#include "screens/endlevel/FailureWindow.h"
+#include "entities/controllers/GooInput.h"
 
 #include <SDL.h>
 
@@ -34,6 +38,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,10 @@ namespace {
 // The bot wins every generated level: one it cannot win within the limit
 // is a fault of the level's content (switched off only while rebalancing).
 constexpr bool kEveryLevelWinnable = true;
+
+// The share of the gold time the bot's win falls in.
+constexpr double kBandLow = 0.2;
+constexpr double kBandHigh = 0.5;
 
 // Start-up seeds the game's generator from the clock; the runs seed it
 // again so that a level plays the same way every time.
@@ -77,6 +86,24 @@ std::string caseName(const ::testing::TestParamInfo<LevelCase> &info) {
 bool won(GameWindow &game) { return game.isVictory(); }
 bool lost(GameWindow &game) { return game.isFailureDecided(); }
 
+// Input that presses nothing, whatever the machine's devices do.
+class IdleInput : public GooInput {
+public:
+  IdleInput() { GooInput::install(this); }
+  ~IdleInput() override { GooInput::install(nullptr); }
+  Point getLeftStick(int) const override { return Point(); }
+  bool isKeyDown(int) const override { return false; }
+  bool isConsoleOpen() const override { return false; }
+  Point getMouseMotion() const override { return Point(); }
+  Point getMousePosition() const override { return Point(-1, -1); }
+  bool isLeftButtonDown() const override { return false; }
+  bool isRightButtonDown() const override { return false; }
+  bool isDpadLeft(int) const override { return false; }
+  bool isDpadRight(int) const override { return false; }
+  bool isDpadUp(int) const override { return false; }
+  bool isDpadDown(int) const override { return false; }
+};
+
 // A tip holds the level until its button is clicked.
 void dismissTip(GameWindow &game, int tick) {
   if (tick % 30 != 29 || game.getLevelTime() > 0.1)
@@ -86,6 +113,27 @@ void dismissTip(GameWindow &game, int tick) {
 }
 
 void PrintTo(const LevelCase &level, std::ostream *out) { *out << level.id; }
+
+// What could have eaten or bitten the first goo where it ended: the names
+// of things close by whose rules eat or bite it.
+std::vector<std::string> dangersNear(GameWindow &game) {
+  std::vector<std::string> names;
+  ElementEntity *goo = game.getGoo(0);
+  Level *part = game.getCurrentPart();
+  if (!goo || !part)
+    return names;
+  std::vector<ElementPtr> all;
+  part->getElementEngine()->collectEntities(all);
+  for (const ElementPtr &element : all) {
+    auto *other = dynamic_cast<ElementEntity *>(element.get());
+    if (!other || other->isPlayer() || other->edgeDistance(*goo) > 2 * goo->getDiagonal())
+      continue;
+    const int result = other->interactionResult(*goo);
+    if (result == WorldEntity::Eat || result == WorldEntity::Bite || result == WorldEntity::BiteAndExplode)
+      names.push_back(other->getName());
+  }
+  return names;
+}
 
 // The game started through the shell with the composition root, nothing
 // drawn; the level is put on by hand as the level select would.
@@ -168,11 +216,15 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
   const char *medal = seconds <= level.gold ? "gold" : seconds <= level.silver ? "silver"
                                                  : seconds <= level.bronze   ? "bronze"
                                                                              : "none";
-  std::printf("%-16s %s in %6.1f s (gold %d, silver %d, bronze %d, limit %d) medal %s; part %d/%d, "
+  std::printf("%-16s %s in %6.1f s = %.2f of gold (gold %d, silver %d, bronze %d, limit %d) medal %s; part %d/%d, "
               "largest goo %.0f of %.0f; targets %d, given up %d\n",
-              level.id.c_str(), victory ? "won " : defeat ? "lost" : "open", seconds, level.gold, level.silver,
+              level.id.c_str(), victory ? "won " : defeat ? "lost" : "open", seconds, seconds / level.gold,
+              level.gold, level.silver,
               level.bronze, level.limit, victory ? medal : "-", partIndex + 1, parts, largest,
               part ? part->getTriggerArea() : 0.0, bot.getTargetsChosen(), bot.getTargetsGivenUp());
+  if (defeat)
+    for (const std::string &name : dangersNear(*game))
+      std::printf("%-16s the goo went near %s\n", level.id.c_str(), name.c_str());
   RecordProperty("seconds", std::to_string(seconds));
   // The level plays; whether the bot wins it is reported above and fails
   // the test unless switched off.
@@ -181,6 +233,13 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
     EXPECT_FALSE(defeat) << level.id << ": the goo was eaten";
     EXPECT_TRUE(victory) << level.id << ": not won within " << budget << " ticks";
     EXPECT_LE(seconds, level.limit) << level.id;
+    // The bot plays quicker than a person: its win falls well inside the
+    // gold time, so that a good player can reach gold too, and yet the
+    // level is no walk-over.
+    if (victory) {
+      EXPECT_GE(seconds, kBandLow * level.gold) << level.id << ": over too soon for its medal times";
+      EXPECT_LE(seconds, kBandHigh * level.gold) << level.id << ": too long for its gold time";
+    }
   }
 }
 
@@ -237,5 +296,74 @@ TEST_F(GooBotTest, EatsTheSmallerThingsAroundTheGoo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OnePlayer, EveryLevel, ::testing::ValuesIn(onePlayerLevels()), caseName);
+
+// --- a goo that does nothing -------------------------------------------------------
+
+// Every deadly level of the table, played by one goo.
+std::vector<LevelCase> deadlyLevels() {
+  std::vector<LevelCase> cases;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const auto *list : {&table->getMapLevels(), &table->getBonusLevels()})
+    for (const auto &entry : *list)
+      if (entry->numPlayers == 1 && entry->deadly)
+        cases.push_back({entry->id, entry->goldTime, entry->silverTime, entry->bronzeTime, entry->timeLimit});
+  LevelDefinitions::deleteInstance();
+  return cases;
+}
+
+// The era a level id belongs to, by the start of its name.
+std::string eraOf(const std::string &id) {
+  for (const char *era : {"lab", "dino", "egypt", "rome", "japan", "future"})
+    if (id.compare(0, std::char_traits<char>::length(era), era) == 0)
+      return era;
+  if (id.compare(0, 4, "bone") == 0 || id.compare(0, 4, "worm") == 0 || id.compare(0, 4, "ant_") == 0)
+    return "dino";
+  return "";
+}
+
+TEST(IdleGooLevels, TheDeadlyLevelsCoverEveryEra) {
+  std::set<std::string> eras;
+  for (const LevelCase &level : deadlyLevels())
+    eras.insert(eraOf(level.id));
+  EXPECT_EQ(eras, (std::set<std::string>{"lab", "dino", "egypt", "rome", "japan", "future"}));
+}
+
+class IdleGoo : public ::testing::TestWithParam<LevelCase>, public PlayedGame {
+protected:
+  void SetUp() override { startUp(); }
+  void TearDown() override { shutDown(); }
+};
+
+// Nothing is pressed: the level's hunters find the goo, and in deadly mode
+// their bite eats it; the game window decides the failure.
+TEST_P(IdleGoo, AGooThatDoesNothingIsEatenInTheDeadlyLevel) {
+  const LevelCase &level = GetParam();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  KRandom::seed(kSeed);
+  const std::string levels = AppFolders::getInstance()->getLevelsFolder();
+  if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml"))
+    GTEST_SKIP() << level.id << " is not among the generated levels";
+  GameWindow *game = gameroad::gameWindow();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->startLevel(level.id, 1, 1, true)) << level.id;
+  gameroad::showAlone("gamewindow");
+  ASSERT_TRUE(game->isDeadly());
+  IdleInput idle;
+  const int budget = int(60 / 0.016);
+  int tick = 0;
+  for (; tick < budget && !game->isFailureDecided() && !game->isVictory(); ++tick) {
+    if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
+      window->processEvents();
+    dismissTip(*game, tick);
+    AppShell::runUpdateTick();
+  }
+  std::printf("%-16s %s after %.1f s of doing nothing\n", level.id.c_str(),
+              game->isFailureDecided() ? "lost" : "still alive", game->getLevelTime());
+  EXPECT_TRUE(game->isFailureDecided()) << level.id << ": a goo that does nothing lives on";
+  EXPECT_EQ(game->getFailureReasonCode(), int(FailureWindow::Eaten)) << level.id;
+  EXPECT_FALSE(game->isVictory()) << level.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadly, IdleGoo, ::testing::ValuesIn(deadlyLevels()), caseName);
 
 } // namespace

@@ -150,6 +150,13 @@ CatalogueNames readCatalogueNames() {
           figure.colour = call.args[0].text;
       collectParts(built.representations, figure.animations);
       figure.filed = built.filing != "none";
+      figure.typeName = built.typeName;
+      // A variant without a display key of its own shows its base's.
+      const BuiltDefinition *from = &built;
+      while (from && from->displayKey.empty() && !from->copiedFrom.empty())
+        from = BuildRecord::instance().find(from->copiedFrom);
+      if (from)
+        figure.displayKey = from->displayKey;
       for (const NotationCall &call : built.calls)
         if (call.op == "setLifetime")
           figure.shortLived = true;
@@ -160,6 +167,17 @@ CatalogueNames readCatalogueNames() {
           if ((rule.all || rule.typeName == "goo") &&
               (rule.result == 2 || rule.result >= 4 || (rule.result == 3 && holdsForLargerGoo(rule.condition))))
             figure.hurtsGoo = true;
+        for (const InteractionRule &rule : def->getInteractionRules().getRules())
+          if (!rule.all && rule.result == 2 && rule.typeName != "goo")
+            figure.eats.push_back(rule.typeName);
+        // The first rule that speaks of a smaller goo decides.
+        for (const InteractionRule &rule : def->getInteractionRules().getRules())
+          if ((rule.all || rule.typeName == "goo") && rule.condition != SizeNone && rule.condition != SizeLarger &&
+              rule.condition != SizeLargerEqual) {
+            figure.eatsSmallerGoo = rule.result == 2;
+            figure.eatsSmallerGooDeadly = rule.result == 2 || (rule.result == 3 && rule.deadlyEat);
+            break;
+          }
         // Chasing the goo, or shooting at anything, may cost the goo its
         // life; running from it makes a poor rung to count on.
         for (int i = 0; i < def->getControllerCount(); ++i) {
@@ -172,6 +190,12 @@ CatalogueNames readCatalogueNames() {
               mindsGoo = true;
           if (controller->getKind() == EntityController::Attack && (mindsGoo || firesProjectiles(built)))
             figure.hurtsGoo = true;
+          // Hunters go for a goo only while it is the smaller.
+          for (const AffectEntityPtr &rule : controller->getRules())
+            if (controller->getKind() == EntityController::Attack && rule && rule->affect &&
+                (rule->allTypes || rule->typeName == "goo") &&
+                (rule->condition == SizeSmaller || rule->condition == SizeSmallerEqual))
+              figure.huntsSmallerGoo = true;
           if (controller->getKind() == EntityController::Evade && mindsGoo)
             figure.flees = true;
         }

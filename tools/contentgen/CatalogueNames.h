@@ -26,6 +26,13 @@ struct CatalogueFigure {
   bool shortLived = false; // a projectile or other thing with a lifetime
   bool isPlayer = false;
   bool gooCannotEat = false; // the goo's own rules keep it off the menu
+  // What a level's composition needs of its dangers.
+  bool huntsSmallerGoo = false;   // an attack controller goes for a smaller goo
+  bool eatsSmallerGoo = false;    // eats a smaller goo in every mode
+  bool eatsSmallerGooDeadly = false; // eats a smaller goo in deadly mode
+  std::string displayKey;         // its own or its base's
+  std::string typeName;           // the type its rules are matched by
+  std::vector<std::string> eats;  // the types its own rules name to eat
 };
 
 struct CatalogueNames {

@@ -10,8 +10,8 @@ namespace contentgen {
 
 void writeLevelContent(Content &content) {
   addLevelArt(content);
-  writeLevelSet(content, readCatalogueNames());
-  writeLevelScripts(content);
+  const LevelHunters hunters = writeLevelSet(content, readCatalogueNames());
+  writeLevelScripts(content, hunters);
   writeLevelScreens(content);
 }
 

@@ -51,9 +51,14 @@ std::string luaText(const std::string &text) {
 
 // --- tips ---------------------------------------------------------------------------
 
-void writeTips(Content &content, const std::vector<LevelPlan> &plans) {
+// The most hunters a tip names.
+const size_t kHuntersNamed = 4;
+
+void writeTips(Content &content, const std::vector<LevelPlan> &plans, const LevelHunters &hunters) {
   std::string lua = "-- Tips shown before a level starts; each level's file names its function.\n\n";
   content.addString("tiptitle_general", "Tip");
+  content.addString("tiphunters", "While they are bigger than you, these hunt you down:");
+  content.addString("tiphunters_end", "Keep moving, and outgrow them.");
   for (const LevelPlan &plan : plans) {
     if (!levelHasTip(plan.id) || plan.fileName != plan.id)
       continue;
@@ -63,7 +68,16 @@ void writeTips(Content &content, const std::vector<LevelPlan> &plans) {
                                    " Grow big enough to fill the bar and the level is yours.");
     lua += "function " + tipFunctionName(plan.id) + "()\n";
     lua += "  setTipTitle(getString(\"tiptitle_general\"))\n";
-    lua += "  setTipText(getString(" + luaText(textKey) + "))\n";
+    // The hunters by their names in the string table, as the level holds them.
+    std::string text = "getString(" + luaText(textKey) + ")";
+    auto found = hunters.find(plan.id);
+    if (found != hunters.end() && !found->second.empty()) {
+      text += " .. \" \" .. getString(\"tiphunters\")";
+      for (size_t i = 0; i < found->second.size() && i < kHuntersNamed; ++i)
+        text += std::string(" .. \"") + (i == 0 ? " " : ", ") + "\" .. getString(" + luaText(found->second[i]) + ")";
+      text += " .. \". \" .. getString(\"tiphunters_end\")";
+    }
+    lua += "  setTipText(" + text + ")\n";
     lua += "  activateTipWindow()\nend\n\n";
   }
   content.writeFile("scripts/tips.lua", lua);
@@ -178,9 +192,9 @@ void writeComics(Content &content) {
 
 } // namespace
 
-void writeLevelScripts(Content &content) {
+void writeLevelScripts(Content &content, const LevelHunters &hunters) {
   const std::vector<LevelPlan> plans = levelPlans();
-  writeTips(content, plans);
+  writeTips(content, plans, hunters);
   writeMusic(content, plans);
   writeComics(content);
 }

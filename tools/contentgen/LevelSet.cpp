@@ -46,14 +46,38 @@ const double kStartArea = 900;
 const double kGrowthRate = 0.3;
 const double kRungStep = 1.2;         // area ratio between neighbouring rungs
 // A steady player glides to each meal at half the slowest top speed a goo
-// has and takes half a second to swallow it; a level asks of such a player
-// at most half its bronze time.
+// has and takes half a second to swallow it: a slow player, who still wins
+// a level inside this share of its bronze time.
 const double kCruiseSpeed = 250.0;
 const double kSwallowSeconds = 0.5;
-const double kShareOfBronze = 0.5;
-// Growth is asked in meals of about a fifth of the goo: at most this many
-// in a part.
-const int kMostMeals = 12;
+const double kShareOfBronze = 1.6;
+// Growth is asked in meals of about a fifth of the goo: at least and at
+// most this many in a part.
+const int kFewestMeals = 6;
+const int kMostMeals = 24;
+// The steering bot's pace: level units a second on the way to a meal, and
+// seconds lost at each (turning, slowing, pushing past others).
+const double kBotSpeed = 420.0;
+const double kBotMealSeconds = 0.15;
+// The share of the gold time the estimate of the bot's win aims at: the bot
+// itself tends to be a little quicker and lands at about a third of it, so
+// a person, who plays slower, can still reach gold.
+const double kBotShareOfGold = 0.40;
+// Levels where the bot was measured slower than its estimate (its hunters
+// harry it more than most), with the share of the usual aim they get.
+const std::pair<const char *, double> kSlowerLevels[] = {{"futureshuttlelaser1", 0.7}};
+double botPaceOf(const std::string &id) {
+  for (const auto &level : kSlowerLevels)
+    if (id == level.first)
+      return level.second;
+  return 1.0;
+}
+// The widest a room is made, against the room its ladder needs.
+const double kMostSpacing = 12.0;
+// Hunters keep this much further from the starts than other large things,
+// and a part holds at most this many of one kind.
+const double kHunterBerth = 400.0;
+const int kMostOfAKind = 3;
 
 uint32_t nameHash(const std::string &text) {
   uint32_t h = 2166136261u;
@@ -100,9 +124,22 @@ public:
     const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
     std::map<std::string, const CatalogueFigure *> safe;
     for (const CatalogueFigure &f : catalogue.figures) {
+      std::smatch hunterEra;
+      // The era's hunters: they go for the goo while they are larger and
+      // are food once it has outgrown them. Those that eat a smaller goo
+      // in every mode are left out: a level is lost to them only by a goo
+      // that lets itself be caught in deadly mode. (Those that shoot at a
+      // goo of any size are no hunters of this kind either.)
+      if (f.huntsSmallerGoo && !f.eatsSmallerGoo && !f.gooCannotEat && !f.shortLived && !f.isPlayer && f.filed &&
+          !f.isStatic &&
+          std::regex_search(f.name, hunterEra, variant)) {
+        Hunter h{f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats};
+        hunters_[int(eraOfKey(hunterEra[1].str()))].push_back(h);
+      }
       if (f.hurtsGoo || f.gooCannotEat || f.shortLived || f.isPlayer || !f.filed)
         continue;
       safe[f.name] = &f;
+      typeOf_[f.name] = f.typeName;
       if (f.isStatic)
         still_.insert(f.name);
       std::smatch m;
@@ -141,12 +178,40 @@ public:
         moving_[era] = fleeing_[era];
       }
     }
+    // On the rungs, hunters that would eat the rungs' meals themselves
+    // are left out: a ladder they clear leaves the goo without its meals.
+    for (int era = 0; era < kEras; ++era)
+      for (const Hunter &h : hunters_[era]) {
+        bool competes = false;
+        for (const std::string &meal : all_[era])
+          competes = competes || std::find(h.eats.begin(), h.eats.end(), typeOf_[meal]) != h.eats.end();
+        if (!competes)
+          rungHunters_[era].push_back(h);
+      }
     // The catalogue builds each era from its smallest creatures up, so its
     // order is the ladder's order too.
     for (int era = 0; era < kEras; ++era) {
       if (all_[era].empty() || moving_[era].empty())
         throw ContentError("the catalogue has no level variants to place for an era");
+      if (guards(Era(era)).empty())
+        throw ContentError("the catalogue has no hunter of an era that eats a goo in deadly mode");
     }
+  }
+  struct Hunter {
+    std::string name, displayKey;
+    bool eatsGooDeadly;            // eats a smaller goo in deadly mode
+    std::vector<std::string> eats; // types its rules eat
+  };
+  // The hunters a ladder's rungs hold.
+  const std::vector<Hunter> &hunters(Era era) const { return rungHunters_[int(era)]; }
+  // The hunters that eat a goo sitting still in deadly mode and only bite
+  // it otherwise.
+  std::vector<Hunter> guards(Era era) const {
+    std::vector<Hunter> out;
+    for (const Hunter &h : hunters_[int(era)])
+      if (h.eatsGooDeadly)
+        out.push_back(h);
+    return out;
   }
   const std::vector<std::string> &all(Era era) const { return all_[int(era)]; }
   const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
@@ -182,6 +247,9 @@ private:
     return out;
   }
   std::vector<std::string> all_[kEras], moving_[kEras], fleeing_[kEras];
+  std::vector<Hunter> hunters_[kEras];
+  std::vector<Hunter> rungHunters_[kEras];
+  std::map<std::string, std::string> typeOf_;
   std::set<std::string> still_;
 };
 
@@ -191,6 +259,9 @@ struct PartShape {
   std::string name;
   double startArea, triggerArea, metersPerPixel;
   double halfW, halfH;
+  // How much wider than the ladder needs the room is: the meals lie that
+  // much further apart, so the part takes longer.
+  double spacing = 1;
 };
 
 struct Placed {
@@ -236,22 +307,68 @@ public:
     room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
+    placeGuard(room);
     placeLadder(room, room.paths.front());
     return secondsToTrigger(needed_);
   }
+
+  // The seconds the steering bot takes to the trigger, by its own way of
+  // choosing: the nearest meal, bigger mouthfuls counting as nearer.
+  double botSeconds() const {
+    std::vector<EntityRecord> food = needed_;
+    food.insert(food.end(), hunted_.begin(), hunted_.end());
+    food.insert(food.end(), extras_.begin(), extras_.end());
+    double goo = shape_.startArea, seconds = 0;
+    double x = starts_[0].x, y = starts_[0].y;
+    while (goo < shape_.triggerArea) {
+      auto best = food.end();
+      double bestCost = 0, bestGap = 0;
+      for (auto it = food.begin(); it != food.end(); ++it) {
+        if (it->area >= goo)
+          continue;
+        const double gap = std::max(0.0, std::hypot(it->x - x, it->y - y) - reach(goo) - reach(it->area));
+        const double cost = (gap + 1) / (0.3 + it->area / goo);
+        if (best == food.end() || cost < bestCost) {
+          best = it;
+          bestCost = cost;
+          bestGap = gap;
+        }
+      }
+      if (best == food.end())
+        return -1;
+      seconds += bestGap / kBotSpeed + kBotMealSeconds;
+      x = best->x;
+      y = best->y;
+      goo += best->area * kGrowthRate;
+      food.erase(best);
+    }
+    return seconds;
+  }
+
+  // The display keys of the hunters placed.
+  const std::set<std::string> &hunterKeys() const { return hunterKeys_; }
 
   void write() { part_.write(); }
 
 private:
   void layFloorWallsAndProps() {
     const double w = shape_.halfW, h = shape_.halfH;
-    const double tile = art_.floorSize, wall = art_.wallThickness, piece = art_.wallPiece;
+    // A wide room takes larger tiles and wall pieces, so that it holds no
+    // more of them than a small one.
+    const double grain = std::max(1.0, std::floor(w / 1024));
+    const double wall = art_.wallThickness, piece = art_.wallPiece * grain;
+    // An odd number of tiles each way fills the room exactly, with a
+    // tile's middle at the room's.
+    auto oddCount = [](double length) { return 2 * int(std::max(0.0, std::round((length - 1) / 2))) + 1; };
+    const int across = oddCount(2 * w / (art_.floorSize * grain)), down = oddCount(2 * h / (art_.floorSize * grain));
+    const double tileW = 2 * w / across, tileH = 2 * h / down;
     LayerSpec &floor = part_.addLayer("floor", false);
     // Tiles overlap by a little, so that no seam opens between them where a
     // view puts their edges between two pixels.
-    for (double y = -h + tile / 2; y < h; y += tile)
-      for (double x = -w + tile / 2; x < w; x += tile)
-        floor.decorations.push_back(part_.decoration(art_.floorCell, x, y, tile + 2, tile + 2, 0, 0));
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i)
+        floor.decorations.push_back(part_.decoration(art_.floorCell, -w + tileW * (i + 0.5), -h + tileH * (j + 0.5),
+                                                     tileW + 2, tileH + 2, 0, 0));
     // Scenery apart from the things that live, so that it lies under all of
     // them and reads even where no entity catalogue does.
     LayerSpec &room = part_.addLayer("scenery", true);
@@ -349,6 +466,23 @@ private:
     return e;
   }
 
+  // A hunter a little larger than the goo right by the one-player start:
+  // in deadly mode it eats a goo that does nothing, elsewhere it bites.
+  // A goo that moves away outruns it and soon outgrows it.
+  void placeGuard(LayerSpec &room) {
+    const std::vector<EraMenus::Hunter> guards = menus_.guards(plan_.era);
+    const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
+    const double area = std::floor(shape_.startArea * 1.5);
+    const Placed &start = starts_[0];
+    const double d = 1.6 * (reach(shape_.startArea) + reach(area)) + 30;
+    const double a = random_.between(0, 2 * M_PI);
+    Placed at{start.x + d * std::cos(a), start.y + d * std::sin(a), reach(area), area, true};
+    taken_.push_back(at);
+    room.entities.push_back(entity(guard.name, at, area));
+    hunted_.push_back(room.entities.back());
+    hunterKeys_.insert(guard.displayKey);
+  }
+
   // Rungs of sizes from just below the goo's start up past the trigger,
   // several things to a rung, smaller kinds on lower rungs; the small ones
   // lie near the starts, so the first meals come quickly in one- and
@@ -357,6 +491,8 @@ private:
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
+    const std::vector<EraMenus::Hunter> &hunters = menus_.hunters(plan_.era);
+    std::map<std::string, int> huntersOfKind;
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
     for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
@@ -369,10 +505,34 @@ private:
       for (int j = 0; j < count; ++j) {
         const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
         const Placed &start = starts_[size_t(j) % starts_.size()];
-        const Placed at = small ? findPlace(name, area, start.x, start.y, 160 + 90 * double(k))
+        const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
                                 : findPlace(name, area, 0, 0, 0, largeBerth(area));
         room.entities.push_back(entity(name, at, area));
         needed_.push_back(room.entities.back());
+      }
+      const EraMenus::Hunter *hunter = nullptr;
+      if (!hunters.empty() && area > 1.3 * shape_.startArea && k % 2 == 0) {
+        // No kind hunts on more than a few rungs: a part full of one kind
+        // harries the goo more than it can eat its way past.
+        const size_t first = pickIndex(hunters.size(), k, rungs.size(), seed);
+        for (size_t i = 0; i < hunters.size() && !hunter; ++i) {
+          const EraMenus::Hunter &h = hunters[(first + i) % hunters.size()];
+          if (huntersOfKind[h.name] < kMostOfAKind)
+            hunter = &h;
+        }
+      }
+      if (hunter) {
+        // A hunter of this size, well away from the starts: it goes for a
+        // goo that comes near while it is the larger, and is a meal later.
+        ++huntersOfKind[hunter->name];
+        const Placed at = findPlace(hunter->name, area, 0, 0, 0, largeBerth(area) + kHunterBerth);
+        if (lastClearance_ >= 0) {
+          room.entities.push_back(entity(hunter->name, at, area));
+          hunted_.push_back(room.entities.back());
+          hunterKeys_.insert(hunter->displayKey);
+        } else {
+          taken_.pop_back();
+        }
       }
       if (!fleeing.empty() && k % 2 == 1) {
         // A runner of this size to chase for fun, where it finds room
@@ -380,9 +540,10 @@ private:
         // bites the goo that comes for it.
         const std::string &name = pick(fleeing, k, rungs.size(), seed);
         const Placed at = findPlace(name, area, 0, 0, 0);
-        if (lastClearance_ >= 0)
+        if (lastClearance_ >= 0) {
           room.entities.push_back(entity(name, at, area));
-        else
+          extras_.push_back(room.entities.back());
+        } else
           taken_.pop_back();
       }
       if (k >= followersFrom && k < followersTo) {
@@ -411,9 +572,12 @@ private:
   // The kind for rung k of n: from the matching stretch of the menu, a
   // few kinds wide, so neighbouring levels of an era differ.
   static const std::string &pick(const std::vector<std::string> &menu, size_t k, size_t n, uint32_t seed) {
-    const size_t width = std::max<size_t>(1, menu.size() / 6);
-    const size_t base = k * (menu.size() - width) / std::max<size_t>(1, n - 1);
-    return menu[std::min(menu.size() - 1, base + seed % width)];
+    return menu[pickIndex(menu.size(), k, n, seed)];
+  }
+  static size_t pickIndex(size_t size, size_t k, size_t n, uint32_t seed) {
+    const size_t width = std::max<size_t>(1, size / 6);
+    const size_t base = k * (size - width) / std::max<size_t>(1, n - 1);
+    return std::min(size - 1, base + seed % width);
   }
 
   // The steady player, always eating the largest thing smaller than itself.
@@ -452,6 +616,9 @@ private:
   std::vector<Placed> starts_, taken_;
   double lastClearance_ = 0; // of the last place found
   std::vector<EntityRecord> needed_; // the food the trigger counts on
+  std::vector<EntityRecord> hunted_; // hunters, food once outgrown
+  std::vector<EntityRecord> extras_; // runners, food when caught
+  std::set<std::string> hunterKeys_;
 };
 
 // Metres per level unit of a level's first part, so that the size the
@@ -472,7 +639,7 @@ double startScale(Era era) {
 // asks it to grow by a factor the level's bronze time allows; the next
 // part's scale is chosen so the goo that leaves one part arrives in the
 // next at the start size again.
-std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
+std::vector<PartShape> partShapes(const LevelPlan &plan, int meals, double spacing) {
   std::vector<PartShape> shapes;
   const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
   double metersPerPixel = startScale(plan.era);
@@ -483,8 +650,11 @@ std::vector<PartShape> partShapes(const LevelPlan &plan, int meals) {
     s.triggerArea = std::floor(kStartArea * growth);
     s.metersPerPixel = metersPerPixel;
     const double largest = s.triggerArea * 1.35 * kRungStep;
-    s.halfW = std::max(1024.0, std::ceil(reach(largest) * 12 / 128) * 128);
-    s.halfH = std::ceil(s.halfW * 0.75 / 128) * 128;
+    s.spacing = spacing;
+    // In steps of the spacing's whole tiles.
+    const double tile = 128 * std::max(1.0, std::floor(spacing));
+    s.halfW = std::ceil(std::max(1024.0, reach(largest) * 12) * spacing / tile) * tile;
+    s.halfH = std::ceil(s.halfW * 0.75 / tile) * tile;
     shapes.push_back(s);
     metersPerPixel *= std::sqrt(s.triggerArea / kStartArea);
   }
@@ -569,11 +739,17 @@ std::vector<LevelPlan> levelPlans() {
         plan.era = eraOfLevel(def->id);
         plan.parts = def->id.size() > 4 && def->id.compare(def->id.size() - 4, 4, "full") == 0 ? 3 : 1;
         plan.bronzeTime = def->bronzeTime;
+        plan.goldTime = def->goldTime;
         it = index.emplace(def->id, plans.size()).first;
         plans.push_back(plan);
       }
       LevelPlan &plan = plans[it->second];
       plan.bronzeTime = std::min(plan.bronzeTime, def->bronzeTime);
+      // The one-player entry's gold time where there is one: the bot plays it.
+      if (def->numPlayers == 1 && !def->deadly)
+        plan.goldTime = def->goldTime;
+      else if (!plan.onePlayer)
+        plan.goldTime = std::min(plan.goldTime, def->goldTime);
       (def->numPlayers == 1 ? plan.onePlayer : plan.twoPlayers) = true;
     }
   LevelDefinitions::deleteInstance();
@@ -588,33 +764,59 @@ std::vector<LevelPlan> levelPlans() {
   return plans;
 }
 
-void writeLevelSet(Content &content, const CatalogueNames &catalogue) {
+LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
   const EraMenus menus(catalogue);
-  for (const LevelPlan &plan : levelPlans()) {
-    // The most growth a steady player manages in the time the level gives.
+  LevelHunters hunters;
+  struct Layout {
     std::vector<PartShape> shapes;
     std::vector<std::unique_ptr<PartWriter>> writers;
-    for (int meals = kMostMeals;; --meals) {
+    double botSeconds = 0, steadySeconds = 0;
+    bool winnable = true;
+  };
+  for (const LevelPlan &plan : levelPlans()) {
+    // The bot should need about a third of the gold time: growth comes
+    // first, and where the most growth a part asks is still too quick, its
+    // meals lie further apart. A steady player, who always goes for the
+    // largest meal at half speed, must still manage.
+    const double target = kBotShareOfGold * plan.goldTime * botPaceOf(plan.id);
+    const double perPart = target / plan.parts;
+    const int mostMeals = std::min(kMostMeals, std::max(kFewestMeals, int(std::lround(kFewestMeals + perPart / 4))));
+    std::unique_ptr<Layout> chosen;
+    for (int meals = mostMeals; !chosen; --meals) {
       if (meals < 2)
         throw ContentError("level " + plan.fileName + " cannot be won in its bronze time");
-      writers.clear();
-      shapes = partShapes(plan, meals);
-      double seconds = 0;
-      bool winnable = true;
-      for (const PartShape &shape : shapes) {
-        writers.emplace_back(new PartWriter(content, menus, plan, shape));
-        const double partSeconds = writers.back()->build();
-        winnable = winnable && partSeconds >= 0;
-        seconds += partSeconds;
+      for (double spacing = 1.0; spacing <= kMostSpacing; spacing *= 1.04) {
+        std::unique_ptr<Layout> layout(new Layout);
+        layout->shapes = partShapes(plan, meals, spacing);
+        for (const PartShape &shape : layout->shapes) {
+          layout->writers.emplace_back(new PartWriter(content, menus, plan, shape));
+          const double partSeconds = layout->writers.back()->build();
+          const double bot = layout->writers.back()->botSeconds();
+          layout->winnable = layout->winnable && partSeconds >= 0 && bot >= 0;
+          layout->steadySeconds += partSeconds;
+          layout->botSeconds += bot;
+        }
+        if (!layout->winnable)
+          continue;
+        if (layout->steadySeconds > kShareOfBronze * plan.bronzeTime)
+          break;
+        const bool enough = layout->botSeconds >= target;
+        chosen = std::move(layout);
+        if (enough)
+          break;
       }
-      if (winnable && seconds <= kShareOfBronze * plan.bronzeTime)
-        break;
     }
-    for (const auto &writer : writers)
+    for (const auto &writer : chosen->writers) {
       writer->write();
-    writeMultiLevel(content, plan, shapes);
+      std::vector<std::string> &keys = hunters[plan.id];
+      for (const std::string &key : writer->hunterKeys())
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+          keys.push_back(key);
+    }
+    writeMultiLevel(content, plan, chosen->shapes);
     LevelDefinitions::deleteInstance();
   }
+  return hunters;
 }
 
 } // namespace contentgen

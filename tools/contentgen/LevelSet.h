@@ -4,6 +4,7 @@
 // ".bin", with walls, goo starts for one and two players, a path with its
 // followers, the era's decorations and a graded ladder of the era's
 // catalogue kinds to eat from the goo's start size up past the trigger.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct LevelPlan {
   Era era;
   int parts = 1;
   int bronzeTime = 0;   // the smallest of its table entries, seconds
+  int goldTime = 0;     // its one-player entry's, else the smallest
   bool onePlayer = false, twoPlayers = false;
 };
 
@@ -37,8 +39,11 @@ extern const char *const kComicStartFunction;
 extern const char *const kComicEndFunction;
 bool levelHasTip(const std::string &id);
 
+// The display keys of the hunters each level holds, by level id.
+using LevelHunters = std::map<std::string, std::vector<std::string>>;
+
 // Writes every plan's multi-level file and parts. Needs the level art
 // registered.
-void writeLevelSet(Content &content, const CatalogueNames &catalogue);
+LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue);
 
 } // namespace contentgen

@@ -25,6 +25,7 @@ constexpr int kSidestepTicks = 40;
 constexpr int kPatience = 150;
 constexpr int kGiveUpTicks = 600;
 constexpr double kStandingSpeed = 30.0;
+constexpr int kLookEvery = 4;
 // Only the cheapest few candidates get their way looked along: rays cost.
 constexpr size_t kLookedAt = 4;
 // A way that something stands in, or prey next to a thing that bites,
@@ -157,8 +158,14 @@ Point GooBot::steer(Goo &state, ElementEntity &goo, GameWindow &game) {
   if (!part || !part->getElementEngine())
     return Point();
   ElementEngine &engine = *part->getElementEngine();
-  std::vector<ElementPtr> all;
-  engine.collectEntities(all);
+  // The level is looked over afresh every few ticks (quicker than a person
+  // looks round); what died since is passed over below.
+  if (part != seenPart || tick % kLookEvery == 0 || seen.empty()) {
+    seen.clear();
+    engine.collectEntities(seen);
+    seenPart = part;
+  }
+  const std::vector<ElementPtr> &all = seen;
 
   // What is remembered of things gone goes with them: a thing spawned
   // later may get the same address.

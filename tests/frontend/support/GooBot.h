@@ -12,9 +12,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+#include <boost/shared_ptr.hpp>
+
+class Element;
 class ElementEntity;
 class GameWindow;
+class Level;
 
 class GooBot : public GooInput {
 public:
@@ -49,6 +54,9 @@ private:
   Point steer(Goo &state, ElementEntity &goo, GameWindow &game);
 
   Point sticks[2];
+  // The part's entities as last looked over, and that part.
+  std::vector<boost::shared_ptr<Element>> seen;
+  const Level *seenPart = nullptr;
   std::map<const ElementEntity *, std::unique_ptr<Goo>> goos;
   int tick = 0;
   int targetsChosen = 0;
