@@ -57,6 +57,9 @@ set(GAME_TEST_ENV
 function(game_tests sub)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # tests/<sub>/programs/ holds small programs the tests start, each with
+  # its own main.
+  list(FILTER srcs EXCLUDE REGEX "/programs/")
   if(NOT srcs)
     return()
   endif()

@@ -65,7 +65,8 @@ const double kBotMealSeconds = 0.15;
 const double kBotShareOfGold = 0.40;
 // Levels where the bot was measured slower than its estimate (its hunters
 // harry it more than most), with the share of the usual aim they get.
-const std::pair<const char *, double> kSlowerLevels[] = {{"futureshuttlelaser1", 0.7}};
+const std::pair<const char *, double> kSlowerLevels[] = {
+    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"romefull", 0.65}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -281,7 +282,7 @@ double mealBerth(double area) { return 2.5 * std::sqrt(area); }
 
 // How much further than reach() a creature of that area may spread its
 // limbs: a figure seen from above fills little of its outline.
-double spread(double area) { return 1.6 * std::sqrt(area); }
+double spread(double area) { return 1.8 * std::sqrt(area); }
 
 // The gap between two still things, or a still thing and a wall, that a
 // goo just smaller than the thing gets through.
