@@ -86,24 +86,6 @@ std::string caseName(const ::testing::TestParamInfo<LevelCase> &info) {
 bool won(GameWindow &game) { return game.isVictory(); }
 bool lost(GameWindow &game) { return game.isFailureDecided(); }
 
-// Input that presses nothing, whatever the machine's devices do.
-class IdleInput : public GooInput {
-public:
-  IdleInput() { GooInput::install(this); }
-  ~IdleInput() override { GooInput::install(nullptr); }
-  Point getLeftStick(int) const override { return Point(); }
-  bool isKeyDown(int) const override { return false; }
-  bool isConsoleOpen() const override { return false; }
-  Point getMouseMotion() const override { return Point(); }
-  Point getMousePosition() const override { return Point(-1, -1); }
-  bool isLeftButtonDown() const override { return false; }
-  bool isRightButtonDown() const override { return false; }
-  bool isDpadLeft(int) const override { return false; }
-  bool isDpadRight(int) const override { return false; }
-  bool isDpadUp(int) const override { return false; }
-  bool isDpadDown(int) const override { return false; }
-};
-
 // A tip holds the level until its button is clicked.
 void dismissTip(GameWindow &game, int tick) {
   if (tick % 30 != 29 || game.getLevelTime() > 0.1)

@@ -127,9 +127,9 @@ struct GooBot::Goo {
   int sidestepSide = 1;
 };
 
-GooBot::GooBot() { GooInput::install(this); }
+GooBot::GooBot() = default;
 
-GooBot::~GooBot() { GooInput::install(nullptr); }
+GooBot::~GooBot() = default;
 
 Point GooBot::getLeftStick(int slot) const { return slot >= 0 && slot < 2 ? sticks[slot] : Point(); }
 

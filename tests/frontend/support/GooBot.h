@@ -21,7 +21,27 @@ class ElementEntity;
 class GameWindow;
 class Level;
 
-class GooBot : public GooInput {
+// Installed for its life as the goos' input; nothing is ever pressed.
+class IdleInput : public GooInput {
+public:
+  IdleInput() { GooInput::install(this); }
+  ~IdleInput() override { GooInput::install(nullptr); }
+  IdleInput(const IdleInput &) = delete;
+  IdleInput &operator=(const IdleInput &) = delete;
+  Point getLeftStick(int) const override { return Point(); }
+  bool isKeyDown(int) const override { return false; }
+  bool isConsoleOpen() const override { return false; }
+  Point getMouseMotion() const override { return Point(); }
+  Point getMousePosition() const override { return Point(-1, -1); }
+  bool isLeftButtonDown() const override { return false; }
+  bool isRightButtonDown() const override { return false; }
+  bool isDpadLeft(int) const override { return false; }
+  bool isDpadRight(int) const override { return false; }
+  bool isDpadUp(int) const override { return false; }
+  bool isDpadDown(int) const override { return false; }
+};
+
+class GooBot : public IdleInput {
 public:
   GooBot();
   ~GooBot() override;
@@ -34,16 +54,6 @@ public:
   // The pushes, on the stick of each goo's controller slot; nothing else
   // is ever pressed.
   Point getLeftStick(int slot) const override;
-  bool isKeyDown(int) const override { return false; }
-  bool isConsoleOpen() const override { return false; }
-  Point getMouseMotion() const override { return Point(); }
-  Point getMousePosition() const override { return Point(-1, -1); }
-  bool isLeftButtonDown() const override { return false; }
-  bool isRightButtonDown() const override { return false; }
-  bool isDpadLeft(int) const override { return false; }
-  bool isDpadRight(int) const override { return false; }
-  bool isDpadUp(int) const override { return false; }
-  bool isDpadDown(int) const override { return false; }
 
   // Things eaten toward, and targets given up as out of reach.
   int getTargetsChosen() const { return targetsChosen; }
