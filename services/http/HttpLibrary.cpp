@@ -37,7 +37,7 @@ std::atomic<int> g_state{HttpLibrary::kNotStarted};
 std::mutex &g_exitMutex = *new std::mutex;
 std::condition_variable &g_workerEnded = *new std::condition_variable;
 bool g_working = false; // guarded by g_exitMutex
-const std::chrono::seconds kExitWait(10);
+std::chrono::duration<double> g_exitWait(10.0); // guarded by g_exitMutex
 CurlApi g_curl;
 // Set once libcurl is there; it stays loaded, and its calls stay good,
 // through every reset.
@@ -147,7 +147,7 @@ void work(std::string testFile) {
 
 void waitForWorkerAtExit() {
   std::unique_lock<std::mutex> lock(g_exitMutex);
-  g_workerEnded.wait_for(lock, kExitWait, [] { return !g_working; });
+  g_workerEnded.wait_for(lock, g_exitWait, [] { return !g_working; });
 }
 
 CURLcode installStore(CURL *, void *sslContext, void *) {
@@ -202,6 +202,11 @@ void reset() {
     g_ssl.store_free(g_store);
   g_store = nullptr;
   g_state = kNotStarted;
+}
+
+void setExitWait(double seconds) {
+  std::lock_guard<std::mutex> lock(g_exitMutex);
+  g_exitWait = std::chrono::duration<double>(seconds);
 }
 
 void setCertificateFile(const std::string &path) {

@@ -50,5 +50,8 @@ std::string takeNote();
 void reset();
 // Tests: the bundle the next load reads instead of libcurl's own.
 void setCertificateFile(const std::string &path);
+// Tests: how long the process's exit waits for a running worker (10 s
+// unless set), so that a busy machine's slow worker is still waited for.
+void setExitWait(double seconds);
 
 } // namespace HttpLibrary

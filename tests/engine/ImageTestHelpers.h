@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ namespace imagetest {
 inline std::string dataPath(const std::string &name) {
   std::string dir = __FILE__;
   dir.erase(dir.find_last_of('/') + 1);
-  if (dir.empty() || dir[0] != '/')
-    dir = testsupport::sourceDir() + "/tests/engine/";
+  const char *source = std::getenv("GAME_SOURCE_DIR");
+  if ((dir.empty() || dir[0] != '/') && source && *source)
+    dir = std::string(source) + "/tests/engine/";
   return dir + "data/images/" + name;
 }
 
@@ -88,6 +90,20 @@ inline void putLe32(std::string &s, size_t at, uint32_t v) {
 inline void putBe32(std::string &s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     s[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+}
+
+// A JPEG of the test data with its frame header's size replaced.
+inline std::string jpegWithSize(int width, int height, const char *file = "colour444.jpg") {
+  std::string s = dataFile(file);
+  for (size_t i = 0; i + 9 < s.size(); ++i)
+    if (uint8_t(s[i]) == 0xFF && (uint8_t(s[i + 1]) == 0xC0 || uint8_t(s[i + 1]) == 0xC2)) {
+      s[i + 5] = char(height >> 8);
+      s[i + 6] = char(height & 0xFF);
+      s[i + 7] = char(width >> 8);
+      s[i + 8] = char(width & 0xFF);
+      return s;
+    }
+  return {};
 }
 
 } // namespace imagetest

@@ -622,19 +622,6 @@ TEST(KImagePng, BrokenFilesFailThroughTheLibraryErrorPath) {
 
 // ---- hostile sizes: refused before any allocation ----
 
-std::string jpegWithSize(int width, int height, const char *file = "colour444.jpg") {
-  std::string s = dataFile(file);
-  for (size_t i = 0; i + 9 < s.size(); ++i)
-    if (uint8_t(s[i]) == 0xFF && (uint8_t(s[i + 1]) == 0xC0 || uint8_t(s[i + 1]) == 0xC2)) {
-      s[i + 5] = char(height >> 8);
-      s[i + 6] = char(height & 0xFF);
-      s[i + 7] = char(width >> 8);
-      s[i + 8] = char(width & 0xFF);
-      return s;
-    }
-  return {};
-}
-
 std::string pngWithSize(uint32_t w, uint32_t h, bool cgbi) {
   return kPngSignature + (cgbi ? pngChunk("CgBI", std::string(4, '\0')) : std::string()) + ihdr(w, h, 8, 6) +
          pngChunk("IDAT", deflateData(std::string(64, '\0'), !cgbi)) + pngChunk("IEND", "");

@@ -12,20 +12,6 @@ using namespace imagetest;
 
 namespace {
 
-// A file of the test data with its frame header's size replaced.
-std::string jpegWithSize(const char *file, int width, int height) {
-  std::string s = dataFile(file);
-  for (size_t i = 0; i + 9 < s.size(); ++i)
-    if (uint8_t(s[i]) == 0xFF && (uint8_t(s[i + 1]) == 0xC0 || uint8_t(s[i + 1]) == 0xC2)) {
-      s[i + 5] = char(height >> 8);
-      s[i + 6] = char(height & 0xFF);
-      s[i + 7] = char(width >> 8);
-      s[i + 8] = char(width & 0xFF);
-      return s;
-    }
-  return {};
-}
-
 std::string bmpHeader(int width, int height) {
   std::string s(54, '\0');
   s[0] = 'B';
@@ -64,8 +50,8 @@ TEST(KPictureDecoderLimits, TinyFilesAnnouncingHugePicturesAreRefusedFromTheHead
        "image larger than its data"},
       {"bmp", bmpHeader(16384, 4096), "image larger than its data"},
       {"png", pngHeader(16384, 4096), "image larger than its data"},
-      {"jpeg", jpegWithSize("colour444.jpg", 16384, 4096), "image larger than its data"},
-      {"progressive jpeg", jpegWithSize("progressive.jpg", 16384, 4096), "image larger than its data"},
+      {"jpeg", jpegWithSize(16384, 4096), "image larger than its data"},
+      {"progressive jpeg", jpegWithSize(16384, 4096, "progressive.jpg"), "image larger than its data"},
       // A small picture whose image data chunk announces two gigabytes.
       {"png chunk past the end", pngHeader(4, 4) + std::string("\x7E\x00\x00\x00IDAT", 8) + std::string(64, 'x'),
        "outofdata"},

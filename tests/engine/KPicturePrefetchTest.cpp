@@ -37,7 +37,7 @@ struct Decoded {
 Decoded decodeFile(const std::string &path, int channels, bool now = false) {
   KPictureDecoder d;
   bool ok = now ? d.decodeFileNow(path.c_str(), channels) : d.decodeFile(path.c_str(), channels);
-  Decoded out{ok, d.width(), d.height(), d.channels(), {}, d.failureReason()};
+  Decoded out{ok, d.width(), d.height(), d.channels(), {}, d.failureReason(), {}};
   if (ok)
     out.pixels.assign(d.pixels(), d.pixels() + size_t(d.width()) * size_t(d.height()) * size_t(d.channels()));
   if (d.rgbWords())

@@ -165,7 +165,10 @@ TEST_F(HttpRequestTest, SilenceFailsAfterTheInactivityLimitOfGameTime) {
 // A hostile peer sends a little now and then, never going quiet for long:
 // the total limit and the low-speed limit end the request all the same.
 // The ticks carry a second of game time each; the peer sends at most one
-// header line or byte every 0.2 s of real time.
+// header line (under 30 bytes) or byte every 0.2 s of real time and never
+// finishes first, so the limits that end it are the game's whatever the
+// machine's speed: the low-speed floors are set far above what even a
+// minute of real time per ten ticks would bring.
 TEST_F(HttpRequestTest, TricklingPeersMeetTheTotalAndLowSpeedLimits) {
   struct Case {
     const char *what;
@@ -177,7 +180,7 @@ TEST_F(HttpRequestTest, TricklingPeersMeetTheTotalAndLowSpeedLimits) {
   const Case cases[] = {
       {"header lines, total", "trickle-headers", 30.0, 0.0, 31, "not done within 30 s"},
       {"body bytes, total", "trickle", 30.0, 0.0, 31, "not done within 30 s"},
-      {"header lines, low speed", "trickle-headers", 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
+      {"header lines, low speed", "trickle-headers", 1e9, 2000.0, 10, "fewer than 2000 bytes a second for 10 s"},
       {"body bytes, low speed", "trickle", 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
   };
   WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();

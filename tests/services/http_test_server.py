@@ -9,8 +9,8 @@ closes (the test that started it went away).
   GET  /missing         404 with a body
   GET  /redirect        302 to /text
   GET  /silent          accepts, never answers (POST too)
-  GET  /trickle         200, then one byte every 0.2 s (POST too)
-  GET  /trickle-headers 200, then one header line every 0.2 s, never an end
+  GET  /trickle         200, then one byte every 0.2 s, for ten minutes (POST too)
+  GET  /trickle-headers 200, then one header line every 0.2 s for ten minutes, never an end
   GET  /declared-huge   200 with a Content-Length of 2000000, no body
   GET  /stream/N        200 without a length, N bytes, then close
   GET  /nul             a text with zero bytes in two of its 2000-byte slices
@@ -58,7 +58,8 @@ def main():
             self.send_response(200)
             self.end_headers()
             try:
-                for _ in range(150):
+                # Longer than any test waits: the peer never finishes first.
+                for _ in range(3000):
                     if stop.wait(0.2):
                         break
                     self.wfile.write(b"x")
@@ -70,7 +71,7 @@ def main():
             self.send_response(200)
             self.flush_headers()
             try:
-                for i in range(300):
+                for i in range(3000):
                     if stop.wait(0.2):
                         break
                     self.wfile.write(b"X-Wait-%d: still there\r\n" % i)

@@ -23,6 +23,9 @@ int main(int argc, char **argv) {
     return 2;
   std::atexit(report);
   HttpLibrary::setCertificateFile(argv[1]);
+  // However slow the machine, the worker is waited for (minutes only bound
+  // a hang).
+  HttpLibrary::setExitWait(300);
   HttpLibrary::startLoading();
   if (write(1, "exiting\n", 8) != 8)
     return 3;
