@@ -447,10 +447,7 @@ TEST_F(GalleryPicturesTest, AColourInTheNameIsTheColourOnScreen) {
       if (words.count(w))
         word = w;
     }
-    // The catalogue tints the purple olive orange-red over the picture
-    // it shares with the green olive and the grapes: no shared picture
-    // comes out purple under that tint and green under the green olive's.
-    if (word.empty() || kind.name == "purple_olive")
+    if (word.empty())
       continue;
     ++named;
     std::map<std::string, int> counts;
@@ -462,9 +459,12 @@ TEST_F(GalleryPicturesTest, AColourInTheNameIsTheColourOnScreen) {
     for (const auto &c : counts)
       if (most.empty() || c.second > counts[most])
         most = c.first;
-    EXPECT_EQ(most, word) << kind.name << " (" << kind.displayName << ")";
+    std::string seen;
+    for (const auto &c : counts)
+      seen += " " + c.first + " " + std::to_string(c.second);
+    EXPECT_EQ(most, word) << kind.name << " (" << kind.displayName << "):" << seen;
   }
-  EXPECT_GE(named, 11); // the eight candies, the grapes and the green olive
+  EXPECT_GE(named, 12); // the eight candies, the grapes and the olives
 }
 
 } // namespace
