@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -18,6 +19,8 @@
 #include "frontend/modeselect/ModeSelectWindow.h"
 #include "gui/cheats/Cheats.h"
 #include "gui/data/StringTable.h"
+#include "gui/text/Font.h"
+#include "gui/text/Fonts.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
@@ -27,6 +30,7 @@
 #include "services/progress/LevelProgress.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
+#include "tests/gui/TextContrast.h"
 #include "world/levels/LevelDefinitions.h"
 
 namespace {
@@ -359,6 +363,74 @@ TEST_F(LevelSelectTest, LevelPageAndBonusPageAreDrawn) {
   EXPECT_EQ(even.r, 0);
   EXPECT_NEAR(even.b, 102, 2);
   EXPECT_NEAR(odd.b, 77, 2);
+}
+
+// The texts of the level select read against what is really behind them
+// (at least 4.5 : 1): the bonus page's title on its stripes and the "Back"
+// caption on both pages. The caption is read with and without its text; the
+// title's stripes run top to bottom, so the row under it shows what lies
+// behind it.
+TEST_F(LevelSelectTest, TitleAndBackCaptionStandOutFromWhatIsBehindThem) {
+  struct Case {
+    const char *what;
+    int bonus;
+    bool title;
+  };
+  const Case cases[] = {
+      {"the level page's Back caption", 0, false},
+      {"the bonus page's Back caption", 1, false},
+      {"the bonus page's title", 1, true},
+  };
+  winFirstLevels(2);
+  for (const Case &c : cases) {
+    showPage(1, 1, c.bonus);
+    for (int i = 0; i < 6; ++i)
+      tick();
+    int x1, y1, x2, y2;
+    if (c.title) {
+      Font *font = Fonts::getInstance()->getFont(7);
+      ASSERT_NE(font, nullptr);
+      x1 = 16, y1 = 16;
+      x2 = 24 + font->getStringWidth(StringTable::getInstance()->getString("bonuslevelstitle"));
+      y2 = 24 + font->getHeight();
+    } else {
+      HGUI::Window *back = levelSelect->getBackButton();
+      x1 = back->getScreenLeft(), y1 = back->getScreenTop();
+      x2 = std::min(1024, back->getScreenRight()), y2 = std::min(768, back->getScreenBottom());
+    }
+    std::string png = std::string("frontend_level_select_contrast_") + c.what + ".png";
+    for (char &ch : png)
+      ch = std::isalnum(static_cast<unsigned char>(ch)) || ch == '.' ? ch : '_';
+    std::vector<graphictest::Rgba> with, without;
+    drawScreen();
+    {
+      graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768, png);
+      for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) {
+          with.push_back(screen.at(x, y));
+          if (!c.title)
+            continue;
+          const graphictest::Rgba under = screen.at(x, y2 + 4);
+          ASSERT_TRUE(under.r == 0 && under.g == 0 && under.b > 60) << c.what << ": no stripe under x " << x;
+          without.push_back(under);
+        }
+    }
+    if (!c.title) {
+      HGUI::TextButton *back = levelSelect->getBackButton();
+      const std::string caption = back->getText();
+      back->setText("");
+      drawScreen();
+      graphictest::Screen screen(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                                 "frontend_level_select_contrast_scratch.png");
+      for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+          without.push_back(screen.at(x, y));
+      back->setText(caption);
+    }
+    const textcontrast::Reading reading = textcontrast::read(with, without);
+    ASSERT_GT(reading.covered, 10u) << c.what << ": no text drawn";
+    EXPECT_GE(reading.median, 4.5) << c.what;
+  }
 }
 
 TEST_F(LevelSelectTest, TheModeSelectChoosesModeAndPageBeforeHandingOver) {

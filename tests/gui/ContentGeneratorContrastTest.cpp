@@ -10,6 +10,7 @@
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/text/Font.h"
+#include "tests/gui/TextContrast.h"
 #include "tests/gui/WidgetTestSupport.h"
 
 #include <algorithm>
@@ -26,18 +27,6 @@ using namespace widgettest;
 namespace {
 
 const std::string kAssets = GAME_ASSETS_DIR;
-
-double channel(uint8_t v) {
-  const double c = v / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const Rgba &p) { return 0.2126 * channel(p.r) + 0.7152 * channel(p.g) + 0.0722 * channel(p.b); }
-
-double contrast(const Rgba &a, const Rgba &b) {
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 struct Box {
   int x1, y1, x2, y2;
@@ -152,21 +141,9 @@ TEST_F(ContentGeneratorContrastTest, TextsStandOutFromTheGeneratedPicturesUnderT
     const std::vector<Rgba> without = drawn(c, false, box, "contrast_scratch.png");
     const std::vector<Rgba> with = drawn(c, true, same, png);
     ASSERT_EQ(with.size(), without.size()) << c.what;
-    // The pixels the text covers fully: those it changed the most.
-    std::vector<int> change(with.size());
-    int most = 0;
-    for (size_t i = 0; i < with.size(); ++i) {
-      change[i] = std::abs(with[i].r - without[i].r) + std::abs(with[i].g - without[i].g) +
-                  std::abs(with[i].b - without[i].b);
-      most = std::max(most, change[i]);
-    }
-    std::vector<double> ratios;
-    for (size_t i = 0; i < with.size(); ++i)
-      if (most > 0 && change[i] * 10 >= most * 8)
-        ratios.push_back(contrast(with[i], without[i]));
-    ASSERT_GT(ratios.size(), 10u) << c.what << ": no text drawn";
-    std::sort(ratios.begin(), ratios.end());
-    EXPECT_GE(ratios[ratios.size() / 2], 4.5) << c.what;
+    const textcontrast::Reading reading = textcontrast::read(with, without);
+    ASSERT_GT(reading.covered, 10u) << c.what << ": no text drawn";
+    EXPECT_GE(reading.median, 4.5) << c.what;
   }
 }
 
