@@ -2,10 +2,10 @@
 // game's own readers through the game window: each loads with its parts,
 // entities, pictures and sounds and without a complaint in the log, offers
 // a goo start for each player count it is played with, can be won by a
-// slow, steady player within twice its bronze time (also in the game window's own
-// play), and names script functions that the generated scripts define and
-// that show a tip, open comics or choose songs. A contact sheet of every
-// level's first part is left in the test output.
+// slow, steady player inside a bound past its bronze time (also in the game
+// window's own play), and names script functions that the generated scripts
+// define and that show a tip, open comics or choose songs. A contact sheet
+// of every level's first part is left in the test output.
 #include "tests/screens/GameWindowFixture.h"
 #include "entities/entity/ElementEntity.h"
 #include "entities/store/ElementEntityDefs.h"
@@ -114,9 +114,12 @@ std::vector<ElementDecoration *> decorationsOf(const Level &part) {
 // second) and taking half a second to swallow it.
 const double kCruiseSpeed = 250.0;
 const double kSwallowSeconds = 0.5;
-// Such a slow player still wins inside this share of the bronze time; how
-// the lengths fit the medal times is the level bot's test.
-const double kSlowShareOfBronze = 2.0;
+// Such a slow player still wins inside this share of the bronze time. The
+// generator lays out no level it needs over 1.6 times its smallest bronze
+// time for; on the levels as the game reads them it takes up to 4 % longer
+// today, and 1.8 leaves room for retuned content. How the lengths fit the
+// medal times is the level bot's test.
+const double kSlowShareOfBronze = 1.8;
 
 // Seconds such a player needs to grow from the start area to the part's
 // trigger, eating with the part's growth rate; -1 when the food runs out.
@@ -272,7 +275,7 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
 
 // The same steady player in the game window itself: it eats the largest
 // thing the goo may eat and the game's own growth, part changes and victory
-// follow. Every level is won, within twice its bronze time.
+// follow. Every level is won, inside the same share of its bronze time.
 TEST_F(GeneratedLevelsTest, ASteadyPlayerWinsEveryLevelInTheGameWindow) {
   std::set<std::string> ids;
   for (const LevelStart &s : levelStarts()) {
