@@ -1,7 +1,6 @@
 // Fuzz target: any bytes as an eaten-totals file over a small catalogue.
 // Counts never read below 0, and the written file reads back the same.
-#include "fuzz/gui/GuiFuzzSupport.h"
-#include "gui/data/XmlDocument.h"
+#include "fuzz/services/SavedFileFuzz.h"
 #include "services/eaten/EatenCatalogue.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/eaten/TotalEntitiesEaten.h"
@@ -28,21 +27,24 @@ public:
   }
 };
 
-std::string textOf(const EatenCounts &counts, const EatenCatalogue &catalogue) {
-  XmlDocument doc;
-  TotalEntitiesEaten::fillDocument(doc, counts, &catalogue);
-  return doc.toText();
+const Catalogue &catalogue() {
+  static const Catalogue instance;
+  return instance;
 }
+
+struct Codec {
+  using Value = EatenCounts;
+  static bool read(const XmlDocument &doc, Value *value) { return TotalEntitiesEaten::readDocument(doc, value); }
+  static void write(XmlDocument &doc, const Value &value) {
+    TotalEntitiesEaten::fillDocument(doc, value, &catalogue());
+  }
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  guifuzz::quietLog();
-  static const Catalogue catalogue;
-  XmlDocument doc;
-  doc.parse(std::string(reinterpret_cast<const char *>(data), size));
-  EatenCounts counts(&catalogue);
-  if (!TotalEntitiesEaten::readDocument(doc, &counts))
+  EatenCounts counts(&catalogue());
+  if (!savedfilefuzz::readBytes<Codec>(data, size, &counts))
     return 0;
   for (const auto &record : counts.getRecords())
     if (record.second->count < 0)
@@ -50,12 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (counts.getTotal() < 0)
     __builtin_trap();
 
-  const std::string once = textOf(counts, catalogue);
-  XmlDocument again;
-  again.parse(once);
-  EatenCounts reread(&catalogue);
-  if (!TotalEntitiesEaten::readDocument(again, &reread) || textOf(reread, catalogue) != once ||
-      reread.getTotal() != counts.getTotal())
+  EatenCounts reread(&catalogue());
+  savedfilefuzz::rereadSame<Codec>(counts, &reread);
+  if (reread.getTotal() != counts.getTotal())
     __builtin_trap();
   return 0;
 }

@@ -1,8 +1,7 @@
 // Fuzz target: any bytes as a profile list file. The list read back must
 // respect the limit, name a listed profile as active, and survive a write
 // and a second read unchanged.
-#include "fuzz/gui/GuiFuzzSupport.h"
-#include "gui/data/XmlDocument.h"
+#include "fuzz/services/SavedFileFuzz.h"
 #include "services/profiles/Profiles.h"
 
 #include <algorithm>
@@ -11,14 +10,29 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  guifuzz::quietLog();
-  XmlDocument doc;
-  doc.parse(std::string(reinterpret_cast<const char *>(data), size));
+namespace {
+
+struct ProfileList {
   std::vector<std::string> names;
   std::string active;
-  if (!Profiles::readDocument(doc, &names, &active))
+};
+
+struct Codec {
+  using Value = ProfileList;
+  static bool read(const XmlDocument &doc, Value *value) {
+    return Profiles::readDocument(doc, &value->names, &value->active);
+  }
+  static void write(XmlDocument &doc, const Value &value) { Profiles::fillDocument(doc, value.names, value.active); }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  ProfileList list;
+  if (!savedfilefuzz::readBytes<Codec>(data, size, &list))
     return 0;
+  const std::vector<std::string> &names = list.names;
+  const std::string &active = list.active;
   if (static_cast<int>(names.size()) > Profiles::kMaxProfiles)
     __builtin_trap();
   if (!active.empty() && std::find(names.begin(), names.end(), active) == names.end())
@@ -28,13 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       !names.empty())
     __builtin_trap();
 
-  XmlDocument written;
-  Profiles::fillDocument(written, names, active);
-  XmlDocument again;
-  again.parse(written.toText());
-  std::vector<std::string> names2;
-  std::string active2;
-  if (!Profiles::readDocument(again, &names2, &active2) || names2 != names || active2 != active)
+  ProfileList again;
+  savedfilefuzz::reread<Codec>(list, &again);
+  if (again.names != names || again.active != active)
     __builtin_trap();
   return 0;
 }
