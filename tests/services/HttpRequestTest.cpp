@@ -4,6 +4,7 @@
 #include "services/http/WinHttpHelperManager.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/services/LoopbackServer.h"
+#include "tests/services/TickPacedPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -164,24 +165,23 @@ TEST_F(HttpRequestTest, SilenceFailsAfterTheInactivityLimitOfGameTime) {
 
 // A hostile peer sends a little now and then, never going quiet for long:
 // the total limit and the low-speed limit end the request all the same.
-// The ticks carry a second of game time each; the peer sends at most one
-// header line (under 30 bytes) or byte every 0.2 s of real time and never
-// finishes first, so the limits that end it are the game's whatever the
-// machine's speed: the low-speed floors are set far above what even a
-// minute of real time per ten ticks would bring.
+// The ticks carry a second of game time each, and the peer sends one header
+// line (under 30 bytes) or one body byte before each tick and never
+// finishes: the limits that end it are the game's, and the low-speed floors
+// sit far above what it sends, whatever the machine's speed.
 TEST_F(HttpRequestTest, TricklingPeersMeetTheTotalAndLowSpeedLimits) {
   struct Case {
     const char *what;
-    const char *path;
+    bool headerLines; // else body bytes
     double total, lowSpeedBytes;
     int failsAfterTicks; // of a second each
     const char *logged;
   };
   const Case cases[] = {
-      {"header lines, total", "trickle-headers", 30.0, 0.0, 31, "not done within 30 s"},
-      {"body bytes, total", "trickle", 30.0, 0.0, 31, "not done within 30 s"},
-      {"header lines, low speed", "trickle-headers", 1e9, 2000.0, 10, "fewer than 2000 bytes a second for 10 s"},
-      {"body bytes, low speed", "trickle", 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
+      {"header lines, total", true, 30.0, 0.0, 31, "not done within 30 s"},
+      {"body bytes, total", false, 30.0, 0.0, 31, "not done within 30 s"},
+      {"header lines, low speed", true, 1e9, 2000.0, 10, "fewer than 2000 bytes a second for 10 s"},
+      {"body bytes, low speed", false, 1e9, 100.0, 10, "fewer than 100 bytes a second for 10 s"},
   };
   WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
   for (const Case &c : cases) {
@@ -192,15 +192,24 @@ TEST_F(HttpRequestTest, TricklingPeersMeetTheTotalAndLowSpeedLimits) {
     limits.lowSpeedBytes = c.lowSpeedBytes;
     limits.lowSpeedTime = 10.0;
     manager->setLimits(limits);
+    TickPacedPeer peer;
+    ASSERT_TRUE(peer.ok());
     LogCapture log;
     HttpRequest request;
-    request.get(server.url(c.path), 0);
-    for (int tick = 1; tick < c.failsAfterTicks; ++tick) {
+    request.get(peer.url("slow"), 0);
+    // No game time passes while the request goes out.
+    ASSERT_TRUE(peer.takeRequest([&] { manager->pump(0.0); }));
+    EXPECT_EQ(peer.request().compare(0, 10, "GET /slow "), 0) << peer.request();
+    peer.send(c.headerLines ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 200 OK\r\n\r\n");
+    int sent = 0;
+    auto tick = [&] {
+      peer.send(c.headerLines ? "X-Wait-" + std::to_string(sent++) + ": still there\r\n" : "x");
       manager->pump(1.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    };
+    for (int i = 1; i < c.failsAfterTicks; ++i)
+      tick();
     EXPECT_EQ(request.getStatus(), HttpRequest::kBusy);
-    manager->pump(1.0);
+    tick();
     EXPECT_EQ(request.getStatus(), HttpRequest::kFailed);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_NE(log.lines[0].find(c.logged), std::string::npos) << log.lines[0];

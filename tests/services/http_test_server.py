@@ -9,14 +9,13 @@ closes (the test that started it went away).
   GET  /missing         404 with a body
   GET  /redirect        302 to /text
   GET  /silent          accepts, never answers (POST too)
-  GET  /trickle         200, then one byte every 0.2 s, for ten minutes (POST too)
-  GET  /trickle-headers 200, then one header line every 0.2 s for ten minutes, never an end
   GET  /declared-huge   200 with a Content-Length of 2000000, no body
   GET  /stream/N        200 without a length, N bytes, then close
   GET  /nul             a text with zero bytes in two of its 2000-byte slices
   GET  /binary/N        N bytes 0, 1, ..., 250, 0, 1, ...
   GET  /files/NAME      the file NAME from --root
   POST /echo/PATH       200, "POST /echo/PATH" + newline + the body
+  POST /trickle         200, then one byte every 0.2 s, for ten minutes
 With --tls-cert it speaks HTTPS.
 Every request is appended to --log as "METHOD PATH BODY" on one line.
 """
@@ -67,18 +66,6 @@ def main():
             except (BrokenPipeError, ConnectionResetError):
                 pass  # the client gave up
 
-        def trickle_headers(self):
-            self.send_response(200)
-            self.flush_headers()
-            try:
-                for i in range(3000):
-                    if stop.wait(0.2):
-                        break
-                    self.wfile.write(b"X-Wait-%d: still there\r\n" % i)
-                    self.wfile.flush()
-            except (BrokenPipeError, ConnectionResetError):
-                pass
-
         def do_GET(self):
             self.note()
             p = self.path
@@ -90,10 +77,6 @@ def main():
                 self.reply(302, b"moved", [("Location", "/text")])
             elif p == "/silent":
                 stop.wait(30)
-            elif p == "/trickle":
-                self.trickle()
-            elif p == "/trickle-headers":
-                self.trickle_headers()
             elif p == "/declared-huge":
                 self.send_response(200)
                 self.send_header("Content-Length", "2000000")
