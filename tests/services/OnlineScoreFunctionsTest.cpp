@@ -124,9 +124,9 @@ TEST_F(OnlineScoreFunctionsTest, SlowTrickleIsStoppedByTheDeadline) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_FALSE(completed);
   EXPECT_GE(seconds, 1.0);
-  // The trickle lasts 30 s: ending well before is the deadline's doing,
-  // however busy the machine.
-  EXPECT_LT(seconds, 25.0);
+  // The trickle lasts ten minutes: ending before is the deadline's doing.
+  // The bound only catches a wait that never ends, however busy the machine.
+  EXPECT_LT(seconds, 100.0);
 }
 
 TEST_F(OnlineScoreFunctionsTest, SilenceEndsTheWaitAtTheInactivityLimit) {
@@ -135,8 +135,9 @@ TEST_F(OnlineScoreFunctionsTest, SilenceEndsTheWaitAtTheInactivityLimit) {
   EXPECT_EQ(eval("printWebsite('" + server.url("silent") + "')"), "");
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GE(seconds, 0.5);
-  // The silent page closes after 30 s: ending well before is the limit's.
-  EXPECT_LT(seconds, 25.0);
+  // The silent page stays silent for ten minutes: ending before is the
+  // limit's doing; the bound only catches a wait that never ends.
+  EXPECT_LT(seconds, 100.0);
 }
 
 } // namespace

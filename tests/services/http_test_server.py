@@ -8,7 +8,7 @@ closes (the test that started it went away).
   GET  /text            200, a short text
   GET  /missing         404 with a body
   GET  /redirect        302 to /text
-  GET  /silent          accepts, never answers (POST too)
+  GET  /silent          accepts, never answers for ten minutes (POST too)
   GET  /declared-huge   200 with a Content-Length of 2000000, no body
   GET  /stream/N        200 without a length, N bytes, then close
   GET  /nul             a text with zero bytes in two of its 2000-byte slices
@@ -76,13 +76,13 @@ def main():
             elif p == "/redirect":
                 self.reply(302, b"moved", [("Location", "/text")])
             elif p == "/silent":
-                stop.wait(30)
+                stop.wait(600)
             elif p == "/declared-huge":
                 self.send_response(200)
                 self.send_header("Content-Length", "2000000")
                 self.end_headers()
                 self.wfile.flush()
-                stop.wait(30)
+                stop.wait(600)
             elif p.startswith("/stream/"):
                 self.send_response(200)
                 self.end_headers()
@@ -116,7 +116,7 @@ def main():
             if self.path == "/trickle":
                 self.trickle()
             elif self.path == "/silent":
-                stop.wait(30)
+                stop.wait(600)
             elif self.path.startswith("/echo/"):
                 self.reply(200, b"POST " + self.path.encode() + b"\n" + body)
             else:
