@@ -281,18 +281,12 @@ void PlainXmlTree::clear() {
 bool PlainXmlTree::read(std::string text) {
   clear();
   text_ = std::move(text);
-  // Every element starts at a '<' and every attribute has its '=': room
-  // for about all of them, so that the big files seldom move their nodes.
-  size_t tags = 0, values = 0;
-  for (const char c : text_) {
-    tags += c == '<';
-    values += c == '=';
-  }
-  // Capped: a huge file of stray '<' must not claim memory before the
-  // reader turns it down.
-  constexpr size_t kMostReserved = size_t{1} << 20;
-  nodes_.reserve(std::min(tags, kMostReserved));
-  attributes_.reserve(std::min(values, kMostReserved));
+  // A guess from the length, not a count: counting every '<' and '=' cost
+  // more than the vectors' few moves when a guess falls short. Capped: a
+  // huge file must not claim memory before the reader turns it down.
+  constexpr size_t kMostReserved = size_t{1} << 16;
+  nodes_.reserve(std::min(text_.size() / 48 + 1, kMostReserved));
+  attributes_.reserve(std::min(text_.size() / 24 + 1, kMostReserved));
   Reader reader(*this);
   if (reader.read())
     return true;
