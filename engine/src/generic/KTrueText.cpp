@@ -314,20 +314,73 @@ bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >
 
 // ---------------------------------------------------------------- measuring
 
+bool KTrueText::measuresWithoutAtlas() {
+  if (!face_ || !needsRebuild_ || ahead_.valid() || findSharedAtlas())
+    return false;
+  // Only while the whole set surely fits the atlas's pages: past them the
+  // atlas drops glyphs, which then measure as the replacement.
+  const long pageSize = getHeightPix() >= 20 ? 512 : 256;
+  const long cell = (2L * sizePixels_ + 4) * (2L * sizePixels_ + 9);
+  return static_cast<long>(codePoints_.size() + 1) * cell <= kMaxPages * pageSize * pageSize / 2;
+}
+
+// The advance the atlas would give the character, or null where it has no
+// glyph for it: the same load flags without the rendering, the same
+// fallback to the replacement glyph.
+const float *KTrueText::measuredAdvance(uint32_t codePoint) {
+  if (codePoint == kByteOrderMark)
+    return nullptr;
+  if (measuredPixels_ != sizePixels_) {
+    measured_.clear();
+    measuredPixels_ = sizePixels_;
+  }
+  for (;;) {
+    for (const auto &entry : measured_)
+      if (entry.first == codePoint)
+        return std::isnan(entry.second) ? nullptr : &entry.second;
+    const bool inSet = codePoint == kReplacement ||
+                       std::find(codePoints_.begin(), codePoints_.end(), codePoint) != codePoints_.end();
+    RenderedGlyph glyph;
+    if (inSet) {
+      FT_Activate_Size(size_);
+      if (renderGlyph(face_, codePoint, glyph, false)) {
+        measured_.emplace_back(codePoint, static_cast<float>((glyph.advance + 32) / 64));
+        continue;
+      }
+    }
+    if (codePoint == kReplacement) {
+      measured_.emplace_back(codePoint, std::nanf(""));
+      return nullptr;
+    }
+    codePoint = kReplacement;
+  }
+}
+
 float KTrueText::getStringWidth(const char *text, float spacing, float scale, int encoding) {
-  if (!text || !ready())
+  if (!text)
+    return 0;
+  const bool measuring = measuresWithoutAtlas();
+  if (!measuring && !ready())
     return 0;
   int enc = resolveEncoding(encoding);
   float width = 0;
   long pos = 0;
-  while (uint32_t c = getNextCodePoint(enc, text, &pos, true))
-    if (const Glyph *g = glyphFor(c))
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
+    if (measuring) {
+      if (const float *advance = measuredAdvance(c))
+        width += spacing + *advance;
+    } else if (const Glyph *g = glyphFor(c)) {
       width += spacing + g->advance;
+    }
+  }
   return width * scale * resolutionFactor();
 }
 
 float KTrueText::getNCharWidth(const char *text, int count, float spacing, float scale) {
-  if (!text || !ready())
+  if (!text)
+    return 0;
+  const bool measuring = measuresWithoutAtlas();
+  if (!measuring && !ready())
     return 0;
   float width = 0;
   long pos = 0;
@@ -335,14 +388,24 @@ float KTrueText::getNCharWidth(const char *text, int count, float spacing, float
     uint32_t c = getNextCodePoint(setEncoding_, text, &pos, true);
     if (c == 0)
       break;
-    if (const Glyph *g = glyphFor(c))
+    if (measuring) {
+      if (const float *advance = measuredAdvance(c))
+        width += spacing + *advance;
+    } else if (const Glyph *g = glyphFor(c)) {
       width += spacing + g->advance;
+    }
   }
   return width * scale * resolutionFactor();
 }
 
 float KTrueText::getCharWidth(uint32_t codePoint, float spacing) {
-  if (codePoint == 0 || !ready())
+  if (codePoint == 0)
+    return 0;
+  if (measuresWithoutAtlas()) {
+    const float *advance = measuredAdvance(codePoint);
+    return advance ? (spacing + *advance) * resolutionFactor() : 0;
+  }
+  if (!ready())
     return 0;
   const Glyph *g = glyphFor(codePoint);
   return g ? (spacing + g->advance) * resolutionFactor() : 0;
