@@ -22,14 +22,18 @@ bool isNameChar(char c) {
 // Bytes a run of characters needs to look at: the quotes and '<' that may
 // end it, '&', control characters and bytes beyond ASCII. Most bytes are
 // none of these and are passed over with one look-up.
+// The text's terminating NUL is special and neither space nor a name
+// character, so the scanning loops stop at the end without a bounds check.
 struct ByteClasses {
   bool special[256] = {};
   bool nameChar[256] = {};
+  bool space[256] = {};
   ByteClasses() {
     for (int c = 0; c < 256; ++c) {
       special[c] = c == '"' || c == '\'' || c == '<' || c == '&' || (c < 0x20 && !isSpace(static_cast<char>(c))) ||
                    c >= 0x7f;
       nameChar[c] = isNameChar(static_cast<char>(c));
+      space[c] = isSpace(static_cast<char>(c));
     }
   }
 };
@@ -78,14 +82,14 @@ private:
     return nullptr;
   }
   void skipSpace() {
-    while (p_ < end_ && isSpace(*p_))
+    while (kBytes.space[static_cast<unsigned char>(*p_)])
       ++p_;
   }
   bool name(std::string_view *out) {
     if (p_ >= end_ || !isNameStart(*p_))
       return false;
     const char *start = p_;
-    while (p_ < end_ && kBytes.nameChar[static_cast<unsigned char>(*p_)])
+    while (kBytes.nameChar[static_cast<unsigned char>(*p_)])
       ++p_;
     *out = std::string_view(start, static_cast<size_t>(p_ - start));
     return true;
@@ -100,7 +104,7 @@ private:
     const char *run = p_;
     std::string *decoded = nullptr;
     for (; p_ < end_; ++p_) {
-      while (p_ < end_ && !isSpecial(*p_))
+      while (!isSpecial(*p_))
         ++p_;
       if (p_ >= end_ || *p_ == stop)
         break;
