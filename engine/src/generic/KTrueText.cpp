@@ -314,48 +314,6 @@ bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >
 
 // ---------------------------------------------------------------- measuring
 
-bool KTrueText::measuresWithoutAtlas() {
-  if (!face_ || !needsRebuild_ || ahead_.valid() || findSharedAtlas())
-    return false;
-  // Only while the whole set surely fits the atlas's pages: past them the
-  // atlas drops glyphs, which then measure as the replacement.
-  const long pageSize = getHeightPix() >= 20 ? 512 : 256;
-  const long cell = (2L * sizePixels_ + 4) * (2L * sizePixels_ + 9);
-  return static_cast<long>(codePoints_.size() + 1) * cell <= kMaxPages * pageSize * pageSize / 2;
-}
-
-// The advance the atlas would give the character, or null where it has no
-// glyph for it: the same load flags without the rendering, the same
-// fallback to the replacement glyph.
-const float *KTrueText::measuredAdvance(uint32_t codePoint) {
-  if (codePoint == kByteOrderMark)
-    return nullptr;
-  if (measuredPixels_ != sizePixels_) {
-    measured_.clear();
-    measuredPixels_ = sizePixels_;
-  }
-  for (;;) {
-    for (const auto &entry : measured_)
-      if (entry.first == codePoint)
-        return std::isnan(entry.second) ? nullptr : &entry.second;
-    const bool inSet = codePoint == kReplacement ||
-                       std::find(codePoints_.begin(), codePoints_.end(), codePoint) != codePoints_.end();
-    RenderedGlyph glyph;
-    if (inSet) {
-      FT_Activate_Size(size_);
-      if (renderGlyph(face_, codePoint, glyph, false)) {
-        measured_.emplace_back(codePoint, static_cast<float>((glyph.advance + 32) / 64));
-        continue;
-      }
-    }
-    if (codePoint == kReplacement) {
-      measured_.emplace_back(codePoint, std::nanf(""));
-      return nullptr;
-    }
-    codePoint = kReplacement;
-  }
-}
-
 float KTrueText::getStringWidth(const char *text, float spacing, float scale, int encoding) {
   if (!text)
     return 0;
