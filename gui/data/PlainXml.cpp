@@ -22,14 +22,18 @@ bool isNameChar(char c) {
 // Bytes a run of characters needs to look at: the quotes and '<' that may
 // end it, '&', control characters and bytes beyond ASCII. Most bytes are
 // none of these and are passed over with one look-up.
+// The text's terminating NUL is special and neither space nor a name
+// character, so the scanning loops stop at the end without a bounds check.
 struct ByteClasses {
   bool special[256] = {};
   bool nameChar[256] = {};
+  bool space[256] = {};
   ByteClasses() {
     for (int c = 0; c < 256; ++c) {
       special[c] = c == '"' || c == '\'' || c == '<' || c == '&' || (c < 0x20 && !isSpace(static_cast<char>(c))) ||
                    c >= 0x7f;
       nameChar[c] = isNameChar(static_cast<char>(c));
+      space[c] = isSpace(static_cast<char>(c));
     }
   }
 };
@@ -78,14 +82,14 @@ private:
     return nullptr;
   }
   void skipSpace() {
-    while (p_ < end_ && isSpace(*p_))
+    while (kBytes.space[static_cast<unsigned char>(*p_)])
       ++p_;
   }
   bool name(std::string_view *out) {
     if (p_ >= end_ || !isNameStart(*p_))
       return false;
     const char *start = p_;
-    while (p_ < end_ && kBytes.nameChar[static_cast<unsigned char>(*p_)])
+    while (kBytes.nameChar[static_cast<unsigned char>(*p_)])
       ++p_;
     *out = std::string_view(start, static_cast<size_t>(p_ - start));
     return true;
@@ -100,7 +104,7 @@ private:
     const char *run = p_;
     std::string *decoded = nullptr;
     for (; p_ < end_; ++p_) {
-      while (p_ < end_ && !isSpecial(*p_))
+      while (!isSpecial(*p_))
         ++p_;
       if (p_ >= end_ || *p_ == stop)
         break;
@@ -281,18 +285,12 @@ void PlainXmlTree::clear() {
 bool PlainXmlTree::read(std::string text) {
   clear();
   text_ = std::move(text);
-  // Every element starts at a '<' and every attribute has its '=': room
-  // for about all of them, so that the big files seldom move their nodes.
-  size_t tags = 0, values = 0;
-  for (const char c : text_) {
-    tags += c == '<';
-    values += c == '=';
-  }
-  // Capped: a huge file of stray '<' must not claim memory before the
-  // reader turns it down.
-  constexpr size_t kMostReserved = size_t{1} << 20;
-  nodes_.reserve(std::min(tags, kMostReserved));
-  attributes_.reserve(std::min(values, kMostReserved));
+  // A guess from the length, not a count: counting every '<' and '=' cost
+  // more than the vectors' few moves when a guess falls short. Capped: a
+  // huge file must not claim memory before the reader turns it down.
+  constexpr size_t kMostReserved = size_t{1} << 16;
+  nodes_.reserve(std::min(text_.size() / 48 + 1, kMostReserved));
+  attributes_.reserve(std::min(text_.size() / 24 + 1, kMostReserved));
   Reader reader(*this);
   if (reader.read())
     return true;

@@ -108,6 +108,7 @@ public:
     out.replacement = t.atlas_->replacementGlyph;
     return out;
   }
+  static bool hasAtlas(KTrueText &t) { return t.atlas_ != nullptr; }
   // A job rendering this font's glyphs ahead is pending.
   static bool renderingAhead(KTrueText &t) { return t.ahead_.valid(); }
   // The atlas was packed from glyphs a job rendered.
@@ -341,6 +342,49 @@ TEST(KTrueTextMeasure, WidthsAddUpAcrossEncodingsSpacingAndScale) {
   EXPECT_EQ(f->findGlyph(0x10400), f->findGlyph(0xFFFD));
   EXPECT_EQ(f->getCharWidth(0x10400), f->getCharWidth(0xFFFD));
   EXPECT_NE(f->findGlyph('A'), f->findGlyph(0xFFFD));
+}
+
+// Windows measure their texts when made, long before most are drawn:
+// measuring renders no atlas, and answers what the atlas would.
+TEST(KTrueTextMeasure, MeasuringBuildsNoAtlasAndAgreesWithTheAtlas) {
+  useLatinGlyphSet();
+  KTrueTextInspector::MainThreadOnly noAhead;
+  struct Case {
+    const char *path;
+    int pixels;
+    bool half;
+  };
+  const Case cases[] = {{kDejaVu, 20, false}, {kDejaVu, 40, true}, {kFreeSans, 22, false}};
+  // Plain, in the set, in the set but not in the file, outside the set,
+  // a byte-order mark, and nothing.
+  const std::string texts[] = {"Hello, World", "H\xCE\xB1\xCF\x89i", kChinese, "x\xF0\x90\x90\x80y",
+                               "\xEF\xBB\xBF" "A", ""};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.pixels));
+    auto measured = font(c.path, c.pixels, c.half);
+    std::vector<float> widths;
+    for (const std::string &text : texts) {
+      widths.push_back(measured->getStringWidth(text.c_str()));
+      widths.push_back(measured->getStringWidth(text.c_str(), 2, 1.5f));
+      widths.push_back(measured->getNCharWidth(text.c_str(), 3, 1));
+    }
+    for (uint32_t cp : {uint32_t('W'), uint32_t(0x3B1), uint32_t(0x4E2D), uint32_t(0x10400), uint32_t(0xFFFD)})
+      widths.push_back(measured->getCharWidth(cp, 1));
+    EXPECT_FALSE(KTrueTextInspector::hasAtlas(*measured));
+
+    auto drawn = font(c.path, c.pixels, c.half);
+    ASSERT_FALSE(KTrueTextInspector::glyphs(*drawn).empty());
+    std::vector<float> expected;
+    for (const std::string &text : texts) {
+      expected.push_back(drawn->getStringWidth(text.c_str()));
+      expected.push_back(drawn->getStringWidth(text.c_str(), 2, 1.5f));
+      expected.push_back(drawn->getNCharWidth(text.c_str(), 3, 1));
+    }
+    for (uint32_t cp : {uint32_t('W'), uint32_t(0x3B1), uint32_t(0x4E2D), uint32_t(0x10400), uint32_t(0xFFFD)})
+      expected.push_back(drawn->getCharWidth(cp, 1));
+    EXPECT_EQ(widths, expected);
+    EXPECT_GT(widths.front(), 0);
+  }
 }
 
 TEST(KTrueTextMeasure, HalfResolutionRendersAtHalfAndDoublesMeasures) {

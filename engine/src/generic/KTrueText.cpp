@@ -315,19 +315,30 @@ bool KTrueText::hasCharacter(uint32_t codePoint) { return findGlyph(codePoint) >
 // ---------------------------------------------------------------- measuring
 
 float KTrueText::getStringWidth(const char *text, float spacing, float scale, int encoding) {
-  if (!text || !ready())
+  if (!text)
+    return 0;
+  const bool measuring = measuresWithoutAtlas();
+  if (!measuring && !ready())
     return 0;
   int enc = resolveEncoding(encoding);
   float width = 0;
   long pos = 0;
-  while (uint32_t c = getNextCodePoint(enc, text, &pos, true))
-    if (const Glyph *g = glyphFor(c))
+  while (uint32_t c = getNextCodePoint(enc, text, &pos, true)) {
+    if (measuring) {
+      if (const float *advance = measuredAdvance(c))
+        width += spacing + *advance;
+    } else if (const Glyph *g = glyphFor(c)) {
       width += spacing + g->advance;
+    }
+  }
   return width * scale * resolutionFactor();
 }
 
 float KTrueText::getNCharWidth(const char *text, int count, float spacing, float scale) {
-  if (!text || !ready())
+  if (!text)
+    return 0;
+  const bool measuring = measuresWithoutAtlas();
+  if (!measuring && !ready())
     return 0;
   float width = 0;
   long pos = 0;
@@ -335,14 +346,24 @@ float KTrueText::getNCharWidth(const char *text, int count, float spacing, float
     uint32_t c = getNextCodePoint(setEncoding_, text, &pos, true);
     if (c == 0)
       break;
-    if (const Glyph *g = glyphFor(c))
+    if (measuring) {
+      if (const float *advance = measuredAdvance(c))
+        width += spacing + *advance;
+    } else if (const Glyph *g = glyphFor(c)) {
       width += spacing + g->advance;
+    }
   }
   return width * scale * resolutionFactor();
 }
 
 float KTrueText::getCharWidth(uint32_t codePoint, float spacing) {
-  if (codePoint == 0 || !ready())
+  if (codePoint == 0)
+    return 0;
+  if (measuresWithoutAtlas()) {
+    const float *advance = measuredAdvance(codePoint);
+    return advance ? (spacing + *advance) * resolutionFactor() : 0;
+  }
+  if (!ready())
     return 0;
   const Glyph *g = glyphFor(codePoint);
   return g ? (spacing + g->advance) * resolutionFactor() : 0;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class KGraphicSDL;
@@ -214,6 +215,11 @@ private:
   void openFont(const char *path);
   void closeFont();
   bool ready(); // a face and a built atlas
+  // Measuring before the atlas exists loads only the measured glyphs'
+  // metrics: a font that windows measure at start-up and nothing draws
+  // yet renders no glyph.
+  bool measuresWithoutAtlas();
+  const float *measuredAdvance(uint32_t codePoint);
   void buildAtlas();
   // An atlas of this font's file, size and glyph set that another font
   // built, or null.
@@ -263,5 +269,8 @@ private:
   // The characters limitToText left the font with (sorted), when limited.
   bool limited_ = false;
   std::vector<uint32_t> drawnOnly_;
+  // Advances measured without the atlas (NaN: no glyph), for one size.
+  std::vector<std::pair<uint32_t, float>> measured_;
+  int measuredPixels_ = -1;
   char fontName_[1024] = {0};
 };

@@ -18,6 +18,9 @@ using namespace ktruetext;
 
 namespace {
 
+// Big text gets bigger pages.
+int pageSizeFor(int heightPix) { return heightPix >= 20 ? 512 : 256; }
+
 int smallestPowerOfTwo(int extent) {
   int size = 4;
   while (size < extent)
@@ -282,7 +285,7 @@ void KTrueText::buildAtlas() {
   int &pageCount = atlas.pageCount;
   Page *pages = atlas.pages;
 
-  const int pageSize = getHeightPix() >= 20 ? 512 : 256;
+  const int pageSize = pageSizeFor(getHeightPix());
   FT_Activate_Size(size_);
   const int ascender = static_cast<int>(size_->metrics.ascender / 64);
 
@@ -400,6 +403,48 @@ void KTrueText::buildAtlas() {
       atlas.replacementGlyph = static_cast<int>(i);
   }
   std::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
+}
+
+bool KTrueText::measuresWithoutAtlas() {
+  if (!face_ || !needsRebuild_ || ahead_.valid() || findSharedAtlas())
+    return false;
+  // Only while the whole set surely fits the atlas's pages: past them the
+  // atlas drops glyphs, which then measure as the replacement.
+  const long pageSize = pageSizeFor(getHeightPix());
+  const long cell = (2L * sizePixels_ + 4) * (2L * sizePixels_ + 9);
+  return static_cast<long>(codePoints_.size() + 1) * cell <= kMaxPages * pageSize * pageSize / 2;
+}
+
+// The advance the atlas would give the character, or null where it has no
+// glyph for it: the same load flags without the rendering, the same
+// fallback to the replacement glyph.
+const float *KTrueText::measuredAdvance(uint32_t codePoint) {
+  if (codePoint == kByteOrderMark)
+    return nullptr;
+  if (measuredPixels_ != sizePixels_) {
+    measured_.clear();
+    measuredPixels_ = sizePixels_;
+  }
+  for (;;) {
+    for (const auto &entry : measured_)
+      if (entry.first == codePoint)
+        return std::isnan(entry.second) ? nullptr : &entry.second;
+    const bool inSet = codePoint == kReplacement ||
+                       std::find(codePoints_.begin(), codePoints_.end(), codePoint) != codePoints_.end();
+    RenderedGlyph glyph;
+    if (inSet) {
+      FT_Activate_Size(size_);
+      if (renderGlyph(face_, codePoint, glyph, false)) {
+        measured_.emplace_back(codePoint, static_cast<float>((glyph.advance + 32) / 64));
+        continue;
+      }
+    }
+    if (codePoint == kReplacement) {
+      measured_.emplace_back(codePoint, std::nanf(""));
+      return nullptr;
+    }
+    codePoint = kReplacement;
+  }
 }
 
 void KTrueText::limitToText(const char *text, int encoding) {
