@@ -13,6 +13,7 @@
 #include "engine/sdl/KRenderTargetStack.h"
 #include "engine/sdl/KWindowSDL.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ SDL_Texture *streamingTexture(SDL_Renderer *renderer, const void *pixels, int wi
   texels->width = width;
   texels->height = height;
   texels->format = format;
+  // Its texels are written only here.
+  static std::atomic<uint64_t> serials{0};
+  texels->serial = ++serials;
   return texture;
 }
 

@@ -493,29 +493,112 @@ inline Uint32 filteredTexel(const uint8_t *p0, const uint8_t *p1, Uint32 wb, Uin
 #endif
 }
 
+// One row of the stretch: the texels of the columns' samples, mixed with
+// the row's.
+void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sample &r, const Sample *columns,
+                 int count, Uint32 *out) {
+  const uint8_t *const line0 = base + int64_t(r.index) * t.pitch;
+  const uint8_t *const line1 = r.weight ? line0 + t.pitch : line0;
+  for (int x = 0; x < count; ++x) {
+    const Sample c = columns[x];
+    out[x] = filteredTexel(line0 + c.index * 4, line1 + c.index * 4, r.weight, c.weight);
+  }
+}
+
+// Stretches kept while their texels and size stay, as the camera's zoom
+// changes seldom: most frames draw the same ones again. Only stretches of
+// texels that name their contents; the whole stretch when the part drawn
+// is most of it, else that part; the least lately used go first.
+constexpr int64_t kKeptLargest = 1024 * 1024; // pixels of one
+constexpr int64_t kKeptAll = 4 * 1024 * 1024;  // pixels of them all
+struct Kept {
+  uint64_t serial;
+  SDL_Rect from;
+  int w, h;
+  SDL_Rect region; // of the stretch, the part kept
+  uint64_t used;
+  std::vector<Uint32> pixels;
+};
+
+// The kept pixels of the window of the stretch of from to w x h, rows of
+// *stride pixels; null when it is not to be kept.
+const Uint32 *keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
+                          const SDL_Rect &window, int *stride) {
+  thread_local std::vector<Kept> kept;
+  thread_local uint64_t clock = 0;
+  ++clock;
+  for (Kept &k : kept)
+    if (k.serial == t.serial && k.w == w && k.h == h && SDL_RectEquals(&k.from, &from) &&
+        window.x >= k.region.x && window.y >= k.region.y && window.x + window.w <= k.region.x + k.region.w &&
+        window.y + window.h <= k.region.y + k.region.h) {
+      k.used = clock;
+      *stride = k.region.w;
+      return k.pixels.data() + int64_t(window.y - k.region.y) * k.region.w + (window.x - k.region.x);
+    }
+  const int64_t whole = int64_t(w) * h, part = int64_t(window.w) * window.h;
+  const SDL_Rect region = whole <= 2 * part ? SDL_Rect{0, 0, w, h} : window;
+  const int64_t size = int64_t(region.w) * region.h;
+  if (size > kKeptLargest)
+    return nullptr;
+  int64_t total = size;
+  for (const Kept &k : kept)
+    total += int64_t(k.pixels.size());
+  while (total > kKeptAll && !kept.empty()) {
+    auto oldest = std::min_element(kept.begin(), kept.end(),
+                                   [](const Kept &a, const Kept &b) { return a.used < b.used; });
+    total -= int64_t(oldest->pixels.size());
+    kept.erase(oldest);
+  }
+  kept.push_back({t.serial, from, w, h, region, clock, std::vector<Uint32>(size_t(size))});
+  Kept &made = kept.back();
+  thread_local std::vector<Sample> columns, rows;
+  columns.resize(size_t(region.w));
+  rows.resize(size_t(region.h));
+  filteredSamples(from.w, w, region.x, region.w, columns.data());
+  filteredSamples(from.h, h, region.y, region.h, rows.data());
+  const uint8_t *const base = t.pixels + int64_t(from.y) * t.pitch + int64_t(from.x) * 4;
+  for (int y = 0; y < region.h; ++y)
+    filteredRow(t, base, rows[size_t(y)], columns.data(), region.w, made.pixels.data() + int64_t(y) * region.w);
+  *stride = region.w;
+  return made.pixels.data() + int64_t(window.y - region.y) * region.w + (window.x - region.x);
+}
+
+// The window of the stretch of src to dstW x dstH, put at 'at' plus its
+// place.
 template <Op op, bool modulate, class Layout>
 void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src, int dstW,
                      int dstH, const SDL_Rect &window, const SDL_Point &at, const Pixel &k) {
   const Layout layout(k);
+  int stride = 0;
+  const Uint32 *kept = t.serial ? keptStretch(t, src, dstW, dstH, window, &stride) : nullptr;
   thread_local std::vector<Sample> columns, rows;
-  columns.resize(size_t(window.w));
-  rows.resize(size_t(window.h));
-  filteredSamples(src.w, dstW, window.x, window.w, columns.data());
-  filteredSamples(src.h, dstH, window.y, window.h, rows.data());
+  thread_local std::vector<Uint32> line;
+  if (!kept) {
+    columns.resize(size_t(window.w));
+    rows.resize(size_t(window.h));
+    line.resize(size_t(window.w));
+    filteredSamples(src.w, dstW, window.x, window.w, columns.data());
+    filteredSamples(src.h, dstH, window.y, window.h, rows.data());
+  }
   const uint8_t *const base = t.pixels + int64_t(src.y) * t.pitch + int64_t(src.x) * 4;
   const int64_t pitch = surface->pitch;
   uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(at.y + window.y) * pitch +
                  int64_t(at.x + window.x) * 4;
   for (int y = 0; y < window.h; ++y, row += pitch) {
-    const Sample r = rows[size_t(y)];
-    const uint8_t *const line0 = base + int64_t(r.index) * t.pitch;
-    const uint8_t *const line1 = r.weight ? line0 + t.pitch : line0;
-    Uint32 *out = reinterpret_cast<Uint32 *>(row);
-    for (int x = 0; x < window.w; ++x, ++out) {
-      const Sample c = columns[size_t(x)];
-      const Uint32 texel = filteredTexel(line0 + c.index * 4, line1 + c.index * 4, r.weight, c.weight);
-      put<op, modulate>(out, texel, k, layout);
+    const Uint32 *texels;
+    if (kept) {
+      texels = kept + int64_t(y) * stride;
+    } else {
+      filteredRow(t, base, rows[size_t(y)], columns.data(), window.w, line.data());
+      texels = line.data();
     }
+    Uint32 *out = reinterpret_cast<Uint32 *>(row);
+    if (op == Op::Copy) {
+      std::memcpy(out, texels, size_t(window.w) * 4);
+      continue;
+    }
+    for (int x = 0; x < window.w; ++x)
+      put<op, modulate>(out + x, texels[x], k, layout);
   }
 }
 
@@ -744,8 +827,9 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   SDL_Rect dst = {int(placed.x) + canvas.viewport.x, int(placed.y) + canvas.viewport.y,
                   int(placed.w), int(placed.h)};
   SDL_Surface *surface = canvas.surface;
-  // Unscaled or empty: SDL copies these another way.
-  if ((src.w == dst.w && src.h == dst.h) || dst.w <= 0 || dst.h <= 0)
+  // Unscaled or empty: SDL copies these another way; too large, it scales
+  // nothing.
+  if ((src.w == dst.w && src.h == dst.h) || dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
     return false;
   const bool reachesOut = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
   // Reaching out of the surface, SDL stretches the whole copy into a

@@ -19,6 +19,9 @@ struct Texels {
   int pitch = 0;
   int width = 0, height = 0;
   Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  // Names these texels' contents, which never change under it, so that
+  // what is made of them may be kept; 0: nothing is kept.
+  uint64_t serial = 0;
 };
 
 // The surface drawn into and the renderer state that places and cuts the

@@ -613,4 +613,118 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
   EXPECT_EQ(expected, 16 * (2 * 3 * 4 + 1));
 }
 
+// Filtered stretches are kept while their texels and size stay, so a frame
+// that draws them again copies them: every draw of a run that moves, cuts,
+// reaches out of the surface, changes pictures or sizes must still leave
+// SDL's pixels, never the pixels of another picture or part.
+TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
+  const Picture pics[2] = {speckled(12, 9, false), speckled(12, 9, true)};
+  const SDL_Rect whole = {0, 0, 12, 9};
+  struct Step {
+    const char *name;
+    int picture;
+    SDL_Rect texels;
+    SDL_FRect placed;
+    bool clipped;
+    SDL_Rect clip;
+  };
+  const Step steps[] = {
+      {"first", 0, whole, {2, 3, 25.5f, 17.4f}, false, {}},
+      {"moved", 0, whole, {9.7f, 6.2f, 25.5f, 17.4f}, false, {}},
+      {"reaching out of the surface", 0, whole, {-7.1f, 15.3f, 25.5f, 17.4f}, false, {}},
+      {"another picture there", 1, whole, {-7.1f, 15.3f, 25.5f, 17.4f}, false, {}},
+      {"another part", 0, {1, 1, 11, 8}, {9.7f, 6.2f, 25.5f, 17.4f}, false, {}},
+      {"another size", 0, whole, {9.7f, 6.2f, 26.5f, 17.4f}, false, {}},
+      {"a smaller size", 0, whole, {9.7f, 6.2f, 23.5f, 16.4f}, false, {}},
+      {"cut by a clip", 0, whole, {9.7f, 6.2f, 25.5f, 17.4f}, true, {12, 9, 11, 9}},
+      {"mostly out of the surface", 0, whole, {-50, -30, 70, 45}, false, {}},
+      {"more of it in", 0, whole, {-40, -25, 70, 45}, false, {}},
+      {"the first again", 0, whole, {2, 3, 25.5f, 17.4f}, false, {}},
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+      SDL_Surface *surfaces[2];
+      for (SDL_Surface *&surface : surfaces) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+        ASSERT_NE(surface, nullptr);
+      }
+      SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surfaces[0]);
+      ASSERT_NE(renderer, nullptr);
+      SDL_Texture *textures[2];
+      KSoftTriangles::Texels texels[2];
+      static uint64_t serial = 1u << 40; // far from those of real pictures
+      for (int i = 0; i < 2; ++i) {
+        textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 12, 9);
+        ASSERT_NE(textures[i], nullptr);
+        SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(textures[i], mode);
+        void *pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(textures[i], nullptr, &pixels, &pitch), 0);
+        for (int y = 0; y < 9; ++y)
+          std::memcpy(static_cast<uint8_t *>(pixels) + y * pitch, pics[i].bytes.data() + y * 12 * 4, 12 * 4);
+        SDL_UnlockTexture(textures[i]);
+        texels[i].pixels = static_cast<const uint8_t *>(pixels);
+        texels[i].pitch = pitch;
+        texels[i].width = 12;
+        texels[i].height = 9;
+        texels[i].format = SDL_PIXELFORMAT_RGBA32;
+        texels[i].serial = ++serial;
+      }
+      for (const Step &step : steps) {
+        const std::string name = std::string(step.name) + " " + SDL_GetPixelFormatName(format) + " " +
+                                 std::to_string(int(mode));
+        SCOPED_TRACE(name);
+        for (SDL_Surface *surface : surfaces)
+          for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                  SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+        const SDL_Rect full = {0, 0, 40, 30};
+        SDL_RenderSetViewport(renderer, &full);
+        SDL_RenderSetClipRect(renderer, step.clipped ? &step.clip : nullptr);
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+          v[i].position = {step.placed.x + (i % 2 ? step.placed.w : 0), step.placed.y + (i / 2 ? step.placed.h : 0)};
+          v[i].color = {255, 255, 255, 255};
+          v[i].tex_coord = {float(step.texels.x + (i % 2 ? step.texels.w : 0)) / 12.0f,
+                            float(step.texels.y + (i / 2 ? step.texels.h : 0)) / 9.0f};
+        }
+        const int indices[6] = {0, 1, 3, 0, 3, 2};
+        ASSERT_EQ(SDL_RenderGeometry(renderer, textures[step.picture], v, 4, indices, 6), 0) << SDL_GetError();
+        SDL_RenderFlush(renderer);
+        KSoftTriangles::Canvas canvas;
+        canvas.surface = surfaces[1];
+        canvas.viewport = full;
+        canvas.clipped = step.clipped;
+        canvas.clip = step.clip;
+        EXPECT_TRUE(
+            KSoftTriangles::copyScaled(texels[step.picture], canvas, v, 4, indices, 6, mode, SDL_ScaleModeLinear));
+        const uint8_t *sdl = static_cast<const uint8_t *>(surfaces[0]->pixels);
+        const uint8_t *own = static_cast<const uint8_t *>(surfaces[1]->pixels);
+        int differ = 0;
+        for (int i = 0; i < surfaces[0]->pitch * 30; ++i)
+          differ += sdl[i] != own[i];
+        EXPECT_EQ(differ, 0);
+        if (format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND) {
+          std::string file = step.name;
+          std::replace(file.begin(), file.end(), ' ', '_');
+          for (int side = 0; side < 2; ++side) {
+            SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surfaces[side], SDL_PIXELFORMAT_RGBA32, 0);
+            ASSERT_NE(rgba, nullptr);
+            stbi_write_png(testsupport::outputPath("soft_kept_" + std::string(side ? "own_" : "sdl_") + file + ".png")
+                               .c_str(),
+                           rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+            SDL_FreeSurface(rgba);
+          }
+        }
+      }
+      for (SDL_Texture *texture : textures)
+        SDL_DestroyTexture(texture);
+      SDL_DestroyRenderer(renderer);
+      for (SDL_Surface *surface : surfaces)
+        SDL_FreeSurface(surface);
+    }
+}
+
 } // namespace
