@@ -57,9 +57,10 @@ constexpr double kGoalMs = 4.0;
 constexpr int kFramesPerStart = 600;
 // Frames a level's tip may take to be sent away before play runs.
 constexpr int kTipFrames = 120;
-// The pass: frames played before measuring, and frames measured (their
-// median counts), a level.
-constexpr int kPassWarmFrames = 4;
+// The pass: frames played before measuring (as many as the timing plays
+// before it starts, so both measure the level settled), and frames
+// measured (their median counts), a level.
+constexpr int kPassWarmFrames = 30;
 constexpr int kPassFrames = 9;
 // The costliest few of the pass measured again over more frames, so that
 // a busy machine's noise does not pick among near equals.
