@@ -58,6 +58,8 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices
 // SDL scales, and a texture in byte order RGBA (for nearest texels staying
 // inside the surface) or, filtered, untinted and unblended, without alpha
 // in the surface's own format; false, with nothing drawn, for the rest.
+// Filtered stretches of texels with a serial are kept, within a budget, and
+// drawn again while the picture, its part and the size stay.
 bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
                 const int *indices, int indexCount, SDL_BlendMode mode,
                 SDL_ScaleMode scale = SDL_ScaleModeNearest);
