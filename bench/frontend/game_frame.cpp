@@ -2,10 +2,11 @@
 // tick with the game window's play step, then the draw and the present),
 // two players on a split screen, on the level whose played part costs the
 // most per frame: a measured pass plays a few frames of every level of the
-// table (started as a player starts it, past its tip) and keeps the one
-// with the most main-thread CPU time per frame; it prints the levels it
-// found costliest. The game is started through the shell with the game's
-// composition, as the program does.
+// table (started as a player starts it, past its tip), the costliest few
+// again over more frames, and keeps the one with the most main-thread CPU
+// time per frame; it prints the levels it found costliest. The game is
+// started through the shell with the game's composition, as the program
+// does.
 //
 // The frame is compared with bare SDL drawing the same pictures at the
 // same sizes: every SDL drawing call of the frame is recorded (our own
@@ -56,10 +57,15 @@ constexpr double kGoalMs = 4.0;
 constexpr int kFramesPerStart = 600;
 // Frames a level's tip may take to be sent away before play runs.
 constexpr int kTipFrames = 120;
-// The pass: frames played before measuring, and frames measured (their
-// median counts), a level.
-constexpr int kPassWarmFrames = 4;
+// The pass: frames played before measuring (as many as the timing plays
+// before it starts, so both measure the level settled), and frames
+// measured (their median counts), a level.
+constexpr int kPassWarmFrames = 30;
 constexpr int kPassFrames = 9;
+// The costliest few of the pass measured again over more frames, so that
+// a busy machine's noise does not pick among near equals.
+constexpr int kFinalists = 5;
+constexpr int kFinalFrames = 61;
 // Frames recorded for the bare side, replayed in turn.
 constexpr int kRecordedFrames = 30;
 
@@ -122,8 +128,27 @@ struct Cost {
   int entities;
 };
 
+// The median main-thread CPU time of frames of the level, started afresh.
+bool measureLevel(const std::string &id, int frames, Cost *cost) {
+  if (!levelFilesExist(id) || !startLevel(id))
+    return false;
+  for (int i = 0; i < kPassWarmFrames; ++i)
+    gameFrame();
+  // The median frame: a frame the machine's other work interrupted
+  // does not decide.
+  std::vector<double> times;
+  for (int i = 0; i < frames; ++i) {
+    const double start = sidepair::threadSeconds();
+    gameFrame();
+    times.push_back(sidepair::threadSeconds() - start);
+  }
+  std::nth_element(times.begin(), times.begin() + frames / 2, times.end());
+  *cost = {id, times[size_t(frames / 2)] * 1e3, gameroad::thingsInLevel(*gameroad::gameWindow())};
+  return true;
+}
+
 // Every level of the table once, each its played part's main-thread CPU
-// time per frame; costliest first.
+// time per frame, the costliest few again at length; costliest first.
 std::vector<Cost> measureEveryLevel() {
   std::vector<Cost> costs;
   std::set<std::string> seen;
@@ -131,23 +156,15 @@ std::vector<Cost> measureEveryLevel() {
   for (const auto *list : {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
                            &table->getTwoPlayerBonusLevels()})
     for (const auto &entry : *list) {
-      if (!seen.insert(entry->id).second || !levelFilesExist(entry->id) || !startLevel(entry->id))
-        continue;
-      for (int i = 0; i < kPassWarmFrames; ++i)
-        gameFrame();
-      // The median frame: a frame the machine's other work interrupted
-      // does not decide.
-      std::vector<double> frames;
-      for (int i = 0; i < kPassFrames; ++i) {
-        const double start = sidepair::threadSeconds();
-        gameFrame();
-        frames.push_back(sidepair::threadSeconds() - start);
-      }
-      std::nth_element(frames.begin(), frames.begin() + kPassFrames / 2, frames.end());
-      const double ms = frames[kPassFrames / 2] * 1e3;
-      costs.push_back({entry->id, ms, gameroad::thingsInLevel(*gameroad::gameWindow())});
+      Cost cost;
+      if (seen.insert(entry->id).second && measureLevel(entry->id, kPassFrames, &cost))
+        costs.push_back(cost);
     }
-  std::sort(costs.begin(), costs.end(), [](const Cost &a, const Cost &b) { return a.ms > b.ms; });
+  auto costliest = [](const Cost &a, const Cost &b) { return a.ms > b.ms; };
+  std::sort(costs.begin(), costs.end(), costliest);
+  for (size_t i = 0; i < costs.size() && i < size_t(kFinalists); ++i)
+    measureLevel(costs[i].level, kFinalFrames, &costs[i]);
+  std::sort(costs.begin(), costs.begin() + std::min(costs.size(), size_t(kFinalists)), costliest);
   return costs;
 }
 
@@ -276,7 +293,9 @@ int main(int argc, char **argv) {
       std::printf("--level=%s\n", g_level.c_str());
       return finish(0);
     }
-    std::printf("measured pass over %zu levels (two players, split screen), CPU time per frame:\n", costs.size());
+    std::printf("measured pass over %zu levels (two players, split screen), CPU time per frame, the %d costliest "
+                "measured again over %d frames:\n",
+                costs.size(), kFinalists, kFinalFrames);
     for (size_t i = 0; i < costs.size() && i < 5; ++i)
       std::printf("  %-20s %6.2f ms  %4d entities besides the goos\n", costs[i].level.c_str(), costs[i].ms,
                   costs[i].entities);

@@ -6,7 +6,7 @@
 // without SDL, so it is turned off while recording.
 //
 // A program that includes this header is linked with --wrap for each
-// function below (bench/CMakeLists.txt, kSdlDrawLogWraps); it is the only
+// function below (bench/CMakeLists.txt, sdl_draw_log_wraps); it is the only
 // file of the program that may include it.
 #include <SDL.h>
 
@@ -23,6 +23,7 @@ enum class Op {
   DrawLine,
   Clear,
   Copy,
+  CopyF,
   DrawColor,
   DrawBlend,
   ClipRect,
@@ -31,6 +32,7 @@ enum class Op {
   TextureBlend,
   TextureColor,
   TextureAlpha,
+  TextureScale,
 };
 
 struct Command {
@@ -38,6 +40,7 @@ struct Command {
   SDL_Texture *texture = nullptr;
   bool hasRect = false, hasRect2 = false;
   SDL_Rect rect{}, rect2{};
+  SDL_FRect frect{}, frect2{}; // CopyF's
   float line[4] = {0, 0, 0, 0};
   uint8_t color[4] = {0, 0, 0, 0};
   int mode = 0;
@@ -80,6 +83,9 @@ inline void pushTextureState(Frame &f, SDL_Texture *t) {
   SDL_GetTextureColorMod(t, &color.color[0], &color.color[1], &color.color[2]);
   Command &alpha = push(f, Op::TextureAlpha, t);
   SDL_GetTextureAlphaMod(t, &alpha.color[3]);
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(t, &scale);
+  push(f, Op::TextureScale, t).mode = scale;
 }
 
 inline Command &record(Op op, SDL_Texture *texture = nullptr) {
@@ -103,6 +109,7 @@ int __real_SDL_RenderFillRect(SDL_Renderer *, const SDL_Rect *);
 int __real_SDL_RenderDrawLineF(SDL_Renderer *, float, float, float, float);
 int __real_SDL_RenderClear(SDL_Renderer *);
 int __real_SDL_RenderCopy(SDL_Renderer *, SDL_Texture *, const SDL_Rect *, const SDL_Rect *);
+int __real_SDL_RenderCopyF(SDL_Renderer *, SDL_Texture *, const SDL_Rect *, const SDL_FRect *);
 int __real_SDL_SetRenderDrawColor(SDL_Renderer *, Uint8, Uint8, Uint8, Uint8);
 int __real_SDL_SetRenderDrawBlendMode(SDL_Renderer *, SDL_BlendMode);
 int __real_SDL_RenderSetClipRect(SDL_Renderer *, const SDL_Rect *);
@@ -111,6 +118,7 @@ int __real_SDL_SetRenderTarget(SDL_Renderer *, SDL_Texture *);
 int __real_SDL_SetTextureBlendMode(SDL_Texture *, SDL_BlendMode);
 int __real_SDL_SetTextureColorMod(SDL_Texture *, Uint8, Uint8, Uint8);
 int __real_SDL_SetTextureAlphaMod(SDL_Texture *, Uint8);
+int __real_SDL_SetTextureScaleMode(SDL_Texture *, SDL_ScaleMode);
 void __real_SDL_DestroyTexture(SDL_Texture *);
 
 int __wrap_SDL_RenderGeometry(SDL_Renderer *r, SDL_Texture *t, const SDL_Vertex *v, int n, const int *i, int ni) {
@@ -196,6 +204,21 @@ int __wrap_SDL_RenderCopy(SDL_Renderer *r, SDL_Texture *t, const SDL_Rect *from,
   return __real_SDL_RenderCopy(r, t, from, to);
 }
 
+// Text copies its glyphs with these.
+int __wrap_SDL_RenderCopyF(SDL_Renderer *r, SDL_Texture *t, const SDL_Rect *from, const SDL_FRect *to) {
+  if (sdldrawlog::recording()) {
+    sdldrawlog::Command &c = sdldrawlog::record(sdldrawlog::Op::CopyF, t);
+    c.hasRect = from != nullptr;
+    if (from)
+      c.rect = *from;
+    c.hasRect2 = to != nullptr;
+    if (to)
+      c.frect2 = *to;
+    ++sdldrawlog::log().into->draws;
+  }
+  return __real_SDL_RenderCopyF(r, t, from, to);
+}
+
 int __wrap_SDL_SetRenderDrawColor(SDL_Renderer *r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha) {
   if (sdldrawlog::recording()) {
     sdldrawlog::Command &c = sdldrawlog::record(sdldrawlog::Op::DrawColor);
@@ -261,6 +284,12 @@ int __wrap_SDL_SetTextureAlphaMod(SDL_Texture *t, Uint8 alpha) {
   return __real_SDL_SetTextureAlphaMod(t, alpha);
 }
 
+int __wrap_SDL_SetTextureScaleMode(SDL_Texture *t, SDL_ScaleMode mode) {
+  if (sdldrawlog::recording())
+    sdldrawlog::record(sdldrawlog::Op::TextureScale, t).mode = mode;
+  return __real_SDL_SetTextureScaleMode(t, mode);
+}
+
 // A kept frame that names a destroyed texture cannot be replayed.
 void __wrap_SDL_DestroyTexture(SDL_Texture *t) {
   if (sdldrawlog::log().kept.count(t))
@@ -315,6 +344,7 @@ public:
       SDL_GetTextureBlendMode(t, &s.blend);
       SDL_GetTextureColorMod(t, &s.rgba[0], &s.rgba[1], &s.rgba[2]);
       SDL_GetTextureAlphaMod(t, &s.rgba[3]);
+      SDL_GetTextureScaleMode(t, &s.scale);
     }
   }
   ~KeepState() {
@@ -322,6 +352,7 @@ public:
       __real_SDL_SetTextureBlendMode(entry.first, entry.second.blend);
       __real_SDL_SetTextureColorMod(entry.first, entry.second.rgba[0], entry.second.rgba[1], entry.second.rgba[2]);
       __real_SDL_SetTextureAlphaMod(entry.first, entry.second.rgba[3]);
+      __real_SDL_SetTextureScaleMode(entry.first, entry.second.scale);
     }
     __real_SDL_SetRenderTarget(renderer, target);
     __real_SDL_RenderSetViewport(renderer, &viewport);
@@ -336,6 +367,7 @@ private:
   struct State {
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     Uint8 rgba[4] = {255, 255, 255, 255};
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
   };
   SDL_Renderer *renderer;
   SDL_Rect viewport{}, clip{};
@@ -366,6 +398,9 @@ inline void replay(SDL_Renderer *r, const Frame &frame) {
     case Op::Copy:
       __real_SDL_RenderCopy(r, c.texture, c.hasRect ? &c.rect : nullptr, c.hasRect2 ? &c.rect2 : nullptr);
       break;
+    case Op::CopyF:
+      __real_SDL_RenderCopyF(r, c.texture, c.hasRect ? &c.rect : nullptr, c.hasRect2 ? &c.frect2 : nullptr);
+      break;
     case Op::DrawColor:
       __real_SDL_SetRenderDrawColor(r, c.color[0], c.color[1], c.color[2], c.color[3]);
       break;
@@ -389,6 +424,9 @@ inline void replay(SDL_Renderer *r, const Frame &frame) {
       break;
     case Op::TextureAlpha:
       __real_SDL_SetTextureAlphaMod(c.texture, c.color[3]);
+      break;
+    case Op::TextureScale:
+      __real_SDL_SetTextureScaleMode(c.texture, SDL_ScaleMode(c.mode));
       break;
     }
   }

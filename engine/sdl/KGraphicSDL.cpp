@@ -13,6 +13,7 @@
 #include "engine/sdl/KRenderTargetStack.h"
 #include "engine/sdl/KWindowSDL.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -37,13 +38,13 @@ void requestMipmaps(bool on) {
     SDL_SetHint(KPlatform::kMipmapHint, "1");
 }
 
-// A picture with alpha on the software renderer becomes a streaming
-// texture: SDL keeps its pixels in place there, so our own triangle loop
-// reads them without a copy of its own. Null when that cannot be made.
+// A picture on the software renderer becomes a streaming texture of 32-bit
+// pixels (byte order RGBA, or xRGB words for one without alpha): SDL keeps
+// its pixels in place there, so our own loops read them without a copy of
+// their own. Null when that cannot be made.
 SDL_Texture *streamingTexture(SDL_Renderer *renderer, const void *pixels, int width, int height,
-                              KSoftTriangles::Texels *texels) {
-  SDL_Texture *texture =
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+                              KSoftTriangles::Texels *texels, Uint32 format = SDL_PIXELFORMAT_RGBA32) {
+  SDL_Texture *texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (texture == nullptr)
     return nullptr;
   void *target = nullptr;
@@ -61,7 +62,10 @@ SDL_Texture *streamingTexture(SDL_Renderer *renderer, const void *pixels, int wi
   texels->pitch = pitch;
   texels->width = width;
   texels->height = height;
-  texels->format = SDL_PIXELFORMAT_RGBA32;
+  texels->format = format;
+  // Its texels are written only here.
+  static std::atomic<uint64_t> serials{0};
+  texels->serial = ++serials;
   return texture;
 }
 
@@ -74,6 +78,11 @@ SDL_Texture *makeTextureOf(const void *pixels, int width, int height, int channe
   SDL_Renderer *renderer = currentRenderer();
   if (channels == 4 && softwareRenderer(renderer)) {
     if (SDL_Texture *texture = streamingTexture(renderer, pixels, width, height, texels))
+      return texture;
+  }
+  // The format SDL would give it from the surface below.
+  if (channels == 3 && rgbWords && softwareRenderer(renderer)) {
+    if (SDL_Texture *texture = streamingTexture(renderer, rgbWords, width, height, texels, SDL_PIXELFORMAT_RGB888))
       return texture;
   }
   void *bytes = const_cast<void *>(pixels);

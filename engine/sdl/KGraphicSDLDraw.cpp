@@ -265,7 +265,7 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
   if (g_ownTriangles && texture && texels.pixels && softwareRenderer(renderer) &&
       SDL_GetRenderTarget(renderer) == nullptr) {
-    // A rectangle SDL copies; ours only where SDL scales it by nearest texels.
+    // A rectangle SDL copies, scaled in the texture's scale mode.
     const bool rectangle = KSoftTriangles::copiedAsRectangle(vertices, indices, indexCount);
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     if (rectangle && SDL_GetTextureScaleMode(texture, &scaleMode) != 0)
@@ -275,7 +275,8 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
     KSoftTriangles::Canvas canvas;
     canvas.surface = SDL_GetWindowSurface(window->getSDLWindow());
     int width = 0, height = 0;
-    if (scaleX == 1.0f && scaleY == 1.0f && scaleMode == SDL_ScaleModeNearest &&
+    // Triangles only of texels with alpha; rectangles of any we copy.
+    if (scaleX == 1.0f && scaleY == 1.0f && (rectangle || texels.format == SDL_PIXELFORMAT_RGBA32) &&
         KSoftTriangles::supports(texels, canvas.surface, mode) &&
         SDL_GetRendererOutputSize(renderer, &width, &height) == 0 && width == canvas.surface->w &&
         height == canvas.surface->h) {
@@ -284,7 +285,8 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
       SDL_RenderGetViewport(renderer, &canvas.viewport);
       canvas.clipped = SDL_RenderIsClipEnabled(renderer);
       SDL_RenderGetClipRect(renderer, &canvas.clip);
-      if (rectangle ? KSoftTriangles::copyScaled(texels, canvas, vertices, count, indices, indexCount, mode)
+      if (rectangle ? KSoftTriangles::copyScaled(texels, canvas, vertices, count, indices, indexCount, mode,
+                                                 scaleMode)
                     : KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
         return;
     }

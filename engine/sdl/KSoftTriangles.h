@@ -19,6 +19,9 @@ struct Texels {
   int pitch = 0;
   int width = 0, height = 0;
   Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  // Names these texels' contents, which never change under it, so that
+  // what is made of them may be kept; 0: nothing is kept.
+  uint64_t serial = 0;
 };
 
 // The surface drawn into and the renderer state that places and cuts the
@@ -47,12 +50,18 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices
           const int *indices, int indexCount, SDL_BlendMode mode);
 
 // The quad that SDL's software renderer copies as a scaled rectangle (see
-// copiedAsRectangle), copied as SDL's nearest-texel scaled blit would: the
-// same rounding of the rectangles, the same cut at the clip, the same texel
-// stepping and blending. Only four corners of one colour, a texture in byte
-// order RGBA onto an xRGB or ARGB surface, a rectangle that SDL scales and
-// that stays inside the surface; false, with nothing drawn, for the rest.
+// copiedAsRectangle), copied as SDL's scaled blit would in the texture's
+// scale mode: the same rounding of the rectangles, the same cut at the clip
+// (or, filtered and reaching out of the surface, the same whole stretch cut
+// afterwards), the same texel stepping or filtering, and blending. Only
+// four corners of one colour onto an xRGB or ARGB surface, a rectangle that
+// SDL scales, and a texture in byte order RGBA (for nearest texels staying
+// inside the surface) or, filtered, untinted and unblended, without alpha
+// in the surface's own format; false, with nothing drawn, for the rest.
+// Filtered stretches of texels with a serial are kept, within a budget, and
+// drawn again while the picture, its part and the size stay.
 bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
-                const int *indices, int indexCount, SDL_BlendMode mode);
+                const int *indices, int indexCount, SDL_BlendMode mode,
+                SDL_ScaleMode scale = SDL_ScaleModeNearest);
 
 } // namespace KSoftTriangles

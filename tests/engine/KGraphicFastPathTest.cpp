@@ -125,9 +125,12 @@ TEST_F(FastPath, OpaquePictureDrawsAsTheBlendedDrawDoes) {
   Rgba under{51, 153, 230, 255};
   Rgba p = half[size_t(3 * kW + 3)];
   const uint8_t *texel = opaquePic.at(3, 3);
+  // Channel by channel from arrays: indexing past a member is undefined,
+  // and an optimising build read garbage that way.
+  const int below[3] = {under.r, under.g, under.b}, got[3] = {p.r, p.g, p.b};
   for (int c = 0; c < 3; ++c) {
-    int want = ((&under.r)[c] + texel[c]) / 2;
-    EXPECT_NEAR((&p.r)[c], want, 2) << "channel " << c;
+    int want = (below[c] + texel[c]) / 2;
+    EXPECT_NEAR(got[c], want, 2) << "channel " << c;
   }
 }
 

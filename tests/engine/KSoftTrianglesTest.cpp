@@ -458,4 +458,273 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
   EXPECT_EQ(ours, 9 * 2 * 3 * 4);
 }
 
+// Rectangles SDL copies filtered (linear scale mode): copyScaled must leave
+// the pixels SDL's filtered stretch and blit leave, whether SDL cuts the
+// copy at the clip before stretching (rounding both rectangles) or, for a
+// copy reaching out of the surface, stretches it whole and cuts after;
+// texels with alpha, and opaque xRGB ones (copied only onto their own
+// format, unblended and untinted).
+TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
+  const Picture pic = speckled(12, 9, false);
+  const SDL_Rect whole = {0, 0, 12, 9};
+  struct Case {
+    const char *name;
+    SDL_Rect texels;  // the part of the picture
+    SDL_FRect placed; // where, within the viewport
+    SDL_Rect viewport;
+    bool clipped;
+    SDL_Rect clip;
+    bool ours; // false: left to SDL
+  };
+  const SDL_Rect full = {0, 0, 40, 30}, inner = {8, 6, 26, 20};
+  const Case cases[] = {
+      {"enlarged", whole, {5.3f, 4.7f, 25.6f, 17.2f}, full, false, {}, true},
+      {"enlarged a little", whole, {2, 3, 13, 10}, full, false, {}, true},
+      {"shrunk", whole, {6, 5, 7, 5}, full, false, {}, true},
+      {"shrunk to a pixel", whole, {6, 5, 1, 1}, full, false, {}, true},
+      {"part of the picture", {2, 1, 7, 6}, {4, 3, 19.5f, 13.9f}, full, false, {}, true},
+      {"one texel wide and high", {5, 4, 1, 1}, {4, 3, 9, 7}, full, false, {}, true},
+      {"stretched one way", whole, {1.9f, 2.2f, 30.7f, 6.4f}, full, false, {}, true},
+      {"cut by the viewport's top left", whole, {-5.5f, -3.2f, 24, 20}, inner, false, {}, true},
+      {"cut by the viewport's bottom right", {1, 2, 10, 7}, {10.2f, 8.9f, 20, 15}, inner, false, {}, true},
+      {"cut by a clip rectangle", whole, {1.5f, 1.5f, 22, 16}, inner, true, {4, 3, 13, 9}, true},
+      {"wholly outside the clip", whole, {1.5f, 1.5f, 5, 4}, inner, true, {14, 10, 6, 6}, true},
+      {"wholly outside the viewport", whole, {30, 2, 5, 4}, inner, false, {}, true},
+      {"reaching out of the surface's top left", whole, {-9.6f, -7.3f, 30, 20}, full, false, {}, true},
+      {"reaching out of the surface's bottom right", {1, 1, 9, 7}, {24.2f, 17.8f, 25, 19}, full, false, {}, true},
+      {"reaching out of the surface, cut by a clip", whole, {-12, -4, 41, 27}, inner, true, {3, 2, 14, 13}, true},
+      {"reaching out of the surface, outside the clip", whole, {-12, -4, 20, 16}, full, true, {20, 20, 9, 9}, true},
+      {"unscaled", whole, {5, 4, 12, 9}, full, false, {}, false},
+  };
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGRA8888};
+  const Uint32 textureFormats[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888};
+  const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
+  const SDL_Color colors[] = {{255, 255, 255, 255}, {200, 120, 255, 150}, {0, 0, 0, 90}, {255, 255, 255, 170}};
+  int ours = 0, expected = 0;
+  for (const Case &c : cases)
+    for (Uint32 textureFormat : textureFormats)
+      for (Uint32 format : formats)
+        for (SDL_BlendMode mode : modes)
+          for (const SDL_Color &color : colors) {
+            const bool opaqueTexels = textureFormat == SDL_PIXELFORMAT_RGB888;
+            const std::string name = std::string(c.name) + (opaqueTexels ? " xRGB texels " : " ") +
+                                     SDL_GetPixelFormatName(format) + " " + std::to_string(int(mode)) + " " +
+                                     std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                                     std::to_string(color.b) + "," + std::to_string(color.a);
+            SCOPED_TRACE(name);
+            const bool white = color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255;
+            const bool supported = opaqueTexels
+                                       ? format == SDL_PIXELFORMAT_RGB888 && mode == SDL_BLENDMODE_NONE && white
+                                       : format != SDL_PIXELFORMAT_BGRA8888;
+            expected += c.ours && supported;
+            std::vector<uint8_t> result[2];
+            std::vector<uint8_t> before;
+            for (int own = 0; own < 2; ++own) {
+              SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+              ASSERT_NE(surface, nullptr);
+              for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                  static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                      SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+              const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+              before.assign(bytes, bytes + surface->pitch * surface->h);
+              SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+              ASSERT_NE(renderer, nullptr);
+              SDL_Texture *texture =
+                  SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+              ASSERT_NE(texture, nullptr);
+              SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+              void *texels = nullptr;
+              int pitch = 0;
+              ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
+              for (int y = 0; y < pic.h; ++y)
+                std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4,
+                            size_t(pic.w) * 4);
+              // As xRGB words: blue, green, red and a top byte that varies,
+              // which SDL stretches too.
+              SDL_UnlockTexture(texture);
+              SDL_SetTextureBlendMode(texture, mode);
+              SDL_RenderSetViewport(renderer, &c.viewport);
+              if (c.clipped)
+                SDL_RenderSetClipRect(renderer, &c.clip);
+              SDL_Vertex v[4];
+              for (int i = 0; i < 4; ++i) {
+                v[i].position = {c.placed.x + (i % 2 ? c.placed.w : 0), c.placed.y + (i / 2 ? c.placed.h : 0)};
+                v[i].color = color;
+                v[i].tex_coord = {float(c.texels.x + (i % 2 ? c.texels.w : 0)) / float(pic.w),
+                                  float(c.texels.y + (i / 2 ? c.texels.h : 0)) / float(pic.h)};
+              }
+              const int indices[6] = {0, 1, 3, 0, 3, 2};
+              ASSERT_TRUE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
+              if (own) {
+                KSoftTriangles::Texels t;
+                t.pixels = static_cast<const uint8_t *>(texels);
+                t.pitch = pitch;
+                t.width = pic.w;
+                t.height = pic.h;
+                t.format = textureFormat;
+                KSoftTriangles::Canvas canvas;
+                canvas.surface = surface;
+                canvas.viewport = c.viewport;
+                canvas.clipped = c.clipped;
+                canvas.clip = c.clip;
+                const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, SDL_ScaleModeLinear);
+                EXPECT_EQ(copied, c.ours && supported);
+                if (!copied) {
+                  EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
+                  ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
+                  SDL_RenderFlush(renderer);
+                }
+                ours += copied;
+              } else {
+                ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
+                SDL_RenderFlush(renderer);
+              }
+              result[own].assign(bytes, bytes + surface->pitch * surface->h);
+              if (white && (opaqueTexels ? mode == SDL_BLENDMODE_NONE && format == SDL_PIXELFORMAT_RGB888
+                                         : mode == SDL_BLENDMODE_BLEND && format == formats[0])) {
+                SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+                ASSERT_NE(rgba, nullptr);
+                std::string file = c.name;
+                std::replace(file.begin(), file.end(), ' ', '_');
+                std::replace(file.begin(), file.end(), ',', '_');
+                std::replace(file.begin(), file.end(), '\'', '_');
+                stbi_write_png(testsupport::outputPath("soft_filtered_" + std::string(opaqueTexels ? "xrgb_" : "") +
+                                                       (own ? "own_" : "sdl_") + file + ".png")
+                                   .c_str(),
+                               rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+                SDL_FreeSurface(rgba);
+              }
+              SDL_DestroyTexture(texture);
+              SDL_DestroyRenderer(renderer);
+              SDL_FreeSurface(surface);
+            }
+            int differ = 0;
+            for (size_t i = 0; i < result[0].size(); ++i)
+              differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
+            EXPECT_EQ(differ, 0);
+            const bool addsBlack = mode == SDL_BLENDMODE_ADD && color.r == 0 && color.g == 0 && color.b == 0;
+            if (c.ours && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
+              EXPECT_TRUE(result[0] != before) << "nothing of the copy shows";
+          }
+  EXPECT_EQ(ours, expected);
+  // Texels with alpha: every case ours on both usual surfaces; xRGB texels
+  // once a case.
+  EXPECT_EQ(expected, 16 * (2 * 3 * 4 + 1));
+}
+
+// Filtered stretches are kept while their texels and size stay, so a frame
+// that draws them again copies them: every draw of a run that moves, cuts,
+// reaches out of the surface, changes pictures or sizes must still leave
+// SDL's pixels, never the pixels of another picture or part.
+TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
+  const Picture pics[2] = {speckled(12, 9, false), speckled(12, 9, true)};
+  const SDL_Rect whole = {0, 0, 12, 9};
+  struct Step {
+    const char *name;
+    int picture;
+    SDL_Rect texels;
+    SDL_FRect placed;
+    bool clipped;
+    SDL_Rect clip;
+  };
+  const Step steps[] = {
+      {"first", 0, whole, {2, 3, 25.5f, 17.4f}, false, {}},
+      {"moved", 0, whole, {9.7f, 6.2f, 25.5f, 17.4f}, false, {}},
+      {"reaching out of the surface", 0, whole, {-7.1f, 15.3f, 25.5f, 17.4f}, false, {}},
+      {"another picture there", 1, whole, {-7.1f, 15.3f, 25.5f, 17.4f}, false, {}},
+      {"another part", 0, {1, 1, 11, 8}, {9.7f, 6.2f, 25.5f, 17.4f}, false, {}},
+      {"another size", 0, whole, {9.7f, 6.2f, 26.5f, 17.4f}, false, {}},
+      {"a smaller size", 0, whole, {9.7f, 6.2f, 23.5f, 16.4f}, false, {}},
+      {"cut by a clip", 0, whole, {9.7f, 6.2f, 25.5f, 17.4f}, true, {12, 9, 11, 9}},
+      {"mostly out of the surface", 0, whole, {-50, -30, 70, 45}, false, {}},
+      {"more of it in", 0, whole, {-40, -25, 70, 45}, false, {}},
+      {"the first again", 0, whole, {2, 3, 25.5f, 17.4f}, false, {}},
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+      SDL_Surface *surfaces[2];
+      for (SDL_Surface *&surface : surfaces) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+        ASSERT_NE(surface, nullptr);
+      }
+      SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surfaces[0]);
+      ASSERT_NE(renderer, nullptr);
+      SDL_Texture *textures[2];
+      KSoftTriangles::Texels texels[2];
+      static uint64_t serial = 1u << 40; // far from those of real pictures
+      for (int i = 0; i < 2; ++i) {
+        textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 12, 9);
+        ASSERT_NE(textures[i], nullptr);
+        SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(textures[i], mode);
+        void *pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(textures[i], nullptr, &pixels, &pitch), 0);
+        for (int y = 0; y < 9; ++y)
+          std::memcpy(static_cast<uint8_t *>(pixels) + y * pitch, pics[i].bytes.data() + y * 12 * 4, 12 * 4);
+        SDL_UnlockTexture(textures[i]);
+        texels[i].pixels = static_cast<const uint8_t *>(pixels);
+        texels[i].pitch = pitch;
+        texels[i].width = 12;
+        texels[i].height = 9;
+        texels[i].format = SDL_PIXELFORMAT_RGBA32;
+        texels[i].serial = ++serial;
+      }
+      for (const Step &step : steps) {
+        const std::string name = std::string(step.name) + " " + SDL_GetPixelFormatName(format) + " " +
+                                 std::to_string(int(mode));
+        SCOPED_TRACE(name);
+        for (SDL_Surface *surface : surfaces)
+          for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                  SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+        const SDL_Rect full = {0, 0, 40, 30};
+        SDL_RenderSetViewport(renderer, &full);
+        SDL_RenderSetClipRect(renderer, step.clipped ? &step.clip : nullptr);
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+          v[i].position = {step.placed.x + (i % 2 ? step.placed.w : 0), step.placed.y + (i / 2 ? step.placed.h : 0)};
+          v[i].color = {255, 255, 255, 255};
+          v[i].tex_coord = {float(step.texels.x + (i % 2 ? step.texels.w : 0)) / 12.0f,
+                            float(step.texels.y + (i / 2 ? step.texels.h : 0)) / 9.0f};
+        }
+        const int indices[6] = {0, 1, 3, 0, 3, 2};
+        ASSERT_EQ(SDL_RenderGeometry(renderer, textures[step.picture], v, 4, indices, 6), 0) << SDL_GetError();
+        SDL_RenderFlush(renderer);
+        KSoftTriangles::Canvas canvas;
+        canvas.surface = surfaces[1];
+        canvas.viewport = full;
+        canvas.clipped = step.clipped;
+        canvas.clip = step.clip;
+        EXPECT_TRUE(
+            KSoftTriangles::copyScaled(texels[step.picture], canvas, v, 4, indices, 6, mode, SDL_ScaleModeLinear));
+        const uint8_t *sdl = static_cast<const uint8_t *>(surfaces[0]->pixels);
+        const uint8_t *own = static_cast<const uint8_t *>(surfaces[1]->pixels);
+        int differ = 0;
+        for (int i = 0; i < surfaces[0]->pitch * 30; ++i)
+          differ += sdl[i] != own[i];
+        EXPECT_EQ(differ, 0);
+        if (format == SDL_PIXELFORMAT_ARGB8888 && mode == SDL_BLENDMODE_BLEND) {
+          std::string file = step.name;
+          std::replace(file.begin(), file.end(), ' ', '_');
+          for (int side = 0; side < 2; ++side) {
+            SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surfaces[side], SDL_PIXELFORMAT_RGBA32, 0);
+            ASSERT_NE(rgba, nullptr);
+            stbi_write_png(testsupport::outputPath("soft_kept_" + std::string(side ? "own_" : "sdl_") + file + ".png")
+                               .c_str(),
+                           rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+            SDL_FreeSurface(rgba);
+          }
+        }
+      }
+      for (SDL_Texture *texture : textures)
+        SDL_DestroyTexture(texture);
+      SDL_DestroyRenderer(renderer);
+      for (SDL_Surface *surface : surfaces)
+        SDL_FreeSurface(surface);
+    }
+}
+
 } // namespace
