@@ -502,7 +502,7 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *v, int v
 }
 
 bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
-                const int *indices, int indexCount, SDL_BlendMode mode) {
+                const int *indices, int indexCount, SDL_BlendMode mode, SDL_ScaleMode scaleMode) {
   if (vertexCount != 4 || indexCount != 6 || !t.pixels || t.width <= 0 || t.height <= 0 ||
       t.width >= kMaxTextureSide || t.height >= kMaxTextureSide || !canvas.surface ||
       !canvas.surface->format || !canvas.surface->pixels)
@@ -554,10 +554,16 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   SDL_Rect dst = {int(placed.x) + canvas.viewport.x, int(placed.y) + canvas.viewport.y,
                   int(placed.w), int(placed.h)};
   SDL_Surface *surface = canvas.surface;
-  // Unscaled, empty, or reaching out of the surface: SDL copies these
-  // another way.
-  if ((src.w == dst.w && src.h == dst.h) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
-      dst.x + dst.w > surface->w || dst.y + dst.h > surface->h)
+  // Empty, or reaching out of the surface: SDL copies these another way.
+  if (dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w ||
+      dst.y + dst.h > surface->h)
+    return false;
+  const SDL_Color c = v[0].color;
+  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
+  // Unscaled, SDL blits texel for texel whatever the scale mode, through
+  // the same tinting blenders as its scaled blit; untinted it has others.
+  const bool unscaled = src.w == dst.w && src.h == dst.h;
+  if (unscaled ? !modulate : scaleMode != SDL_ScaleModeNearest)
     return false;
 
   SDL_Rect clip;
@@ -599,12 +605,10 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   if (to.w < 0 || to.h < 0)
     return false;
 
-  const SDL_Color c = v[0].color;
   k.mr = c.r;
   k.mg = c.g;
   k.mb = c.b;
   k.ma = c.a;
-  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
   const bool locked = SDL_MUSTLOCK(surface);
   if (locked && SDL_LockSurface(surface) != 0)
     return false;
@@ -641,6 +645,49 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   if (locked)
     SDL_UnlockSurface(surface);
   return done;
+}
+
+bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color) {
+  SDL_Surface *surface = canvas.surface;
+  Channels dst;
+  if (!surface || !surface->format || !surface->pixels || !channelsOf(surface->format->format, &dst))
+    return false;
+  const bool onAlpha = sameChannels(dst, RgbaOnXrgb<true>::dst);
+  if (!onAlpha && !sameChannels(dst, RgbaOnXrgb<false>::dst))
+    return false;
+  SDL_Rect clip, area;
+  const SDL_Rect placed = {rect.x + canvas.viewport.x, rect.y + canvas.viewport.y, rect.w, rect.h};
+  if (!clipBounds(canvas, &clip) || !SDL_IntersectRect(&placed, &clip, &area))
+    return true;
+  const Uint32 a = color.a, r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
+  // What is kept of each channel value beneath, one table for the fill.
+  Uint8 kept[256];
+  for (Uint32 i = 0; i < 256; ++i)
+    kept[i] = Uint8((255 - a) * i / 255);
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0)
+    return false;
+  // Most of a screen is a few colours (a cleared background): the last
+  // pixel's answer is kept.
+  Uint32 lastIn = 0, lastOut = 0;
+  bool known = false;
+  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(area.y) * surface->pitch + int64_t(area.x) * 4;
+  for (int y = 0; y < area.h; ++y, row += surface->pitch) {
+    Uint32 *p = reinterpret_cast<Uint32 *>(row);
+    for (int x = 0; x < area.w; ++x, ++p) {
+      const Uint32 v = *p;
+      if (!known || v != lastIn) {
+        known = true;
+        lastIn = v;
+        lastOut = ((kept[(v >> 16) & 0xFFu] + r) << 16) | ((kept[(v >> 8) & 0xFFu] + g) << 8) |
+                  (kept[v & 0xFFu] + b) | (onAlpha ? (kept[v >> 24] + a) << 24 : 0u);
+      }
+      *p = lastOut;
+    }
+  }
+  if (locked)
+    SDL_UnlockSurface(surface);
+  return true;
 }
 
 } // namespace KSoftTriangles

@@ -46,13 +46,23 @@ bool copiedAsRectangle(const SDL_Vertex *vertices, const int *indices, int index
 bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
           const int *indices, int indexCount, SDL_BlendMode mode);
 
-// The quad that SDL's software renderer copies as a scaled rectangle (see
+// The quad that SDL's software renderer copies as a rectangle (see
 // copiedAsRectangle), copied as SDL's nearest-texel scaled blit would: the
 // same rounding of the rectangles, the same cut at the clip, the same texel
 // stepping and blending. Only four corners of one colour, a texture in byte
-// order RGBA onto an xRGB or ARGB surface, a rectangle that SDL scales and
-// that stays inside the surface; false, with nothing drawn, for the rest.
+// order RGBA onto an xRGB or ARGB surface, a rectangle that stays inside the
+// surface; scaled only when the texture scales by nearest texels, unscaled
+// only when tinted (SDL's untinted copy has blenders of its own). False,
+// with nothing drawn, for the rest.
 bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
-                const int *indices, int indexCount, SDL_BlendMode mode);
+                const int *indices, int indexCount, SDL_BlendMode mode,
+                SDL_ScaleMode scaleMode = SDL_ScaleModeNearest);
+
+// A rectangle of one colour blended over the surface as SDL's software
+// renderer blends it (SDL_BLENDMODE_BLEND): the same premultiplied colour,
+// the same integer rounding, the same cut at the viewport and clip. The
+// rectangle lies within the viewport. Only onto an xRGB or ARGB surface;
+// false, with nothing drawn, for the rest.
+bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color);
 
 } // namespace KSoftTriangles
