@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -667,22 +670,39 @@ bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color) {
   const bool locked = SDL_MUSTLOCK(surface);
   if (locked && SDL_LockSurface(surface) != 0)
     return false;
+  auto blend = [&](Uint32 v) {
+    return ((kept[(v >> 16) & 0xFFu] + r) << 16) | ((kept[(v >> 8) & 0xFFu] + g) << 8) | (kept[v & 0xFFu] + b) |
+           (onAlpha ? (kept[v >> 24] + a) << 24 : 0u);
+  };
   // Most of a screen is a few colours (a cleared background): the last
-  // pixel's answer is kept.
-  Uint32 lastIn = 0, lastOut = 0;
-  bool known = false;
+  // pixel's answer is kept, and runs of it are stored four at once.
   uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(area.y) * surface->pitch + int64_t(area.x) * 4;
+  Uint32 lastIn = *reinterpret_cast<const Uint32 *>(row), lastOut = blend(lastIn);
   for (int y = 0; y < area.h; ++y, row += surface->pitch) {
     Uint32 *p = reinterpret_cast<Uint32 *>(row);
-    for (int x = 0; x < area.w; ++x, ++p) {
-      const Uint32 v = *p;
-      if (!known || v != lastIn) {
-        known = true;
-        lastIn = v;
-        lastOut = ((kept[(v >> 16) & 0xFFu] + r) << 16) | ((kept[(v >> 8) & 0xFFu] + g) << 8) |
-                  (kept[v & 0xFFu] + b) | (onAlpha ? (kept[v >> 24] + a) << 24 : 0u);
+    int x = 0;
+    while (x < area.w) {
+      int single = area.w - x;
+#ifdef __SSE2__
+      if (single >= 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(lastIn)))) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_set1_epi32(int(lastOut)));
+          x += 4;
+          p += 4;
+          continue;
+        }
+        single = 4;
       }
-      *p = lastOut;
+#endif
+      for (; single > 0; --single, ++x, ++p) {
+        const Uint32 v = *p;
+        if (v != lastIn) {
+          lastIn = v;
+          lastOut = blend(v);
+        }
+        *p = lastOut;
+      }
     }
   }
   if (locked)
