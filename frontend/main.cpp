@@ -13,7 +13,9 @@ namespace {
 // GREYGOO_EXIT_AT=first-screen or main-menu ends the process as soon as
 // that screen is presented (the main menu with the logos skipped, as a
 // click skips them). For the start-up benchmark, which times and counts
-// whole processes.
+// whole processes: what the game starts once the screen shows (fonts
+// rendering ahead on the workers) is not start-up, so the process ends
+// at the present, before the frame loop starts it.
 KShell exitingShell(KShell shell, bool toMainMenu) {
   static KWindow *window = nullptr;
   auto startUp = shell.startUp;
@@ -34,7 +36,8 @@ KShell exitingShell(KShell shell, bool toMainMenu) {
       update();
       draw();
     }
-    window->setQuitRequested(true); // the loop presents, then ends
+    window->flipBackBuffer(false);
+    std::_Exit(0);
   };
   shell.shutDown = []() { std::_Exit(0); };
   return shell;

@@ -293,45 +293,44 @@ void noteRead(const char *path) {
 template <typename F> F realCall(const char *name) { return reinterpret_cast<F>(dlsym(RTLD_NEXT, name)); }
 } // namespace
 
-extern "C" int open(const char *path, int flags, ...) {
+namespace {
+// What the open stand-ins share: the mode that follows the flags when a
+// file may be made, and the note of a file opened for reading (a relative
+// path only when it is taken from the working folder).
+mode_t noteOpen(const char *path, int flags, va_list args, bool fromWorkingFolder = true) {
   mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
+  if (flags & (O_CREAT | O_TMPFILE))
     mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  if ((flags & O_ACCMODE) == O_RDONLY)
+  if ((flags & O_ACCMODE) == O_RDONLY && path && (fromWorkingFolder || path[0] == '/'))
     noteRead(path);
+  return mode;
+}
+} // namespace
+
+extern "C" int open(const char *path, int flags, ...) {
   static auto real = realCall<int (*)(const char *, int, ...)>("open");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = noteOpen(path, flags, args);
+  va_end(args);
   return real(path, flags, mode);
 }
 
 extern "C" int open64(const char *path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  if ((flags & O_ACCMODE) == O_RDONLY)
-    noteRead(path);
   static auto real = realCall<int (*)(const char *, int, ...)>("open64");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = noteOpen(path, flags, args);
+  va_end(args);
   return real(path, flags, mode);
 }
 
 extern "C" int openat(int dir, const char *path, int flags, ...) {
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  if ((flags & O_ACCMODE) == O_RDONLY && (dir == AT_FDCWD || path[0] == '/'))
-    noteRead(path);
   static auto real = realCall<int (*)(int, const char *, int, ...)>("openat");
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = noteOpen(path, flags, args, dir == AT_FDCWD);
+  va_end(args);
   return real(dir, path, flags, mode);
 }
 

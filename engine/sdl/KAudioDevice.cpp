@@ -1,5 +1,6 @@
 #include "engine/sdl/KAudioDevice.h"
 
+#include "engine/sdl/KMixerLibrary.h"
 #include "engine/src/generic/KEngine.h"
 
 #include <SDL.h>
@@ -65,6 +66,9 @@ bool openOnDummyDriver() {
 } // namespace
 
 bool KAudioDevice::open() {
+  // Without the library (its loader said why) the game runs silent.
+  if (!KMixerLibrary::isLoaded())
+    return false;
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
     return true;
   if (openOnChosenDriver())

@@ -147,8 +147,9 @@ public:
   static void releaseTextures(SDL_Renderer *renderer);
   // Pictures alive in the process.
   static int liveCount();
-  // Whether turned pictures on the software renderer are drawn by our own
-  // triangle loop (the default) or by SDL's; tests and benchmarks compare.
+  // Whether turned pictures and translucent fills on the software renderer
+  // are drawn by our own loops (the default) or by SDL's; tests and
+  // benchmarks compare.
   static void setOwnTriangles(bool on);
   static bool getOwnTriangles();
   // The texels our own loop reads, when SDL keeps them where we can.

@@ -93,6 +93,29 @@ void setTexCoords(SDL_Vertex v[4], float sx1, float sy1, float sx2, float sy2, f
 
 bool g_ownTriangles = true;
 
+// SDL blends a filled rectangle pixel by pixel through its generic code; a
+// screen-wide fade costs more than the rest of a frame. The same pixels,
+// straight into the software renderer's surface.
+bool fillBlendedOwn(SDL_Renderer *renderer, const SDL_Rect &rect, SDL_Color color) {
+  KWindowSDL *window = KWindowSDL::getGraphicsWindow();
+  if (!g_ownTriangles || !softwareRenderer(renderer) || SDL_GetRenderTarget(renderer) != nullptr)
+    return false;
+  float scaleX = 0, scaleY = 0;
+  SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+  KSoftTriangles::Canvas canvas;
+  canvas.surface = SDL_GetWindowSurface(window->getSDLWindow());
+  int width = 0, height = 0;
+  if (scaleX != 1.0f || scaleY != 1.0f || !canvas.surface || SDL_GetRendererOutputSize(renderer, &width, &height) != 0 ||
+      width != canvas.surface->w || height != canvas.surface->h)
+    return false;
+  // What SDL still holds queued lies below.
+  SDL_RenderFlush(renderer);
+  SDL_RenderGetViewport(renderer, &canvas.viewport);
+  canvas.clipped = SDL_RenderIsClipEnabled(renderer);
+  SDL_RenderGetClipRect(renderer, &canvas.clip);
+  return KSoftTriangles::fillBlended(canvas, rect, color);
+}
+
 } // namespace
 
 void KGraphicSDL::setOwnTriangles(bool on) { g_ownTriangles = on; }
@@ -137,6 +160,8 @@ void KGraphicSDL::fillRect(float x1, float y1, float x2, float y2, float r, floa
   }
   // Blending an opaque colour changes nothing but costs a pass per pixel.
   const uint8_t alpha = colorByte(a);
+  if (alpha != 255 && fillBlendedOwn(renderer, rect, {colorByte(r), colorByte(g), colorByte(b), alpha}))
+    return;
   SDL_SetRenderDrawBlendMode(renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer, colorByte(r), colorByte(g), colorByte(b), alpha);
   SDL_RenderFillRect(renderer, &rect);
@@ -265,7 +290,8 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
   if (g_ownTriangles && texture && texels.pixels && softwareRenderer(renderer) &&
       SDL_GetRenderTarget(renderer) == nullptr) {
-    // A rectangle SDL copies, scaled in the texture's scale mode.
+    // A rectangle SDL copies, scaled in the texture's scale mode or, tinted,
+    // unscaled (copyScaled tells).
     const bool rectangle = KSoftTriangles::copiedAsRectangle(vertices, indices, indexCount);
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     if (rectangle && SDL_GetTextureScaleMode(texture, &scaleMode) != 0)

@@ -1,5 +1,6 @@
 #include "engine/sdl/KMain.h"
 
+#include "engine/sdl/KMixerLibrary.h"
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/sdl/KSampleFile.h"
 #include "engine/src/generic/KEngine.h"
@@ -98,6 +99,8 @@ void shutDownSdl() {
 int run(int argc, char **argv, const KShell &shell) { return run(argc, argv, shell, SDL_GetTicks); }
 
 int run(int argc, char **argv, const KShell &shell, const KClock &clock) {
+  // Ready well before the boot bar plays the intro loop.
+  KMixerLibrary::loadAhead();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) < 0) {
     KEngine::log("SDL could not initialize! SDL_Error: %s\n", SDL_GetError());
     return 1;

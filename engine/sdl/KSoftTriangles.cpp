@@ -428,6 +428,7 @@ void filteredSamples(int srcN, int dstN, int from, int count, Sample *out) {
   }
 }
 
+#if !defined(__SSE2__)
 // Down the rows: the byte lanes 0 and 2 (even) and 1 and 3 (odd) of two
 // texels mixed into 16-bit lanes, below 2^15 each, so none spills.
 struct Column {
@@ -450,6 +451,7 @@ inline Uint32 along(const Column &p, const Column &q, Uint32 wq) {
 inline Uint32 alone(const Column &p) {
   return ((p.even >> 7) & 0x00FF00FFu) | (((p.odd >> 7) & 0x00FF00FFu) << 8);
 }
+#endif
 
 // One filtered texel from the texel at p0 and, with weight wq, the one
 // after it, each mixed with the texel below (p1) by weight wb.
@@ -794,7 +796,7 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   const bool onXrgb = sameChannels(k.dst, RgbaOnXrgb<false>::dst);
   if (!onAlpha && !onXrgb)
     return false;
-  const bool filtered = scale != SDL_ScaleModeNearest;
+  bool filtered = scale != SDL_ScaleModeNearest;
   // Texels without alpha only in the surface's own format, filtered, not
   // blended and not tinted: SDL stretches those straight into the surface,
   // every byte as it is.
@@ -827,11 +829,20 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   SDL_Rect dst = {int(placed.x) + canvas.viewport.x, int(placed.y) + canvas.viewport.y,
                   int(placed.w), int(placed.h)};
   SDL_Surface *surface = canvas.surface;
-  // Unscaled or empty: SDL copies these another way; too large, it scales
-  // nothing.
-  if ((src.w == dst.w && src.h == dst.h) || dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
+  const SDL_Color c = v[0].color;
+  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
+  // Empty: SDL copies these another way; too large, it scales nothing.
+  if (dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
     return false;
   const bool reachesOut = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
+  // Unscaled, SDL blits texel for texel whatever the scale mode, through
+  // the same tinting blenders as its nearest-texel scaled blit; untinted it
+  // has others, and reaching out it clips its own way.
+  const bool unscaled = src.w == dst.w && src.h == dst.h;
+  if (unscaled && (!modulate || reachesOut || raw))
+    return false;
+  if (unscaled)
+    filtered = false;
   // Reaching out of the surface, SDL stretches the whole copy into a
   // surface of its own and blits the part inside the clip; the nearest
   // texels of that are left to it.
@@ -859,12 +870,10 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
     fullW = window.w;
     fullH = window.h;
   }
-  const SDL_Color c = v[0].color;
   k.mr = c.r;
   k.mg = c.g;
   k.mb = c.b;
   k.ma = c.a;
-  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
   const bool locked = SDL_MUSTLOCK(surface);
   if (locked && SDL_LockSurface(surface) != 0)
     return false;
@@ -914,6 +923,66 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   if (locked)
     SDL_UnlockSurface(surface);
   return done;
+}
+
+bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color) {
+  SDL_Surface *surface = canvas.surface;
+  Channels dst;
+  if (!surface || !surface->format || !surface->pixels || !channelsOf(surface->format->format, &dst))
+    return false;
+  const bool onAlpha = sameChannels(dst, RgbaOnXrgb<true>::dst);
+  if (!onAlpha && !sameChannels(dst, RgbaOnXrgb<false>::dst))
+    return false;
+  SDL_Rect clip, area;
+  const SDL_Rect placed = {rect.x + canvas.viewport.x, rect.y + canvas.viewport.y, rect.w, rect.h};
+  if (!clipBounds(canvas, &clip) || !SDL_IntersectRect(&placed, &clip, &area))
+    return true;
+  const Uint32 a = color.a, r = color.r * a / 255, g = color.g * a / 255, b = color.b * a / 255;
+  // What is kept of each channel value beneath, one table for the fill.
+  Uint8 kept[256];
+  for (Uint32 i = 0; i < 256; ++i)
+    kept[i] = Uint8((255 - a) * i / 255);
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0)
+    return false;
+  auto blend = [&](Uint32 v) {
+    return ((kept[(v >> 16) & 0xFFu] + r) << 16) | ((kept[(v >> 8) & 0xFFu] + g) << 8) | (kept[v & 0xFFu] + b) |
+           (onAlpha ? (kept[v >> 24] + a) << 24 : 0u);
+  };
+  // Most of a screen is a few colours (a cleared background): the last
+  // pixel's answer is kept, and runs of it are stored four at once.
+  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(area.y) * surface->pitch + int64_t(area.x) * 4;
+  Uint32 lastIn = *reinterpret_cast<const Uint32 *>(row), lastOut = blend(lastIn);
+  for (int y = 0; y < area.h; ++y, row += surface->pitch) {
+    Uint32 *p = reinterpret_cast<Uint32 *>(row);
+    int x = 0;
+    while (x < area.w) {
+      int single = area.w - x;
+#if defined(__SSE2__)
+      if (single >= 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(lastIn)))) == 0xFFFF) {
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_set1_epi32(int(lastOut)));
+          x += 4;
+          p += 4;
+          continue;
+        }
+        single = 4;
+      }
+#endif
+      for (; single > 0; --single, ++x, ++p) {
+        const Uint32 v = *p;
+        if (v != lastIn) {
+          lastIn = v;
+          lastOut = blend(v);
+        }
+        *p = lastOut;
+      }
+    }
+  }
+  if (locked)
+    SDL_UnlockSurface(surface);
+  return true;
 }
 
 } // namespace KSoftTriangles

@@ -49,19 +49,27 @@ bool copiedAsRectangle(const SDL_Vertex *vertices, const int *indices, int index
 bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
           const int *indices, int indexCount, SDL_BlendMode mode);
 
-// The quad that SDL's software renderer copies as a scaled rectangle (see
-// copiedAsRectangle), copied as SDL's scaled blit would in the texture's
-// scale mode: the same rounding of the rectangles, the same cut at the clip
-// (or, filtered and reaching out of the surface, the same whole stretch cut
-// afterwards), the same texel stepping or filtering, and blending. Only
-// four corners of one colour onto an xRGB or ARGB surface, a rectangle that
-// SDL scales, and a texture in byte order RGBA (for nearest texels staying
-// inside the surface) or, filtered, untinted and unblended, without alpha
-// in the surface's own format; false, with nothing drawn, for the rest.
+// The quad that SDL's software renderer copies as a rectangle (see
+// copiedAsRectangle), copied as SDL's blit would: scaled in the texture's
+// scale mode, with the same rounding of the rectangles, the same cut at the
+// clip (or, filtered and reaching out of the surface, the same whole stretch
+// cut afterwards), the same texel stepping or filtering, and blending; or,
+// tinted and inside the surface, unscaled texel for texel whatever the
+// scale mode. Only four corners of one colour onto an xRGB or ARGB surface,
+// and a texture in byte order RGBA (for nearest texels staying inside the
+// surface) or, filtered, untinted and unblended, without alpha in the
+// surface's own format; false, with nothing drawn, for the rest.
 // Filtered stretches of texels with a serial are kept, within a budget, and
 // drawn again while the picture, its part and the size stay.
 bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
                 const int *indices, int indexCount, SDL_BlendMode mode,
                 SDL_ScaleMode scale = SDL_ScaleModeNearest);
+
+// A rectangle of one colour blended over the surface as SDL's software
+// renderer blends it (SDL_BLENDMODE_BLEND): the same premultiplied colour,
+// the same integer rounding, the same cut at the viewport and clip. The
+// rectangle lies within the viewport. Only onto an xRGB or ARGB surface;
+// false, with nothing drawn, for the rest.
+bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color);
 
 } // namespace KSoftTriangles

@@ -324,10 +324,12 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
 }
 
 
-// Rectangles SDL's software renderer copies scaled: copyScaled must leave the
-// pixels SDL's scaled blit leaves, through the renderer's rounding of both
+// Rectangles SDL's software renderer copies: copyScaled must leave the
+// pixels SDL's blit leaves, through the renderer's rounding of both
 // rectangles, its cut at the viewport and clip, and every blend and tint;
-// what it leaves to SDL it must not touch.
+// what it leaves to SDL it must not touch. Unscaled copies are ours only
+// when tinted, whatever the scale mode; scaled ones by nearest texels or
+// filtered (the filtered ones in detail below).
 TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
   const Picture pic = speckled(12, 9, false);
   const SDL_Rect whole = {0, 0, 12, 9};
@@ -338,21 +340,28 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
     SDL_Rect viewport;
     bool clipped;
     SDL_Rect clip;
-    bool ours; // false: left to SDL
+    enum Who { Sdl, Ours, OursTinted } who;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
   };
   const SDL_Rect full = {0, 0, 40, 30}, inner = {8, 6, 26, 20};
   const Case cases[] = {
-      {"enlarged", whole, {5.3f, 4.7f, 25.6f, 17.2f}, full, false, {}, true},
-      {"shrunk", whole, {6, 5, 7, 5}, full, false, {}, true},
-      {"part of the picture", {2, 1, 7, 6}, {4, 3, 19.5f, 13.9f}, full, false, {}, true},
-      {"stretched one way", whole, {1.9f, 2.2f, 30.7f, 6.4f}, full, false, {}, true},
-      {"cut by the viewport's top left", whole, {-5.5f, -3.2f, 24, 20}, inner, false, {}, true},
-      {"cut by the viewport's bottom right", {1, 2, 10, 7}, {10.2f, 8.9f, 20, 15}, inner, false, {}, true},
-      {"cut by a clip rectangle", whole, {1.5f, 1.5f, 22, 16}, inner, true, {4, 3, 13, 9}, true},
-      {"wholly outside the clip", whole, {1.5f, 1.5f, 5, 4}, inner, true, {14, 10, 6, 6}, true},
-      {"wholly outside the viewport", whole, {30, 2, 5, 4}, inner, false, {}, true},
-      {"unscaled", whole, {5, 4, 12, 9}, full, false, {}, false},
-      {"reaching out of the surface", whole, {-9, -9, 30, 20}, full, false, {}, false},
+      {"enlarged", whole, {5.3f, 4.7f, 25.6f, 17.2f}, full, false, {}, Case::Ours},
+      {"shrunk", whole, {6, 5, 7, 5}, full, false, {}, Case::Ours},
+      {"part of the picture", {2, 1, 7, 6}, {4, 3, 19.5f, 13.9f}, full, false, {}, Case::Ours},
+      {"stretched one way", whole, {1.9f, 2.2f, 30.7f, 6.4f}, full, false, {}, Case::Ours},
+      {"cut by the viewport's top left", whole, {-5.5f, -3.2f, 24, 20}, inner, false, {}, Case::Ours},
+      {"cut by the viewport's bottom right", {1, 2, 10, 7}, {10.2f, 8.9f, 20, 15}, inner, false, {}, Case::Ours},
+      {"cut by a clip rectangle", whole, {1.5f, 1.5f, 22, 16}, inner, true, {4, 3, 13, 9}, Case::Ours},
+      {"wholly outside the clip", whole, {1.5f, 1.5f, 5, 4}, inner, true, {14, 10, 6, 6}, Case::Ours},
+      {"wholly outside the viewport", whole, {30, 2, 5, 4}, inner, false, {}, Case::Ours},
+      {"unscaled", whole, {5, 4, 12, 9}, full, false, {}, Case::OursTinted},
+      {"unscaled at a fraction", whole, {5.7f, 4.2f, 12, 9}, full, false, {}, Case::OursTinted},
+      {"unscaled part, linear", {3, 2, 8, 6}, {9, 7, 8, 6}, full, false, {}, Case::OursTinted,
+       SDL_ScaleModeLinear},
+      {"unscaled, cut by viewport and clip", whole, {-4, 15, 12, 9}, inner, true, {0, 2, 9, 40},
+       Case::OursTinted},
+      {"enlarged, linear", whole, {5.3f, 4.7f, 25.6f, 17.2f}, full, false, {}, Case::Ours, SDL_ScaleModeLinear},
+      {"reaching out of the surface", whole, {-9, -9, 30, 20}, full, false, {}, Case::Sdl},
   };
   const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGRA8888};
   const SDL_BlendMode modes[] = {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
@@ -367,6 +376,8 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
                                    std::to_string(color.g) + "," + std::to_string(color.b) + "," +
                                    std::to_string(color.a);
           SCOPED_TRACE(name);
+          const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
+          const bool mine = c.who == Case::Ours || (c.who == Case::OursTinted && tinted);
           const bool supported = format != SDL_PIXELFORMAT_BGRA8888;
           std::vector<uint8_t> result[2];
           std::vector<uint8_t> before;
@@ -384,7 +395,7 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
             SDL_Texture *texture =
                 SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
             ASSERT_NE(texture, nullptr);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+            SDL_SetTextureScaleMode(texture, c.scale);
             void *texels = nullptr;
             int pitch = 0;
             ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
@@ -419,8 +430,8 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
               canvas.viewport = c.viewport;
               canvas.clipped = c.clipped;
               canvas.clip = c.clip;
-              const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode);
-              EXPECT_EQ(copied, c.ours && supported);
+              const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, c.scale);
+              EXPECT_EQ(copied, mine && supported);
               if (!copied) {
                 EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
                 ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
@@ -452,10 +463,12 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
             differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
           EXPECT_EQ(differ, 0);
           const bool addsBlack = mode == SDL_BLENDMODE_ADD && color.r == 0 && color.g == 0 && color.b == 0;
-          if (c.ours && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
+          if (mine && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
             EXPECT_TRUE(result[0] != before) << "nothing of the copy shows";
         }
-  EXPECT_EQ(ours, 9 * 2 * 3 * 4);
+  // Ten scaled cases in every colour, four unscaled in the three tints;
+  // two of three formats, three modes.
+  EXPECT_EQ(ours, (10 * 4 + 4 * 3) * 2 * 3);
 }
 
 // Rectangles SDL copies filtered (linear scale mode): copyScaled must leave
@@ -475,6 +488,7 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
     bool clipped;
     SDL_Rect clip;
     bool ours; // false: left to SDL
+    bool tintedOnly = false; // ours only when tinted (unscaled: texel for texel)
   };
   const SDL_Rect full = {0, 0, 40, 30}, inner = {8, 6, 26, 20};
   const Case cases[] = {
@@ -494,7 +508,7 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
       {"reaching out of the surface's bottom right", {1, 1, 9, 7}, {24.2f, 17.8f, 25, 19}, full, false, {}, true},
       {"reaching out of the surface, cut by a clip", whole, {-12, -4, 41, 27}, inner, true, {3, 2, 14, 13}, true},
       {"reaching out of the surface, outside the clip", whole, {-12, -4, 20, 16}, full, true, {20, 20, 9, 9}, true},
-      {"unscaled", whole, {5, 4, 12, 9}, full, false, {}, false},
+      {"unscaled", whole, {5, 4, 12, 9}, full, false, {}, false, true},
   };
   const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGRA8888};
   const Uint32 textureFormats[] = {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888};
@@ -516,7 +530,8 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
             const bool supported = opaqueTexels
                                        ? format == SDL_PIXELFORMAT_RGB888 && mode == SDL_BLENDMODE_NONE && white
                                        : format != SDL_PIXELFORMAT_BGRA8888;
-            expected += c.ours && supported;
+            const bool mine = c.ours || (c.tintedOnly && !white);
+            expected += mine && supported;
             std::vector<uint8_t> result[2];
             std::vector<uint8_t> before;
             for (int own = 0; own < 2; ++own) {
@@ -569,7 +584,7 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
                 canvas.clipped = c.clipped;
                 canvas.clip = c.clip;
                 const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, SDL_ScaleModeLinear);
-                EXPECT_EQ(copied, c.ours && supported);
+                EXPECT_EQ(copied, mine && supported);
                 if (!copied) {
                   EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
                   ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
@@ -604,13 +619,13 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
               differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
             EXPECT_EQ(differ, 0);
             const bool addsBlack = mode == SDL_BLENDMODE_ADD && color.r == 0 && color.g == 0 && color.b == 0;
-            if (c.ours && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
+            if (mine && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
               EXPECT_TRUE(result[0] != before) << "nothing of the copy shows";
           }
   EXPECT_EQ(ours, expected);
-  // Texels with alpha: every case ours on both usual surfaces; xRGB texels
-  // once a case.
-  EXPECT_EQ(expected, 16 * (2 * 3 * 4 + 1));
+  // Texels with alpha: every scaled case ours on both usual surfaces, the
+  // unscaled one in its three tints; xRGB texels once a scaled case.
+  EXPECT_EQ(expected, 16 * (2 * 3 * 4 + 1) + 2 * 3 * 3);
 }
 
 // Filtered stretches are kept while their texels and size stay, so a frame
@@ -652,7 +667,7 @@ TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
       ASSERT_NE(renderer, nullptr);
       SDL_Texture *textures[2];
       KSoftTriangles::Texels texels[2];
-      static uint64_t serial = 1u << 40; // far from those of real pictures
+      static uint64_t serial = uint64_t(1) << 40; // far from those of real pictures
       for (int i = 0; i < 2; ++i) {
         textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 12, 9);
         ASSERT_NE(textures[i], nullptr);
@@ -728,3 +743,82 @@ TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
 }
 
 } // namespace
+
+// Translucent fills: fillBlended must leave the pixels SDL's blended fill
+// leaves, on every colour beneath, through the viewport and the clip; what
+// it leaves to SDL it must not touch.
+TEST(SoftTrianglesSurface, FillBlendedLikeSdlsBlendedFill) {
+  struct Case {
+    const char *name;
+    SDL_Rect rect; // within the viewport
+    SDL_Rect viewport;
+    bool clipped;
+    SDL_Rect clip;
+  };
+  const SDL_Rect full = {0, 0, 40, 30}, inner = {8, 6, 26, 20};
+  const Case cases[] = {
+      {"whole surface", {0, 0, 40, 30}, full, false, {}},
+      {"inside", {3, 5, 17, 11}, full, false, {}},
+      {"cut by the viewport", {-4, -3, 40, 40}, inner, false, {}},
+      {"cut by a clip rectangle", {1, 1, 30, 25}, inner, true, {4, 3, 13, 9}},
+      {"wholly outside the clip", {1, 1, 5, 4}, inner, true, {14, 10, 6, 6}},
+  };
+  const Uint32 formats[] = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGRA8888};
+  const SDL_Color colors[] = {{0, 0, 0, 1}, {0, 0, 0, 128}, {255, 255, 255, 254}, {200, 120, 30, 90}, {9, 250, 77, 0}};
+  int ours = 0;
+  for (const Case &c : cases)
+    for (Uint32 format : formats)
+      for (const SDL_Color &color : colors) {
+        SCOPED_TRACE(std::string(c.name) + " " + SDL_GetPixelFormatName(format) + " " + std::to_string(color.r) + "," +
+                     std::to_string(color.g) + "," + std::to_string(color.b) + "," + std::to_string(color.a));
+        const bool supported = format != SDL_PIXELFORMAT_BGRA8888;
+        std::vector<uint8_t> result[2], before;
+        for (int own = 0; own < 2; ++own) {
+          SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+          ASSERT_NE(surface, nullptr);
+          // Every channel value beneath, and runs of one colour as a cleared
+          // screen has.
+          for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                  y < 10 ? SDL_MapRGBA(surface->format, Uint8(x * 6 + y), Uint8(y * 25), Uint8(255 - x * 6), Uint8(x * 3 + y * 4))
+                         : SDL_MapRGBA(surface->format, x < 20 ? 0 : 255, 0, x < 30 ? 0 : 255, 255);
+          const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+          before.assign(bytes, bytes + surface->pitch * surface->h);
+          SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+          ASSERT_NE(renderer, nullptr);
+          SDL_RenderSetViewport(renderer, &c.viewport);
+          if (c.clipped)
+            SDL_RenderSetClipRect(renderer, &c.clip);
+          bool filled = false;
+          if (own) {
+            KSoftTriangles::Canvas canvas;
+            canvas.surface = surface;
+            canvas.viewport = c.viewport;
+            canvas.clipped = c.clipped;
+            canvas.clip = c.clip;
+            filled = KSoftTriangles::fillBlended(canvas, c.rect, color);
+            EXPECT_EQ(filled, supported);
+            if (!filled)
+              EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
+            ours += filled;
+          }
+          if (!filled) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            ASSERT_EQ(SDL_RenderFillRect(renderer, &c.rect), 0) << SDL_GetError();
+            SDL_RenderFlush(renderer);
+          }
+          result[own].assign(bytes, bytes + surface->pitch * surface->h);
+          SDL_DestroyRenderer(renderer);
+          SDL_FreeSurface(surface);
+        }
+        int differ = 0;
+        for (size_t i = 0; i < result[0].size(); ++i)
+          differ += result[0][i] != result[1][i];
+        EXPECT_EQ(differ, 0);
+        if (supported && color.a > 1 && std::string(c.name).find("outside") == std::string::npos)
+          EXPECT_TRUE(result[1] != before) << "nothing of the fill shows";
+      }
+  EXPECT_EQ(ours, 5 * 2 * 5);
+}

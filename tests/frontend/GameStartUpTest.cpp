@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <lua.hpp>
 
@@ -22,6 +23,7 @@
 #include "screens/hud/UnitConverter.h"
 #include "services/profiles/Profiles.h"
 #include "engine/sdl/KMain.h"
+#include "engine/sdl/KMixerLibrary.h"
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KWorkerPool.h"
 #include "engine/platform/KRandom.h"
@@ -293,6 +295,35 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   std::string options = testsupport::readFile(sandbox.userFolder() + "options.xml");
   EXPECT_NE(options.find("<display width=\"1024\" height=\"768\" depth=\"32\""), std::string::npos) << options;
   EXPECT_NE(options.find("numruns=\"1\""), std::string::npos) << options;
+  resetAll();
+}
+
+// SDL_mixer is loaded on its own thread as the game starts running, not at
+// exec; the intro loop the boot bar starts is playing through it when the
+// first screen shows.
+TEST(AppShellRunTest, TheIntroLoopStartedDuringTheBootBarPlaysThroughTheMixerLoadedLate) {
+  UserFolderSandbox sandbox;
+  resetAll();
+  bool playing = false, mixerLoaded = false;
+  int passes = 0;
+  KClock clock = [&] {
+    if (++passes == 1) {
+      mixerLoaded = KMixerLibrary::isLoaded();
+      IntroLoop *loop = IntroLoop::peekInstance();
+      playing = loop && loop->isPlaying() && Mix_Playing(-1) > 0;
+      SDL_Event quit;
+      SDL_zero(quit);
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return uint32_t(passes) * 16;
+  };
+  std::string program = "greygoo";
+  char *argv[] = {program.data()};
+  EXPECT_EQ(KMain::run(1, argv, AppShell::make(), clock), 0);
+  EXPECT_TRUE(mixerLoaded);
+  EXPECT_TRUE(playing);
+  EXPECT_NE(sandbox.debugLog().find("Play IntroLoop"), std::string::npos);
   resetAll();
 }
 
