@@ -67,9 +67,10 @@ const double kBotMealSeconds = 0.15;
 const double kBotShareOfGold = 0.40;
 // Levels where the bot was measured off its estimate, with the share of the
 // usual aim they get: slower (their hunters harry it more than most), or
-// quicker (the last future level, whose microbes lie thick on few rungs).
+// quicker (the last future level, whose microbes lie thick on few rungs,
+// and a small dinosaur level).
 const std::pair<const char *, double> kSlowerLevels[] = {
-    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}};
+    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -513,7 +514,7 @@ private:
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
     const std::vector<EraMenus::Hunter> &hunters = menus_.hunters(plan_.era);
-    std::map<std::string, int> huntersOfKind;
+    std::map<std::string, int> huntersOfKind, runnersOfKind;
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
     for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
@@ -570,9 +571,16 @@ private:
         // A runner of this size to chase for fun, where it finds room
         // enough: it is no meal the goo counts on, and one crowding a meal
         // bites the goo that comes for it.
-        const std::string &name = choose(runners, seed + uint32_t(k));
+        // The closest fit of the kinds the part shows fewest of, so that
+        // its runners are of every kind their sizes allow.
+        const std::string *runner = &runners.front();
+        for (const std::string &r : runners)
+          if (runnersOfKind[r] < runnersOfKind[*runner])
+            runner = &r;
+        const std::string name = *runner;
         const Placed at = findPlace(name, area, 0, 0, 0);
         if (lastClearance_ >= 0) {
+          ++runnersOfKind[name];
           room.entities.push_back(entity(name, at, area));
           extras_.push_back(room.entities.back());
         } else
@@ -683,7 +691,7 @@ double startLength(Era era) {
   case Era::Lab:
     return 0.25;
   case Era::Dino:
-    return 1.0;
+    return 0.5;
   case Era::Egypt:
     return 0.5;
   case Era::Rome:

@@ -27,7 +27,7 @@ const std::map<std::string, double> &sizeTable() {
       {"bone3", 1.2}, {"bone4", 1.5}, {"bone5", 2.0}, {"magnolia", 2.0}, {"boulder1", 2.5}, {"boulder2", 4.0},
       {"aphid", 0.003}, {"ant", 0.005}, {"termite", 0.006}, {"larva", 0.02}, {"snail", 0.03},
       {"grasshopper", 0.05}, {"locust", 0.06}, {"butterfly1", 0.08}, {"butterfly2", 0.08}, {"dragonfly", 0.1},
-      {"worm", 0.1}, {"alphadon", 0.3}, {"cimolestes", 0.3}, {"agomphus", 0.5}, {"bambiraptor", 1.0},
+      {"worm", 0.1}, {"alphadon", 0.3}, {"cimolestes", 0.45}, {"agomphus", 0.5}, {"bambiraptor", 1.0},
       {"oryctodromeus", 2.1}, {"stegoceras", 2.2}, {"troodon", 2.4}, {"stygimoloch", 3.0},
       {"struthiomimus", 4.0}, {"nanotyrannus", 5.0}, {"nothronychus", 5.0}, {"styracosaurus", 5.5},
       {"euoplocephalus", 6.0}, {"pachyrhinosaurus", 7.0}, {"triceratops", 9.0}, {"albertosaurus", 9.0},
