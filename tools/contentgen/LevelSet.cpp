@@ -5,10 +5,12 @@
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/LevelArt.h"
 #include "tools/contentgen/LevelPartBuilder.h"
+#include "tools/contentgen/TrueSizes.h"
 #include "world/levels/LevelDefinitions.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <regex>
@@ -63,10 +65,12 @@ const double kBotMealSeconds = 0.15;
 // itself tends to be a little quicker and lands at about a third of it, so
 // a person, who plays slower, can still reach gold.
 const double kBotShareOfGold = 0.40;
-// Levels where the bot was measured slower than its estimate (its hunters
-// harry it more than most), with the share of the usual aim they get.
+// Levels where the bot was measured off its estimate, with the share of the
+// usual aim they get: slower (their hunters harry it more than most), or
+// quicker (the last future level, whose microbes lie thick on few rungs,
+// and a small dinosaur level).
 const std::pair<const char *, double> kSlowerLevels[] = {
-    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"romefull", 0.65}};
+    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -74,7 +78,7 @@ double botPaceOf(const std::string &id) {
   return 1.0;
 }
 // The widest a room is made, against the room its ladder needs.
-const double kMostSpacing = 12.0;
+const double kMostSpacing = 24.0;
 // Hunters keep this much further from the starts than other large things,
 // and a part holds at most this many of one kind.
 const double kHunterBerth = 400.0;
@@ -189,8 +193,6 @@ public:
         if (!competes)
           rungHunters_[era].push_back(h);
       }
-    // The catalogue builds each era from its smallest creatures up, so its
-    // order is the ladder's order too.
     for (int era = 0; era < kEras; ++era) {
       if (all_[era].empty() || moving_[era].empty())
         throw ContentError("the catalogue has no level variants to place for an era");
@@ -214,9 +216,22 @@ public:
         out.push_back(h);
     return out;
   }
+  // Every kind a level may place.
+  std::set<std::string> placeable() const {
+    std::set<std::string> out;
+    for (int era = 0; era < kEras; ++era) {
+      out.insert(all_[era].begin(), all_[era].end());
+      out.insert(moving_[era].begin(), moving_[era].end());
+      out.insert(fleeing_[era].begin(), fleeing_[era].end());
+      for (const Hunter &h : hunters_[era])
+        out.insert(h.name);
+    }
+    return out;
+  }
   const std::vector<std::string> &all(Era era) const { return all_[int(era)]; }
   const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
-  // Kinds that run from the goo: extras, never a rung the goo depends on.
+  // Kinds that run from the goo: extras, and a rung's meals only where
+  // nothing that stands its ground is of the rung's size.
   const std::vector<std::string> &fleeing(Era era) const { return fleeing_[int(era)]; }
   // Kinds that lie still.
   bool isStill(const std::string &name) const { return still_.count(name) != 0; }
@@ -470,10 +485,13 @@ private:
   // A hunter a little larger than the goo right by the one-player start:
   // in deadly mode it eats a goo that does nothing, elsewhere it bites.
   // A goo that moves away outruns it and soon outgrows it.
+  // A part where no such hunter is of that size goes without.
   void placeGuard(LayerSpec &room) {
-    const std::vector<EraMenus::Hunter> guards = menus_.guards(plan_.era);
-    const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
     const double area = std::floor(shape_.startArea * 1.5);
+    const std::vector<EraMenus::Hunter> guards = fittingHunters(menus_.guards(plan_.era), area);
+    if (guards.empty())
+      return;
+    const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
     const Placed &start = starts_[0];
     const double d = 1.6 * (reach(shape_.startArea) + reach(area)) + 30;
     const double a = random_.between(0, 2 * M_PI);
@@ -485,15 +503,18 @@ private:
   }
 
   // Rungs of sizes from just below the goo's start up past the trigger,
-  // several things to a rung, smaller kinds on lower rungs; the small ones
-  // lie near the starts, so the first meals come quickly in one- and
-  // two-player games alike.
+  // several things to a rung, each of a kind whose true size fits the
+  // rung's at the part's scale; the small ones lie near the starts, so the
+  // first meals come quickly in one- and two-player games alike. Where
+  // nothing that stands its ground fits a rung, runners of its size are
+  // its meals; where nothing fits at all, the rung stays empty (and a part
+  // that cannot be won over the gap asks less growth).
   void placeLadder(LayerSpec &room, const PathRecord &path) {
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
     const std::vector<EraMenus::Hunter> &hunters = menus_.hunters(plan_.era);
-    std::map<std::string, int> huntersOfKind;
+    std::map<std::string, int> huntersOfKind, runnersOfKind;
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
     for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
@@ -503,21 +524,31 @@ private:
       const double area = std::floor(rungs[k]);
       const bool small = area < shape_.startArea * 1.6;
       const int count = small ? 4 : 3;
-      for (int j = 0; j < count; ++j) {
-        const std::string &name = pick(all, k, rungs.size(), seed + size_t(j));
+      std::vector<std::string> meals = fitting(all, area);
+      if (meals.empty())
+        meals = fitting(fleeing, area);
+      for (int j = 0; j < count && !meals.empty(); ++j) {
+        const std::string &name = choose(meals, seed + uint32_t(j + k));
         const Placed &start = starts_[size_t(j) % starts_.size()];
         const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
                                 : findPlace(name, area, 0, 0, 0, largeBerth(area));
+        if (lastClearance_ < 0 && !menus_.isStill(name)) {
+          // A runner standing in for a meal where it finds no room would
+          // crowd the still meals about it.
+          taken_.pop_back();
+          continue;
+        }
         room.entities.push_back(entity(name, at, area));
         needed_.push_back(room.entities.back());
       }
       const EraMenus::Hunter *hunter = nullptr;
-      if (!hunters.empty() && area > 1.3 * shape_.startArea && k % 2 == 0) {
+      const std::vector<EraMenus::Hunter> sized = fittingHunters(hunters, area);
+      if (!sized.empty() && area > 1.3 * shape_.startArea && k % 2 == 0) {
         // No kind hunts on more than a few rungs: a part full of one kind
         // harries the goo more than it can eat its way past.
-        const size_t first = pickIndex(hunters.size(), k, rungs.size(), seed);
-        for (size_t i = 0; i < hunters.size() && !hunter; ++i) {
-          const EraMenus::Hunter &h = hunters[(first + i) % hunters.size()];
+        const size_t first = seed % sized.size();
+        for (size_t i = 0; i < sized.size() && !hunter; ++i) {
+          const EraMenus::Hunter &h = sized[(first + i) % sized.size()];
           if (huntersOfKind[h.name] < kMostOfAKind)
             hunter = &h;
         }
@@ -535,21 +566,30 @@ private:
           taken_.pop_back();
         }
       }
-      if (!fleeing.empty() && k % 2 == 1) {
+      const std::vector<std::string> runners = fitting(fleeing, area);
+      if (!runners.empty() && k % 2 == 1) {
         // A runner of this size to chase for fun, where it finds room
         // enough: it is no meal the goo counts on, and one crowding a meal
         // bites the goo that comes for it.
-        const std::string &name = pick(fleeing, k, rungs.size(), seed);
+        // The closest fit of the kinds the part shows fewest of, so that
+        // its runners are of every kind their sizes allow.
+        const std::string *runner = &runners.front();
+        for (const std::string &r : runners)
+          if (runnersOfKind[r] < runnersOfKind[*runner])
+            runner = &r;
+        const std::string name = *runner;
         const Placed at = findPlace(name, area, 0, 0, 0);
         if (lastClearance_ >= 0) {
+          ++runnersOfKind[name];
           room.entities.push_back(entity(name, at, area));
           extras_.push_back(room.entities.back());
         } else
           taken_.pop_back();
       }
-      if (k >= followersFrom && k < followersTo) {
+      const std::vector<std::string> riders = fitting(moving, area);
+      if (k >= followersFrom && k < followersTo && !riders.empty()) {
         // One thing of this size rides the loop.
-        const std::string &name = pick(moving, k, rungs.size(), seed);
+        const std::string &name = choose(riders, seed + uint32_t(k));
         const size_t corner = k % (path.points.size() - 1);
         Placed at{path.points[corner].x, path.points[corner].y, reach(area), area, true};
         EntityRecord e = entity(name, at, area);
@@ -570,15 +610,35 @@ private:
 
   double largeBerth(double area) const { return area > shape_.startArea ? reach(shape_.startArea) + 2 * reach(area) + 150 : 0; }
 
-  // The kind for rung k of n: from the matching stretch of the menu, a
-  // few kinds wide, so neighbouring levels of an era differ.
-  static const std::string &pick(const std::vector<std::string> &menu, size_t k, size_t n, uint32_t seed) {
-    return menu[pickIndex(menu.size(), k, n, seed)];
+  // The kinds of the menu whose true size fits a thing of that area at the
+  // part's scale, the closest fit first.
+  std::vector<std::string> fitting(const std::vector<std::string> &menu, double area) const {
+    std::vector<std::pair<double, std::string>> fits;
+    for (const std::string &name : menu) {
+      const double mismatch = sizeMismatch(name, area, shape_.metersPerPixel);
+      if (mismatch <= kSizeTolerance)
+        fits.emplace_back(mismatch, name);
+    }
+    std::stable_sort(fits.begin(), fits.end(),
+                     [](const std::pair<double, std::string> &a, const std::pair<double, std::string> &b) {
+                       return a.first < b.first;
+                     });
+    std::vector<std::string> out;
+    for (const auto &fit : fits)
+      if (std::find(out.begin(), out.end(), fit.second) == out.end())
+        out.push_back(fit.second);
+    return out;
   }
-  static size_t pickIndex(size_t size, size_t k, size_t n, uint32_t seed) {
-    const size_t width = std::max<size_t>(1, size / 6);
-    const size_t base = k * (size - width) / std::max<size_t>(1, n - 1);
-    return std::min(size - 1, base + seed % width);
+  std::vector<EraMenus::Hunter> fittingHunters(const std::vector<EraMenus::Hunter> &menu, double area) const {
+    std::vector<EraMenus::Hunter> out;
+    for (const EraMenus::Hunter &h : menu)
+      if (fitsTrueSize(h.name, area, shape_.metersPerPixel))
+        out.push_back(h);
+    return out;
+  }
+  // One of the closest few fits, so neighbouring levels of an era differ.
+  static const std::string &choose(const std::vector<std::string> &fits, uint32_t seed) {
+    return fits[seed % std::min<size_t>(3, fits.size())];
   }
 
   // The steady player, always eating the largest thing smaller than itself.
@@ -622,18 +682,26 @@ private:
   std::set<std::string> hunterKeys_;
 };
 
-// Metres per level unit of a level's first part, so that the size the
-// status bar shows fits the era: a goo of a few centimetres in the
-// laboratory, of a metre or so among the creatures of the later eras.
-double startScale(Era era) {
+// The goo's length at the start of a level's first part, in metres: about
+// the size of the era's smaller hunters, which guard its start, with the
+// era's things from a little smaller to many times larger at hand. The
+// future's hunters are microbes and machines of their size.
+double startLength(Era era) {
   switch (era) {
   case Era::Lab:
-    return 0.0005;
+    return 0.25;
+  case Era::Dino:
+    return 0.5;
+  case Era::Egypt:
+    return 0.5;
+  case Era::Rome:
+    return 1.2;
+  case Era::Japan:
+    return 0.1;
   case Era::Future:
-    return 0.05;
-  default:
-    return 0.02;
+    return 6e-6;
   }
+  return 1.0;
 }
 
 // The parts of a level: each starts the goo at the same size on screen and
@@ -643,7 +711,7 @@ double startScale(Era era) {
 std::vector<PartShape> partShapes(const LevelPlan &plan, int meals, double spacing) {
   std::vector<PartShape> shapes;
   const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
-  double metersPerPixel = startScale(plan.era);
+  double metersPerPixel = startLength(plan.era) / lengthOfArea(kStartArea, 1.0);
   for (int k = 0; k < plan.parts; ++k) {
     PartShape s;
     s.name = plan.parts == 1 ? plan.fileName : plan.fileName + char('a' + k);
@@ -686,7 +754,11 @@ void writeMultiLevel(Content &content, const LevelPlan &plan, const std::vector<
   for (const PartShape &s : shapes) {
     XmlElement part("level");
     part.setStringAttribute("name", s.name);
-    part.setDoubleAttribute("meterperpix", s.metersPerPixel);
+    // In full: the future's parts measure microbes, far below the six
+    // decimals of a plain number.
+    char scale[32];
+    std::snprintf(scale, sizeof scale, "%.9g", s.metersPerPixel);
+    part.setStringAttribute("meterperpix", scale);
     part.setDoubleAttribute("posx", 0);
     part.setDoubleAttribute("posy", 0);
     part.setIntAttribute("triggerarea", int(s.triggerArea));
@@ -764,6 +836,8 @@ std::vector<LevelPlan> levelPlans() {
   }
   return plans;
 }
+
+std::set<std::string> placeableKinds(const CatalogueNames &catalogue) { return EraMenus(catalogue).placeable(); }
 
 LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
   const EraMenus menus(catalogue);

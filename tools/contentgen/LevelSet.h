@@ -3,8 +3,10 @@
 // (and per casual stand-in) naming its parts, and each part's ".xml" and
 // ".bin", with walls, goo starts for one and two players, a path with its
 // followers, the era's decorations and a graded ladder of the era's
-// catalogue kinds to eat from the goo's start size up past the trigger.
+// catalogue kinds to eat from the goo's start size up past the trigger,
+// each at its true size at the part's scale.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ bool levelHasTip(const std::string &id);
 
 // The display keys of the hunters each level holds, by level id.
 using LevelHunters = std::map<std::string, std::vector<std::string>>;
+
+// Every catalogue kind a level may place: each needs a true size.
+std::set<std::string> placeableKinds(const CatalogueNames &catalogue);
 
 // Writes every plan's multi-level file and parts. Needs the level art
 // registered.

@@ -1,0 +1,112 @@
+// The generated levels hold their things at the true sizes of their kinds:
+// read by the game's own readers, every entity of every part, at the
+// part's metres per level unit, measures within the tolerance of its
+// kind's typical length. And every kind the level generator may place has
+// a true size to be placed at.
+#include "tests/screens/GameWindowFixture.h"
+#include "tools/contentgen/CatalogueNames.h"
+#include "tools/contentgen/LevelSet.h"
+#include "tools/contentgen/TrueSizes.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gamewindowtest::levelsFolder;
+
+// Every multi-level file the build generated.
+std::vector<std::string> generatedLevels() {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(levelsFolder() + "multilevels"))
+    if (entry.path().extension() == ".xml")
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class LevelSizesTest : public gamewindowtest::GameWindowTest {
+protected:
+  void SetUp() override {
+    gamewindowtest::GameWindowTest::SetUp();
+    screen(1024, 768, false, false);
+  }
+};
+
+TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale) {
+  const std::vector<std::string> levels = generatedLevels();
+  ASSERT_GE(levels.size(), 80u);
+  // A little over the tolerance for the areas' rounding to whole units.
+  const double allowed = contentgen::kSizeTolerance * 1.001;
+  int checked = 0;
+  std::set<double> scales;
+  for (const std::string &name : levels) {
+    SCOPED_TRACE(name);
+    game.reset(new GameWindow());
+    game->setLevelsFolder(levelsFolder());
+    ASSERT_TRUE(game->startLevel(name, 1, 1, false));
+    MultiLevel *multi = game->getMultiLevel();
+    ASSERT_NE(multi, nullptr);
+    for (int p = 0; p < multi->getNumParts(); ++p) {
+      Level *part = multi->getPart(p);
+      const double scale = part->getMetersPerPixel();
+      scales.insert(scale);
+      std::vector<ElementPtr> all;
+      part->getElementEngine()->collectEntities(all);
+      for (const ElementPtr &element : all) {
+        auto *entity = dynamic_cast<ElementEntity *>(element.get());
+        if (!entity || entity->isPlayer() || entity->getEatenIndex() == -1)
+          continue;
+        ++checked;
+        const double size = contentgen::trueSize(entity->getName());
+        EXPECT_GT(size, 0.0) << entity->getName() << " has no true size";
+        const double length = contentgen::lengthOfArea(entity->getArea(), scale);
+        EXPECT_LE(contentgen::sizeMismatch(entity->getName(), entity->getArea(), scale), allowed)
+            << multi->getPart(p)->getName() << ": " << entity->getName() << " of " << size << " m is " << length
+            << " m long here";
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  // Eras and parts differ in scale: one scale for all would leave the
+  // sizes nothing to measure.
+  EXPECT_GE(scales.size(), 6u);
+}
+
+// The table is the one place sizes come from: a kind that a level may
+// place without an entry would be placed at no size at all.
+TEST(LevelSizes, EveryKindALevelMayPlaceHasATrueSize) {
+  const std::set<std::string> kinds = contentgen::placeableKinds(contentgen::readCatalogueNames());
+  ASSERT_GE(kinds.size(), 100u);
+  for (const std::string &kind : kinds)
+    EXPECT_GT(contentgen::trueSize(kind), 0.0) << kind;
+}
+
+// Sizes read as the status bar reads the goo's: the diameter of a circle of
+// the area, at the part's scale; a variant takes its kind's size.
+TEST(LevelSizes, LengthsAndVariantsReadAsTheGameShowsThem) {
+  struct Case {
+    const char *kind;
+    double area, metersPerUnit;
+    bool fits;
+  };
+  // An ant of 5 mm; a T-rex of 12 m.
+  const Case cases[] = {
+      {"ant_dino1", contentgen::areaOfLength(0.005, 0.001), 0.001, true},
+      {"ant_dino2", contentgen::areaOfLength(0.0099, 0.001), 0.001, true},
+      {"ant_dino1", contentgen::areaOfLength(0.0101, 0.001), 0.001, false},
+      {"ant_dino1", contentgen::areaOfLength(0.0024, 0.001), 0.001, false},
+      {"tyrannosaurus_dino2", contentgen::areaOfLength(12, 0.02), 0.02, true},
+      {"tyrannosaurus_dino2", contentgen::areaOfLength(12, 0.02), 0.0005, false},
+      {"earth_future1", contentgen::areaOfLength(1.27e7, 1e5), 1e5, true},
+      {"no_such_kind_dino1", 900, 1, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(contentgen::fitsTrueSize(c.kind, c.area, c.metersPerUnit), c.fits) << c.kind << " " << c.area;
+  EXPECT_NEAR(contentgen::lengthOfArea(M_PI, 0.5), 1.0, 1e-12);
+  EXPECT_EQ(contentgen::trueSize("croc_egypt3"), contentgen::trueSize("croc_egypt1"));
+}
+
+} // namespace
