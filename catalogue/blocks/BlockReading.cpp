@@ -3,11 +3,14 @@
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/data/Colour.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -51,9 +54,37 @@ CellReading<NotationRule> readRules(const std::string &cell) {
   return reading;
 }
 
+namespace {
+
+// A component as "%.9g" writes it. Colours from hex digits share a few
+// hundred values, so each thread keeps what it has written.
+void appendComponent(std::string &text, float value) {
+  thread_local std::unordered_map<uint32_t, std::string> written;
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto found = written.try_emplace(bits);
+  if (found.second) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", value);
+    found.first->second = number;
+  }
+  text += found.first->second;
+}
+
+} // namespace
+
 std::string colourNotation(const Colour &c) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
+  std::string text;
+  text.reserve(48);
+  text += '(';
+  appendComponent(text, c.r);
+  text += ", ";
+  appendComponent(text, c.g);
+  text += ", ";
+  appendComponent(text, c.b);
+  text += ", ";
+  appendComponent(text, c.a);
+  text += ')';
   return text;
 }
 
