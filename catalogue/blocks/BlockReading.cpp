@@ -3,10 +3,14 @@
 #include "engine/src/generic/KWorkerPool.h"
 #include "gui/data/Colour.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <future>
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -50,9 +54,37 @@ CellReading<NotationRule> readRules(const std::string &cell) {
   return reading;
 }
 
+namespace {
+
+// A component as "%.9g" writes it. Colours from hex digits share a few
+// hundred values, so each thread keeps what it has written.
+void appendComponent(std::string &text, float value) {
+  thread_local std::unordered_map<uint32_t, std::string> written;
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto found = written.try_emplace(bits);
+  if (found.second) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.9g", value);
+    found.first->second = number;
+  }
+  text += found.first->second;
+}
+
+} // namespace
+
 std::string colourNotation(const Colour &c) {
-  char text[96];
-  std::snprintf(text, sizeof text, "(%.9g, %.9g, %.9g, %.9g)", c.r, c.g, c.b, c.a);
+  std::string text;
+  text.reserve(48);
+  text += '(';
+  appendComponent(text, c.r);
+  text += ", ";
+  appendComponent(text, c.g);
+  text += ", ";
+  appendComponent(text, c.b);
+  text += ", ";
+  appendComponent(text, c.a);
+  text += ')';
   return text;
 }
 
@@ -111,16 +143,93 @@ CatalogueBlock derivedFuturePersonBlock(const char *baseName, const char *newNam
       "\"writingpad\", \"solarpanel\"; `setSpeed` 1.2; `setAccel` 4.8; `setAffectDist` 0.8");
 }
 
+namespace {
+
+// Every prop's cells have the same few forms, so they are built as reading
+// them would, without the text in between; a name with a quote in it, or a
+// number that would not read as one, goes through the reader.
+
+// "`op` \"text\"".
+CellReading<NotationCall> textCall(const char *op, const std::string &text) {
+  if (text.find('"') != std::string::npos)
+    return readCalls(std::string("`") + op + "` \"" + text + "\"");
+  CellReading<NotationCall> reading;
+  NotationCall &call = reading.items.emplace_back();
+  call.op = op;
+  NotationValue &value = call.args.emplace_back();
+  value.kind = NotationValue::Text;
+  value.text = text;
+  return reading;
+}
+
+// One number as written, when the reader takes it as one number.
+bool plainNumber(std::string_view text) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (first >= text.size() || !digit(text[first]))
+    return false;
+  for (size_t i = first + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (!digit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && c != '.' && c != '_')
+      return false;
+  }
+  return true;
+}
+
+// "`setBaseColour` (r, g, b, a)".
+CellReading<NotationCall> colourCall(const Colour &colour) {
+  const std::string tuple = colourNotation(colour);
+  CellReading<NotationCall> reading;
+  NotationCall call;
+  call.op = "setBaseColour";
+  NotationValue &value = call.args.emplace_back();
+  value.kind = NotationValue::Tuple;
+  value.tuple.reserve(4);
+  value.raw.reserve(4);
+  // Between the brackets, the numbers are ", " apart.
+  std::string_view rest = std::string_view(tuple).substr(1, tuple.size() - 2);
+  for (;;) {
+    const size_t comma = rest.find(", ");
+    const std::string_view number = rest.substr(0, comma);
+    if (!plainNumber(number))
+      return readCalls("`setBaseColour` " + tuple);
+    value.tuple.push_back(Notation::numberOf(number));
+    value.raw.emplace_back(number);
+    if (comma == std::string_view::npos)
+      break;
+    rest.remove_prefix(comma + 2);
+  }
+  reading.items.push_back(std::move(call));
+  return reading;
+}
+
+} // namespace
+
 BlockReading readImageDef(const std::string &cellName, const Colour &colour,
                           const std::string &eatenSound, bool passThrough) {
   BlockReading reading;
   if (!eatenSound.empty())
-    reading.sounds = readCalls("`setEatenSound` \"" + eatenSound + "\"");
-  reading.looks = readGroups("`imageCell` \"" + cellName + "\"");
-  reading.settings = readCalls("`setStatic` true");
-  if (passThrough)
-    reading.rules = readRules("(all, all, 0)");
-  reading.lastSettings = readCalls("`setBaseColour` " + colourNotation(colour));
+    reading.sounds = textCall("setEatenSound", eatenSound);
+  if (cellName.find('"') != std::string::npos) {
+    reading.looks = readGroups("`imageCell` \"" + cellName + "\"");
+  } else {
+    NotationGroup &group = reading.looks.items.emplace_back();
+    group.kind = "imageCell";
+    group.calls = textCall("imageCell", cellName).items;
+  }
+  NotationCall &setStatic = reading.settings.items.emplace_back();
+  setStatic.op = "setStatic";
+  NotationValue &yes = setStatic.args.emplace_back();
+  yes.kind = NotationValue::Word;
+  yes.text = "true";
+  if (passThrough) {
+    // (all, all, 0)
+    NotationRule &rule = reading.rules.items.emplace_back();
+    rule.all = true;
+    rule.condition = "all";
+    rule.result = 0;
+  }
+  reading.lastSettings = colourCall(colour);
   return reading;
 }
 

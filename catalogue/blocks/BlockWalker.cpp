@@ -365,13 +365,17 @@ void file(const std::string &filing, const std::string &name, const ElementEntit
   }
 }
 
-BuiltDefinition &startRecord(const std::string &name, BlockForm form) {
+BuiltDefinition &startRecord(const std::string &name, BlockForm form,
+                             const BlockReading &reading) {
   BuildRecord &record = BuildRecord::instance();
   record.definitions.emplace_back();
   BuiltDefinition &built = record.definitions.back();
   built.name = name;
   built.form = form;
   built.builder = g_builder;
+  // Room for the calls its cells apply (a later change block may add more).
+  built.calls.reserve(reading.sounds.items.size() + reading.settings.items.size() +
+                      reading.lastSettings.items.size());
   g_current = &built;
   return built;
 }
@@ -385,7 +389,7 @@ void setDisplayKey(ElementEntity &entity, const std::string &key) {
 }
 
 void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReading &reading) {
-  BuiltDefinition &built = startRecord(block.name, BlockForm::Base);
+  BuiltDefinition &built = startRecord(block.name, BlockForm::Base, reading);
   ElementEntityPtr entity = boost::make_shared<ElementEntity>();
   entity->setName(block.name, true);
   built.typeName = block.name;
@@ -406,7 +410,7 @@ void baseBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReadi
 
 void variantBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockReading &reading) {
   ElementEntity *source = store.get(block.source);
-  BuiltDefinition &built = startRecord(block.name, BlockForm::Variant);
+  BuiltDefinition &built = startRecord(block.name, BlockForm::Variant, reading);
   built.copiedFrom = block.source;
   if (!source) {
     readError(std::string("variant copies a missing definition ") + block.source);
@@ -454,7 +458,7 @@ void changeBlock(ElementEntityDefs &store, const CatalogueBlock &block, BlockRea
 // eaten sound, the picture, static, the pass-through rule, the colour.
 void imageDef(ElementEntityDefs &store, const std::string &name, const std::string &displayKey,
               BlockReading &reading) {
-  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef);
+  BuiltDefinition &built = startRecord(name, BlockForm::ImageDef, reading);
   ElementEntityPtr entity = boost::make_shared<ElementEntity>();
   entity->setName(name, true);
   built.typeName = name;
@@ -474,7 +478,7 @@ void imageDef(ElementEntityDefs &store, const std::string &name, const std::stri
 // A reading of BlockReader::readFuturePerson applied; not filed, not
 // stored.
 ElementEntityPtr futurePerson(const std::string &name, BlockReading &reading) {
-  BuiltDefinition &built = startRecord(name, BlockForm::FuturePerson);
+  BuiltDefinition &built = startRecord(name, BlockForm::FuturePerson, reading);
   ElementEntityPtr entity = boost::make_shared<ElementEntity>();
   entity->setName(name, true);
   built.typeName = name;

@@ -281,6 +281,8 @@ namespace Notation {
 
 bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"sv; }
 
+double numberOf(std::string_view text) { return ::numberOf(text); }
+
 std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
   Tokens &tokens = cellTokens();
   if (isEmpty(cell) || !tokenize(cell, tokens, error))

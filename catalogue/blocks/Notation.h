@@ -3,6 +3,7 @@
 // table cell into calls, rules, representations and controllers. A cell it
 // cannot read gives what it read so far and an error text.
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct NotationValue {
@@ -46,4 +47,6 @@ std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &err
 bool parseRule(const std::vector<std::string> &raw, NotationRule &rule);
 // "-" or blank.
 bool isEmpty(const std::string &cell);
+// The value of a number as written in a cell.
+double numberOf(std::string_view text);
 } // namespace Notation

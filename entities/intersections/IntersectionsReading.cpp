@@ -91,8 +91,7 @@ bool usableAtSomeSize(const ShapeDef &shape, std::string *reason) {
       const Point v = poly.getVertex(i);
       points.push_back({v.x * k, v.y * k});
     }
-    b2PolygonShape out;
-    return PhysicsShapeAdapter::makePolygon(points, out, reason);
+    return PhysicsShapeAdapter::polygonUsable(points, reason);
   }
   *reason = "unknown kind";
   return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // The polygon check repeats Box2D's float arithmetic; fused multiply-adds
 // would make it disagree with the library.
@@ -153,7 +154,12 @@ bool makeCircle(double cx, double cy, double radius, b2CircleShape &out, std::st
   return true;
 }
 
-bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::string *reason) {
+namespace {
+
+// The corners makePolygon hands to b2PolygonShape::Set; false (with the
+// reason) when there is no usable polygon.
+bool polygonCorners(const std::vector<Vertex> &points, b2Vec2 (&vs)[b2_maxPolygonVertices], int &count,
+                    std::string *reason) {
   for (const Vertex &p : points) {
     if (!finiteWithin(p.x, kMaxExtent) || !finiteWithin(p.y, kMaxExtent)) {
       setReason(reason, "polygon point not finite or out of range");
@@ -162,6 +168,7 @@ bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::st
   }
   // Merge points closer than the welding distance.
   std::vector<Vertex> unique;
+  unique.reserve(points.size());
   const double weld = kWeldDistance;
   for (const Vertex &p : points) {
     bool near = false;
@@ -179,7 +186,7 @@ bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::st
     setReason(reason, "fewer than three distinct points");
     return false;
   }
-  std::vector<Vertex> hull = hullOf(unique);
+  std::vector<Vertex> hull = hullOf(std::move(unique));
   if (hull.size() < 3) {
     setReason(reason, "points are collinear");
     return false;
@@ -195,8 +202,7 @@ bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::st
     setReason(reason, "area too small");
     return false;
   }
-  b2Vec2 vs[b2_maxPolygonVertices];
-  int count = 0;
+  count = 0;
   for (const Vertex &p : hull)
     vs[count++].Set(static_cast<float>(p.x), static_cast<float>(p.y));
   const char *why = "";
@@ -204,9 +210,25 @@ bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::st
     setReason(reason, why);
     return false;
   }
+  return true;
+}
+
+} // namespace
+
+bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::string *reason) {
+  b2Vec2 vs[b2_maxPolygonVertices];
+  int count = 0;
+  if (!polygonCorners(points, vs, count, reason))
+    return false;
   out = b2PolygonShape();
   out.Set(vs, count);
   return true;
+}
+
+bool polygonUsable(const std::vector<Vertex> &points, std::string *reason) {
+  b2Vec2 vs[b2_maxPolygonVertices];
+  int count = 0;
+  return polygonCorners(points, vs, count, reason);
 }
 
 bool checkPlacement(double x, double y, double angle, std::string *reason) {

@@ -35,6 +35,8 @@ bool makeCircle(double centreX, double centreY, double radius, b2CircleShape &ou
 // The points handed to b2PolygonShape::Set are re-checked exactly as Box2D
 // will see them.
 bool makePolygon(const std::vector<Vertex> &points, b2PolygonShape &out, std::string *reason);
+// Whether makePolygon would make a shape of these points, without making it.
+bool polygonUsable(const std::vector<Vertex> &points, std::string *reason);
 
 // Finite position within kMaxPosition and a finite angle.
 bool checkPlacement(double x, double y, double angle, std::string *reason);

@@ -67,16 +67,35 @@ void sortByAngle(Point *points, size_t n) {
   std::copy(sorted, sorted + n, points);
 }
 
+// The turn from v to u when it is clearly one way, without the angles: +1
+// (more than 0 and less than 180 degrees), -1 (less than 0 and more than
+// -180), 0 when it is near 0 or 180 or the sizes are out of the range where
+// the cross product can be trusted, which the angles then decide. The margin
+// is far above the angles' rounding, so both agree wherever this answers.
+int clearTurn(const Point &u, const Point &v) {
+  const double lengths = (u.x * u.x + u.y * u.y) * (v.x * v.x + v.y * v.y);
+  if (!(lengths > 1e-280 && lengths < 1e280))
+    return 0;
+  const double cross = u.x * v.y - u.y * v.x;
+  if (!(cross * cross > 1e-12 * lengths))
+    return 0;
+  return cross > 0 ? 1 : -1;
+}
+
 // Every corner turns the same way (a NaN turn counts as both ways).
 bool cornersTurnAlike(const Point *points, size_t n) {
   bool allPositive = true, allNonPositive = true;
   for (size_t i = 0; i < n; ++i) {
     const Point &b = points[(i + n - 1) % n], &c = points[i], &d = points[(i + 1) % n];
-    double t = angleOf(Point(d.x - c.x, d.y - c.y)) - angleOf(Point(b.x - c.x, b.y - c.y));
-    if (t <= -180)
-      t += 360;
-    else if (t > 180)
-      t -= 360;
+    const Point u(d.x - c.x, d.y - c.y), v(b.x - c.x, b.y - c.y);
+    double t = clearTurn(u, v);
+    if (t == 0) {
+      t = angleOf(u) - angleOf(v);
+      if (t <= -180)
+        t += 360;
+      else if (t > 180)
+        t -= 360;
+    }
     if (t > 0)
       allNonPositive = false;
     else if (t <= 0)
