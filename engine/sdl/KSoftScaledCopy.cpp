@@ -1,0 +1,446 @@
+#include "engine/sdl/KSoftTriangles.h"
+#include "engine/sdl/KSoftPixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using namespace KSoftTriangles::pixels;
+
+// SDL's nearest-texel scaled blit: texel steps in 16.16, starting half a
+// step in, each row and column from its own stepped position.
+template <Op op, bool modulate, class Layout>
+void stretch(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src,
+             const SDL_Rect &dst, const Pixel &k) {
+  const Layout layout(k);
+  const int incx = (src.w << 16) / dst.w, incy = (src.h << 16) / dst.h;
+  const uint8_t *const base = t.pixels + int64_t(src.y) * t.pitch + int64_t(src.x) * 4;
+  const int64_t texelPitch = t.pitch, pitch = surface->pitch;
+  uint8_t *row =
+      static_cast<uint8_t *>(surface->pixels) + int64_t(dst.y) * pitch + int64_t(dst.x) * 4;
+  Uint32 posy = Uint32(incy / 2);
+  for (int y = 0; y < dst.h; ++y, row += pitch, posy += Uint32(incy)) {
+    const uint8_t *const line = base + int64_t(posy >> 16) * texelPitch;
+    Uint32 *out = reinterpret_cast<Uint32 *>(row);
+    Uint32 posx = Uint32(incx / 2);
+    for (int n = dst.w; n > 0; --n, ++out, posx += Uint32(incx)) {
+      Uint32 texel;
+      std::memcpy(&texel, line + (posx >> 16) * 4, 4);
+      put<op, modulate>(out, texel, k, layout);
+    }
+  }
+}
+
+// SDL's filtered stretch: 16.16 steps, the first sample half a step in
+// (rounded as SDL rounds it), weights of 7 bits, each channel mixed down
+// the rows, then along the row, truncated once at the end. Samples before
+// the first texel take it alone, and those past the last but one take the
+// last. The stretch of src to a full size of dstW x dstH; only the window
+// (in that stretch's pixels) is made, each pixel put at 'at' plus its place.
+struct Sample {
+  int index;     // first texel
+  Uint32 weight; // of the next texel, 0..127
+};
+
+void filteredSamples(int srcN, int dstN, int from, int count, Sample *out) {
+  const int step = int((Uint32(srcN) << 16) / Uint32(dstN));
+  const int start = int((int64_t(step) * 0x8000 + 0x8000) >> 16) - 0x8000;
+  for (int i = 0; i < count; ++i) {
+    const int fp = start + (from + i) * step;
+    if (fp < 0)
+      out[i] = {0, 0};
+    else if (int(Uint32(fp) >> 16) > srcN - 2)
+      out[i] = {srcN - 1, 0};
+    else
+      out[i] = {int(Uint32(fp) >> 16), Uint32(fp >> 9) & 127u};
+  }
+}
+
+#if !defined(__SSE2__)
+// Down the rows: the byte lanes 0 and 2 (even) and 1 and 3 (odd) of two
+// texels mixed into 16-bit lanes, below 2^15 each, so none spills.
+struct Column {
+  Uint32 even, odd;
+};
+inline Column down(Uint32 a, Uint32 b, Uint32 wb) {
+  const Uint32 wa = 128 - wb;
+  return {(a & 0x00FF00FFu) * wa + (b & 0x00FF00FFu) * wb,
+          ((a >> 8) & 0x00FF00FFu) * wa + ((b >> 8) & 0x00FF00FFu) * wb};
+}
+// Along the row: two such columns, in 32-bit lanes, to the texel.
+inline uint64_t spread(Uint32 lanes) { return (lanes & 0xFFFFu) | (uint64_t(lanes >> 16) << 32); }
+inline Uint32 along(const Column &p, const Column &q, Uint32 wq) {
+  const Uint32 wp = 128 - wq;
+  const uint64_t even = (spread(p.even) * wp + spread(q.even) * wq) >> 14;
+  const uint64_t odd = (spread(p.odd) * wp + spread(q.odd) * wq) >> 14;
+  return Uint32(even & 0xFF) | Uint32((odd & 0xFF) << 8) | Uint32(((even >> 32) & 0xFF) << 16) |
+         Uint32(((odd >> 32) & 0xFF) << 24);
+}
+inline Uint32 alone(const Column &p) {
+  return ((p.even >> 7) & 0x00FF00FFu) | (((p.odd >> 7) & 0x00FF00FFu) << 8);
+}
+#endif
+
+// One filtered texel from the texel at p0 and, with weight wq, the one
+// after it, each mixed with the texel below (p1) by weight wb.
+inline Uint32 filteredTexel(const uint8_t *p0, const uint8_t *p1, Uint32 wb, Uint32 wq) {
+#if defined(__SSE2__)
+  // The same sums, four channels at once: the products of each pair in
+  // 32-bit lanes, the texels and the column mixes in 16-bit ones.
+  const __m128i zero = _mm_setzero_si128();
+  __m128i r0, r1;
+  if (wq) {
+    r0 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p0));
+    r1 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p1));
+  } else { // the next texel may lie past the row
+    Uint32 a, b;
+    std::memcpy(&a, p0, 4);
+    std::memcpy(&b, p1, 4);
+    r0 = _mm_cvtsi32_si128(int(a));
+    r1 = _mm_cvtsi32_si128(int(b));
+  }
+  r0 = _mm_unpacklo_epi8(r0, zero);
+  r1 = _mm_unpacklo_epi8(r1, zero);
+  const __m128i down = _mm_set1_epi32(int((wb << 16) | (128 - wb)));
+  const __m128i p = _mm_madd_epi16(_mm_unpacklo_epi16(r0, r1), down);
+  const __m128i q = _mm_madd_epi16(_mm_unpackhi_epi16(r0, r1), down);
+  const __m128i pq = _mm_packs_epi32(p, q);
+  const __m128i along = _mm_set1_epi32(int((wq << 16) | (128 - wq)));
+  __m128i sum = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pq, _mm_unpackhi_epi64(pq, pq)), along), 14);
+  sum = _mm_packs_epi32(sum, sum);
+  return Uint32(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+  Uint32 a0, a1;
+  std::memcpy(&a0, p0, 4);
+  std::memcpy(&a1, p1, 4);
+  const Column p = down(a0, a1, wb);
+  if (!wq)
+    return alone(p);
+  Uint32 b0, b1;
+  std::memcpy(&b0, p0 + 4, 4);
+  std::memcpy(&b1, p1 + 4, 4);
+  return along(p, down(b0, b1, wb), wq);
+#endif
+}
+
+// One row of the stretch: the texels of the columns' samples, mixed with
+// the row's.
+void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sample &r, const Sample *columns,
+                 int count, Uint32 *out) {
+  const uint8_t *const line0 = base + int64_t(r.index) * t.pitch;
+  const uint8_t *const line1 = r.weight ? line0 + t.pitch : line0;
+  for (int x = 0; x < count; ++x) {
+    const Sample c = columns[x];
+    out[x] = filteredTexel(line0 + c.index * 4, line1 + c.index * 4, r.weight, c.weight);
+  }
+}
+
+// Stretches kept while their texels and size stay, as the camera's zoom
+// changes seldom: most frames draw the same ones again. Only stretches of
+// texels that name their contents; the whole stretch when the part drawn
+// is most of it, else that part; the least lately used go first.
+constexpr int64_t kKeptLargest = 1024 * 1024; // pixels of one
+constexpr int64_t kKeptAll = 4 * 1024 * 1024;  // pixels of them all
+struct Kept {
+  uint64_t serial;
+  SDL_Rect from;
+  int w, h;
+  SDL_Rect region; // of the stretch, the part kept
+  uint64_t used;
+  std::vector<Uint32> pixels;
+};
+
+// The kept pixels of the window of the stretch of from to w x h, rows of
+// *stride pixels; null when it is not to be kept.
+const Uint32 *keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
+                          const SDL_Rect &window, int *stride) {
+  thread_local std::vector<Kept> kept;
+  thread_local uint64_t clock = 0;
+  ++clock;
+  for (Kept &k : kept)
+    if (k.serial == t.serial && k.w == w && k.h == h && SDL_RectEquals(&k.from, &from) &&
+        window.x >= k.region.x && window.y >= k.region.y && window.x + window.w <= k.region.x + k.region.w &&
+        window.y + window.h <= k.region.y + k.region.h) {
+      k.used = clock;
+      *stride = k.region.w;
+      return k.pixels.data() + int64_t(window.y - k.region.y) * k.region.w + (window.x - k.region.x);
+    }
+  const int64_t whole = int64_t(w) * h, part = int64_t(window.w) * window.h;
+  const SDL_Rect region = whole <= 2 * part ? SDL_Rect{0, 0, w, h} : window;
+  const int64_t size = int64_t(region.w) * region.h;
+  if (size > kKeptLargest)
+    return nullptr;
+  int64_t total = size;
+  for (const Kept &k : kept)
+    total += int64_t(k.pixels.size());
+  while (total > kKeptAll && !kept.empty()) {
+    auto oldest = std::min_element(kept.begin(), kept.end(),
+                                   [](const Kept &a, const Kept &b) { return a.used < b.used; });
+    total -= int64_t(oldest->pixels.size());
+    kept.erase(oldest);
+  }
+  kept.push_back({t.serial, from, w, h, region, clock, std::vector<Uint32>(size_t(size))});
+  Kept &made = kept.back();
+  thread_local std::vector<Sample> columns, rows;
+  columns.resize(size_t(region.w));
+  rows.resize(size_t(region.h));
+  filteredSamples(from.w, w, region.x, region.w, columns.data());
+  filteredSamples(from.h, h, region.y, region.h, rows.data());
+  const uint8_t *const base = t.pixels + int64_t(from.y) * t.pitch + int64_t(from.x) * 4;
+  for (int y = 0; y < region.h; ++y)
+    filteredRow(t, base, rows[size_t(y)], columns.data(), region.w, made.pixels.data() + int64_t(y) * region.w);
+  *stride = region.w;
+  return made.pixels.data() + int64_t(window.y - region.y) * region.w + (window.x - region.x);
+}
+
+// The window of the stretch of src to dstW x dstH, put at 'at' plus its
+// place.
+template <Op op, bool modulate, class Layout>
+void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src, int dstW,
+                     int dstH, const SDL_Rect &window, const SDL_Point &at, const Pixel &k) {
+  const Layout layout(k);
+  int stride = 0;
+  const Uint32 *kept = t.serial ? keptStretch(t, src, dstW, dstH, window, &stride) : nullptr;
+  thread_local std::vector<Sample> columns, rows;
+  thread_local std::vector<Uint32> line;
+  if (!kept) {
+    columns.resize(size_t(window.w));
+    rows.resize(size_t(window.h));
+    line.resize(size_t(window.w));
+    filteredSamples(src.w, dstW, window.x, window.w, columns.data());
+    filteredSamples(src.h, dstH, window.y, window.h, rows.data());
+  }
+  const uint8_t *const base = t.pixels + int64_t(src.y) * t.pitch + int64_t(src.x) * 4;
+  const int64_t pitch = surface->pitch;
+  uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(at.y + window.y) * pitch +
+                 int64_t(at.x + window.x) * 4;
+  for (int y = 0; y < window.h; ++y, row += pitch) {
+    const Uint32 *texels;
+    if (kept) {
+      texels = kept + int64_t(y) * stride;
+    } else {
+      filteredRow(t, base, rows[size_t(y)], columns.data(), window.w, line.data());
+      texels = line.data();
+    }
+    Uint32 *out = reinterpret_cast<Uint32 *>(row);
+    if (op == Op::Copy) {
+      std::memcpy(out, texels, size_t(window.w) * 4);
+      continue;
+    }
+    for (int x = 0; x < window.w; ++x)
+      put<op, modulate>(out + x, texels[x], k, layout);
+  }
+}
+
+// The cut of a scaled copy at the clip, as SDL's scaled blit makes it in
+// doubles: the texels cut in proportion, both rectangles rounded, which
+// changes the step of a cut copy. False when nothing is left; a window of
+// negative size is one SDL refuses.
+bool cutAtClip(const SDL_Rect &src, const SDL_Rect &dst, const SDL_Rect &texture, const SDL_Rect &clip,
+               SDL_Rect *fromOut, SDL_Rect *windowOut, SDL_Point *at) {
+  const double scaleW = double(dst.w) / src.w, scaleH = double(dst.h) / src.h;
+  double sx0 = src.x, sy0 = src.y, sx1 = sx0 + src.w, sy1 = sy0 + src.h;
+  double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
+  if (dx0 < 0) {
+    sx0 -= dx0 / scaleW;
+    dx0 = 0;
+  }
+  if (dx1 > clip.w) {
+    sx1 -= (dx1 - clip.w) / scaleW;
+    dx1 = clip.w;
+  }
+  if (dy0 < 0) {
+    sy0 -= dy0 / scaleH;
+    dy0 = 0;
+  }
+  if (dy1 > clip.h) {
+    sy1 -= (dy1 - clip.h) / scaleH;
+    dy1 = clip.h;
+  }
+  dx0 += clip.x;
+  dx1 += clip.x;
+  dy0 += clip.y;
+  dy1 += clip.y;
+  SDL_Rect from = {int(std::round(sx0)), int(std::round(sy0)), int(std::round(sx1 - sx0)),
+                   int(std::round(sy1 - sy0))};
+  SDL_Rect to = {int(std::round(dx0)), int(std::round(dy0)), int(std::round(dx1 - dx0)),
+                 int(std::round(dy1 - dy0))};
+  SDL_IntersectRect(&texture, &from, &from);
+  SDL_IntersectRect(&clip, &to, &to);
+  if (to.w == 0 || to.h == 0 || from.w <= 0 || from.h <= 0)
+    return false;
+  *fromOut = from;
+  *windowOut = {0, 0, to.w, to.h};
+  *at = {to.x, to.y};
+  return true;
+}
+
+
+} // namespace
+
+namespace KSoftTriangles {
+
+bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
+                const int *indices, int indexCount, SDL_BlendMode mode, SDL_ScaleMode scale) {
+  if (vertexCount != 4 || indexCount != 6 || !t.pixels || t.width <= 0 || t.height <= 0 ||
+      t.width >= kMaxTextureSide || t.height >= kMaxTextureSide || !canvas.surface ||
+      !canvas.surface->format || !canvas.surface->pixels)
+    return false;
+  for (int i = 0; i < 6; ++i)
+    if (indices[i] < 0 || indices[i] >= 4)
+      return false;
+  for (int i = 0; i < 4; ++i) {
+    if (!sameColor(v[i].color, v[0].color))
+      return false;
+    const float u = v[i].tex_coord.x, w = v[i].tex_coord.y, x = v[i].position.x,
+                y = v[i].position.y;
+    if (!(u >= 0.0f && u <= 1.0f && w >= 0.0f && w <= 1.0f) ||
+        !(std::fabs(x) <= kMaxCoordinate && std::fabs(y) <= kMaxCoordinate))
+      return false;
+  }
+  int A, B;
+  if (!rectangleCorners(v, indices, indices + 3, &A, &B))
+    return false;
+  Pixel k;
+  if (!channelsOf(t.format, &k.src) || !channelsOf(canvas.surface->format->format, &k.dst))
+    return false;
+  const bool onAlpha = sameChannels(k.dst, RgbaOnXrgb<true>::dst);
+  const bool onXrgb = sameChannels(k.dst, RgbaOnXrgb<false>::dst);
+  if (!onAlpha && !onXrgb)
+    return false;
+  bool filtered = scale != SDL_ScaleModeNearest;
+  // Texels without alpha only in the surface's own format, filtered, not
+  // blended and not tinted: SDL stretches those straight into the surface,
+  // every byte as it is.
+  const bool raw = !sameChannels(k.src, RgbaOnXrgb<true>::src);
+  const SDL_Color &white = v[0].color;
+  if (raw && (!filtered || k.src.alpha || t.format != canvas.surface->format->format ||
+              mode != SDL_BLENDMODE_NONE || (white.r & white.g & white.b & white.a) != 255))
+    return false;
+
+  // The rectangles as the renderer makes them of the corners: texels and
+  // pixels truncated, each size on its own.
+  const int texw = t.width, texh = t.height;
+  SDL_Rect src;
+  src.x = int(v[A].tex_coord.x * float(texw));
+  src.y = int(v[A].tex_coord.y * float(texh));
+  src.w = int(v[B].tex_coord.x * float(texw) - float(src.x));
+  src.h = int(v[B].tex_coord.y * float(texh) - float(src.y));
+  if (src.w <= 0 || src.h <= 0) // flipped or empty: SDL's other ways
+    return false;
+  const SDL_Rect texture = {0, 0, texw, texh};
+  SDL_Rect inside;
+  if (!SDL_IntersectRect(&src, &texture, &inside) || inside.x != src.x || inside.y != src.y ||
+      inside.w != src.w || inside.h != src.h)
+    return false;
+  const SDL_FRect placed = {v[A].position.x, v[A].position.y, v[B].position.x - v[A].position.x,
+                            v[B].position.y - v[A].position.y};
+  const SDL_FRect view = {0, 0, float(canvas.viewport.w), float(canvas.viewport.h)};
+  if (!SDL_HasIntersectionF(&placed, &view))
+    return true;
+  SDL_Rect dst = {int(placed.x) + canvas.viewport.x, int(placed.y) + canvas.viewport.y,
+                  int(placed.w), int(placed.h)};
+  SDL_Surface *surface = canvas.surface;
+  const SDL_Color c = v[0].color;
+  const bool modulate = (c.r & c.g & c.b) != 255 || c.a != 255;
+  // Empty: SDL copies these another way; too large, it scales nothing.
+  if (dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
+    return false;
+  const bool reachesOut = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
+  // Unscaled, SDL blits texel for texel whatever the scale mode, through
+  // the same tinting blenders as its nearest-texel scaled blit; untinted it
+  // has others, and reaching out it clips its own way.
+  const bool unscaled = src.w == dst.w && src.h == dst.h;
+  if (unscaled && (!modulate || reachesOut || raw))
+    return false;
+  if (unscaled)
+    filtered = false;
+  // Reaching out of the surface, SDL stretches the whole copy into a
+  // surface of its own and blits the part inside the clip; the nearest
+  // texels of that are left to it.
+  if (reachesOut && !filtered)
+    return false;
+
+  SDL_Rect clip;
+  if (!clipBounds(canvas, &clip))
+    return true;
+  // What is stretched, to what full size, and the part of that drawn.
+  SDL_Rect from = src, window = {0, 0, 0, 0};
+  SDL_Point at = {dst.x, dst.y};
+  int fullW = dst.w, fullH = dst.h;
+  if (reachesOut) {
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&dst, &clip, &shown))
+      return true;
+    window = {shown.x - dst.x, shown.y - dst.y, shown.w, shown.h};
+  } else if (!cutAtClip(src, dst, texture, clip, &from, &window, &at)) {
+    return true;
+  } else if (window.w < 0 || window.h < 0) {
+    return false;
+  }
+  if (!reachesOut) {
+    fullW = window.w;
+    fullH = window.h;
+  }
+  k.mr = c.r;
+  k.mg = c.g;
+  k.mb = c.b;
+  k.ma = c.a;
+  const bool locked = SDL_MUSTLOCK(surface);
+  if (locked && SDL_LockSurface(surface) != 0)
+    return false;
+  const SDL_Rect to = {at.x, at.y, window.w, window.h};
+  if (raw) {
+    stretchFiltered<Op::Copy, false, RgbaOnXrgb<false>>(t, surface, from, fullW, fullH, window,
+                                                         at, k);
+    if (locked)
+      SDL_UnlockSurface(surface);
+    return true;
+  }
+#define KSOFT_EITHER(op, mod, L)                                                                   \
+  (filtered ? stretchFiltered<op, mod, L>(t, surface, from, fullW, fullH, window, at, k)           \
+            : stretch<op, mod, L>(t, surface, from, to, k))
+#define KSOFT_STRETCH(op, mod)                                                                     \
+  (onXrgb ? KSOFT_EITHER(op, mod, RgbaOnXrgb<false>) : KSOFT_EITHER(op, mod, RgbaOnXrgb<true>))
+  bool done = true;
+  switch (mode) {
+  case SDL_BLENDMODE_NONE:
+    if (modulate)
+      KSOFT_STRETCH(Op::None, true);
+    else
+      KSOFT_STRETCH(Op::None, false);
+    break;
+  case SDL_BLENDMODE_BLEND:
+    if (c.r == 0 && c.g == 0 && c.b == 0)
+      KSOFT_STRETCH(Op::Shade, true);
+    else if (modulate)
+      KSOFT_STRETCH(Op::Blend, true);
+    else if (filtered) // blitted from SDL's stretch by its plain blend
+      KSOFT_STRETCH(Op::Over, false);
+    else
+      KSOFT_STRETCH(Op::Blend, false);
+    break;
+  case SDL_BLENDMODE_ADD:
+    if (modulate)
+      KSOFT_STRETCH(Op::Add, true);
+    else
+      KSOFT_STRETCH(Op::Add, false);
+    break;
+  default:
+    done = false;
+    break;
+  }
+#undef KSOFT_STRETCH
+#undef KSOFT_EITHER
+  if (locked)
+    SDL_UnlockSurface(surface);
+  return done;
+}
+
+} // namespace KSoftTriangles
