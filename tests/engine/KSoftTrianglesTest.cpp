@@ -324,6 +324,112 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
 }
 
 
+// A rectangle copy's place: the part of the picture, where within the
+// viewport, and the clip.
+struct CopyScene {
+  SDL_Rect texels;
+  SDL_FRect placed;
+  SDL_Rect viewport;
+  bool clipped;
+  SDL_Rect clip;
+};
+
+// What one copy left: the surface's bytes before and after, and whether
+// copyScaled took it.
+struct CopyRun {
+  std::vector<uint8_t> before, after;
+  bool copied = false;
+};
+
+// The picture copied onto a fresh, speckled surface: by SDL or, when own,
+// by copyScaled (SDL drawing what it refuses, which it must not touch).
+// When png is given the result is saved under that name.
+void drawCopy(const Picture &pic, Uint32 textureFormat, SDL_ScaleMode scale, Uint32 format, SDL_BlendMode mode,
+              SDL_Color color, const CopyScene &c, bool own, const std::string &png, CopyRun *run) {
+  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+  ASSERT_NE(surface, nullptr);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+          SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+  const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+  run->before.assign(bytes, bytes + surface->pitch * surface->h);
+  SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr);
+  SDL_Texture *texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+  ASSERT_NE(texture, nullptr);
+  SDL_SetTextureScaleMode(texture, scale);
+  void *texels = nullptr;
+  int pitch = 0;
+  ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
+  // As xRGB words the same bytes are blue, green, red and a top byte that
+  // varies, which SDL stretches too.
+  for (int y = 0; y < pic.h; ++y)
+    std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4, size_t(pic.w) * 4);
+  SDL_UnlockTexture(texture);
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_RenderSetViewport(renderer, &c.viewport);
+  if (c.clipped)
+    SDL_RenderSetClipRect(renderer, &c.clip);
+  // Corners top-left, top-right, bottom-left, bottom-right, split along the
+  // diagonal SDL takes a rectangle by.
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = {c.placed.x + (i % 2 ? c.placed.w : 0), c.placed.y + (i / 2 ? c.placed.h : 0)};
+    v[i].color = color;
+    v[i].tex_coord = {float(c.texels.x + (i % 2 ? c.texels.w : 0)) / float(pic.w),
+                      float(c.texels.y + (i / 2 ? c.texels.h : 0)) / float(pic.h)};
+  }
+  const int indices[6] = {0, 1, 3, 0, 3, 2};
+  ASSERT_TRUE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
+  run->copied = false;
+  if (own) {
+    KSoftTriangles::Texels t;
+    t.pixels = static_cast<const uint8_t *>(texels);
+    t.pitch = pitch;
+    t.width = pic.w;
+    t.height = pic.h;
+    t.format = textureFormat;
+    KSoftTriangles::Canvas canvas;
+    canvas.surface = surface;
+    canvas.viewport = c.viewport;
+    canvas.clipped = c.clipped;
+    canvas.clip = c.clip;
+    run->copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, scale);
+    if (!run->copied)
+      EXPECT_EQ(std::memcmp(run->before.data(), surface->pixels, run->before.size()), 0) << "touched, then refused";
+  }
+  if (!run->copied) {
+    ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
+    SDL_RenderFlush(renderer);
+  }
+  run->after.assign(bytes, bytes + surface->pitch * surface->h);
+  if (!png.empty()) {
+    SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    std::string file = png;
+    for (char &ch : file)
+      if (ch == ' ' || ch == ',' || ch == '\'')
+        ch = '_';
+    stbi_write_png(testsupport::outputPath(file + ".png").c_str(), rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+    SDL_FreeSurface(rgba);
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
+}
+
+// The copy by SDL and by copyScaled must leave the same bytes, and a copy
+// that is ours and visible must show.
+void expectSameCopy(const CopyRun run[2], bool shows) {
+  int differ = 0;
+  for (size_t i = 0; i < run[0].after.size(); ++i)
+    differ += std::abs(int(run[0].after[i]) - int(run[1].after[i])) > kTolerance;
+  EXPECT_EQ(differ, 0);
+  if (shows)
+    EXPECT_TRUE(run[0].after != run[0].before) << "nothing of the copy shows";
+}
+
 // Rectangles SDL's software renderer copies: copyScaled must leave the
 // pixels SDL's blit leaves, through the renderer's rounding of both
 // rectangles, its cut at the viewport and clip, and every blend and tint;
@@ -379,92 +485,20 @@ TEST(SoftTrianglesSurface, CopyScaledLikeSdlsScaledBlit) {
           const bool tinted = (color.r & color.g & color.b) != 255 || color.a != 255;
           const bool mine = c.who == Case::Ours || (c.who == Case::OursTinted && tinted);
           const bool supported = format != SDL_PIXELFORMAT_BGRA8888;
-          std::vector<uint8_t> result[2];
-          std::vector<uint8_t> before;
+          CopyRun run[2];
           for (int own = 0; own < 2; ++own) {
-            SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
-            ASSERT_NE(surface, nullptr);
-            for (int y = 0; y < 30; ++y)
-              for (int x = 0; x < 40; ++x)
-                static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
-                    SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
-            const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
-            before.assign(bytes, bytes + surface->pitch * surface->h);
-            SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
-            ASSERT_NE(renderer, nullptr);
-            SDL_Texture *texture =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
-            ASSERT_NE(texture, nullptr);
-            SDL_SetTextureScaleMode(texture, c.scale);
-            void *texels = nullptr;
-            int pitch = 0;
-            ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
-            for (int y = 0; y < pic.h; ++y)
-              std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4,
-                          size_t(pic.w) * 4);
-            SDL_UnlockTexture(texture);
-            SDL_SetTextureBlendMode(texture, mode);
-            SDL_RenderSetViewport(renderer, &c.viewport);
-            if (c.clipped)
-              SDL_RenderSetClipRect(renderer, &c.clip);
-            // Corners top-left, top-right, bottom-left, bottom-right, split
-            // along the diagonal SDL takes a rectangle by.
-            SDL_Vertex v[4];
-            for (int i = 0; i < 4; ++i) {
-              v[i].position = {c.placed.x + (i % 2 ? c.placed.w : 0), c.placed.y + (i / 2 ? c.placed.h : 0)};
-              v[i].color = color;
-              v[i].tex_coord = {float(c.texels.x + (i % 2 ? c.texels.w : 0)) / float(pic.w),
-                                float(c.texels.y + (i / 2 ? c.texels.h : 0)) / float(pic.h)};
-            }
-            const int indices[6] = {0, 1, 3, 0, 3, 2};
-            ASSERT_TRUE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
-            if (own) {
-              KSoftTriangles::Texels t;
-              t.pixels = static_cast<const uint8_t *>(texels);
-              t.pitch = pitch;
-              t.width = pic.w;
-              t.height = pic.h;
-              t.format = SDL_PIXELFORMAT_RGBA32;
-              KSoftTriangles::Canvas canvas;
-              canvas.surface = surface;
-              canvas.viewport = c.viewport;
-              canvas.clipped = c.clipped;
-              canvas.clip = c.clip;
-              const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, c.scale);
-              EXPECT_EQ(copied, mine && supported);
-              if (!copied) {
-                EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
-                ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-                SDL_RenderFlush(renderer);
-              }
-              ours += copied;
-            } else {
-              ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-              SDL_RenderFlush(renderer);
-            }
-            result[own].assign(bytes, bytes + surface->pitch * surface->h);
-            if (color.a == 255 && color.g == 255 && mode == SDL_BLENDMODE_BLEND && format == formats[0]) {
-              SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-              ASSERT_NE(rgba, nullptr);
-              std::string file = c.name;
-              std::replace(file.begin(), file.end(), ' ', '_');
-              stbi_write_png(
-                  testsupport::outputPath("soft_scaled_" + std::string(own ? "own_" : "sdl_") + file + ".png")
-                      .c_str(),
-                  rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
-              SDL_FreeSurface(rgba);
-            }
-            SDL_DestroyTexture(texture);
-            SDL_DestroyRenderer(renderer);
-            SDL_FreeSurface(surface);
+            const bool saved = color.a == 255 && color.g == 255 && mode == SDL_BLENDMODE_BLEND && format == formats[0];
+            drawCopy(pic, SDL_PIXELFORMAT_RGBA32, c.scale, format, mode, color,
+                     {c.texels, c.placed, c.viewport, c.clipped, c.clip}, own,
+                     saved ? "soft_scaled_" + std::string(own ? "own_" : "sdl_") + c.name : "", &run[own]);
+            if (HasFatalFailure())
+              return;
           }
-          int differ = 0;
-          for (size_t i = 0; i < result[0].size(); ++i)
-            differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
-          EXPECT_EQ(differ, 0);
+          EXPECT_EQ(run[1].copied, mine && supported);
+          ours += run[1].copied;
           const bool addsBlack = mode == SDL_BLENDMODE_ADD && color.r == 0 && color.g == 0 && color.b == 0;
-          if (mine && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
-            EXPECT_TRUE(result[0] != before) << "nothing of the copy shows";
+          expectSameCopy(run, mine && supported && !addsBlack &&
+                                  std::string(c.name).find("outside") == std::string::npos);
         }
   // Ten scaled cases in every colour, four unscaled in the three tints;
   // two of three formats, three modes.
@@ -532,95 +566,24 @@ TEST(SoftTrianglesSurface, CopyScaledFilteredLikeSdlsFilteredBlit) {
                                        : format != SDL_PIXELFORMAT_BGRA8888;
             const bool mine = c.ours || (c.tintedOnly && !white);
             expected += mine && supported;
-            std::vector<uint8_t> result[2];
-            std::vector<uint8_t> before;
+            CopyRun run[2];
             for (int own = 0; own < 2; ++own) {
-              SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
-              ASSERT_NE(surface, nullptr);
-              for (int y = 0; y < 30; ++y)
-                for (int x = 0; x < 40; ++x)
-                  static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
-                      SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
-              const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
-              before.assign(bytes, bytes + surface->pitch * surface->h);
-              SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
-              ASSERT_NE(renderer, nullptr);
-              SDL_Texture *texture =
-                  SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
-              ASSERT_NE(texture, nullptr);
-              SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-              void *texels = nullptr;
-              int pitch = 0;
-              ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
-              for (int y = 0; y < pic.h; ++y)
-                std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4,
-                            size_t(pic.w) * 4);
-              // As xRGB words: blue, green, red and a top byte that varies,
-              // which SDL stretches too.
-              SDL_UnlockTexture(texture);
-              SDL_SetTextureBlendMode(texture, mode);
-              SDL_RenderSetViewport(renderer, &c.viewport);
-              if (c.clipped)
-                SDL_RenderSetClipRect(renderer, &c.clip);
-              SDL_Vertex v[4];
-              for (int i = 0; i < 4; ++i) {
-                v[i].position = {c.placed.x + (i % 2 ? c.placed.w : 0), c.placed.y + (i / 2 ? c.placed.h : 0)};
-                v[i].color = color;
-                v[i].tex_coord = {float(c.texels.x + (i % 2 ? c.texels.w : 0)) / float(pic.w),
-                                  float(c.texels.y + (i / 2 ? c.texels.h : 0)) / float(pic.h)};
-              }
-              const int indices[6] = {0, 1, 3, 0, 3, 2};
-              ASSERT_TRUE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
-              if (own) {
-                KSoftTriangles::Texels t;
-                t.pixels = static_cast<const uint8_t *>(texels);
-                t.pitch = pitch;
-                t.width = pic.w;
-                t.height = pic.h;
-                t.format = textureFormat;
-                KSoftTriangles::Canvas canvas;
-                canvas.surface = surface;
-                canvas.viewport = c.viewport;
-                canvas.clipped = c.clipped;
-                canvas.clip = c.clip;
-                const bool copied = KSoftTriangles::copyScaled(t, canvas, v, 4, indices, 6, mode, SDL_ScaleModeLinear);
-                EXPECT_EQ(copied, mine && supported);
-                if (!copied) {
-                  EXPECT_EQ(std::memcmp(before.data(), surface->pixels, before.size()), 0) << "touched, then refused";
-                  ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-                  SDL_RenderFlush(renderer);
-                }
-                ours += copied;
-              } else {
-                ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-                SDL_RenderFlush(renderer);
-              }
-              result[own].assign(bytes, bytes + surface->pitch * surface->h);
-              if (white && (opaqueTexels ? mode == SDL_BLENDMODE_NONE && format == SDL_PIXELFORMAT_RGB888
-                                         : mode == SDL_BLENDMODE_BLEND && format == formats[0])) {
-                SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-                ASSERT_NE(rgba, nullptr);
-                std::string file = c.name;
-                std::replace(file.begin(), file.end(), ' ', '_');
-                std::replace(file.begin(), file.end(), ',', '_');
-                std::replace(file.begin(), file.end(), '\'', '_');
-                stbi_write_png(testsupport::outputPath("soft_filtered_" + std::string(opaqueTexels ? "xrgb_" : "") +
-                                                       (own ? "own_" : "sdl_") + file + ".png")
-                                   .c_str(),
-                               rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
-                SDL_FreeSurface(rgba);
-              }
-              SDL_DestroyTexture(texture);
-              SDL_DestroyRenderer(renderer);
-              SDL_FreeSurface(surface);
+              const bool saved = white && (opaqueTexels ? mode == SDL_BLENDMODE_NONE && format == SDL_PIXELFORMAT_RGB888
+                                                        : mode == SDL_BLENDMODE_BLEND && format == formats[0]);
+              drawCopy(pic, textureFormat, SDL_ScaleModeLinear, format, mode, color,
+                       {c.texels, c.placed, c.viewport, c.clipped, c.clip}, own,
+                       saved ? "soft_filtered_" + std::string(opaqueTexels ? "xrgb_" : "") + (own ? "own_" : "sdl_") +
+                                   c.name
+                             : "",
+                       &run[own]);
+              if (HasFatalFailure())
+                return;
             }
-            int differ = 0;
-            for (size_t i = 0; i < result[0].size(); ++i)
-              differ += std::abs(int(result[0][i]) - int(result[1][i])) > kTolerance;
-            EXPECT_EQ(differ, 0);
+            EXPECT_EQ(run[1].copied, mine && supported);
+            ours += run[1].copied;
             const bool addsBlack = mode == SDL_BLENDMODE_ADD && color.r == 0 && color.g == 0 && color.b == 0;
-            if (mine && supported && !addsBlack && std::string(c.name).find("outside") == std::string::npos)
-              EXPECT_TRUE(result[0] != before) << "nothing of the copy shows";
+            expectSameCopy(run, mine && supported && !addsBlack &&
+                                    std::string(c.name).find("outside") == std::string::npos);
           }
   EXPECT_EQ(ours, expected);
   // Texels with alpha: every scaled case ours on both usual surfaces, the
