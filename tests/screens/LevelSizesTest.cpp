@@ -42,6 +42,7 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
   const double allowed = contentgen::kSizeTolerance * 1.001;
   int checked = 0;
   std::set<double> scales;
+  std::set<std::string> seen;
   for (const std::string &name : levels) {
     SCOPED_TRACE(name);
     game.reset(new GameWindow());
@@ -60,6 +61,7 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
         if (!entity || entity->isPlayer() || entity->getEatenIndex() == -1)
           continue;
         ++checked;
+        seen.insert(entity->getName());
         const double size = contentgen::trueSize(entity->getName());
         EXPECT_GT(size, 0.0) << entity->getName() << " has no true size";
         const double length = contentgen::lengthOfArea(entity->getArea(), scale);
@@ -73,6 +75,10 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
   // Eras and parts differ in scale: one scale for all would leave the
   // sizes nothing to measure.
   EXPECT_GE(scales.size(), 6u);
+  // True sizes must not cost the future its range: microbes, machines and
+  // planets each have levels of their own.
+  for (const char *kind : {"nanobot_future1", "hoverguy_future1", "earth_future1"})
+    EXPECT_EQ(seen.count(kind), 1u) << kind << " is in no level";
 }
 
 // The table is the one place sizes come from: a kind that a level may

@@ -704,6 +704,16 @@ double startLength(Era era) {
   return 1.0;
 }
 
+// The future spans the most: two of its levels without a deadly entry,
+// which need no microbe to guard their start, are set among machines and
+// among the planets, so a player meets those too. (The galaxies lie too
+// far apart at their true sizes for a ladder.)
+double startLength(const LevelPlan &plan) {
+  static const std::map<std::string, double> kOwnScale = {{"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}};
+  auto it = kOwnScale.find(plan.id);
+  return it != kOwnScale.end() ? it->second : startLength(plan.era);
+}
+
 // The parts of a level: each starts the goo at the same size on screen and
 // asks it to grow by a factor the level's bronze time allows; the next
 // part's scale is chosen so the goo that leaves one part arrives in the
@@ -711,7 +721,7 @@ double startLength(Era era) {
 std::vector<PartShape> partShapes(const LevelPlan &plan, int meals, double spacing) {
   std::vector<PartShape> shapes;
   const double growth = std::pow(1.0 + kGrowthRate / kRungStep, meals);
-  double metersPerPixel = startLength(plan.era) / lengthOfArea(kStartArea, 1.0);
+  double metersPerPixel = startLength(plan) / lengthOfArea(kStartArea, 1.0);
   for (int k = 0; k < plan.parts; ++k) {
     PartShape s;
     s.name = plan.parts == 1 ? plan.fileName : plan.fileName + char('a' + k);
