@@ -38,6 +38,44 @@ Picture speckled(int w, int h, bool opaque) {
   return pic;
 }
 
+// What the surface tests draw on: every pixel of a 40 x 30 surface its own
+// colour and alpha.
+SDL_Surface *speckledSurface(Uint32 format) {
+  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+  if (!surface)
+    return nullptr;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x)
+      static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+          SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
+  return surface;
+}
+
+// The picture's bytes in a streaming texture of the renderer (as xRGB words
+// the same bytes are blue, green, red and a top byte that varies), and its
+// texels as our loops read them; null when SDL cannot make it.
+SDL_Texture *pictureTexture(SDL_Renderer *renderer, const Picture &pic, Uint32 format,
+                            KSoftTriangles::Texels *texels) {
+  SDL_Texture *texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+  void *pixels = nullptr;
+  int pitch = 0;
+  if (!texture)
+    return nullptr;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+    SDL_DestroyTexture(texture);
+    return nullptr;
+  }
+  for (int y = 0; y < pic.h; ++y)
+    std::memcpy(static_cast<uint8_t *>(pixels) + y * pitch, pic.bytes.data() + y * pic.w * 4, size_t(pic.w) * 4);
+  SDL_UnlockTexture(texture);
+  texels->pixels = static_cast<const uint8_t *>(pixels);
+  texels->pitch = pitch;
+  texels->width = pic.w;
+  texels->height = pic.h;
+  texels->format = format;
+  return texture;
+}
+
 std::vector<Rgba> readScreen(SDL_Renderer *renderer) {
   std::vector<Rgba> pixels(size_t(kW * kH));
   EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4), 0);
@@ -257,23 +295,13 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> result[2];
         for (int own = 0; own < 2; ++own) {
-          SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+          SDL_Surface *surface = speckledSurface(format);
           ASSERT_NE(surface, nullptr);
-          for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
-                  SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
           SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
           ASSERT_NE(renderer, nullptr);
-          SDL_Texture *texture =
-              SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+          KSoftTriangles::Texels t;
+          SDL_Texture *texture = pictureTexture(renderer, pic, SDL_PIXELFORMAT_RGBA32, &t);
           ASSERT_NE(texture, nullptr);
-          void *texels = nullptr;
-          int pitch = 0;
-          ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
-          for (int y = 0; y < pic.h; ++y)
-            std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4, size_t(pic.w) * 4);
-          SDL_UnlockTexture(texture);
           SDL_SetTextureBlendMode(texture, mode);
           const SDL_Rect view = {3, 2, 34, 26};
           SDL_RenderSetViewport(renderer, &view);
@@ -286,12 +314,6 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
           }
           const int indices[6] = {0, 1, 2, 1, 3, 2};
           if (own) {
-            KSoftTriangles::Texels t;
-            t.pixels = static_cast<const uint8_t *>(texels);
-            t.pitch = pitch;
-            t.width = pic.w;
-            t.height = pic.h;
-            t.format = SDL_PIXELFORMAT_RGBA32;
             KSoftTriangles::Canvas canvas;
             canvas.surface = surface;
             canvas.viewport = view;
@@ -346,27 +368,16 @@ struct CopyRun {
 // When png is given the result is saved under that name.
 void drawCopy(const Picture &pic, Uint32 textureFormat, SDL_ScaleMode scale, Uint32 format, SDL_BlendMode mode,
               SDL_Color color, const CopyScene &c, bool own, const std::string &png, CopyRun *run) {
-  SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, format);
+  SDL_Surface *surface = speckledSurface(format);
   ASSERT_NE(surface, nullptr);
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x)
-      static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
-          SDL_MapRGBA(surface->format, Uint8(x * 6), Uint8(y * 8), 90, Uint8(x * 3 + y * 4));
   const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
   run->before.assign(bytes, bytes + surface->pitch * surface->h);
   SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
   ASSERT_NE(renderer, nullptr);
-  SDL_Texture *texture = SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, pic.w, pic.h);
+  KSoftTriangles::Texels t;
+  SDL_Texture *texture = pictureTexture(renderer, pic, textureFormat, &t);
   ASSERT_NE(texture, nullptr);
   SDL_SetTextureScaleMode(texture, scale);
-  void *texels = nullptr;
-  int pitch = 0;
-  ASSERT_EQ(SDL_LockTexture(texture, nullptr, &texels, &pitch), 0);
-  // As xRGB words the same bytes are blue, green, red and a top byte that
-  // varies, which SDL stretches too.
-  for (int y = 0; y < pic.h; ++y)
-    std::memcpy(static_cast<uint8_t *>(texels) + y * pitch, pic.bytes.data() + y * pic.w * 4, size_t(pic.w) * 4);
-  SDL_UnlockTexture(texture);
   SDL_SetTextureBlendMode(texture, mode);
   SDL_RenderSetViewport(renderer, &c.viewport);
   if (c.clipped)
@@ -384,12 +395,6 @@ void drawCopy(const Picture &pic, Uint32 textureFormat, SDL_ScaleMode scale, Uin
   ASSERT_TRUE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
   run->copied = false;
   if (own) {
-    KSoftTriangles::Texels t;
-    t.pixels = static_cast<const uint8_t *>(texels);
-    t.pitch = pitch;
-    t.width = pic.w;
-    t.height = pic.h;
-    t.format = textureFormat;
     KSoftTriangles::Canvas canvas;
     canvas.surface = surface;
     canvas.viewport = c.viewport;
@@ -632,21 +637,10 @@ TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
       KSoftTriangles::Texels texels[2];
       static uint64_t serial = uint64_t(1) << 40; // far from those of real pictures
       for (int i = 0; i < 2; ++i) {
-        textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 12, 9);
+        textures[i] = pictureTexture(renderer, pics[i], SDL_PIXELFORMAT_RGBA32, &texels[i]);
         ASSERT_NE(textures[i], nullptr);
         SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(textures[i], mode);
-        void *pixels = nullptr;
-        int pitch = 0;
-        ASSERT_EQ(SDL_LockTexture(textures[i], nullptr, &pixels, &pitch), 0);
-        for (int y = 0; y < 9; ++y)
-          std::memcpy(static_cast<uint8_t *>(pixels) + y * pitch, pics[i].bytes.data() + y * 12 * 4, 12 * 4);
-        SDL_UnlockTexture(textures[i]);
-        texels[i].pixels = static_cast<const uint8_t *>(pixels);
-        texels[i].pitch = pitch;
-        texels[i].width = 12;
-        texels[i].height = 9;
-        texels[i].format = SDL_PIXELFORMAT_RGBA32;
         texels[i].serial = ++serial;
       }
       for (const Step &step : steps) {

@@ -10,6 +10,7 @@
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/XmlDocument.h"
 #include "gui/text/Font.h"
+#include "tests/gui/GeneratedAssetsTest.h"
 #include "tests/gui/TextContrast.h"
 #include "tests/gui/WidgetTestSupport.h"
 
@@ -40,20 +41,8 @@ struct ReadCase {
   std::function<Box(HGUI::Window &root, bool withText, std::vector<std::unique_ptr<HGUI::Window>> &owned)> build;
 };
 
-class ContentGeneratorContrastTest : public WidgetTest {
+class ContentGeneratorContrastTest : public GeneratedAssetsTest {
 protected:
-  void SetUp() override {
-    WidgetTest::SetUp();
-    ImageMaps::destroy();
-    Fonts::destroy();
-    AnimationDefs::destroy();
-    ImageMaps::createInstance(kAssets + "graphics/");
-    XmlDocument strings;
-    ASSERT_TRUE(strings.loadFile(kAssets + "strings.xml"));
-    StringTable::getInstance()->load(strings);
-    Fonts::createInstance(kAssets + "fonts/");
-  }
-
   // The pixels of the box as drawn, with the text or without.
   std::vector<Rgba> drawn(const ReadCase &c, bool withText, Box &box, const std::string &png) {
     std::vector<std::unique_ptr<HGUI::Window>> owned;

@@ -10,6 +10,7 @@
 #include "gui/widgets/ListBox.h"
 #include "gui/widgets/Slider.h"
 #include "gui/widgets/TextButton.h"
+#include "tests/gui/GeneratedAssetsTest.h"
 #include "tests/gui/WidgetTestSupport.h"
 #include "gui/data/XmlDocument.h"
 
@@ -76,27 +77,7 @@ int runGenerator(const std::string &folder) {
   return std::system(command.c_str());
 }
 
-// The generated assets read by the game's own readers, in a window.
-class ContentGeneratorTest : public WidgetTest {
-protected:
-  void SetUp() override {
-    WidgetTest::SetUp();
-    ImageMaps::destroy();
-    Fonts::destroy();
-    AnimationDefs::destroy();
-    maps = ImageMaps::createInstance(kAssets + "graphics/");
-    // The texts first: the fonts render the characters they hold.
-    XmlDocument strings;
-    ASSERT_TRUE(strings.loadFile(kAssets + "strings.xml"));
-    StringTable::getInstance()->load(strings);
-    Fonts::createInstance(kAssets + "fonts/");
-  }
-  void TearDown() override {
-    AnimationDefs::destroy();
-    WidgetTest::TearDown();
-  }
-  ImageMaps *maps = nullptr;
-};
+class ContentGeneratorTest : public GeneratedAssetsTest {};
 
 TEST_F(ContentGeneratorTest, EveryCellTheFrameworkNamesIsAPictureInsideItsMap) {
   for (const char *name : kFrameworkCells)
