@@ -293,6 +293,36 @@ TEST_F(GalleryPicturesTest, ContactSheetShowsEveryKindWithItsName) {
   }
 }
 
+// A name under a picture is words a player reads, not the key it was made
+// from: no numbers, and no word that is two of the names' words run
+// together ("Starcluster" beside "Star" and "Cluster").
+TEST_F(GalleryPicturesTest, NamesReadAsWordsNotAsKeys) {
+  auto wordsOf = [](const std::string &name) {
+    std::vector<std::string> words;
+    std::istringstream in(name);
+    for (std::string word; in >> word;) {
+      for (char &c : word)
+        c = char(std::tolower((unsigned char)c));
+      words.push_back(word);
+    }
+    return words;
+  };
+  std::set<std::string> known;
+  for (const Kind &kind : kinds)
+    for (const std::string &word : wordsOf(kind.displayName))
+      known.insert(word);
+  for (const Kind &kind : kinds) {
+    EXPECT_EQ(std::count_if(kind.displayName.begin(), kind.displayName.end(),
+                            [](char c) { return std::isdigit((unsigned char)c); }),
+              0)
+        << kind.name << " is shown as \"" << kind.displayName << "\"";
+    for (const std::string &word : wordsOf(kind.displayName))
+      for (size_t cut = 3; cut + 3 <= word.size(); ++cut)
+        EXPECT_FALSE(known.count(word.substr(0, cut)) && known.count(word.substr(cut)))
+            << kind.name << " is shown as \"" << kind.displayName << "\"";
+  }
+}
+
 // Any two kinds that are not one thing must look apart at a glance.
 TEST_F(GalleryPicturesTest, KindsThatAreNotVariantsOfOneThingDoNotShareAPicture) {
   std::vector<std::vector<double>> glances;

@@ -75,9 +75,9 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
   // Eras and parts differ in scale: one scale for all would leave the
   // sizes nothing to measure.
   EXPECT_GE(scales.size(), 6u);
-  // True sizes must not cost the future its range: microbes, machines and
-  // planets each have levels of their own.
-  for (const char *kind : {"nanobot_future1", "hoverguy_future1", "earth_future1"})
+  // True sizes must not cost the future its range: microbes, machines,
+  // planets and galaxies each have levels of their own.
+  for (const char *kind : {"nanobot_future1", "hoverguy_future1", "earth_future1", "galaxyspiral_future1"})
     EXPECT_EQ(seen.count(kind), 1u) << kind << " is in no level";
 }
 
@@ -107,12 +107,21 @@ TEST(LevelSizes, LengthsAndVariantsReadAsTheGameShowsThem) {
       {"tyrannosaurus_dino2", contentgen::areaOfLength(12, 0.02), 0.02, true},
       {"tyrannosaurus_dino2", contentgen::areaOfLength(12, 0.02), 0.0005, false},
       {"earth_future1", contentgen::areaOfLength(1.27e7, 1e5), 1e5, true},
+      // A kind that comes in many sizes fits anywhere in its range and
+      // within the tolerance beyond it: an elliptical galaxy may be a dwarf
+      // or a giant, a spiral is never the size of a group of galaxies.
+      {"galaxyelliptical_future1", contentgen::areaOfLength(3e19, 1e18), 1e18, true},
+      {"galaxyelliptical_future1", contentgen::areaOfLength(1e22, 1e20), 1e20, true},
+      {"galaxyelliptical_future1", contentgen::areaOfLength(5.1e18, 1e17), 1e17, true},
+      {"galaxyelliptical_future1", contentgen::areaOfLength(4.9e18, 1e17), 1e17, false},
+      {"galaxyspiral_future1", contentgen::areaOfLength(3e22, 1e20), 1e20, false},
       {"no_such_kind_dino1", 900, 1, false},
   };
   for (const Case &c : cases)
     EXPECT_EQ(contentgen::fitsTrueSize(c.kind, c.area, c.metersPerUnit), c.fits) << c.kind << " " << c.area;
   EXPECT_NEAR(contentgen::lengthOfArea(M_PI, 0.5), 1.0, 1e-12);
   EXPECT_EQ(contentgen::trueSize("croc_egypt3"), contentgen::trueSize("croc_egypt1"));
+  EXPECT_NEAR(contentgen::trueSize("galaxygroup_future1"), std::sqrt(3e21 * 1e23), 1e9);
 }
 
 } // namespace

@@ -914,6 +914,15 @@ void drawThing(Canvas &c, const std::string &name, Rgba colour) {
       c.disc(cx + d * std::cos(t + hash % 7), cy + d * std::sin(t + hash % 7) * 0.7, 1.4,
              Rgba::mix(colour, Rgba(255, 255, 255), (i % 3) / 3.0).withAlpha(200));
     }
+  } else if (name == "star_bottom") {
+    // Near white: the stars' tints give it their colours (a yellow star,
+    // the red giants).
+    star(c, cx, cy, r, r * 0.6, 12, Rgba(255, 240, 225));
+    c.disc(cx, cy, r * 0.55, Rgba(255, 250, 240));
+  } else if (name == "star_top") {
+    // A small hot core over the tinted body.
+    c.disc(cx, cy, r * 0.3, Rgba(255, 255, 235));
+    c.ring(cx, cy, r * 0.3, 1.5, Rgba(255, 255, 255, 160));
   } else if (has(name, "sun") || has(name, "star_")) {
     star(c, cx, cy, r, r * 0.6, 12, Rgba(255, 170, 40));
     c.disc(cx, cy, r * 0.55, Rgba(255, 230, 90));
@@ -1042,8 +1051,87 @@ void thingSize(const std::string &name, int &w, int &h) {
 
 // --- texts ------------------------------------------------------------------------
 
+// Display keys whose words run together or carry a number read as a
+// player would say them.
+const std::map<std::string, std::string> &namedKeys() {
+  static const std::map<std::string, std::string> names = {
+      {"ballistabolt_disp", "Ballista Bolt"},
+      {"blackhole_disp", "Black Hole"},
+      {"bunsen_disp", "Bunsen Burner"},
+      {"canopicjar_disp", "Canopic Jar"},
+      {"creditchip_disp", "Credit Chip"},
+      {"deathmask_disp", "Death Mask"},
+      {"earings_disp", "Earrings"},
+      {"egyptnoblewoman_disp", "Egyptian Noblewoman"},
+      {"egyptsoldier_disp", "Egyptian Soldier"},
+      {"egyptworker_disp", "Egyptian Worker"},
+      {"fabricspace_disp", "Fabric of Space"},
+      {"fusioncell_disp", "Fusion Cell"},
+      {"futurebuilding1_disp", "Glass Dome"},
+      {"futurebuilding2_disp", "Landing Pad Tower"},
+      {"futureperson_disp", "Future Person"},
+      {"galacticcore_disp", "Galactic Core"},
+      {"galacticdust_disp", "Galactic Dust"},
+      {"galacticturtle_disp", "Galactic Turtle"},
+      {"galaxycluster_disp", "Cluster of Galaxies"},
+      {"galaxyelliptical_disp", "Elliptical Galaxy"},
+      {"galaxygroup_disp", "Group of Galaxies"},
+      {"galaxyspiral_disp", "Spiral Galaxy"},
+      {"hippo_baby_disp", "Baby Hippo"},
+      {"horse_baby_disp", "Foal"},
+      {"hotplate_disp", "Hot Plate"},
+      {"house_1_disp", "Small House"},
+      {"house_2_disp", "Large House"},
+      {"hovercar_disp", "Hover Car"},
+      {"hoverguy_disp", "Hover Guy"},
+      {"japan_big_house_disp", "Large Japanese House"},
+      {"japan_small_house_disp", "Small Japanese House"},
+      {"japanfish_disp", "Koi"},
+      {"japanmonster_disp", "Giant Monster"},
+      {"labrat_disp", "Lab Rat"},
+      {"laserbolt_disp", "Laser Bolt"},
+      {"leaf_maple_disp", "Maple Leaf"},
+      {"oillamp_disp", "Oil Lamp"},
+      {"palmtree_disp", "Palm Tree"},
+      {"petridish_disp", "Petri Dish"},
+      {"raygun_disp", "Ray Gun"},
+      {"redgiant_disp", "Red Giant"},
+      {"romanfish_disp", "Roman Fish"},
+      {"romanglad_disp", "Gladiator"},
+      {"romanman_disp", "Roman Man"},
+      {"romansoldier_disp", "Roman Soldier"},
+      {"romanstatue1_disp", "Marble Statue"},
+      {"romanstatue2_disp", "Bronze Statue"},
+      {"romanwoman_disp", "Roman Woman"},
+      {"scientist_old_disp", "Old Scientist"},
+      {"scientist_young_disp", "Young Scientist"},
+      {"scientistbrain_disp", "Scientist's Brain"},
+      {"seti_disp", "Figure of Seti"},
+      {"sheddedskin_disp", "Shed Skin"},
+      {"solarpanel_disp", "Solar Panel"},
+      {"spacestation_disp", "Space Station"},
+      {"starcluster_disp", "Star Cluster"},
+      {"statue1_disp", "Pharaoh Statue"},
+      {"statue2_disp", "Great Statue"},
+      {"stoneblock_disp", "Stone Block"},
+      {"super_cluster_disp", "Supercluster"},
+      {"testtube_disp", "Test Tube"},
+      {"timemachine_disp", "Time Machine"},
+      {"tree_birch_disp", "Birch Tree"},
+      {"tree_maple_disp", "Maple Tree"},
+      {"tree_oak_disp", "Oak Tree"},
+      {"tree_redwood_disp", "Redwood Tree"},
+      {"ufo_disp", "UFO"},
+      {"writingpad_disp", "Writing Pad"},
+  };
+  return names;
+}
+
 // "tyrannosaurus_disp" -> "Tyrannosaurus"; other keys read the same way.
 std::string englishFor(const std::string &key) {
+  auto named = namedKeys().find(key);
+  if (named != namedKeys().end())
+    return named->second;
   std::string words = key;
   static const char *const kSuffixes[] = {"_disp", "_cat", "_title", "_name"};
   for (const char *s : kSuffixes) {

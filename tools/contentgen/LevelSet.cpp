@@ -68,9 +68,10 @@ const double kBotShareOfGold = 0.40;
 // Levels where the bot was measured off its estimate, with the share of the
 // usual aim they get: slower (their hunters harry it more than most), or
 // quicker (the last future level, whose microbes lie thick on few rungs,
-// and a small dinosaur level).
+// a small dinosaur level, and the galaxies, whose ellipticals and groups
+// fill every rung).
 const std::pair<const char *, double> kSlowerLevels[] = {
-    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}};
+    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -704,12 +705,13 @@ double startLength(Era era) {
   return 1.0;
 }
 
-// The future spans the most: two of its levels without a deadly entry,
-// which need no microbe to guard their start, are set among machines and
-// among the planets, so a player meets those too. (The galaxies lie too
-// far apart at their true sizes for a ladder.)
+// The future spans the most: three of its levels without a deadly entry,
+// which need no microbe to guard their start, are set among machines,
+// among the planets and among the galaxies, so a player meets those too.
+// The one with an enemy goo climbs from galaxies to clusters of them.
 double startLength(const LevelPlan &plan) {
-  static const std::map<std::string, double> kOwnScale = {{"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}};
+  static const std::map<std::string, double> kOwnScale = {
+      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }

@@ -59,23 +59,43 @@ const std::map<std::string, double> &sizeTable() {
       {"hoverguy", 1.8}, {"hovercar", 4.5}, {"ufo", 20.0}, {"spacestation", 100.0}, {"asteroid1", 1e3},
       {"asteroid2", 5e3}, {"moon", 3.47e6}, {"mercury", 4.88e6}, {"mars", 6.78e6}, {"venus", 1.21e7},
       {"earth", 1.27e7}, {"neptune", 4.95e7}, {"uranus", 5.1e7}, {"saturn", 1.16e8}, {"jupiter", 1.4e8},
-      {"nebula1", 1e16}, {"nebula2", 3e16}, {"starcluster", 1e17}, {"galaxyspiral", 1e21},
-      {"galaxyelliptical", 1.5e21}, {"galaxygroup", 3e22}, {"galaxycluster", 1e23}, {"supercluster", 1e24},
+  };
+  return table;
+}
+
+// Kinds whose members differ in size by more than the tolerance: the
+// smallest and the largest of the kind that are still common, in metres.
+// A nebula is a planetary shell or a cloud of star birth, an elliptical
+// galaxy a dwarf or a giant, a group of galaxies a compact knot or a loose
+// cloud.
+const std::map<std::string, SizeRange> &rangeTable() {
+  static const std::map<std::string, SizeRange> table = {
+      {"nebula1", {1e16, 1e18}},         {"nebula2", {3e16, 3e18}},
+      {"starcluster", {1e17, 3e18}},     {"galaxyelliptical", {1e19, 1e22}},
+      {"galaxyspiral", {3e20, 2e21}},    {"galaxygroup", {3e21, 1e23}},
+      {"galaxycluster", {3e22, 3e23}},   {"supercluster", {3e23, 5e24}},
   };
   return table;
 }
 
 } // namespace
 
-double trueSize(const std::string &kind) {
-  const std::map<std::string, double> &table = sizeTable();
-  auto it = table.find(kind);
-  if (it != table.end())
-    return it->second;
+SizeRange trueSizeRange(const std::string &kind) {
   static const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
-  const std::string named = std::regex_replace(kind, variant, "");
-  it = table.find(named);
-  return it == table.end() ? 0 : it->second;
+  for (const std::string &name : {kind, std::regex_replace(kind, variant, "")}) {
+    auto range = rangeTable().find(name);
+    if (range != rangeTable().end())
+      return range->second;
+    auto it = sizeTable().find(name);
+    if (it != sizeTable().end())
+      return {it->second, it->second};
+  }
+  return {0, 0};
+}
+
+double trueSize(const std::string &kind) {
+  const SizeRange range = trueSizeRange(kind);
+  return std::sqrt(range.smallest * range.largest);
 }
 
 double lengthOfArea(double area, double metersPerUnit) { return 2 * std::sqrt(area / M_PI) * metersPerUnit; }
@@ -86,11 +106,11 @@ double areaOfLength(double meters, double metersPerUnit) {
 }
 
 double sizeMismatch(const std::string &kind, double area, double metersPerUnit) {
-  const double size = trueSize(kind);
-  if (size <= 0)
+  const SizeRange range = trueSizeRange(kind);
+  if (range.smallest <= 0)
     return std::numeric_limits<double>::infinity();
   const double length = lengthOfArea(area, metersPerUnit);
-  return std::max(length / size, size / length);
+  return std::max({1.0, length / range.largest, range.smallest / length});
 }
 
 bool fitsTrueSize(const std::string &kind, double area, double metersPerUnit) {

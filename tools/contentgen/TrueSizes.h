@@ -10,8 +10,14 @@ namespace contentgen {
 // kind's typical length.
 extern const double kSizeTolerance;
 
-// The typical length of the kind in metres; a level variant ("rat_lab1")
-// takes the size of the kind it is named after. 0 when the table has none.
+// The lengths of the kind in metres, smallest to largest (one length for
+// most kinds); a level variant ("rat_lab1") takes the sizes of the kind it
+// is named after. Both 0 when the table has none.
+struct SizeRange {
+  double smallest, largest;
+};
+SizeRange trueSizeRange(const std::string &kind);
+// The typical length: the middle of the range, on a scale of ratios.
 double trueSize(const std::string &kind);
 
 // The length the game gives a thing of that area at that scale (metres per
@@ -20,7 +26,7 @@ double trueSize(const std::string &kind);
 double lengthOfArea(double area, double metersPerUnit);
 double areaOfLength(double meters, double metersPerUnit);
 
-// How far the thing's length lies from its kind's true size, as a factor of
+// How far the thing's length lies outside its kind's sizes, as a factor of
 // at least 1; infinite for a kind without a size.
 double sizeMismatch(const std::string &kind, double area, double metersPerUnit);
 bool fitsTrueSize(const std::string &kind, double area, double metersPerUnit);
