@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include "catalogue/blocks/BuildRecord.h"
+#include "entities/intersections/IntersectionsAhead.h"
 
 namespace Catalogue {
 
@@ -8,6 +9,8 @@ std::vector<ElementEntityDefs::Builder> builders() {
   return {
       [](ElementEntityDefs &store) {
         BuildRecord::instance().startBuild(store);
+        // The fifth builder applies it; it is read meanwhile.
+        IntersectionsAhead::start(store.getIntersectionsPath());
         buildDinosaurBases(store);
       },
       &buildCreatureBases,

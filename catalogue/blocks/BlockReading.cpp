@@ -36,19 +36,19 @@ std::shared_ptr<TableReadings> &delivered() {
 
 namespace BlockReader {
 
-CellReading<NotationCall> readCalls(const std::string &cell) {
+CellReading<NotationCall> readCalls(std::string_view cell) {
   CellReading<NotationCall> reading;
   reading.items = Notation::parseCalls(cell, reading.error);
   return reading;
 }
 
-CellReading<NotationGroup> readGroups(const std::string &cell) {
+CellReading<NotationGroup> readGroups(std::string_view cell) {
   CellReading<NotationGroup> reading;
   reading.items = Notation::parseGroups(cell, reading.error);
   return reading;
 }
 
-CellReading<NotationRule> readRules(const std::string &cell) {
+CellReading<NotationRule> readRules(std::string_view cell) {
   CellReading<NotationRule> reading;
   reading.items = Notation::parseRules(cell, reading.error);
   return reading;
@@ -250,7 +250,7 @@ BlockReading readBlock(const CatalogueBlock &block) {
     break;
   case BlockForm::ImageDef:
     reading = readImageDef(block.looks, Colour(std::string(block.settings)), block.sounds,
-                           std::string(block.rules) == "true");
+                           std::string_view(block.rules) == "true");
     break;
   case BlockForm::FuturePerson: {
     // The walk reports a skin colour it cannot read; here it is white.

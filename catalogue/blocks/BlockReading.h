@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Colour;
@@ -39,9 +40,10 @@ struct CatalogueTable {
 };
 
 namespace BlockReader {
-CellReading<NotationCall> readCalls(const std::string &cell);
-CellReading<NotationGroup> readGroups(const std::string &cell);
-CellReading<NotationRule> readRules(const std::string &cell);
+// The cell is read where it lies: a table's literal is not copied.
+CellReading<NotationCall> readCalls(std::string_view cell);
+CellReading<NotationGroup> readGroups(std::string_view cell);
+CellReading<NotationRule> readRules(std::string_view cell);
 BlockReading readBlock(const CatalogueBlock &block);
 // A prop's cells as notation: the eaten sound (none when empty), the
 // picture, static, the pass-through rule (when asked), the colour.

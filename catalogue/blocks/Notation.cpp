@@ -51,7 +51,8 @@ Tokens &cellTokens() {
   return tokens;
 }
 
-bool tokenize(const std::string &s, Tokens &out, std::string &error) {
+// The cell is read where it lies (a table's literal, mostly): no copy.
+bool tokenize(std::string_view s, Tokens &out, std::string &error) {
   out.reserve(s.size() / 4);
   const std::string_view text(s);
   size_t i = 0;
@@ -61,8 +62,8 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
       ++i;
     } else if (c == '`' || c == '"') {
       size_t end = s.find(static_cast<char>(c), i + 1);
-      if (end == std::string::npos) {
-        error = "unclosed quote in: " + s;
+      if (end == std::string_view::npos) {
+        error = "unclosed quote in: " + std::string(s);
         return false;
       }
       out.push_back({c == '`' ? 'o' : 's', text.substr(i + 1, end - i - 1)});
@@ -88,7 +89,7 @@ bool tokenize(const std::string &s, Tokens &out, std::string &error) {
       out.push_back({static_cast<char>(c), text.substr(i, 1)});
       ++i;
     } else {
-      error = std::string("unexpected character '") + static_cast<char>(c) + "' in: " + s;
+      error = std::string("unexpected character '") + static_cast<char>(c) + "' in: " + std::string(s);
       return false;
     }
   }
@@ -139,6 +140,32 @@ std::string rawOf(const Token &t) {
   return raw;
 }
 
+bool isFiller(const Token &t) {
+  return t.type == ',' || (t.type == 'w' && (t.text == "each"sv || t.text == "with"sv));
+}
+
+// The values after a call's name: a bracket or a run of names is one.
+// Values are large, so the call reserves just these.
+size_t valueCount(Span tokens) {
+  size_t count = 0;
+  for (size_t i = 1; i < tokens.size(); ++i) {
+    const Token &t = tokens[i];
+    if (isFiller(t))
+      continue;
+    ++count;
+    char close = 0;
+    if (t.type == '(')
+      close = ')';
+    else if (t.type == 'o' && i + 2 < tokens.size() && tokens[i + 1].type == '+' &&
+             tokens[i + 2].type == '{')
+      close = '}';
+    if (close)
+      while (i < tokens.size() && tokens[i].type != close)
+        ++i;
+  }
+  return count;
+}
+
 bool isOneNamePerCall(const std::string &op) { return op == "addAffect"sv || op == "addDontAffect"sv; }
 
 // One call's tokens into calls (several when it names a run of names).
@@ -170,14 +197,12 @@ bool parseCall(Span tokens, std::vector<NotationCall> &out, std::string &error) 
     return false;
   }
   call.op = std::string(tokens[0].text);
-  call.args.reserve((tokens.size() + 1) / 2);
+  call.args.reserve(valueCount(tokens));
   for (i = 1; i < tokens.size(); ++i) {
     const Token &t = tokens[i];
+    if (isFiller(t))
+      continue;
     NotationValue v;
-    if (t.type == ',')
-      continue;
-    if (t.type == 'w' && (t.text == "each"sv || t.text == "with"sv))
-      continue;
     if (t.type == 's') {
       v.kind = NotationValue::Text;
       v.text = std::string(t.text);
@@ -279,11 +304,11 @@ std::vector<NotationCall> callsOf(Span tokens, std::string &error) {
 
 namespace Notation {
 
-bool isEmpty(const std::string &cell) { return cell.empty() || cell == "-"sv; }
+bool isEmpty(std::string_view cell) { return cell.empty() || cell == "-"sv; }
 
 double numberOf(std::string_view text) { return ::numberOf(text); }
 
-std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error) {
+std::vector<NotationCall> parseCalls(std::string_view cell, std::string &error) {
   Tokens &tokens = cellTokens();
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return {};
@@ -292,34 +317,38 @@ std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error
 
 bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   rule = NotationRule();
-  std::vector<std::string> tail;
+  // The condition, result and flag after the targets, where they lie.
+  const std::string *tail = nullptr;
+  size_t tailSize = 0;
   size_t semicolon = raw.size();
   for (size_t i = 0; i < raw.size(); ++i)
     if (raw[i] == ";"sv)
       semicolon = i;
-  auto unquote = [](const std::string &s) {
-    return s.size() >= 2 && s.front() == '"' ? s.substr(1, s.size() - 2) : std::string();
-  };
+  auto quoted = [](const std::string &s) { return s.size() >= 2 && s.front() == '"' && s.size() > 2; };
+  auto unquote = [](const std::string &s) { return s.substr(1, s.size() - 2); };
   if (semicolon < raw.size()) {
+    rule.targets.reserve(semicolon);
     for (size_t i = 0; i < semicolon; ++i) {
-      std::string name = unquote(raw[i]);
-      if (name.empty())
+      if (!quoted(raw[i]))
         return false;
-      rule.targets.push_back(name);
+      rule.targets.push_back(unquote(raw[i]));
     }
-    tail.assign(raw.begin() + semicolon + 1, raw.end());
-    if (tail.size() != 3)
+    tail = raw.data() + semicolon + 1;
+    tailSize = raw.size() - semicolon - 1;
+    if (tailSize != 3)
       return false;
   } else if (!raw.empty() && raw[0] == "all"sv) {
     rule.all = true;
-    tail.assign(raw.begin() + 1, raw.end());
-    if (tail.size() != 2)
+    tail = raw.data() + 1;
+    tailSize = raw.size() - 1;
+    if (tailSize != 2)
       return false;
   } else {
-    if (raw.size() != 4 || unquote(raw[0]).empty())
+    if (raw.size() != 4 || !quoted(raw[0]))
       return false;
     rule.targets.push_back(unquote(raw[0]));
-    tail.assign(raw.begin() + 1, raw.end());
+    tail = raw.data() + 1;
+    tailSize = 3;
   }
   rule.condition = tail[0];
   char *end = nullptr;
@@ -334,14 +363,14 @@ bool parseRule(const std::vector<std::string> &raw, NotationRule &rule) {
   return true;
 }
 
-std::vector<NotationRule> parseRules(const std::string &cell, std::string &error) {
+std::vector<NotationRule> parseRules(std::string_view cell, std::string &error) {
   Tokens &tokens = cellTokens();
   std::vector<NotationRule> rules;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return rules;
   forEachPart(whole(tokens), ';', [&](Span part) {
     if (part.size() < 2 || part.front().type != '(' || part.back().type != ')') {
-      error = "a rule must be in brackets: " + cell;
+      error = "a rule must be in brackets: " + std::string(cell);
       return false;
     }
     std::vector<std::string> raw;
@@ -350,7 +379,7 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
         raw.push_back(rawOf(part[i]));
     NotationRule rule;
     if (!parseRule(raw, rule)) {
-      error = "unreadable rule in: " + cell;
+      error = "unreadable rule in: " + std::string(cell);
       return false;
     }
     rules.push_back(std::move(rule));
@@ -359,14 +388,14 @@ std::vector<NotationRule> parseRules(const std::string &cell, std::string &error
   return rules;
 }
 
-std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &error) {
+std::vector<NotationGroup> parseGroups(std::string_view cell, std::string &error) {
   Tokens &tokens = cellTokens();
   std::vector<NotationGroup> groups;
   if (isEmpty(cell) || !tokenize(cell, tokens, error))
     return groups;
   forEachPart(whole(tokens), '.', [&](Span part) {
     if (part.empty() || (part[0].type != 'o' && part[0].type != 'w')) {
-      error = "a group must start with its kind: " + cell;
+      error = "a group must start with its kind: " + std::string(cell);
       return false;
     }
     NotationGroup group;

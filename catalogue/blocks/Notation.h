@@ -38,15 +38,15 @@ struct NotationGroup {
 namespace Notation {
 // Calls separated by semicolons. Runs of names and one-name-per-call forms
 // are expanded, so each result is one call.
-std::vector<NotationCall> parseCalls(const std::string &cell, std::string &error);
-std::vector<NotationRule> parseRules(const std::string &cell, std::string &error);
+std::vector<NotationCall> parseCalls(std::string_view cell, std::string &error);
+std::vector<NotationRule> parseRules(std::string_view cell, std::string &error);
 // Groups separated by middle dots: "Kind: calls" or "`Kind`: calls" or a
 // bare "`Kind`" or "`imageCell` "name"" (kind imageCell, one call).
-std::vector<NotationGroup> parseGroups(const std::string &cell, std::string &error);
+std::vector<NotationGroup> parseGroups(std::string_view cell, std::string &error);
 // A rule written inside a call's brackets.
 bool parseRule(const std::vector<std::string> &raw, NotationRule &rule);
 // "-" or blank.
-bool isEmpty(const std::string &cell);
+bool isEmpty(std::string_view cell);
 // The value of a number as written in a cell.
 double numberOf(std::string_view text);
 } // namespace Notation

@@ -1,8 +1,8 @@
 #pragma once
-// "entityintersections.xml" read on the worker pool from start-up's first
-// moments, so that the store's reading only applies it: start-up queues
-// the file, and EntityIntersections::readFile takes the reading when it
-// gets there (waiting while it runs).
+// "entityintersections.xml" read on the worker pool while the store's
+// first builders run, so that the store's reading only applies it: the
+// build queues the file at its start, and EntityIntersections::readFile
+// takes the reading when it gets there (waiting while it runs).
 #include "entities/intersections/IntersectionsReading.h"
 
 #include <cstddef>

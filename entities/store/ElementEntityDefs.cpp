@@ -35,6 +35,8 @@ ElementEntityDefs *ElementEntityDefs::getInstance() {
   return g_instance;
 }
 
+ElementEntityDefs *ElementEntityDefs::peekInstance() { return g_instance; }
+
 void ElementEntityDefs::deleteInstance() {
   delete g_instance;
   g_instance = nullptr;

@@ -30,6 +30,8 @@ public:
   // instance is published only once the constructor has returned; a call
   // from inside a builder gets null.
   static ElementEntityDefs *getInstance();
+  // The store when it is built, without building it.
+  static ElementEntityDefs *peekInstance();
   // The map lets go of every definition; copies held elsewhere live on.
   static void deleteInstance();
 

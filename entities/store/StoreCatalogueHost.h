@@ -9,7 +9,7 @@ class ElementEntityDefs;
 
 class StoreCatalogueHost : public EntityCatalogueHost {
 public:
-  // Null: the program's store (getInstance), built long before a level
+  // Null: the program's store (getInstance), built when the first level
   // asks. Tests pass stores of their own (not owned).
   explicit StoreCatalogueHost(const ElementEntityDefs *store = nullptr) : fixedStore(store) {}
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "entities/eaten/EatenCatalogueAdapter.h"
+#include "entities/eaten/EatenEntityDefs.h"
 #include "entities/host/AudioEntitySounds.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "entities/store/StoreCatalogueHost.h"
@@ -26,6 +27,26 @@
 namespace Composition {
 
 namespace {
+// The kinds of eatable things are filed while the definitions are built:
+// asking for them while there are none builds the store first.
+class BuiltEatenCatalogue : public EatenCatalogueAdapter {
+public:
+  int size() const override {
+    build();
+    return EatenCatalogueAdapter::size();
+  }
+  bool getEntry(int index, std::string *name, int *eatenIndex) const override {
+    build();
+    return EatenCatalogueAdapter::getEntry(index, name, eatenIndex);
+  }
+
+private:
+  static void build() {
+    if (EatenEntityDefs::getInstance()->getCount() == 0)
+      ElementEntityDefs::getInstance();
+  }
+};
+
 LoadingText g_loadingText;
 StoreCatalogueHost g_entityCatalogue;
 SettingsAdapter g_settings;
@@ -33,7 +54,7 @@ DisplayModesAdapter g_displayModes;
 SavedProgressAdapter g_savedProgress;
 ServiceTicks g_ticks;
 GameStartUp g_startUp;
-EatenCatalogueAdapter g_eatenCatalogue;
+BuiltEatenCatalogue g_eatenCatalogue;
 ViewSettingsAdapter g_viewSettings;
 PartNameTables g_partTables;
 AudioEntitySounds g_entitySounds;
@@ -64,7 +85,7 @@ void install() {
   EntityHost entities;
   entities.sounds = &g_entitySounds;
   installEntityHost(entities);
-  // The store runs these when start-up first asks for it.
+  // The store runs these when it is first asked for.
   ElementEntityDefs::setBuilders(Catalogue::builders());
 
   WorldHost world;

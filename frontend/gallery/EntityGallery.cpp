@@ -77,30 +77,6 @@ EntityGallery::EntityGallery()
   FrontEndWidgets::place(content_, 700, 390, 30, 60, AlignLeft, AlignTop);
   addChild(content_);
 
-  const std::vector<const EatenCount *> records = sortedRecords();
-  const int n = static_cast<int>(records.size());
-  const int pageCount = (n + kPerPage - 1) / kPerPage;
-  for (int p = 0; p < pageCount; ++p) {
-    auto *page = new GalleryPage(this);
-    page->setFocusLock(false);
-    FrontEndWidgets::place(page, kPageWidth, kPageHeight, 25, 20, AlignLeft, AlignTop);
-    for (int i = p * kPerPage; i < std::min(n, (p + 1) * kPerPage); ++i) {
-      const int c = (i % kPerPage) % kColumns, r = (i % kPerPage) / kColumns;
-      auto *item = new GalleryItem(records[static_cast<size_t>(i)]);
-      FrontEndWidgets::place(item, kCellWidth, kCellHeight, c * kCellWidth + 12,
-                             r * kCellHeight + 20, AlignLeft, AlignTop);
-      page->addChild(item);
-      items_.push_back(item);
-    }
-    page->setAlwaysOnTop(true);
-    addChild(page);
-    pages_.push_back(page);
-  }
-  for (GalleryPage *page : pages_)
-    page->setVisible(false);
-  if (!pages_.empty())
-    pages_[0]->setVisible(true);
-
   back_ = FrontEndWidgets::addTextButton(this, this, "galleryback", "gallerybacktip", 170, 20, 12,
                                          AlignRight, AlignBottom);
   left_ = arrowButton("big_arrow_button_left", 236, AlignLeft);
@@ -129,6 +105,51 @@ EntityGallery::~EntityGallery() {
   delete left_;
   delete right_;
   delete pageLabel_;
+}
+
+void EntityGallery::makePages() {
+  if (pagesMade_)
+    return;
+  pagesMade_ = true;
+  const std::vector<const EatenCount *> records = sortedRecords();
+  const int n = static_cast<int>(records.size());
+  const int pageCount = (n + kPerPage - 1) / kPerPage;
+  for (int p = 0; p < pageCount; ++p) {
+    auto *page = new GalleryPage(this);
+    page->setFocusLock(false);
+    FrontEndWidgets::place(page, kPageWidth, kPageHeight, 25, 20, AlignLeft, AlignTop);
+    for (int i = p * kPerPage; i < std::min(n, (p + 1) * kPerPage); ++i) {
+      const int c = (i % kPerPage) % kColumns, r = (i % kPerPage) / kColumns;
+      auto *item = new GalleryItem(records[static_cast<size_t>(i)]);
+      FrontEndWidgets::place(item, kCellWidth, kCellHeight, c * kCellWidth + 12,
+                             r * kCellHeight + 20, AlignLeft, AlignTop);
+      page->addChild(item);
+      items_.push_back(item);
+    }
+    // Always on top: in front of the other children whenever it is added.
+    page->setAlwaysOnTop(true);
+    addChild(page);
+    pages_.push_back(page);
+  }
+  for (GalleryPage *page : pages_)
+    page->setVisible(false);
+  if (!pages_.empty())
+    pages_[0]->setVisible(true);
+}
+
+int EntityGallery::getPageCount() {
+  makePages();
+  return static_cast<int>(pages_.size());
+}
+
+GalleryPage *EntityGallery::getPage(int i) {
+  makePages();
+  return pages_.at(static_cast<size_t>(i));
+}
+
+const std::vector<GalleryItem *> &EntityGallery::getItems() {
+  makePages();
+  return items_;
 }
 
 void EntityGallery::refresh() {
@@ -161,12 +182,14 @@ void EntityGallery::updateTitle() {
 }
 
 void EntityGallery::update() {
+  makePages();
   if (Manager *manager = Manager::peekInstance())
     manager->requestDefaultClearColour();
   HGUI::FancyWindow::update();
 }
 
 void EntityGallery::draw() {
+  makePages();
   HGUI::FancyWindow::draw();
   content_->setVisible(true);
 }
@@ -183,6 +206,7 @@ void EntityGallery::onFocusGained() {
 }
 
 bool EntityGallery::isBusy() {
+  makePages();
   if (pages_.empty())
     return false;
   if (!pages_[static_cast<size_t>(current_)]->isVisible())

@@ -2,7 +2,8 @@
 // Every eatable kind of the catalogue in pages of 6 x 3 cells, from the
 // eaten totals' gallery view (the options window refreshes it before it
 // opens the gallery). Only the current page's eaten kinds keep their
-// pictures loaded.
+// pictures loaded. The pages are made when the gallery is first used, not
+// with the window at start-up: the catalogue is built when first needed.
 #include <vector>
 
 #include "gui/widgets/FancyWindow.h"
@@ -50,16 +51,18 @@ public:
   // The gallery view's records in the gallery's order.
   static std::vector<const EatenCount *> sortedRecords();
 
-  int getPageCount() const { return static_cast<int>(pages_.size()); }
+  int getPageCount();
   int getCurrentPage() const { return current_; }
-  GalleryPage *getPage(int i) const { return pages_.at(static_cast<size_t>(i)); }
-  const std::vector<GalleryItem *> &getItems() const { return items_; }
+  GalleryPage *getPage(int i);
+  const std::vector<GalleryItem *> &getItems();
   HGUI::TextButton *getBackButton() const { return back_; }
   HGUI::GraphicButton *getLeftButton() const { return left_; }
   HGUI::GraphicButton *getRightButton() const { return right_; }
   HGUI::Label *getPageLabel() const { return pageLabel_; }
 
 private:
+  // The pages and their cells from the gallery view, once.
+  void makePages();
   bool isBusy();
   // Marks no map needed except those of visible eaten kinds (none when
   // the gallery is hidden) and reloads.
@@ -69,6 +72,7 @@ private:
   std::vector<GalleryPage *> pages_;
   std::vector<GalleryItem *> items_;
   int current_ = 0;
+  bool pagesMade_ = false;
   HGUI::GraphicGroupBox *content_ = nullptr;
   HGUI::TextButton *back_ = nullptr;
   HGUI::GraphicButton *left_ = nullptr;

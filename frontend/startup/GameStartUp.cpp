@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "catalogue/Catalogue.h"
 #include "engine/sdl/KPicturePrefetch.h"
-#include "entities/store/ElementEntityDefs.h"
 #include "frontend/logos/LogoScreens.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/levelselect/LevelSelect.h"
@@ -23,7 +21,6 @@
 #include "screens/highscores/HighScoreLimits.h"
 #include "screens/hud/UnitConverter.h"
 #include "services/audio/IntroLoop.h"
-#include "services/audio/SoundEffectSystem.h"
 #include "services/controller/IOSGameController.h"
 #include "services/display/DisplayModes.h"
 #include "services/eaten/TotalEntitiesEaten.h"
@@ -50,13 +47,8 @@ void GameStartUp::startUp() {
   // The big XML files are read and parsed on the worker pool in the order
   // start-up wants them.
   XmlFilesAhead::start();
-  // The catalogue's tables are read in the background while the window,
-  // settings and pictures come up.
-  Catalogue::readAhead();
-  // The sample files, which the catalogue's sounds load next.
-  SoundEffectSystem::prepareSamplesAhead();
   // The first screens' big pictures decode on the worker pool while the
-  // catalogue is built (queued after its tables, which are needed first).
+  // window, settings and screens come up.
   LogoScreens::prefetchFirstPicture();
   MainMenu::prefetchPictures();
   SingletonGate::open();
@@ -85,7 +77,8 @@ void GameStartUp::startUp() {
       " Windowed:" + std::to_string(options->isWindowed() ? 1 : 0) + "\n");
   Manager *manager = Manager::getInstance();
 
-  ElementEntityDefs::getInstance();
+  // The entity definitions are built when first asked for (a level, the
+  // gallery, the eaten totals): the menus need none of them.
   ServicesHosts::playIntroLoop();
 
   Profiles *profiles = Profiles::getInstance();

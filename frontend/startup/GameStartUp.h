@@ -1,7 +1,7 @@
 #pragma once
 // The game's start-up, shut-down and event hooks: start-up creates the
-// services, the Manager and the entity definitions, loads the active
-// profile's results and shows the first screen; shut-down writes the
+// services and the Manager (the entity definitions wait for their first
+// use), loads the active profile's results and shows the first screen; shut-down writes the
 // settings and the profile's results and deletes everything in a fixed
 // order. Every step writes its line to the debug log.
 #include "frontend/table/WindowTable.h"

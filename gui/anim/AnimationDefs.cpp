@@ -79,6 +79,8 @@ AnimationDefs *AnimationDefs::getInstance() {
   return g_instance ? g_instance : createInstance(AppFolders::getInstance()->getAssetsFolder());
 }
 
+AnimationDefs *AnimationDefs::peekInstance() { return g_instance; }
+
 std::string AnimationDefs::defaultFilePath() { return AppFolders::getInstance()->getAssetsFolder() + kFileName; }
 
 AnimationDefs *AnimationDefs::createInstance(const std::string &assetsFolder) {

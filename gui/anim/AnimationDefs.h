@@ -1,10 +1,10 @@
 #pragma once
-// The registry of every animation definition, read at start-up from
+// The registry of every animation definition, read on first use from
 // "animationdefs.xml" in the assets folder. Frames name image-map cells, so
 // the image maps are read first. Definitions live until shut-down; playing
 // animations only point at them.
 //
-// Start-up reads the file ahead: a worker thread parses it and builds the
+// The file may be read ahead: a worker thread parses it and builds the
 // definitions, and the registry then only looks up the names of maps and
 // cells and writes the log lines.
 #include "gui/anim/AnimationDef.h"
@@ -21,6 +21,8 @@ class AnimationDefs {
 public:
   // Created on first use from the game's assets folder.
   static AnimationDefs *getInstance();
+  // The registry when it has been read, without reading it.
+  static AnimationDefs *peekInstance();
   // Created from the given folder unless a registry exists already (tests
   // and tools point it at their own files).
   static AnimationDefs *createInstance(const std::string &assetsFolder);

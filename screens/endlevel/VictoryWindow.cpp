@@ -119,6 +119,11 @@ void VictoryWindow::setResult(int timeMs, const std::string &name, int players, 
   deadly_ = deadly;
   mode_ = mode;
   medalShown_ = medalFor(timeMs, name, players, deadly, mode);
+  // The effects are loaded with the first level's definitions, which may
+  // come after this window was made.
+  if (!click_)
+    if (SoundEffectSystem *effects = SoundEffectSystem::peekInstance())
+      click_ = effects->getEffect("click");
 
   timeCaption_->setText(StringTable::getInstance()->getString("timetaken"));
   // Hundredths, halves upwards; a negative time shows as zero.

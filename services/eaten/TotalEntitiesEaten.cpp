@@ -21,13 +21,11 @@ void TotalEntitiesEaten::setCatalogue(const EatenCatalogue *catalogue) {
   g_catalogue = catalogue;
   // The gallery keeps its records for the run; they can only be made once
   // the catalogue is known.
-  if (g_instance && g_instance->gallery_->getRecords().empty())
-    g_instance->gallery_ = std::make_unique<EatenCounts>(catalogue);
+  if (g_instance && g_instance->gallery_ && g_instance->gallery_->getRecords().empty())
+    g_instance->gallery_.reset();
 }
 
 const EatenCatalogue *TotalEntitiesEaten::getCatalogue() { return g_catalogue; }
-
-TotalEntitiesEaten::TotalEntitiesEaten() : gallery_(std::make_unique<EatenCounts>(g_catalogue)) {}
 
 TotalEntitiesEaten *TotalEntitiesEaten::getInstance() {
   if (!g_instance)
@@ -45,8 +43,37 @@ void TotalEntitiesEaten::destroyInstance() {
   g_instance = nullptr;
 }
 
-void TotalEntitiesEaten::load(const std::string &profileName, const std::string &alternateBase) {
+void TotalEntitiesEaten::settle() const {
+  if (!gallery_)
+    gallery_ = std::make_unique<EatenCounts>(g_catalogue);
+  if (!unsettled_)
+    return;
+  unsettled_ = false;
   live_ = std::make_unique<EatenCounts>(g_catalogue);
+  for (const auto &named : readCounts_)
+    if (EatenCount *record = live_->find(named.first))
+      record->count = named.second;
+  readCounts_.clear();
+  if (showLoaded_)
+    gallery_->copyCountsFrom(*live_);
+  showLoaded_ = false;
+}
+
+const EatenCounts &TotalEntitiesEaten::getGalleryView() const {
+  settle();
+  return *gallery_;
+}
+
+const EatenCounts *TotalEntitiesEaten::getCounts() const {
+  settle();
+  return live_.get();
+}
+
+void TotalEntitiesEaten::load(const std::string &profileName, const std::string &alternateBase) {
+  live_.reset();
+  readCounts_.clear();
+  unsettled_ = true;
+  showLoaded_ = false;
   loaded_ = true;
   std::string path;
   if (!profileName.empty())
@@ -55,14 +82,16 @@ void TotalEntitiesEaten::load(const std::string &profileName, const std::string 
     path = SaveFile::userPath(alternateBase + "ea");
   else
     return;
+  // The gallery shows what a file load gave, read or not.
+  showLoaded_ = true;
   // Read whenever the file exists, whatever the partner files do.
   SaveFile::read(path, kKind, [this](const XmlDocument &document) {
-    return readDocument(document, live_.get());
+    return readNamedCounts(document, &readCounts_);
   });
-  gallery_->copyCountsFrom(*live_);
 }
 
 bool TotalEntitiesEaten::writeFile(const std::string &base) {
+  settle();
   if (!live_)
     return false;
   // Counts kept for no kinds at all would empty the file.
@@ -89,10 +118,14 @@ void TotalEntitiesEaten::saveAndUnload() {
     return;
   save();
   live_.reset();
+  readCounts_.clear();
+  unsettled_ = false;
+  showLoaded_ = false;
   loaded_ = false;
 }
 
 void TotalEntitiesEaten::addEatenCounts(const EatenList &list) {
+  settle();
   if (!live_ || !g_catalogue)
     return;
   for (int i = 0; i < list.size(); ++i) {
@@ -114,13 +147,17 @@ void TotalEntitiesEaten::addEatenCounts(const EatenList &list) {
 }
 
 void TotalEntitiesEaten::copyToGalleryView() {
+  settle();
   if (live_)
     gallery_->copyCountsFrom(*live_);
 }
 
-int64_t TotalEntitiesEaten::getTotal() const { return live_ ? live_->getTotal() : 0; }
+int64_t TotalEntitiesEaten::getTotal() const {
+  settle();
+  return live_ ? live_->getTotal() : 0;
+}
 
-bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *counts) {
+bool TotalEntitiesEaten::readNamedCounts(const XmlDocument &document, NamedCounts *counts) {
   XmlElement root = document.getRootElement();
   if (!root.isValid())
     return false;
@@ -130,7 +167,7 @@ bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *
     if (!SaveFile::numbersUsable(e, {"num"}))
       return false;
   root.resetChildIterator();
-  counts->clearCounts();
+  counts->clear();
   for (XmlElement e = root.nextChildNamed("eatenentity"); e.isValid();
        e = root.nextChildNamed("eatenentity")) {
     std::string name;
@@ -138,9 +175,19 @@ bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *
       continue;
     int num = 0;
     e.getIntAttribute("num", &num);
-    if (EatenCount *record = counts->find(name))
-      record->count = num < 0 ? 0 : num;
+    counts->emplace_back(std::move(name), num < 0 ? 0 : num);
   }
+  return true;
+}
+
+bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *counts) {
+  NamedCounts named;
+  if (!readNamedCounts(document, &named))
+    return false;
+  counts->clearCounts();
+  for (const auto &entry : named)
+    if (EatenCount *record = counts->find(entry.first))
+      record->count = entry.second;
   return true;
 }
 

@@ -4,11 +4,17 @@
 //
 // File: root "eatenentities" with one "eatenentity" (name, num) per kind
 // of the catalogue, in name order.
+//
+// A load reads the file at once but asks the catalogue for its kinds only
+// when the counts are first looked at, written or added to: the catalogue
+// is built when first needed, which the menus are not.
 #include "services/eaten/EatenCounts.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class EatenCatalogue;
 class XmlDocument;
@@ -41,9 +47,9 @@ public:
   // Sum of every count, in 64 bits: many kinds near the 32-bit limit.
   int64_t getTotal() const;
   // The gallery's records live as long as this object.
-  const EatenCounts &getGalleryView() const { return *gallery_; }
+  const EatenCounts &getGalleryView() const;
   // Null when not loaded.
-  const EatenCounts *getCounts() const { return live_.get(); }
+  const EatenCounts *getCounts() const;
 
   // Sets counts from a parsed file (any root name); false when the
   // document has no root. Counts below 0 read as 0.
@@ -52,10 +58,23 @@ public:
                            const EatenCatalogue *catalogue);
 
 private:
-  TotalEntitiesEaten();
-  bool writeFile(const std::string &base);
+  using NamedCounts = std::vector<std::pair<std::string, int>>;
 
-  std::unique_ptr<EatenCounts> live_;
-  std::unique_ptr<EatenCounts> gallery_;
+  TotalEntitiesEaten() = default;
+  bool writeFile(const std::string &base);
+  // The counts of a usable document by name, in file order; false (and
+  // counts untouched) when the document has no root or a bad number.
+  static bool readNamedCounts(const XmlDocument &document, NamedCounts *counts);
+  // Makes the gallery's records and, after a load, the loaded counts from
+  // the catalogue as it is now.
+  void settle() const;
+
+  mutable std::unique_ptr<EatenCounts> live_;
+  mutable std::unique_ptr<EatenCounts> gallery_;
+  // What the last load read, until settled.
+  mutable NamedCounts readCounts_;
+  mutable bool unsettled_ = false;
+  // The last load tried a file: settling shows its counts in the gallery.
+  mutable bool showLoaded_ = false;
   bool loaded_ = false;
 };

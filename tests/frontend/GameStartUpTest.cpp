@@ -136,19 +136,21 @@ TEST_F(FrontEndFirstScreenTest, WithoutAWindowFromTheFactoryTheTablesOwnIsMade) 
 
 // Each big XML file start-up reads ahead reaches the reader that wants it
 // (one asking for another path would read the file again), and nothing is
-// left waiting once the first screen is up.
+// left waiting once the first screen is up. The files only the entity
+// definitions need wait for them.
 TEST_F(FrontEndFirstScreenTest, EveryFileReadAheadIsTakenByItsReader) {
   const size_t taken = PlainXmlPrefetch::takenCount();
   const size_t intersectionsTaken = IntersectionsAhead::takenCount();
   const size_t animationsTaken = AnimationDefs::readAheadsTaken();
   ASSERT_NE(AppShell::startUp(""), nullptr);
-  EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 4u);
+  // The image maps and the string table.
+  EXPECT_EQ(PlainXmlPrefetch::takenCount() - taken, 2u);
   EXPECT_EQ(PlainXmlPrefetch::pendingCount(), 0u);
-  // The intersections file is read ahead whole, entries and shapes.
-  EXPECT_EQ(IntersectionsAhead::takenCount() - intersectionsTaken, 1u);
+  // Neither the intersections nor the animation definitions are read.
+  EXPECT_EQ(IntersectionsAhead::takenCount() - intersectionsTaken, 0u);
   EXPECT_FALSE(IntersectionsAhead::pending());
-  // So are the animation definitions.
-  EXPECT_EQ(AnimationDefs::readAheadsTaken() - animationsTaken, 1u);
+  EXPECT_EQ(AnimationDefs::readAheadsTaken() - animationsTaken, 0u);
+  EXPECT_EQ(AnimationDefs::peekInstance(), nullptr);
   AppShell::shutDown();
 }
 

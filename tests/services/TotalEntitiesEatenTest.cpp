@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,67 @@ TEST_F(TotalEntitiesEatenTest, NothingIsWrittenWithoutACatalogue) {
     EXPECT_FALSE(eaten->save());
     EXPECT_EQ(readUserFile(fileOf("ann", "ea")), text);
   }
+}
+
+// The catalogue of eatable things may be built only when it is first asked
+// for (the menus need none of it): a load reads the file without asking,
+// and the counts read wait for the kinds the catalogue then has.
+TEST_F(TotalEntitiesEatenTest, ALoadAsksTheCatalogueOnlyWhenTheCountsAreUsed) {
+  class BuiltOnFirstAsk : public EatenCatalogue {
+  public:
+    int size() const override { return built().size(); }
+    bool getEntry(int index, std::string *name, int *eatenIndex) const override {
+      return built().getEntry(index, name, eatenIndex);
+    }
+    mutable bool asked = false;
+
+  private:
+    const FakeEatenCatalogue &built() const {
+      asked = true;
+      return kinds;
+    }
+    FakeEatenCatalogue kinds{{"apple", "bee", "cat", "dog"}};
+  };
+  const std::string file = "<eatenentities><eatenentity name=\"dog\" num=\"3\"/>"
+                           "<eatenentity name=\"cat\" num=\"1\"/></eatenentities>";
+  struct Use {
+    const char *what;
+    std::function<void(TotalEntitiesEaten &)> use;
+    std::string dogs; // the dog count a save then writes, when it changed
+  };
+  const std::vector<Use> uses = {
+      {"total", [](TotalEntitiesEaten &e) { EXPECT_EQ(e.getTotal(), 4); }, ""},
+      {"gallery", [](TotalEntitiesEaten &e) { EXPECT_EQ(e.getGalleryView().find("dog")->count, 3); }, ""},
+      {"attempt",
+       [](TotalEntitiesEaten &e) {
+         EatenList list;
+         list.add(3);
+         e.addEatenCounts(list);
+         EXPECT_EQ(e.getCounts()->find("dog")->count, 4);
+       },
+       "4"},
+      {"save", [](TotalEntitiesEaten &e) { EXPECT_TRUE(e.save()); }, "3"},
+  };
+  for (const Use &use : uses) {
+    SCOPED_TRACE(use.what);
+    TotalEntitiesEaten::destroyInstance();
+    writeUserFile(fileOf("ann", "ea"), file);
+    BuiltOnFirstAsk lazy;
+    TotalEntitiesEaten::setCatalogue(&lazy);
+    TotalEntitiesEaten *totals = TotalEntitiesEaten::getInstance();
+    totals->load("ann", "");
+    EXPECT_FALSE(lazy.asked);
+    use.use(*totals);
+    EXPECT_TRUE(lazy.asked);
+    if (!use.dogs.empty()) {
+      ASSERT_TRUE(totals->save());
+      EXPECT_NE(readUserFile(fileOf("ann", "ea")).find("name=\"dog\" num=\"" + use.dogs + "\""),
+                std::string::npos);
+    }
+    TotalEntitiesEaten::destroyInstance();
+    TotalEntitiesEaten::setCatalogue(&catalogue);
+  }
+  eaten = TotalEntitiesEaten::getInstance();
 }
 
 } // namespace
