@@ -1031,6 +1031,10 @@ TEST_F(TextWindow, GlyphsRenderedWhenFirstDrawnDrawAsTheWholeSet) {
     f.drawStringInRect(text.c_str(), 10, 110, 300, 135, 3, 2);
     f.drawStringRight(text.c_str(), 470, 140);
     f.drawMultiline(text.c_str(), 10, 200, 170, 0, 0, -1);
+    // Scaled, the copies read the margin past each glyph too.
+    window->setWorldView(0, 0, 0, 1.5f, false);
+    f.drawStringLeftF(text.c_str(), 20.25f, 130.5f);
+    window->resetWorldView();
     return pixels();
   };
   auto measures = [&](KTrueText &f, const std::string &text) {
