@@ -385,10 +385,14 @@ void KTrueText::buildWholeAtlas(const std::shared_ptr<Ahead> &ahead) {
       g.yOffset += static_cast<float>(maxExcess);
 
   // Each page shrinks to the smallest square that holds its glyphs (with
-  // the one-pixel margin the blits read).
-  std::vector<int> extent(kMaxPages, 0);
-  for (const Glyph &g : glyphs)
+  // the one-pixel margin the blits read); its texture, to the smallest
+  // rectangle.
+  std::vector<int> extent(kMaxPages, 0), extentX(kMaxPages, 0), extentY(kMaxPages, 0);
+  for (const Glyph &g : glyphs) {
     extent[g.page] = std::max(extent[g.page], static_cast<int>(std::max(g.x2, g.y2)) + 1);
+    extentX[g.page] = std::max(extentX[g.page], static_cast<int>(g.x2) + 1);
+    extentY[g.page] = std::max(extentY[g.page], static_cast<int>(g.y2) + 1);
+  }
   for (int p = 0; p < pageCount; ++p) {
     Page &page = pages[p];
     int size = std::min(page.size, smallestPowerOfTwo(extent[p]));
@@ -400,7 +404,8 @@ void KTrueText::buildWholeAtlas(const std::shared_ptr<Ahead> &ahead) {
       page.coverage.swap(shrunk);
       page.size = size;
     }
-    page.width = page.height = size;
+    page.width = std::min(size, smallestPowerOfTwo(extentX[p]));
+    page.height = std::min(size, smallestPowerOfTwo(extentY[p]));
   }
   indexGlyphs();
 }
