@@ -74,16 +74,30 @@ public:
     int page;
     int x1, y1, x2, y2;
   };
+  // The atlas as the whole set builds it: every glyph rendered, placed in
+  // the set's order (a font renders its glyphs as texts first draw them).
+  static void wholeSet(KTrueText &t) {
+    if (t.ready() && !t.atlas_->pending.empty())
+      t.buildWholeAtlas(nullptr);
+  }
+  // Glyphs of the set not drawn by any text yet.
+  static size_t pendingGlyphs(KTrueText &t) { return t.ready() ? t.atlas_->pendingCount : 0; }
   static std::vector<GlyphBox> glyphs(KTrueText &t) {
-    t.ready();
+    wholeSet(t);
     std::vector<GlyphBox> out;
     for (const auto &g : t.atlas_->glyphs)
       out.push_back({g.codePoint, g.page, static_cast<int>(g.x1), static_cast<int>(g.y1), static_cast<int>(g.x2),
                      static_cast<int>(g.y2)});
     return out;
   }
-  static int pageSize(KTrueText &t, int page) { return t.atlas_->pages[page].size; }
-  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) { return t.atlas_->pages[page].coverage; }
+  static int pageSize(KTrueText &t, int page) {
+    wholeSet(t);
+    return t.atlas_->pages[page].size;
+  }
+  static const std::vector<uint8_t> &coverage(KTrueText &t, int page) {
+    wholeSet(t);
+    return t.atlas_->pages[page].coverage;
+  }
   static FT_Face face(KTrueText &t) { return t.face_; }
   static FT_Stream stream(KTrueText &t) { return t.face_ ? t.face_->stream : nullptr; }
   static size_t setSize(KTrueText &t) { return t.codePoints_.size(); }
@@ -100,6 +114,7 @@ public:
     Snapshot out;
     if (!t.ready())
       return out;
+    wholeSet(t);
     for (const auto &g : t.atlas_->glyphs)
       out.records.insert(out.records.end(), {static_cast<float>(g.codePoint), g.x1, g.y1, g.x2, g.y2, g.advance,
                                              static_cast<float>(g.page), g.xOffset, g.yOffset});
@@ -987,6 +1002,84 @@ TEST_F(TextWindow, TextRenderedAheadDrawsTheSamePixels) {
   save("text_rendered_ahead.png");
   KWorkerPool::setWorkerCount(-1);
   expectSamePixels(ahead, main, 500);
+}
+
+// A font renders a glyph only when a text first draws it, and draws and
+// measures every text exactly as the whole set rendered at once does: with
+// glyphs the file lacks, characters outside the set, a byte-order mark,
+// glyphs reaching above the line top, and texts drawn again after others
+// brought new glyphs onto the pages.
+TEST_F(TextWindow, GlyphsRenderedWhenFirstDrawnDrawAsTheWholeSet) {
+  KTrueTextInspector::MainThreadOnly mainThread;
+  struct Case {
+    const char *path;
+    int pixels;
+    bool half;
+  };
+  const Case cases[] = {{kDejaVu, 20, false}, {kDejaVuSerif, 30, true}, {kFreeSans, 13, false}, {kZenHei, 24, false}};
+  const std::string texts[] = {
+      "Hello, World",
+      std::string("\xC3\x92\xC3\x89 caf\xC3\xA9 ") + kChinese, // Ò reaches above the line top
+      "\xCE\xB1\xCE\xB2\xCE\xB3 \xE2\x82\xAC x\xF0\x90\x90\x80y \xEF\xBB\xBF" "Z", // euro and U+10400: outside
+      "Hello again, Sphinx of black quartz: judge my vow! 0123456789 \xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x84",
+      "Hello, World"};
+  // Every way of drawing a text, onto a cleared window.
+  auto draw = [&](KTrueText &f, const std::string &text) {
+    clear();
+    f.drawStringLeft(text.c_str(), 5, 5);
+    f.drawStringLeftF(text.c_str(), 5.5f, 60.25f);
+    f.drawStringInRect(text.c_str(), 10, 110, 300, 135, 3, 2);
+    f.drawStringRight(text.c_str(), 470, 140);
+    f.drawMultiline(text.c_str(), 10, 200, 170, 0, 0, -1);
+    // Scaled, the copies read the margin past each glyph too.
+    window->setWorldView(0, 0, 0, 1.5f, false);
+    f.drawStringLeftF(text.c_str(), 20.25f, 130.5f);
+    window->resetWorldView();
+    return pixels();
+  };
+  auto measures = [&](KTrueText &f, const std::string &text) {
+    float x1 = 0, x2 = 0;
+    f.getCharacterSpanF(text.c_str(), 3, 0, 0, 1, 4, &x1, &x2);
+    return std::vector<float>{f.getStringWidth(text.c_str()), f.getStringWidth(text.c_str(), 1, 1.5f), x1, x2,
+                              static_cast<float>(f.getCharacterIndexAt(text.c_str(), 0, 0, 0, 0, 40, true))};
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.pixels));
+    std::vector<std::vector<Rgba>> wholePixels;
+    std::vector<std::vector<float>> wholeMeasures;
+    {
+      auto whole = font(c.path, c.pixels, c.half);
+      KTrueTextInspector::wholeSet(*whole);
+      ASSERT_EQ(KTrueTextInspector::pendingGlyphs(*whole), 0u);
+      for (const std::string &text : texts) {
+        wholeMeasures.push_back(measures(*whole, text));
+        wholePixels.push_back(draw(*whole, text));
+      }
+    }
+    auto lazy = font(c.path, c.pixels, c.half);
+    // Measured before anything is drawn, then drawn text after text.
+    std::vector<std::vector<float>> lazyMeasures;
+    for (const std::string &text : texts)
+      lazyMeasures.push_back(measures(*lazy, text));
+    size_t pending = KTrueTextInspector::setSize(*lazy);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      SCOPED_TRACE("text " + std::to_string(i));
+      const std::vector<Rgba> got = draw(*lazy, texts[i]);
+      if (i == 0)
+        save("text_rendered_when_drawn.png");
+      expectSamePixels(got, wholePixels[i], 30);
+      EXPECT_EQ(measures(*lazy, texts[i]), wholeMeasures[i]);
+      EXPECT_EQ(lazyMeasures[i], wholeMeasures[i]);
+      // Only the glyphs a text brings are rendered, none twice.
+      const size_t left = KTrueTextInspector::pendingGlyphs(*lazy);
+      EXPECT_GT(left, 0u);
+      if (i + 1 < std::size(texts))
+        EXPECT_LT(left, pending);
+      else
+        EXPECT_EQ(left, pending); // the first text again: nothing new
+      pending = left;
+    }
+  }
 }
 
 // A font limited to one text draws it exactly as the whole set draws it

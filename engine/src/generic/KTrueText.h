@@ -1,6 +1,7 @@
 #pragma once
-// A TrueType font drawn from glyph atlases. FreeType renders every code
-// point of the process-wide glyph set once into at most 8 white pages;
+// A TrueType font drawn from glyph atlases. FreeType renders the code
+// points of the process-wide glyph set into at most 8 white pages, each
+// glyph once, when a text first draws it (or all at once, from a worker);
 // drawing a string is one textured quad per glyph. Measuring and layout
 // need no window: the pages' pixels are kept in memory and become textures
 // at the first draw.
@@ -71,6 +72,7 @@ public:
   int findGlyph(uint32_t codePoint);
   bool hasFace() const { return face_ != nullptr; }
   const char *getFontName() const { return fontName_; }
+  // Both render every glyph of the set not drawn yet first.
   int getPageCount();
   // The atlas page (made on demand; needs an open graphics window).
   KGraphicSDL *getPage(int index);
@@ -156,12 +158,26 @@ private:
     std::vector<uint16_t> entries; // glyph index + 1, 0 = none
   };
   struct Page {
-    int size = 0;                      // square, in pixels
-    std::vector<uint8_t> coverage;     // size * size
+    int size = 0;                      // its rows' length, in pixels
+    std::vector<uint8_t> coverage;     // size per row; rows past it are empty
+    int width = 0, height = 0;         // of the texture
+    // Glyphs joined since the texture was made, in these rows.
+    bool stale = false;
+    int staleTop = 0, staleBottom = 0;
     // Handed to the texture; not filled before it is written.
     std::unique_ptr<uint8_t[]> rgba;
+    int rgbaWidth = 0, rgbaHeight = 0;
     KGraphicSDL *graphic = nullptr;
     const KTrueText *stateOf = nullptr; // whose colour and blend mode it has
+  };
+  // Places glyphs in rows, page after page, two pixels apart.
+  struct Shelf {
+    int x = 2, y = 2, rowHeight = 0, pages = 0;
+    // Moves to where a glyph of w x h goes; false when that would take a
+    // page past the last.
+    bool place(int w, int h, int pageSize);
+    // Past the glyph just placed.
+    void advance(int w, int h);
   };
   // The glyph records and pages of one font file at one size and glyph
   // set, shared by every font made of them: the slots of the font table
@@ -182,6 +198,12 @@ private:
     std::vector<uint32_t> drawnOnly;
     int pageCount = 0;
     bool renderedAhead = false;
+    // Glyphs placed but not rendered yet (their source rectangle empty):
+    // each is rendered and packed when a text first draws it.
+    std::vector<uint8_t> pending;
+    size_t pendingCount = 0;
+    int pageSize = 0;
+    Shelf packed;
     Page pages[kMaxPages];
     ~Atlas();
   };
@@ -221,6 +243,20 @@ private:
   bool measuresWithoutAtlas();
   const float *measuredAdvance(uint32_t codePoint);
   void buildAtlas();
+  // Every glyph rendered at once, placed as the whole set places them.
+  void buildWholeAtlas(const std::shared_ptr<Ahead> &ahead);
+  // Places the whole set without rendering a glyph; false (nothing kept)
+  // when the set would not fit its pages or a glyph would be cut, which
+  // only the whole build does as before.
+  bool placeWholeSet();
+  void indexGlyphs();
+  // Renders the glyphs a text draws that are not rendered yet.
+  void renderGlyphsOf(const char *text, int encoding);
+  void renderPendingGlyph(size_t index);
+  void renderAllPending();
+  bool setSurelyFits();
+  void fillPagePixels(Page &page);
+  KGraphicSDL *pageGraphic(int index);
   // An atlas of this font's file, size and glyph set that another font
   // built, or null.
   std::shared_ptr<Atlas> findSharedAtlas() const;
@@ -269,8 +305,14 @@ private:
   // The characters limitToText left the font with (sorted), when limited.
   bool limited_ = false;
   std::vector<uint32_t> drawnOnly_;
-  // Advances measured without the atlas (NaN: no glyph), for one size.
-  std::vector<std::pair<uint32_t, float>> measured_;
+  // Glyphs measured without the atlas (advance NaN: no glyph), for one
+  // size; the atlas places them from here without loading them again.
+  struct Measured {
+    uint32_t codePoint;
+    float advance;
+    int width, rows, left, top;
+  };
+  std::vector<Measured> measured_;
   int measuredPixels_ = -1;
   char fontName_[1024] = {0};
 };

@@ -221,42 +221,32 @@ std::shared_ptr<KTrueText::Atlas> KTrueText::findSharedAtlas() const {
   return found;
 }
 
-namespace {
-
-// Places glyphs in rows, page after page, two pixels apart.
-struct Shelf {
-  int x = 2, y = 2, rowHeight = 0, pages = 0;
-  // Moves to where a glyph of w x h goes; false when that would take a page
-  // past the last.
-  bool place(int w, int h, int pageSize) {
-    if (pages == 0) {
-      pages = 1;
-      return true;
-    }
-    if (x + w + 2 > pageSize) {
-      y += rowHeight + 2;
-      x = 2;
-      rowHeight = 0;
-    }
-    if (y + h > pageSize) {
-      if (pages == KTrueText::kMaxPages)
-        return false;
-      ++pages;
-      x = 2;
-      y = 2;
-      rowHeight = 0;
-    }
+bool KTrueText::Shelf::place(int w, int h, int pageSize) {
+  if (pages == 0) {
+    pages = 1;
     return true;
   }
-  // Past the glyph just placed.
-  void advance(int w, int h) {
-    if (h > rowHeight)
-      rowHeight = h + 5;
-    x += w + 2;
+  if (x + w + 2 > pageSize) {
+    y += rowHeight + 2;
+    x = 2;
+    rowHeight = 0;
   }
-};
+  if (y + h > pageSize) {
+    if (pages == KTrueText::kMaxPages)
+      return false;
+    ++pages;
+    x = 2;
+    y = 2;
+    rowHeight = 0;
+  }
+  return true;
+}
 
-} // namespace
+void KTrueText::Shelf::advance(int w, int h) {
+  if (h > rowHeight)
+    rowHeight = h + 5;
+  x += w + 2;
+}
 
 void KTrueText::buildAtlas() {
   needsRebuild_ = false;
@@ -278,20 +268,41 @@ void KTrueText::buildAtlas() {
   atlas.codePoints = codePoints_;
   atlas.limited = limited_;
   atlas.drawnOnly = drawnOnly_;
-  atlas.glyphs.reserve((limited_ ? drawnOnly_.size() : codePoints_.size()) + 1);
   sharedAtlases().push_back(atlas_);
+  // Glyphs a worker rendered ahead are packed as they are; a limited font
+  // renders its few at once; otherwise each waits for its first draw.
+  const std::shared_ptr<Ahead> ahead = takeRenderAhead();
+  if (ahead || limited_ || !placeWholeSet())
+    buildWholeAtlas(ahead);
+}
+
+void KTrueText::buildWholeAtlas(const std::shared_ptr<Ahead> &ahead) {
+  Atlas &atlas = *atlas_;
   std::vector<Glyph> &glyphs = atlas.glyphs;
-  std::vector<Block> &blocks = atlas.blocks;
+  glyphs.clear();
+  atlas.blocks.clear();
+  atlas.replacementGlyph = -1;
+  atlas.pending.clear();
+  atlas.pendingCount = 0;
+  atlas.glyphs.reserve((limited_ ? drawnOnly_.size() : codePoints_.size()) + 1);
   int &pageCount = atlas.pageCount;
+  pageCount = 0;
   Page *pages = atlas.pages;
+  // Textures made meanwhile are made again from the new pixels.
+  for (Page &page : atlas.pages) {
+    page.coverage.clear();
+    page.size = 0;
+    page.rgba.reset();
+    page.stale = true;
+    page.stateOf = nullptr;
+  }
 
   const int pageSize = pageSizeFor(getHeightPix());
+  atlas.pageSize = pageSize;
   FT_Activate_Size(size_);
   const int ascender = static_cast<int>(size_->metrics.ascender / 64);
 
-  // Fonts without U+FFFD use their missing-glyph shape. Glyphs a worker
-  // rendered ahead are packed as they are; otherwise they are rendered now.
-  const std::shared_ptr<Ahead> ahead = takeRenderAhead();
+  // Fonts without U+FFFD use their missing-glyph shape.
   const std::vector<uint32_t> order = ahead ? std::vector<uint32_t>() : renderOrder(codePoints_);
   const size_t count = ahead ? ahead->glyphs.size() : order.size();
   RenderedGlyph rendered;
@@ -374,24 +385,102 @@ void KTrueText::buildAtlas() {
       g.yOffset += static_cast<float>(maxExcess);
 
   // Each page shrinks to the smallest square that holds its glyphs (with
-  // the one-pixel margin the blits read).
-  std::vector<int> extent(kMaxPages, 0);
-  for (const Glyph &g : glyphs)
+  // the one-pixel margin the blits read); its texture, to the smallest
+  // rectangle.
+  std::vector<int> extent(kMaxPages, 0), extentX(kMaxPages, 0), extentY(kMaxPages, 0);
+  for (const Glyph &g : glyphs) {
     extent[g.page] = std::max(extent[g.page], static_cast<int>(std::max(g.x2, g.y2)) + 1);
+    extentX[g.page] = std::max(extentX[g.page], static_cast<int>(g.x2) + 1);
+    extentY[g.page] = std::max(extentY[g.page], static_cast<int>(g.y2) + 1);
+  }
   for (int p = 0; p < pageCount; ++p) {
     Page &page = pages[p];
     int size = std::min(page.size, smallestPowerOfTwo(extent[p]));
-    if (size == page.size)
-      continue;
-    std::vector<uint8_t> shrunk(static_cast<size_t>(size) * size);
-    for (int r = 0; r < size; ++r)
-      std::memcpy(&shrunk[static_cast<size_t>(r) * size], &page.coverage[static_cast<size_t>(r) * page.size], size);
-    page.coverage.swap(shrunk);
-    page.size = size;
+    if (size != page.size) {
+      std::vector<uint8_t> shrunk(static_cast<size_t>(size) * size);
+      for (int r = 0; r < size; ++r)
+        std::memcpy(&shrunk[static_cast<size_t>(r) * size], &page.coverage[static_cast<size_t>(r) * page.size],
+                    size);
+      page.coverage.swap(shrunk);
+      page.size = size;
+    }
+    page.width = std::min(size, smallestPowerOfTwo(extentX[p]));
+    page.height = std::min(size, smallestPowerOfTwo(extentY[p]));
   }
+  indexGlyphs();
+}
 
-  for (size_t i = 0; i < glyphs.size(); ++i) {
-    uint32_t c = glyphs[i].codePoint;
+bool KTrueText::setSurelyFits() {
+  // Past the pages the atlas drops glyphs, which then answer as the
+  // replacement: only a set that surely fits is measured glyph by glyph.
+  const long pageSize = pageSizeFor(getHeightPix());
+  const long cell = (2L * sizePixels_ + 4) * (2L * sizePixels_ + 9);
+  return static_cast<long>(codePoints_.size() + 1) * cell <= kMaxPages * pageSize * pageSize / 2;
+}
+
+bool KTrueText::placeWholeSet() {
+  Atlas &atlas = *atlas_;
+  const int pageSize = pageSizeFor(getHeightPix());
+  FT_Activate_Size(size_);
+  const int ascender = static_cast<int>(size_->metrics.ascender / 64);
+  // Glyphs measured already are placed from their measures.
+  std::vector<Measured> measured;
+  if (measuredPixels_ == sizePixels_) {
+    measured = measured_;
+    std::sort(measured.begin(), measured.end(),
+              [](const Measured &a, const Measured &b) { return a.codePoint < b.codePoint; });
+  }
+  const std::vector<uint32_t> order = renderOrder(codePoints_);
+  std::vector<Glyph> glyphs;
+  glyphs.reserve(order.size());
+  Shelf whole;
+  int maxExcess = 0;
+  RenderedGlyph loaded;
+  for (uint32_t c : order) {
+    Measured m;
+    auto known = std::lower_bound(measured.begin(), measured.end(), c,
+                                  [](const Measured &a, uint32_t b) { return a.codePoint < b; });
+    if (known != measured.end() && known->codePoint == c) {
+      if (std::isnan(known->advance))
+        continue;
+      m = *known;
+    } else {
+      if (!renderGlyph(face_, c, loaded, false))
+        continue;
+      m = {c, static_cast<float>((loaded.advance + 32) / 64), loaded.width, loaded.rows, loaded.left, loaded.top};
+    }
+    // A set that would not fit, or a glyph the page would cut, is built
+    // whole, as it always was.
+    if (!whole.place(m.width, m.rows, pageSize) || whole.x + m.width > pageSize || whole.y + m.rows > pageSize)
+      return false;
+    whole.advance(m.width, m.rows);
+    maxExcess = std::max(maxExcess, m.top - ascender);
+    Glyph g;
+    g.codePoint = c;
+    g.x1 = g.y1 = g.x2 = g.y2 = 0;
+    g.advance = m.advance;
+    g.page = 0;
+    g.xOffset = static_cast<float>(m.left);
+    g.yOffset = static_cast<float>(ascender - m.top);
+    glyphs.push_back(g);
+  }
+  for (Glyph &g : glyphs)
+    g.yOffset += static_cast<float>(maxExcess);
+  atlas.glyphs.swap(glyphs);
+  atlas.pending.assign(atlas.glyphs.size(), 1);
+  atlas.pendingCount = atlas.glyphs.size();
+  atlas.pageSize = pageSize;
+  atlas.pageCount = 0;
+  atlas.renderedAhead = false;
+  indexGlyphs();
+  return true;
+}
+
+void KTrueText::indexGlyphs() {
+  Atlas &atlas = *atlas_;
+  std::vector<Block> &blocks = atlas.blocks;
+  for (size_t i = 0; i < atlas.glyphs.size(); ++i) {
+    uint32_t c = atlas.glyphs[i].codePoint;
     uint32_t number = c >> 11;
     auto it = std::find_if(blocks.begin(), blocks.end(), [&](const Block &b) { return b.number == number; });
     if (it == blocks.end()) {
@@ -405,14 +494,75 @@ void KTrueText::buildAtlas() {
   std::sort(blocks.begin(), blocks.end(), [](const Block &a, const Block &b) { return a.number < b.number; });
 }
 
+void KTrueText::renderGlyphsOf(const char *text, int encoding) {
+  long pos = 0;
+  while (atlas_->pendingCount > 0) {
+    const uint32_t c = getNextCodePoint(encoding, text, &pos, true);
+    if (c == 0)
+      break;
+    const int index = findGlyph(c);
+    if (index >= 0 && atlas_->pending[static_cast<size_t>(index)])
+      renderPendingGlyph(static_cast<size_t>(index));
+  }
+}
+
+void KTrueText::renderAllPending() {
+  for (size_t i = 0; atlas_ && i < atlas_->pending.size() && atlas_->pendingCount > 0; ++i)
+    if (atlas_->pending[i])
+      renderPendingGlyph(i);
+}
+
+void KTrueText::renderPendingGlyph(size_t index) {
+  Atlas &atlas = *atlas_;
+  atlas.pending[index] = 0;
+  --atlas.pendingCount;
+  Glyph &g = atlas.glyphs[index];
+  FT_Activate_Size(size_);
+  RenderedGlyph glyph;
+  // A glyph that places but does not render stays empty.
+  if (!renderGlyph(face_, g.codePoint, glyph))
+    return;
+  const int pageSize = atlas.pageSize;
+  const int w = glyph.width, h = glyph.rows;
+  if (!atlas.packed.place(w, h, pageSize) || atlas.packed.x + w > pageSize || atlas.packed.y + h > pageSize) {
+    // Packed in the order texts drew them the glyphs outgrew the pages
+    // where the whole set in its own order fits: the whole set it is.
+    buildWholeAtlas(nullptr);
+    return;
+  }
+  const int x = atlas.packed.x, y = atlas.packed.y, p = atlas.packed.pages - 1;
+  atlas.packed.advance(w, h);
+  atlas.pageCount = std::max(atlas.pageCount, p + 1);
+  Page &page = atlas.pages[p];
+  page.size = pageSize;
+  const int cw = glyph.readable ? w : 0;
+  const int ch = glyph.readable ? h : 0;
+  // Rows come as glyphs reach them; the texture grows in powers of two.
+  const size_t rows = page.coverage.size() / static_cast<size_t>(pageSize);
+  if (rows < static_cast<size_t>(y + ch))
+    page.coverage.resize(static_cast<size_t>(y + ch) * pageSize, 0);
+  for (int r = 0; r < ch && cw > 0; ++r)
+    std::memcpy(&page.coverage[static_cast<size_t>(y + r) * pageSize + x],
+                &glyph.coverage[static_cast<size_t>(r) * w], cw);
+  g.x1 = static_cast<float>(x);
+  g.y1 = static_cast<float>(y);
+  g.x2 = static_cast<float>(x + cw);
+  g.y2 = static_cast<float>(y + ch);
+  g.page = p;
+  // With the one-pixel margin the blits read.
+  page.width = std::max(page.width, std::min(pageSize, smallestPowerOfTwo(x + cw + 1)));
+  page.height = std::max(page.height, std::min(pageSize, smallestPowerOfTwo(y + ch + 1)));
+  if (ch > 0) {
+    page.staleTop = page.stale ? std::min(page.staleTop, y) : y;
+    page.staleBottom = page.stale ? std::max(page.staleBottom, y + ch) : y + ch;
+    page.stale = true;
+  }
+}
+
 bool KTrueText::measuresWithoutAtlas() {
   if (!face_ || !needsRebuild_ || ahead_.valid() || findSharedAtlas())
     return false;
-  // Only while the whole set surely fits the atlas's pages: past them the
-  // atlas drops glyphs, which then measure as the replacement.
-  const long pageSize = pageSizeFor(getHeightPix());
-  const long cell = (2L * sizePixels_ + 4) * (2L * sizePixels_ + 9);
-  return static_cast<long>(codePoints_.size() + 1) * cell <= kMaxPages * pageSize * pageSize / 2;
+  return setSurelyFits();
 }
 
 // The advance the atlas would give the character, or null where it has no
@@ -426,21 +576,22 @@ const float *KTrueText::measuredAdvance(uint32_t codePoint) {
     measuredPixels_ = sizePixels_;
   }
   for (;;) {
-    for (const auto &entry : measured_)
-      if (entry.first == codePoint)
-        return std::isnan(entry.second) ? nullptr : &entry.second;
+    for (const Measured &entry : measured_)
+      if (entry.codePoint == codePoint)
+        return std::isnan(entry.advance) ? nullptr : &entry.advance;
     const bool inSet = codePoint == kReplacement ||
                        std::find(codePoints_.begin(), codePoints_.end(), codePoint) != codePoints_.end();
     RenderedGlyph glyph;
     if (inSet) {
       FT_Activate_Size(size_);
       if (renderGlyph(face_, codePoint, glyph, false)) {
-        measured_.emplace_back(codePoint, static_cast<float>((glyph.advance + 32) / 64));
+        measured_.push_back(Measured{codePoint, static_cast<float>((glyph.advance + 32) / 64), glyph.width,
+                                     glyph.rows, glyph.left, glyph.top});
         continue;
       }
     }
     if (codePoint == kReplacement) {
-      measured_.emplace_back(codePoint, std::nanf(""));
+      measured_.push_back(Measured{codePoint, std::nanf(""), 0, 0, 0, 0});
       return nullptr;
     }
     codePoint = kReplacement;
@@ -467,21 +618,31 @@ void KTrueText::limitToText(const char *text, int encoding) {
 }
 
 int KTrueText::getPageCount() {
-  return ready() ? atlas_->pageCount : 0;
+  if (!ready())
+    return 0;
+  renderAllPending();
+  return atlas_->pageCount;
 }
 
 KGraphicSDL *KTrueText::getPage(int index) {
+  if (!ready())
+    return nullptr;
+  renderAllPending();
+  return pageGraphic(index);
+}
+
+KGraphicSDL *KTrueText::pageGraphic(int index) {
   // Every glyph drawn asks: the page that exists first, without more checks.
   if (atlas_ && !needsRebuild_ && index >= 0 && index < atlas_->pageCount) {
-    KGraphicSDL *graphic = atlas_->pages[index].graphic;
-    if (graphic && graphic->getTexture())
-      return graphic;
+    const Page &page = atlas_->pages[index];
+    if (page.graphic && !page.stale && page.graphic->getTexture())
+      return page.graphic;
   }
   if (!ready() || index < 0 || index >= atlas_->pageCount)
     return nullptr;
   Page &page = atlas_->pages[index];
   // A page whose renderer went away (its window closed) is made again.
-  if (page.graphic && page.graphic->getTexture())
+  if (page.graphic && !page.stale && page.graphic->getTexture())
     return page.graphic;
   if (!page.graphic) {
     page.graphic = KEngine::createGraphic();
@@ -489,31 +650,50 @@ KGraphicSDL *KTrueText::getPage(int index) {
       return nullptr;
     page.graphic->setTextureFiltering(true);
   }
-  if (!page.rgba) {
-    // White with the coverage as alpha, a whole pixel at a time (the loop
-    // the compiler can widen).
-    const size_t pixels = static_cast<size_t>(page.size) * page.size;
-    const size_t covered = std::min(pixels, page.coverage.size());
-    page.rgba.reset(new uint8_t[pixels * 4]);
-    std::memset(page.rgba.get() + covered * 4, 255, (pixels - covered) * 4);
-    const uint8_t alphaLast[4] = {0, 0, 0, 255};
-    uint32_t alphaMask = 0;
-    std::memcpy(&alphaMask, alphaLast, 4);
-    const int shift = alphaMask == 0xFF000000u ? 24 : 0;
-    const uint32_t white = ~alphaMask;
-    uint8_t *out = page.rgba.get();
-    const uint8_t *alpha = page.coverage.data();
-    for (size_t i = 0; i < covered; ++i) {
+  fillPagePixels(page);
+  if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.get()), page.width, page.height,
+                                          false, false, 0, 0))
+    return nullptr;
+  page.stale = false;
+  applyPageState(page.graphic);
+  page.stateOf = this;
+  return page.graphic;
+}
+
+void KTrueText::fillPagePixels(Page &page) {
+  // White with the coverage as alpha, a whole pixel at a time (the loop
+  // the compiler can widen); only the rows new glyphs reached when the
+  // texture keeps its size.
+  int top = 0, bottom = page.height;
+  if (page.rgba && page.rgbaWidth == page.width && page.rgbaHeight == page.height) {
+    if (!page.stale)
+      return;
+    top = page.staleTop;
+    bottom = std::min(page.height, page.staleBottom);
+  } else {
+    page.rgba.reset(new uint8_t[static_cast<size_t>(page.width) * page.height * 4]);
+    page.rgbaWidth = page.width;
+    page.rgbaHeight = page.height;
+  }
+  const uint8_t alphaLast[4] = {0, 0, 0, 255};
+  uint32_t alphaMask = 0;
+  std::memcpy(&alphaMask, alphaLast, 4);
+  const int shift = alphaMask == 0xFF000000u ? 24 : 0;
+  const uint32_t white = ~alphaMask;
+  const size_t rows = page.size > 0 ? page.coverage.size() / static_cast<size_t>(page.size) : 0;
+  for (int r = top; r < bottom; ++r) {
+    uint8_t *out = page.rgba.get() + static_cast<size_t>(r) * page.width * 4;
+    if (static_cast<size_t>(r) >= rows) {
+      for (int i = 0; i < page.width; ++i)
+        std::memcpy(out + i * 4, &white, 4);
+      continue;
+    }
+    const uint8_t *alpha = page.coverage.data() + static_cast<size_t>(r) * page.size;
+    for (int i = 0; i < page.width; ++i) {
       const uint32_t pixel = white | (static_cast<uint32_t>(alpha[i]) << shift);
       std::memcpy(out + i * 4, &pixel, 4);
     }
   }
-  if (!page.graphic->makePictureFromArray(reinterpret_cast<uint32_t *>(page.rgba.get()), page.size, page.size,
-                                          false, false, 0, 0))
-    return nullptr;
-  applyPageState(page.graphic);
-  page.stateOf = this;
-  return page.graphic;
 }
 
 void KTrueText::applyPageState(KGraphicSDL *graphic) {
@@ -543,4 +723,3 @@ const KTrueText::Glyph *KTrueText::glyphFor(uint32_t codePoint) {
   int index = findGlyph(codePoint);
   return index >= 0 ? &atlas_->glyphs[static_cast<size_t>(index)] : nullptr;
 }
-

@@ -65,7 +65,7 @@ struct KTrueText::GlyphRun {
   void flush() {
     const int n = count;
     count = 0;
-    KGraphicSDL *graphic = n > 0 ? font.getPage(page) : nullptr;
+    KGraphicSDL *graphic = n > 0 ? font.pageGraphic(page) : nullptr;
     if (!graphic)
       return;
     // The page may be another font's as well: this font's colour first.
@@ -90,6 +90,8 @@ void KTrueText::drawLeft(const char *text, float x, float y, float spacing, int 
   if (!text || !ready())
     return;
   int enc = resolveEncoding(encoding);
+  if (atlas_->pendingCount > 0)
+    renderGlyphsOf(text, enc);
   GlyphRun run(*this);
   float pen = x;
   long pos = 0;
@@ -109,6 +111,8 @@ void KTrueText::drawRight(const char *text, float rightX, float y, float spacing
   if (!text || !ready())
     return;
   int enc = resolveEncoding(encoding);
+  if (atlas_->pendingCount > 0)
+    renderGlyphsOf(text, enc);
   long end = 0;
   while (getNextCodePoint(enc, text, &end, true) != 0) {
   }
@@ -131,6 +135,8 @@ void KTrueText::drawInRect(const char *text, float x1, float y1, float x2, float
   if (!text || !ready())
     return;
   int enc = resolveEncoding(encoding);
+  if (atlas_->pendingCount > 0)
+    renderGlyphsOf(text, enc);
   const float top = y1 + yOffset;
   const float lineHeight = static_cast<float>(getLineHeight());
   float pen = x1 + xOffset;
