@@ -14,12 +14,14 @@
 #include "screens/pause/GamePaused.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/profiles/Profiles.h"
+#include "services/script/ScriptManager.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "world/level/Level.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -109,6 +111,24 @@ TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   const std::vector<std::string> missing = GameRun::missingContentLines(sandbox.debugLog(), run.engineLog());
   for (const std::string &line : missing)
     ADD_FAILURE() << line;
+}
+
+// The menus run no script: the script host and its start-up scripts come
+// up with the first level, whose opening comic the scripts set up.
+TEST(LevelRoadRun, TheScriptsStartWithTheFirstLevelAndSetUpItsComic) {
+  UserFolderSandbox sandbox;
+  auto hostInMenus = std::make_shared<bool>(true);
+  GameRun run;
+  skipLogos(run);
+  playFromMenu(run, 1);
+  run.waitShown("levelselect");
+  run.act("the menus are through", [hostInMenus] { *hostInMenus = ScriptManager::peekInstance() != nullptr; });
+  chooseLevel(run, "lab2");
+  run.waitShown("comicwindow", 900);
+  run.screenshot("road_first_comic.png");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.failure(), "");
+  EXPECT_FALSE(*hostInMenus);
 }
 
 } // namespace
