@@ -428,9 +428,14 @@ bool parsePlainXml(const std::string &text, TiXmlDocument &document) {
 std::unique_ptr<PlainXmlFile> PlainXmlFile::read(const std::string &path) {
   auto file = std::make_unique<PlainXmlFile>();
   file->readable = XmlDocument::readFileText(path, &file->text);
-  // The quick reader writes into its own copy, so the text stays whole for
-  // the full parser should it decline.
-  if (file->readable && file->tree.read(file->text))
-    std::string().swap(file->text);
+  if (!file->readable)
+    return file;
+  // The quick reader writes into the text it is given. It takes nearly
+  // every file, so it is given the text itself rather than a copy, and the
+  // full parser reads the file afresh in the rare case it declines.
+  std::string text = std::move(file->text);
+  file->text.clear();
+  if (!file->tree.read(std::move(text)))
+    file->readable = XmlDocument::readFileText(path, &file->text);
   return file;
 }
