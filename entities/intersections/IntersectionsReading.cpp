@@ -51,8 +51,8 @@ enum EntryValue {
   kValueCount
 };
 constexpr std::array<std::string_view, kValueCount> kValueNames = {
-    "coverage",       "natwidth",       "natheight", "ar",       "natdiam",   "shadowtype", "shadowshape",
-    "shadopacity",    "shadsourceoffx", "shadsourceoffy", "shadoffx", "shadoffy", "shadwidth", "shadheight"};
+    "coverage",    "natwidth",       "natheight",      "ar",       "natdiam",  "shadowtype", "shadowshape",
+    "shadopacity", "shadsourceoffx", "shadsourceoffy", "shadoffx", "shadoffy", "shadwidth",  "shadheight"};
 using EntryTexts = std::array<const char *, kValueCount>;
 
 // The names are literals, so their views end in a NUL.
