@@ -11,57 +11,74 @@
 #include "world/shapes/ShapeDefs.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
 // An "entitydef" read from the general XML tree.
 struct TreeEntry {
   XmlElement &element;
-  bool attribute(const char *name, std::string *value) const {
-    return element.getStringAttribute(name, value);
-  }
   void readShapes(ShapeDefs &set) const { set.readXml(element); }
 };
 
 // The same from the quick reader's flat tree.
 struct PlainEntry {
   PlainXmlElement element;
-  bool attribute(const char *name, std::string *value) const {
-    return element.getStringAttribute(name, value);
-  }
   void readShapes(ShapeDefs &set) const {
     PlainXmlElement shapes = element;
     set.readXml(shapes);
   }
 };
 
+// The values of an entry, found in one pass over its attributes.
+enum EntryValue {
+  kCoverage,
+  kNatWidth,
+  kNatHeight,
+  kAspectRatio,
+  kNatDiameter,
+  kShadowType,
+  kShadowShape,
+  kShadowOpacity,
+  kShadowSourceX,
+  kShadowSourceY,
+  kShadowOffX,
+  kShadowOffY,
+  kShadowWidth,
+  kShadowHeight,
+  kValueCount
+};
+constexpr std::array<std::string_view, kValueCount> kValueNames = {
+    "coverage",    "natwidth",       "natheight",      "ar",       "natdiam",  "shadowtype", "shadowshape",
+    "shadopacity", "shadsourceoffx", "shadsourceoffy", "shadoffx", "shadoffy", "shadwidth",  "shadheight"};
+using EntryTexts = std::array<const char *, kValueCount>;
+
+// The names are literals, so their views end in a NUL.
+const char *nameOf(EntryValue value) { return kValueNames[value].data(); }
+
 // A size value: present, a finite number and above 0.
-template <typename Entry, typename T>
-bool positive(const Entry &entry, const char *attribute,
-              bool (*parse)(const std::string &, T *), T *out,
+template <typename T>
+bool positive(const EntryTexts &texts, EntryValue value, bool (*parse)(const char *, T *), T *out,
               std::vector<const char *> &kept) {
-  std::string text;
   T v;
-  if (!entry.attribute(attribute, &text) && parse(text, &v) && v > 0) {
+  if (texts[value] && parse(texts[value], &v) && v > 0) {
     *out = v;
     return true;
   }
-  kept.push_back(attribute);
+  kept.push_back(nameOf(value));
   return false;
 }
 
 // Any other real: the default when absent or not a finite number.
-template <typename Entry>
-double realOr(const Entry &entry, const char *attribute, double fallback,
-              std::vector<const char *> &defaulted) {
-  std::string text;
-  if (entry.attribute(attribute, &text))
+double realOr(const EntryTexts &texts, EntryValue value, double fallback, std::vector<const char *> &defaulted) {
+  if (!texts[value])
     return fallback;
   double v;
-  if (parseDoublePrefix(text, &v))
+  if (parseDoubleText(texts[value], &v))
     return v;
-  defaulted.push_back(attribute);
+  defaulted.push_back(nameOf(value));
   return fallback;
 }
 
@@ -105,24 +122,25 @@ IntersectionsEntry::Shape checked(const ShapeDefPtr &shape) {
 }
 
 template <typename Entry> void readEntry(const Entry &entry, IntersectionsEntry &out) {
+  EntryTexts texts;
+  entry.element.findAttributes(kValueNames.data(), texts.data(), kValueCount);
   // In the file's column order, which is the order of the log line's names.
-  out.hasCoverage = positive(entry, "coverage", parseDoublePrefix, &out.coverage, out.kept);
-  out.hasNatWidth = positive(entry, "natwidth", parseIntPrefix, &out.natWidth, out.kept);
-  out.hasNatHeight = positive(entry, "natheight", parseIntPrefix, &out.natHeight, out.kept);
-  out.hasAspectRatio = positive(entry, "ar", parseDoublePrefix, &out.aspectRatio, out.kept);
-  out.hasNatDiameter = positive(entry, "natdiam", parseDoublePrefix, &out.natDiameter, out.kept);
+  out.hasCoverage = positive(texts, kCoverage, parseDoubleText, &out.coverage, out.kept);
+  out.hasNatWidth = positive(texts, kNatWidth, parseIntText, &out.natWidth, out.kept);
+  out.hasNatHeight = positive(texts, kNatHeight, parseIntText, &out.natHeight, out.kept);
+  out.hasAspectRatio = positive(texts, kAspectRatio, parseDoubleText, &out.aspectRatio, out.kept);
+  out.hasNatDiameter = positive(texts, kNatDiameter, parseDoubleText, &out.natDiameter, out.kept);
 
-  std::string text;
-  entry.attribute("shadowtype", &text);
-  out.shadowType = EntityIntersections::shadowTypeFromName(text);
-  entry.attribute("shadowshape", &out.shadowShape);
-  out.shadowOpacity = realOr(entry, "shadopacity", 0.3, out.defaulted);
-  out.shadowSourceX = realOr(entry, "shadsourceoffx", 0.0, out.defaulted);
-  out.shadowSourceY = realOr(entry, "shadsourceoffy", 0.0, out.defaulted);
-  out.shadowOffX = realOr(entry, "shadoffx", 0.0, out.defaulted);
-  out.shadowOffY = realOr(entry, "shadoffy", 0.0, out.defaulted);
-  out.shadowWidth = realOr(entry, "shadwidth", 1.0, out.defaulted);
-  out.shadowHeight = realOr(entry, "shadheight", 1.0, out.defaulted);
+  out.shadowType = EntityIntersections::shadowTypeFromName(texts[kShadowType] ? texts[kShadowType] : "");
+  if (texts[kShadowShape])
+    out.shadowShape = texts[kShadowShape];
+  out.shadowOpacity = realOr(texts, kShadowOpacity, 0.3, out.defaulted);
+  out.shadowSourceX = realOr(texts, kShadowSourceX, 0.0, out.defaulted);
+  out.shadowSourceY = realOr(texts, kShadowSourceY, 0.0, out.defaulted);
+  out.shadowOffX = realOr(texts, kShadowOffX, 0.0, out.defaulted);
+  out.shadowOffY = realOr(texts, kShadowOffY, 0.0, out.defaulted);
+  out.shadowWidth = realOr(texts, kShadowWidth, 1.0, out.defaulted);
+  out.shadowHeight = realOr(texts, kShadowHeight, 1.0, out.defaulted);
 
   // The shape readers log unknown kinds and numbers they cannot use.
   ShapeDefs read;

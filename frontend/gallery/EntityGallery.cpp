@@ -48,21 +48,31 @@ void GalleryPage::onTransitionFinished(bool shown) {
 }
 
 std::vector<const EatenCount *> EntityGallery::sortedRecords() {
-  std::vector<const EatenCount *> records;
+  // Each record's picture name is looked up once, not at every comparison.
+  struct Keyed {
+    const EatenCount *record;
+    bool hasEntity;
+    std::string imageName;
+  };
+  std::vector<Keyed> keyed;
   TotalEntitiesEaten *totals = TotalEntitiesEaten::getInstance();
-  for (const auto &entry : totals->getGalleryView().getRecords())
-    records.push_back(entry.second.get());
+  for (const auto &entry : totals->getGalleryView().getRecords()) {
+    const ElementEntity *entity = templateOf(entry.second.get());
+    keyed.push_back({entry.second.get(), entity != nullptr, entity ? entity->getGalleryImageName() : std::string()});
+  }
   // Kinds without a catalogue entity go last, so the order stays a strict
   // one whatever the catalogue holds.
-  std::stable_sort(records.begin(), records.end(), [](const EatenCount *a, const EatenCount *b) {
-    const ElementEntity *ea = templateOf(a);
-    const ElementEntity *eb = templateOf(b);
-    if (!ea)
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    if (!a.hasEntity)
       return false;
-    if (!eb)
+    if (!b.hasEntity)
       return true;
-    return ea->getGalleryImageName() < eb->getGalleryImageName();
+    return a.imageName < b.imageName;
   });
+  std::vector<const EatenCount *> records;
+  records.reserve(keyed.size());
+  for (const Keyed &k : keyed)
+    records.push_back(k.record);
   return records;
 }
 

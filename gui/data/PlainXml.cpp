@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,13 @@ struct ByteClasses {
 const ByteClasses kBytes;
 
 bool isSpecial(char c) { return kBytes.special[static_cast<unsigned char>(c)]; }
+
+// A name is never empty.
+uint64_t nameBit(std::string_view name) {
+  const unsigned mix = static_cast<unsigned>(name.size()) * 7u + static_cast<unsigned char>(name.front()) +
+                       static_cast<unsigned char>(name.back()) * 3u;
+  return uint64_t{1} << (mix & 63u);
+}
 
 } // namespace
 
@@ -82,16 +90,19 @@ private:
     return nullptr;
   }
   void skipSpace() {
-    while (kBytes.space[static_cast<unsigned char>(*p_)])
-      ++p_;
+    char *q = p_;
+    while (kBytes.space[static_cast<unsigned char>(*q)])
+      ++q;
+    p_ = q;
   }
   bool name(std::string_view *out) {
     if (p_ >= end_ || !isNameStart(*p_))
       return false;
-    const char *start = p_;
-    while (kBytes.nameChar[static_cast<unsigned char>(*p_)])
-      ++p_;
-    *out = std::string_view(start, static_cast<size_t>(p_ - start));
+    char *q = p_ + 1;
+    while (kBytes.nameChar[static_cast<unsigned char>(*q)])
+      ++q;
+    *out = std::string_view(p_, static_cast<size_t>(q - p_));
+    p_ = q;
     return true;
   }
   // Characters up to the stop character, with the five named entities
@@ -162,6 +173,17 @@ private:
     if (p_ >= end_ || (*p_ != '"' && *p_ != '\''))
       return false;
     const char quote = *p_++;
+    // Most values are plain text up to their quote: taken here, without
+    // the full character reader.
+    char *q = p_;
+    while (!isSpecial(*q))
+      ++q;
+    if (*q == quote && q < end_) {
+      *out = p_;
+      *q = '\0';
+      p_ = q + 1;
+      return true;
+    }
     std::string_view text;
     if (!chars(quote, &text))
       return false;
@@ -193,6 +215,9 @@ private:
   bool attributesAndContent(int node, std::string_view tag, size_t depth) {
     std::vector<Attribute> &attributes = tree_.attributes_;
     const size_t first = attributes.size();
+    // One bit per name length and letters: a name whose bit is still clear
+    // cannot repeat an earlier one, so most names are not compared at all.
+    uint64_t namesSeen = 0;
     tree_.nodes_[static_cast<size_t>(node)].firstAttribute = first;
     for (;;) {
       skipSpace();
@@ -221,9 +246,13 @@ private:
       if (!value(&attribute.value))
         return false;
       // The full parser rejects a repeated attribute.
-      for (size_t i = first; i < attributes.size(); ++i)
-        if (attributes[i].name == attribute.name)
-          return false;
+      const uint64_t bit = nameBit(attribute.name);
+      if (namesSeen & bit) {
+        for (size_t i = first; i < attributes.size(); ++i)
+          if (attributes[i].name == attribute.name)
+            return false;
+      }
+      namesSeen |= bit;
       attributes.push_back(attribute);
     }
     tree_.nodes_[static_cast<size_t>(node)].attributeCount = attributes.size() - first;
@@ -399,9 +428,14 @@ bool parsePlainXml(const std::string &text, TiXmlDocument &document) {
 std::unique_ptr<PlainXmlFile> PlainXmlFile::read(const std::string &path) {
   auto file = std::make_unique<PlainXmlFile>();
   file->readable = XmlDocument::readFileText(path, &file->text);
-  // The quick reader writes into its own copy, so the text stays whole for
-  // the full parser should it decline.
-  if (file->readable && file->tree.read(file->text))
-    std::string().swap(file->text);
+  if (!file->readable)
+    return file;
+  // The quick reader writes into the text it is given. It takes nearly
+  // every file, so it is given the text itself rather than a copy, and the
+  // full parser reads the file afresh in the rare case it declines.
+  std::string text = std::move(file->text);
+  file->text.clear();
+  if (!file->tree.read(std::move(text)))
+    file->readable = XmlDocument::readFileText(path, &file->text);
   return file;
 }

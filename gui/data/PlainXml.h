@@ -124,7 +124,7 @@ inline void PlainXmlElement::findAttributes(const std::string_view *names, const
   const PlainXmlTree::Attribute *a = tree_->attributes_.data() + n.firstAttribute;
   for (const PlainXmlTree::Attribute *end = a + n.attributeCount; a != end; ++a)
     for (size_t i = 0; i < count; ++i)
-      if (a->name.size() == names[i].size() && a->name == names[i]) {
+      if (a->name.size() == names[i].size() && a->name[0] == names[i][0] && a->name == names[i]) {
         texts[i] = a->value;
         break;
       }

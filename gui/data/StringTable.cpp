@@ -23,6 +23,9 @@ template <typename Element> std::string dataText(Element &cell) {
 }
 
 const std::string kVariant = "_kan";
+// Made once, not for every row.
+const std::string kBreakTag = "<br>", kLineFeed = "\n";
+const std::string kEllipsis = "\xE2\x80\xA6", kThreeDots = "...";
 
 unsigned long g_revisions = 0;
 
@@ -77,15 +80,17 @@ template <typename Element> void StringTable::loadRows(Element root) {
     }
     if (key.empty())
       continue;
-    replaceAll(value, "<br>", "\n");
-    replaceAll(value, "\xE2\x80\xA6", "...");
+    replaceAll(value, kBreakTag, kLineFeed);
+    replaceAll(value, kEllipsis, kThreeDots);
 
     if (key.size() >= kVariant.size() && key.find(kVariant) == key.size() - kVariant.size()) {
       std::string base = key.substr(0, key.size() - kVariant.size());
       if (!base.empty())
         table_[base] = std::move(value);
     } else {
-      table_.emplace(std::move(key), std::move(value)); // keeps an earlier row of the same key
+      // Keeps an earlier row of the same key. The file lists its keys in
+      // order, so the end is where each goes.
+      table_.emplace_hint(table_.end(), std::move(key), std::move(value));
     }
   }
 }

@@ -263,10 +263,23 @@ bool XmlDocument::readFileText(const std::string &path, std::string *text) {
   if (!in)
     return false;
   // Read through istream::read, which turns a failing read (a folder in
-  // the file's place) into badbit instead of an exception.
+  // the file's place) into badbit instead of an exception. A file of known
+  // size is read straight into the text: grown chunk by chunk, the big
+  // start-up files were copied several times over.
   std::string bytes;
+  const std::streamoff size = in.seekg(0, std::ios::end) ? static_cast<std::streamoff>(in.tellg()) : -1;
+  in.clear();
+  in.seekg(0, std::ios::beg);
+  // Not what a folder in the file's place may answer for its size.
+  constexpr std::streamoff kMostPresized = std::streamoff(1) << 28;
+  if (size > 0 && size <= kMostPresized) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(&bytes[0], size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  // The rest, if the size was unknown or the file grew meanwhile.
   char buffer[16384];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+  while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0))
     bytes.append(buffer, static_cast<size_t>(in.gcount()));
   if (in.bad())
     return false;

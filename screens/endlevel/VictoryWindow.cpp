@@ -69,13 +69,14 @@ VictoryWindow::VictoryWindow()
                                            20, AlignCentre, AlignBottom);
   timeCaption_ = addLabel(this, strings->getString("timetaken"), 40, 66);
   totalCaption_ = addLabel(this, strings->getString("totaleaten"), 40, 96);
-  const int w = std::max(timeCaption_->getTextWidth(), totalCaption_->getTextWidth());
-  timeValue_ = addLabel(this, "", w + 48, 66);
-  totalValue_ = addLabel(this, HGUI::intToCommaString(0), w + 48, 96);
+  // Placed right of the captions by placeValues once there is a result to
+  // show: measuring the captions is not start-up's work.
+  timeValue_ = addLabel(this, "", 0, 66);
+  totalValue_ = addLabel(this, HGUI::intToCommaString(0), 0, 96);
 
   medal_ = new HGUI::Graphic();
   medal_->setUseRelativePosition(false, false);
-  medal_->setMargins(w + 103, 62);
+  medal_->setMargins(0, 62);
   medal_->setAlignment(AlignLeft, AlignTop);
   addChild(medal_);
 
@@ -101,6 +102,16 @@ VictoryWindow::~VictoryWindow() {
   delete medal_;
 }
 
+void VictoryWindow::placeValues() {
+  if (valuesPlaced_)
+    return;
+  valuesPlaced_ = true;
+  const int w = std::max(timeCaption_->getTextWidth(), totalCaption_->getTextWidth());
+  timeValue_->setMargins(w + 48, 66);
+  totalValue_->setMargins(w + 48, 96);
+  medal_->setMargins(w + 103, 62);
+}
+
 int VictoryWindow::medalFor(int timeMs, const std::string &name, int players, bool deadly,
                             int mode) {
   if (mode != 1)
@@ -114,6 +125,7 @@ int VictoryWindow::medalFor(int timeMs, const std::string &name, int players, bo
 
 void VictoryWindow::setResult(int timeMs, const std::string &name, int players, bool deadly,
                               int mode) {
+  placeValues();
   levelName_ = name;
   players_ = players;
   deadly_ = deadly;
@@ -141,6 +153,7 @@ void VictoryWindow::setResult(int timeMs, const std::string &name, int players, 
 }
 
 void VictoryWindow::onFocusGained() {
+  placeValues();
   counting_ = false;
   finished_ = false;
   stepAccumulator_ = 0;

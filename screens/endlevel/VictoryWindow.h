@@ -66,9 +66,15 @@ public:
   int getCurrentRecord() const { return currentRecord_; }
   int getCountShown() const { return countShown_; }
   const std::string &getLevelName() const { return levelName_; }
+  // Whether the values have been placed beside their captions, which the
+  // first result (or the first showing) does.
+  bool areValuesPlaced() const { return valuesPlaced_; }
 
 private:
   void countStep();
+  // Measures the captions and places the values and the medal right of
+  // them; once.
+  void placeValues();
   void drawRecord(int k, int cell, int perRow, int x0, int y0);
 
   HGUI::TextButton *continueButton_ = nullptr;
@@ -97,4 +103,5 @@ private:
   int lastStep_ = 0;
   int lastEatenIndex_ = -1;
   int medalShown_ = NoMedal;
+  bool valuesPlaced_ = false;
 };

@@ -68,9 +68,9 @@ GameWindow::GameWindow() {
   ComicScriptFunctions::setTarget(comicSet.get());
   ScriptManager::addRegistration(&GameWindow::registerLevelFunctions);
   ScriptManager::addRegistration(&ComicScriptFunctions::registerAll);
-  // The script state starts here, with the start-up scripts, so that the
-  // first level finds its tip, comic and music functions.
-  ScriptManager::getInstance();
+  // The script state and its start-up scripts wait for the first call into
+  // them (a level's tip, comic or music, or the console): the menus need
+  // none of it.
 }
 
 GameWindow::~GameWindow() {

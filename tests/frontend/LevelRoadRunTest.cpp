@@ -8,18 +8,21 @@
 #include "entities/entity/ElementEntity.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelectEntry.h"
+#include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "screens/endlevel/VictoryWindow.h"
 #include "screens/game/GameWindow.h"
 #include "screens/pause/GamePaused.h"
 #include "screens/playlevel/PlayLevelWindow.h"
 #include "services/profiles/Profiles.h"
+#include "services/script/ScriptManager.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "world/level/Level.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -69,10 +72,17 @@ void winLevel(GameRun &run) {
 
 TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   UserFolderSandbox sandbox;
+  // The victory window lays out its values only for its first result.
+  struct Victory {
+    bool placedInMenus = true;
+    int timeLeft = 0;
+  };
+  auto victory = std::make_shared<Victory>();
   GameRun run;
   skipLogos(run);
   playFromMenu(run, 1);
   run.waitShown("levelselect");
+  run.act("the menus are through", [victory] { victory->placedInMenus = victoryWindow()->areValuesPlaced(); });
   run.screenshot("road_level_select.png");
   chooseLevel(run, "lab2");
   levelPlays(run, 1, 1500);
@@ -92,11 +102,17 @@ TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   winLevel(run);
   run.waitShown("victorywindow", 900);
   run.screenshot("road_victory.png");
+  run.act("the result shows", [victory] {
+    victory->timeLeft = victoryWindow()->getTimeLabel()->getScreenLeft() - victoryWindow()->getScreenLeft();
+  });
   run.click("continue", "victorywindow", [] { return victoryWindow()->getContinueButton(); });
   run.waitShown("levelselect", 900);
   run.screenshot("road_level_select_after_victory.png");
   EXPECT_EQ(run.run(), 0);
   EXPECT_EQ(run.failure(), "");
+  EXPECT_FALSE(victory->placedInMenus);
+  // Right of its caption, which starts 40 pixels in.
+  EXPECT_GT(victory->timeLeft, 48 + 40);
 
   // The result of lab2 is in the profile's progress file.
   bool saved = false;
@@ -109,6 +125,24 @@ TEST(LevelRoadRun, ALevelIsChosenPausedRestartedWonAndItsResultSaved) {
   const std::vector<std::string> missing = GameRun::missingContentLines(sandbox.debugLog(), run.engineLog());
   for (const std::string &line : missing)
     ADD_FAILURE() << line;
+}
+
+// The menus run no script: the script host and its start-up scripts come
+// up with the first level, whose opening comic the scripts set up.
+TEST(LevelRoadRun, TheScriptsStartWithTheFirstLevelAndSetUpItsComic) {
+  UserFolderSandbox sandbox;
+  auto hostInMenus = std::make_shared<bool>(true);
+  GameRun run;
+  skipLogos(run);
+  playFromMenu(run, 1);
+  run.waitShown("levelselect");
+  run.act("the menus are through", [hostInMenus] { *hostInMenus = ScriptManager::peekInstance() != nullptr; });
+  chooseLevel(run, "lab2");
+  run.waitShown("comicwindow", 900);
+  run.screenshot("road_first_comic.png");
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.failure(), "");
+  EXPECT_FALSE(*hostInMenus);
 }
 
 } // namespace
