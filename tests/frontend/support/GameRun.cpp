@@ -12,8 +12,11 @@
 #include "gui/window/Transition.h"
 #include "gui/window/Window.h"
 #include "services/display/DisplayModes.h"
+#include "services/lifetime/SingletonGate.h"
 #include "services/options/Options.h"
 #include "tests/engine/GraphicTestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <memory>
@@ -27,6 +30,17 @@ KWindowSDL *engineWindow() { return KWindowSDL::getGraphicsWindow(); }
 // machine. The timer reads it once a tick.
 uint32_t g_steadyNow = 0;
 uint32_t steadyClock() { return g_steadyNow += 16; }
+
+// A game shut down by one test closes the gate on the settings for the
+// rest of the process; each test starts with it open, as a new process
+// would, so the tests of one program can also run in one process.
+class OpenGateEachTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo &) override { SingletonGate::open(); }
+};
+const bool g_gateListener = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new OpenGateEachTest);
+  return true;
+}();
 
 void pushButton(bool down) {
   SDL_Event e;
