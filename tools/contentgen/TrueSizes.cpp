@@ -80,17 +80,31 @@ const std::map<std::string, SizeRange> &rangeTable() {
 
 } // namespace
 
-SizeRange trueSizeRange(const std::string &kind) {
-  static const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
-  for (const std::string &name : {kind, std::regex_replace(kind, variant, "")}) {
-    auto range = rangeTable().find(name);
-    if (range != rangeTable().end())
-      return range->second;
-    auto it = sizeTable().find(name);
-    if (it != sizeTable().end())
-      return {it->second, it->second};
+namespace {
+
+bool sizesOf(const std::string &name, SizeRange *out) {
+  auto range = rangeTable().find(name);
+  if (range != rangeTable().end()) {
+    *out = range->second;
+    return true;
   }
-  return {0, 0};
+  auto it = sizeTable().find(name);
+  if (it == sizeTable().end())
+    return false;
+  *out = {it->second, it->second};
+  return true;
+}
+
+} // namespace
+
+SizeRange trueSizeRange(const std::string &kind) {
+  SizeRange sizes{0, 0};
+  if (sizesOf(kind, &sizes))
+    return sizes;
+  // A variant: the kind it is named after.
+  static const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
+  sizesOf(std::regex_replace(kind, variant, ""), &sizes);
+  return sizes;
 }
 
 double trueSize(const std::string &kind) {
