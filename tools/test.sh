@@ -15,3 +15,8 @@ CC=clang CXX=clang++ cmake -S . -B build-test -G Ninja \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+# The build players run: start-up, the main menu, a level and a quit,
+# headless, its log read for errors.
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER SDL_RENDER_DRIVER
+bash tools/play-check.sh
