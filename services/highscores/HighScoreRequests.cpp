@@ -1,5 +1,6 @@
 #include "services/highscores/HighScoreRequests.h"
 
+#include "engine/src/generic/KEngine.h"
 #include "services/http/HttpRequest.h"
 #include "services/http/WinHttpHelper.h"
 #include "services/http/WinHttpHelperManager.h"
@@ -47,6 +48,12 @@ std::string setProfileScoresBody(int profileId) {
 
 std::string postAndWait(const std::string &url, const std::string &body, bool *completed) {
   using Clock = std::chrono::steady_clock;
+  if (completed)
+    *completed = false;
+  // A quitting game waits on no server: the script that asked is stopped
+  // next.
+  if (KEngine::isQuitPending())
+    return std::string();
   HttpRequest request;
   request.post(url, body, 0);
   WinHttpHelperManager *manager = WinHttpHelperManager::getInstance();
@@ -58,6 +65,10 @@ std::string postAndWait(const std::string &url, const std::string &body, bool *c
     last = now;
     if (request.getStatus() != HttpRequest::kBusy)
       break;
+    if (KEngine::isQuitPending()) {
+      request.cancel("the game is quitting");
+      break;
+    }
     if (std::chrono::duration<double>(now - start).count() > g_deadline) {
       request.cancel("no complete answer within " + secondsText(g_deadline));
       break;

@@ -23,7 +23,9 @@ std::string setProfileScoresBody(int profileId);
 
 // POSTs body to url as text and waits, pumping the HTTP layer about every
 // millisecond, until the answer is complete, the request fails, or the
-// deadline passes. The answer text, or empty; *completed tells which.
+// deadline passes, or the game is asked to quit (then nothing is sent or
+// the request is given up). The answer text, or empty; *completed tells
+// which.
 std::string postAndWait(const std::string &url, const std::string &body, bool *completed = nullptr);
 
 // Tests shorten the deadline.

@@ -228,15 +228,26 @@ void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
   if (!host || host->callDepth_ == 0)
     return;
   if (host->stop_ != Stop::Budget && host->stop_ != Stop::Quit) {
-    host->callInstructions_ += kCheckInterval;
-    if (KEngine::isQuitPending())
+    if (ar->event == LUA_HOOKCOUNT)
+      host->callInstructions_ += kCheckInterval;
+    const auto now = std::chrono::steady_clock::now();
+    const bool lookForQuit =
+        now - host->lastQuitLook_ >= std::chrono::milliseconds(kQuitLookMilliseconds);
+    if (lookForQuit)
+      host->lastQuitLook_ = now;
+    if (lookForQuit && KEngine::isQuitPending())
       host->stop_ = Stop::Quit;
     else if (host->callInstructions_ > kInstructionBudget)
       host->stop_ = Stop::Budget;
     else
       return;
     lua_getinfo(L, "Sl", ar);
-    host->stopWhere_ = scriptPlace(*ar, ar->currentline);
+    lua_Debug caller;
+    if (ar->currentline > 0)
+      host->stopWhere_ = scriptPlace(*ar, ar->currentline);
+    // A game function returning: the script line that called it.
+    else if (lua_getstack(L, 1, &caller) && lua_getinfo(L, "Sl", &caller) && caller.currentline > 0)
+      host->stopWhere_ = scriptPlace(caller, caller.currentline);
     // From here on every instruction fails, so nothing of the call goes on.
     lua_sethook(L, checkHook, LUA_MASKCOUNT, 1);
   }
@@ -255,11 +266,14 @@ int ScriptManager::limitedCall(lua_State *L, int nargs, int nresults, int handle
   const int oldCount = lua_gethookcount(L);
   if (host->callDepth_++ == 0) {
     host->callInstructions_ = 0;
+    host->lastQuitLook_ = std::chrono::steady_clock::now();
     host->stop_ = Stop::None;
     host->stopLogged_ = false;
     host->stopWhere_.clear();
   }
-  lua_sethook(L, checkHook, LUA_MASKCOUNT, kCheckInterval);
+  // Also on every return, so that a game function that took long (or woke
+  // on the quit) is followed by a look at once.
+  lua_sethook(L, checkHook, LUA_MASKCOUNT | LUA_MASKRET, kCheckInterval);
   const int status = lua_pcall(L, nargs, nresults, handler);
   lua_sethook(L, oldHook, oldMask, oldCount);
   --host->callDepth_;
@@ -370,6 +384,12 @@ int ScriptManager::getGooArea(lua_State *L) {
 
 int ScriptManager::addSpecialEaten(lua_State *L) {
   int n = scriptIndexArgument(L, 1);
+  // Each one is counted on its own: a huge count would hold the game for
+  // minutes.
+  if (n > kMaxSpecialEaten) {
+    KEngine::log("addSpecialEaten(%d) refused: at most %d at a time", n, kMaxSpecialEaten);
+    return 0;
+  }
   ScriptGameWindow *game = findGameWindow();
   if (!game)
     return 0;

@@ -16,6 +16,7 @@
 // and a memory ceiling, and stops once the game is asked to quit. A stopped
 // call fails as any failing script does, with one log line naming the
 // script, and the game plays on.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -48,8 +49,16 @@ public:
   // Instructions one call may run (nested calls share their outermost
   // call's budget). Our own script functions run a few hundred at most.
   static constexpr long long kInstructionBudget = 20000000;
-  // Instructions between two looks at the budget and the quit request.
-  static constexpr int kCheckInterval = 100000;
+  // Instructions between two looks at the budget and the clock. Kept small:
+  // one instruction may compare or join strings of many megabytes, or call
+  // a game function that takes a while.
+  static constexpr int kCheckInterval = 16;
+  // Running time of a call between two looks at the quit request (each
+  // pumps SDL's events, too dear for every check).
+  static constexpr int kQuitLookMilliseconds = 10;
+  // The most specials one addSpecialEaten call counts; no level has a
+  // hundredth of that.
+  static constexpr int kMaxSpecialEaten = 1000;
   // What the state may hold while a script runs; our scripts need well
   // under a megabyte. Between calls the host itself may go a little above,
   // so that its own pushes never fail outside a protected call.
@@ -104,7 +113,8 @@ private:
   // past the ceiling.
   static void *allocate(void *ud, void *block, size_t oldSize, size_t newSize);
   static const char *stopReason(Stop stop);
-  // Every kCheckInterval instructions of a limited call.
+  // Every kCheckInterval instructions of a limited call and at every
+  // return; looks at the quit request every kQuitLookMilliseconds.
   static void checkHook(lua_State *L, lua_Debug *ar);
   // The host owning L's state; null for a state made elsewhere.
   static ScriptManager *hostOf(lua_State *L);
@@ -127,6 +137,8 @@ private:
   size_t memoryUsed_ = 0;
   int callDepth_ = 0;
   long long callInstructions_ = 0;
+  // When the running call last looked at the quit request (or began).
+  std::chrono::steady_clock::time_point lastQuitLook_;
   Stop stop_ = Stop::None;
   bool stopLogged_ = false;
   // Where the running call was stopped ("tips.lua:12").

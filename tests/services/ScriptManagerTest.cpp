@@ -4,21 +4,26 @@
 // file and line, one failing script not stopping the next), the limits of
 // every call into the scripts (instructions, memory, a quit request) and
 // registrations from libraries above the host.
+#include "services/http/WinHttpHelperManager.h"
 #include "services/options/Options.h"
 #include "services/script/ScriptGameWindow.h"
 #include "services/script/ScriptManager.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/gui/WindowTestFixture.h"
+#include "tests/services/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -37,12 +42,19 @@ public:
   }
   void setGooArea(int index, double area) override { areas[static_cast<size_t>(index)] = area; }
   void setCheatUsed() override { cheatUsed = true; }
-  void addSpecialEaten() override { ++specials; }
+  void addSpecialEaten() override {
+    ++specials;
+    if (slow)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 
   std::vector<double> areas{100, 200};
   std::vector<bool> present{true, true};
   bool cheatUsed = false;
   int specials = 0;
+  // Each special takes at least a millisecond: a game function that is
+  // dear to call.
+  bool slow = false;
 };
 
 // Every value on the stack above top as text, joined by blanks: numbers in
@@ -227,6 +239,31 @@ TEST_F(ScriptManagerTest, SpecialEatenCountsRoundAndIgnoreAnythingBelowOne) {
     EXPECT_EQ(run(c.code), "");
     EXPECT_EQ(window->specials, c.counted);
   }
+}
+
+TEST_F(ScriptManagerTest, AnAbsurdSpecialEatenCountIsRefusedWithOneLogLineAndNoWork) {
+  FakeGameWindow *window = addGameWindow();
+  struct Case {
+    const char *code;
+    const char *logged;
+  };
+  for (const Case &c :
+       {Case{"addSpecialEaten(2147483647)",
+             "addSpecialEaten(2147483647) refused: at most 1000 at a time"},
+        Case{"addSpecialEaten(1e300)",
+             "addSpecialEaten(2147483647) refused: at most 1000 at a time"},
+        Case{"addSpecialEaten(1000.6)", "addSpecialEaten(1001) refused: at most 1000 at a time"}}) {
+    SCOPED_TRACE(c.code);
+    LogCapture log;
+    EXPECT_EQ(run(c.code), "");
+    EXPECT_EQ(window->specials, 0);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], c.logged);
+  }
+  LogCapture log;
+  EXPECT_EQ(run("addSpecialEaten(1000)"), "");
+  EXPECT_EQ(window->specials, 1000);
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(ScriptManagerTest, DeveloperFunctionsDoNothingWithoutAGameWindowOrAGoo) {
@@ -482,6 +519,133 @@ TEST_F(ScriptManagerTest, AQuitRequestStopsARunningScriptAndStaysForTheGameToQui
   EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
   SDL_FlushEvent(SDL_QUIT);
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// SDL's event queue for one test, without a quit in it at the start or the
+// end.
+struct QuitQueue {
+  QuitQueue() {
+    ok = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    SDL_FlushEvent(SDL_QUIT);
+  }
+  ~QuitQueue() {
+    SDL_FlushEvent(SDL_QUIT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  bool ok = false;
+};
+
+// The global steps of the state as a number.
+lua_Integer globalSteps(lua_State *L) {
+  lua_getglobal(L, "steps");
+  const lua_Integer steps = lua_tointeger(L, -1);
+  lua_pop(L, 1);
+  return steps;
+}
+
+// Each busy loop counts its steps and asks to quit at its second: from then
+// on only the few steps until the next look at the quit request may run
+// (a look comes every few milliseconds, each step here takes about a
+// millisecond or more). Before, the look came every 100,000 instructions:
+// thousands of steps, seconds to minutes.
+TEST_F(ScriptManagerTest, AQuitEndsABusyScriptWithinAFewOfItsCostlySteps) {
+  QuitQueue queue;
+  ASSERT_TRUE(queue.ok) << SDL_GetError();
+  lua_register(L, "sendTerm", sendTerm);
+  addGameWindow()->slow = true;
+  struct Case {
+    const char *what;
+    const char *body;
+  };
+  const Case cases[] = {
+      {"comparing two strings of 16 MiB", "function busy()\n"
+                                          "  local half = 'x'\n"
+                                          "  for i = 1, 23 do half = half .. half end\n"
+                                          "  local a, b = half .. half, half .. half\n"
+                                          "  half = nil\n"
+                                          "  while a == b do\n"
+                                          "    steps = steps + 1\n"
+                                          "    if steps == 2 then sendTerm() end\n"
+                                          "  end\n"
+                                          "end\n"},
+      {"calling a game function", "function busy()\n"
+                                  "  while true do\n"
+                                  "    steps = steps + 1\n"
+                                  "    if steps == 2 then sendTerm() end\n"
+                                  "    addSpecialEaten(1)\n"
+                                  "  end\n"
+                                  "end\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ScriptManager::runScriptFile(L, script("tips.lua", c.body)));
+    lua_pushinteger(L, 0);
+    lua_setglobal(L, "steps");
+    LogCapture log;
+    const int top = lua_gettop(L);
+    lua_getglobal(L, "busy");
+    EXPECT_NE(ScriptManager::callLuaProtected(L, 0, 0), LUA_OK);
+    lua_settop(L, top);
+    EXPECT_GE(globalSteps(L), 2);
+    EXPECT_LE(globalSteps(L) - 2, 100);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("Script tips.lua:", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(" stopped: the game is quitting"), std::string::npos)
+        << log.lines[0];
+    EXPECT_EQ(SDL_HasEvent(SDL_QUIT), SDL_TRUE);
+    SDL_FlushEvent(SDL_QUIT);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+  }
+}
+
+// The high-score functions wait for their answer up to 12 s of silence; a
+// quit (here from another thread, once the server has the request) ends
+// the wait, and the script is stopped before its next request.
+TEST_F(ScriptManagerTest, AQuitWakesAScriptWaitingOnASilentServer) {
+  QuitQueue queue;
+  ASSERT_TRUE(queue.ok) << SDL_GetError();
+  LoopbackServer server;
+  ASSERT_TRUE(server.ok()) << "the loopback server did not start";
+  ASSERT_TRUE(ScriptManager::runScriptFile(L, script("tips.lua", "function busy(url)\n"
+                                                                 "  for i = 1, 3 do\n"
+                                                                 "    steps = steps + 1\n"
+                                                                 "    printWebsite(url)\n"
+                                                                 "  end\n"
+                                                                 "end\n")));
+  lua_pushinteger(L, 0);
+  lua_setglobal(L, "steps");
+
+  std::atomic<bool> ended{false};
+  std::thread quitter([&] {
+    // Two minutes only bound a hang of a busy machine.
+    for (int waited = 0; waited < 12000 && !ended; ++waited) {
+      if (server.requestLog().find("POST /silent") != std::string::npos) {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  LogCapture log;
+  const int top = lua_gettop(L);
+  lua_getglobal(L, "busy");
+  const std::string url = server.url("silent");
+  lua_pushlstring(L, url.data(), url.size());
+  const int status = ScriptManager::callLuaProtected(L, 1, 0);
+  ended = true;
+  quitter.join();
+  lua_settop(L, top);
+
+  EXPECT_NE(status, LUA_OK);
+  EXPECT_EQ(globalSteps(L), 1);
+  const std::string requests = server.requestLog();
+  EXPECT_EQ(requests.find("POST /silent"), requests.rfind("POST /silent")) << requests;
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0], "HTTP request to " + url + " failed: the game is quitting");
+  EXPECT_EQ(log.lines[1], "Script tips.lua:4 stopped: the game is quitting");
+  WinHttpHelperManager::destroyInstance();
 }
 
 } // namespace
