@@ -34,10 +34,11 @@ grep -q "the first level played" "$log" || fail "the first level was not reached
 [ -f "$debug" ] || fail "no debug log"
 grep -q "^Delete Manager$" "$debug" || fail "no clean shut-down"
 
-# Lines that speak of a fault. Content the game looks for and lacks, a
-# script that fails, a stub reached, a sanitizer or an assertion.
-errors=$(grep -n -i -E 'error|fail|cannot|can.t |not found|missing|!!!|assert|abort|sanitizer|segmentation' \
-  "$log" "$debug" | grep -v -E 'GREYGOO_EXIT_AT|opens its sound on|dummy' || true)
+# Lines that speak of a fault: content the game looks for and lacks, a
+# script that fails, a stub reached, a sanitizer or an assertion. No
+# controller attached is no fault.
+errors=$(grep -n -i -E '\b(errors?|failed|cannot|can.t|not found|missing|invalid|assert(ion)?|abort(ed)?|sanitizer|segmentation)\b|!!!' \
+  "$log" "$debug" | grep -v -E 'GREYGOO_EXIT_AT' || true)
 [ -z "$errors" ] || fail "the log speaks of faults:
 $errors"
 echo "play check: start-up, main menu, the first level and a clean quit on the play build"

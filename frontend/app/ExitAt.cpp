@@ -100,6 +100,21 @@ HGUI::Window *buttonCaptioned(HGUI::Window *within, const std::string &caption) 
   return nullptr;
 }
 
+bool onScreen(HGUI::Window *w) {
+  for (; w; w = w->getParent())
+    if (!w->isVisible())
+      return false;
+  return true;
+}
+
+// The first one-player map level a new player may open.
+HGUI::Window *firstLevelButton(const LevelSelect &select) {
+  for (const auto &entry : select.getEntries())
+    if (entry->numPlayers == 1 && !entry->deadly && !entry->hasUnlockRequirements && onScreen(entry->button))
+      return entry->button;
+  return nullptr;
+}
+
 enum class Step { Menu, LevelSelect, Panel, Level, Playing, Quit, Done };
 
 const char *stepName(Step step) {
@@ -178,24 +193,26 @@ struct LevelRoad {
         break;
       }
       if (shown(select) && mayClick())
-        clickOn(select->getEntries().front()->button);
+        clickOn(firstLevelButton(*select));
       break;
     }
     case Step::Panel: {
-      auto *game = dynamic_cast<GameWindow *>(window("gamewindow"));
-      if (game && game->isVisible() && game->isPlaying()) {
+      // The level's comic may come first.
+      HGUI::Window *game = window("gamewindow");
+      HGUI::Window *comic = window("comicwindow");
+      if ((game && game->isVisible()) || (comic && comic->isVisible())) {
         next(Step::Level);
         break;
       }
       auto *select = dynamic_cast<LevelSelect *>(window("levelselect"));
       PlayLevelWindow *panel = select ? select->getPlayLevelWindow() : nullptr;
-      if (panel && shown(panel) && panel->getPlayButton() && mayClick())
+      if (panel && panel->getPlayButton() && onScreen(panel->getPlayButton()) && mayClick())
         clickOn(panel->getPlayButton());
       break;
     }
     case Step::Level: {
       auto *game = dynamic_cast<GameWindow *>(window("gamewindow"));
-      if (game && game->getLevelTime() > 0.1) {
+      if (game && game->isVisible() && game->isPlaying() && game->getLevelTime() > 0.1) {
         next(Step::Playing);
         break;
       }
