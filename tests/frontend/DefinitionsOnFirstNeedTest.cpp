@@ -137,7 +137,7 @@ TEST_F(DefinitionsOnFirstNeedTest, TheGalleryBuildsEveryDefinitionWhenItIsFirst)
 // The road from the panel's play button to the level's first drawn frame,
 // and what was ready on the way.
 struct FirstLevelRoad {
-  // Once start-up is done, and at the level select: whether the
+  // Once the logos have faded in, and at the level select: whether the
   // intersections were being read ahead, and whether the music system was
   // there.
   bool readingAtStart = true, musicAtStart = true;
@@ -176,7 +176,8 @@ FirstLevelRoad playFirstLevel(bool builtAhead) {
   auto road = std::make_shared<FirstLevelRoad>();
   const size_t takenBefore = IntersectionsAhead::takenCount();
   GameRun run;
-  run.act("start-up done", [road] {
+  run.waitShown("logoscreens", 300);
+  run.act("logos shown", [road] {
     road->readingAtStart = IntersectionsAhead::pending();
     road->musicAtStart = MusicSystem::peekInstance() != nullptr;
   });
