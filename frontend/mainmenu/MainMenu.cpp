@@ -2,6 +2,7 @@
 
 #include "frontend/common/ScreenTransitions.h"
 #include "frontend/levelselect/LevelSelect.h"
+#include "frontend/startup/FirstLevelAhead.h"
 #include "gui/app/AppFolders.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ChunkedImage.h"
@@ -161,6 +162,7 @@ void MainMenu::draw() {
       shapes->fillRect(nullptr, l - 6 + i, t - 8 + i, r + 16, b + 10 - i, 0, 0, 0, 0.05);
   }
   HGUI::Window::draw();
+  drawnOnce = true;
 }
 
 void MainMenu::drawAfterDim() {
@@ -183,6 +185,10 @@ void MainMenu::onHide() {
 
 void MainMenu::update() {
   HGUI::Window::update();
+  // The menu is on screen: what the first level needs is made ready while
+  // the player looks at it.
+  if (drawnOnce)
+    FirstLevelAhead::start();
 
   SplashAds *ads = SplashAds::getInstance();
   HGUI::Window *question = find("confirmexitwindow");

@@ -57,4 +57,6 @@ private:
   HGUI::Label *noticeLabel = nullptr;
   std::unique_ptr<ChunkedImage> backgroundPicture;
   HGUI::FancyWindow *frameWindow = nullptr;
+  // Drawn at least once: the next update is after the menu is on screen.
+  bool drawnOnce = false;
 };

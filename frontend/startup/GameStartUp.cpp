@@ -2,6 +2,7 @@
 
 #include "frontend/loading/LoadingDisplay.h"
 #include "frontend/splash/SplashAdWindow.h"
+#include "frontend/startup/FirstLevelAhead.h"
 #include "frontend/startup/XmlFilesAhead.h"
 
 #include <string>
@@ -111,8 +112,10 @@ void GameStartUp::startUp() {
 }
 
 void GameStartUp::shutDown() {
-  // A start-up cut short may leave files read ahead.
+  // A start-up cut short may leave files read ahead, and a run that built
+  // no definitions their readings.
   XmlFilesAhead::dropUnclaimed();
+  FirstLevelAhead::reset();
   log("Options->writeXML");
   if (Options *options = Options::peekInstance())
     options->writeXML();

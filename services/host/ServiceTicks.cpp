@@ -21,6 +21,11 @@ void ServiceTicks::updateIntroLoop(double step) {
     loop->update(step);
 }
 
-void ServiceTicks::updateMusic(double step) { MusicSystem::getInstance()->update(step); }
+void ServiceTicks::updateMusic(double step) {
+  // Made by its first user (a level, or the front end once its menu shows):
+  // until then there is nothing to fade or keep going.
+  if (MusicSystem *music = MusicSystem::peekInstance())
+    music->update(step);
+}
 
 void ServiceTicks::clearControllerBackRequests() { IOSGameController::getInstance()->clear(); }

@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 
 #include "entities/eaten/EatenEntityDefs.h"
+#include "entities/intersections/IntersectionsAhead.h"
 #include "entities/store/ElementEntityDefs.h"
 #include "frontend/gallery/EntityGallery.h"
 #include "frontend/gallery/GalleryItem.h"
+#include "frontend/levelselect/GraphicButtonHoverText.h"
+#include "frontend/levelselect/LevelSelect.h"
+#include "frontend/levelselect/LevelSelectEntry.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "frontend/options/OptionsWindow.h"
 #include "gui/anim/AnimationDefs.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
+#include "screens/comics/ComicWindow.h"
 #include "screens/game/GameWindow.h"
+#include "screens/playlevel/PlayLevelWindow.h"
+#include "services/audio/MusicSystem.h"
 #include "services/audio/SoundEffectSystem.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +132,116 @@ TEST_F(DefinitionsOnFirstNeedTest, TheGalleryBuildsEveryDefinitionWhenItIsFirst)
   EXPECT_EQ(items, kKinds);
   EXPECT_EQ(withEntity, kKinds);
   EXPECT_EQ(pages, (kKinds + EntityGallery::kPerPage - 1) / EntityGallery::kPerPage);
+}
+
+// The road from the panel's play button to the level's first drawn frame,
+// and what was ready on the way.
+struct FirstLevelRoad {
+  // Once the logos have faded in, and at the level select: whether the
+  // intersections were being read ahead, and whether the music system was
+  // there.
+  bool readingAtStart = true, musicAtStart = true;
+  bool readingAtSelect = false, musicAtSelect = false;
+  size_t intersectionsTaken = 0;
+  // Ticks from the click to the first frame drawn with the level (its
+  // game window or its first comic) on screen.
+  int ticksToLevel = -1;
+  // Whether the update that built the definitions ran behind the opaque
+  // loading screen, with the level select gone.
+  bool builtBehindLoading = false;
+  bool builtAtPlay = false;
+  std::string failure;
+};
+
+HGUI::Window *levelButton(const std::string &id) {
+  if (auto *select = top<LevelSelect>("levelselect"))
+    for (const auto &entry : select->getEntries())
+      if (entry->levelId == id)
+        return entry->button;
+  return nullptr;
+}
+
+bool levelOnScreen() {
+  HGUI::Window *game = GameRun::window("gamewindow");
+  HGUI::Window *comic = GameRun::window("comicwindow");
+  return (game && game->isVisible()) || (comic && comic->isVisible());
+}
+
+// lab2 from a new player's main menu. Built ahead: the definitions are
+// made at the main menu, as start-up made them before they waited for
+// their first need.
+FirstLevelRoad playFirstLevel(bool builtAhead) {
+  UserFolderSandbox sandbox;
+  PlayLevelWindow::resetLevelStartedOnce();
+  auto road = std::make_shared<FirstLevelRoad>();
+  const size_t takenBefore = IntersectionsAhead::takenCount();
+  GameRun run;
+  run.waitShown("logoscreens", 300);
+  run.act("logos shown", [road] {
+    road->readingAtStart = IntersectionsAhead::pending();
+    road->musicAtStart = MusicSystem::peekInstance() != nullptr;
+  });
+  skipLogos(run);
+  if (builtAhead)
+    run.act("main menu shown", [] { ElementEntityDefs::getInstance(); });
+  playFromMenu(run, 1);
+  run.waitShown("levelselect");
+  run.act("level select shown", [road] {
+    road->readingAtSelect = IntersectionsAhead::pending();
+    road->musicAtSelect = MusicSystem::peekInstance() != nullptr;
+    road->builtAtPlay = ElementEntityDefs::peekInstance() != nullptr;
+  });
+  run.click("lab2", "levelselect", [] { return levelButton("lab2"); });
+  run.waitFor("the play-level panel", [] {
+    PlayLevelWindow *panel = top<LevelSelect>("levelselect")->getPlayLevelWindow();
+    return panel && panel->isVisible() && !panel->getTransition();
+  });
+  auto clicked = std::make_shared<int>(-1);
+  GameRun *counting = &run;
+  run.act("play", [clicked, counting] {
+    *clicked = counting->ticks();
+    GameRun::clickOn(top<LevelSelect>("levelselect")->getPlayLevelWindow()->getPlayButton());
+  });
+  // Asked before each tick: the frame drawn after the last tick is on
+  // screen, and the definitions are as the last update left them.
+  run.waitFor(
+      "lab2 on screen",
+      [road, clicked, counting] {
+        if (!road->builtAtPlay && ElementEntityDefs::peekInstance()) {
+          road->builtAtPlay = true;
+          HGUI::Window *loading = GameRun::window("levelloadingwindow");
+          road->builtBehindLoading = !GameRun::window("levelselect")->isVisible() && loading &&
+                                     loading->isVisible() && loading->getEffectiveAlpha() > 0.999;
+        }
+        if (!levelOnScreen())
+          return false;
+        road->ticksToLevel = counting->ticks() - *clicked;
+        return true;
+      },
+      600);
+  EXPECT_EQ(run.run(), 0);
+  road->failure = run.failure();
+  road->intersectionsTaken = IntersectionsAhead::takenCount() - takenBefore;
+  return *road;
+}
+
+// The first level's definitions are built behind its loading screen from
+// what was read on the workers while the menus showed (nothing of it
+// during start-up), and the level shows as soon as it did when start-up
+// built them.
+TEST(DefinitionsOnTheRoadTest, TheFirstLevelTakesWhatWasReadWhileTheMenusShowedAndOpensNoLater) {
+  const FirstLevelRoad ahead = playFirstLevel(true);
+  const FirstLevelRoad road = playFirstLevel(false);
+  EXPECT_EQ(ahead.failure, "");
+  EXPECT_EQ(road.failure, "");
+  EXPECT_FALSE(road.readingAtStart);
+  EXPECT_FALSE(road.musicAtStart);
+  EXPECT_TRUE(road.readingAtSelect);
+  EXPECT_TRUE(road.musicAtSelect);
+  EXPECT_EQ(road.intersectionsTaken, 1u);
+  EXPECT_TRUE(road.builtBehindLoading);
+  ASSERT_GT(ahead.ticksToLevel, 0);
+  EXPECT_LE(road.ticksToLevel, ahead.ticksToLevel);
 }
 
 } // namespace

@@ -211,12 +211,15 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   host.tickServices = &counting;
   HGUI::installGameHost(host);
   uint32_t now = 0;
-  bool audioDuringRun = false;
+  bool introDuringRun = false, musicDuringLogos = true;
   KClock clock = [&] {
     // The frame loop reads the clock once a pass; each pass gathers one
     // tick's time.
     if (counting.ticks == 60) {
-      audioDuringRun = IntroLoop::peekInstance() && MusicSystem::peekInstance();
+      // Still the logos: the intro loop plays; the level music waits for
+      // the main menu.
+      introDuringRun = IntroLoop::peekInstance() != nullptr;
+      musicDuringLogos = MusicSystem::peekInstance() != nullptr;
       // As the status bar's first size text makes it.
       UnitConverter::getInstance();
     }
@@ -237,7 +240,8 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
   EXPECT_EQ(counting.ticks, 122);
   EXPECT_FALSE(AppShell::mipmapsEnabled());
   EXPECT_EQ(Manager::peekInstance(), nullptr);
-  EXPECT_TRUE(audioDuringRun);
+  EXPECT_TRUE(introDuringRun);
+  EXPECT_FALSE(musicDuringLogos);
   EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
   EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
   EXPECT_EQ(Options::peekInstance(), nullptr);

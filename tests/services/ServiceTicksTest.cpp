@@ -23,13 +23,12 @@ TEST(ServiceTicksTest, HooksNeedNoServiceUntilItExists) {
   // Ticking creates nothing: no curl, no advert download.
   EXPECT_EQ(WinHttpHelperManager::peekInstance(), nullptr);
   EXPECT_EQ(SplashAds::getInstance(), nullptr);
-  // The intro loop waits for the start-up step that makes it; the music
-  // system comes with the first tick.
+  // The intro loop waits for the start-up step that makes it, the music
+  // system for its first user.
   ticks.updateIntroLoop(0.5);
   EXPECT_EQ(IntroLoop::peekInstance(), nullptr);
   ticks.updateMusic(0.25);
-  EXPECT_NE(MusicSystem::peekInstance(), nullptr);
-  MusicSystem::destroyInstance();
+  EXPECT_EQ(MusicSystem::peekInstance(), nullptr);
   // The controller requests last one tick.
   ticks.clearControllerBackRequests();
   EXPECT_FALSE(IOSGameController::getInstance()->isRequested());
