@@ -257,10 +257,18 @@ public:
   bool showsShadow() const;
   void drawShadowPass(const ViewTransform &view);
   void drawRepresentation(const ViewTransform &view);
-  // Outside the world (the victory window), restored afterwards.
-  void drawOnScreen(double x, double y, double angle, double width, double zoom, bool shadowOnly);
+  // Outside the world (the victory window), restored afterwards; alpha
+  // fades what is drawn, shadow included.
+  void drawOnScreen(double x, double y, double angle, double width, double zoom, bool shadowOnly,
+                    double alpha = 1.0);
   void drawAsIcon(double x, double y, double angle, double width, double zoom, bool alternative) {
     drawOnScreen(x, y, angle, width, zoom, alternative);
+  }
+  // The icon of an eaten kind (the gallery, the victory window): the
+  // alternative look under the normal one, both faded by alpha.
+  void drawIconLooks(double x, double y, double angle, double width, double alpha) {
+    drawOnScreen(x, y, angle, width, 1, true, alpha);
+    drawOnScreen(x, y, angle, width, 1, false, alpha);
   }
 
   // Places the current representation again without advancing it.

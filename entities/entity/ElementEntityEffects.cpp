@@ -23,7 +23,8 @@ struct ParticleLook {
 };
 
 // One particle, converted into the current part when the entity came from
-// the previous one. False when the pool is empty: the burst ends there.
+// the previous one and is still drawn in that part's frame (the game window
+// knows). False when the pool is empty: the burst ends there.
 bool spawn(const ElementEntity &owner, const Point &at, double speed, double direction,
            const ParticleLook &look) {
   ParticleEngine *engine = entityGameWindow().getParticles();
@@ -42,7 +43,7 @@ bool spawn(const ElementEntity &owner, const Point &at, double speed, double dir
   p->additive = look.additive;
   p->setType(look.type);
   if (owner.isCarriedFromPreviousPart())
-    if (const LevelPartConversion *conversion = entityGameWindow().getPartConversion())
+    if (const LevelPartConversion *conversion = entityGameWindow().getPartConversion(owner))
       p->moveToNextLevelPart(*conversion);
   engine->add(p);
   return true;

@@ -217,7 +217,7 @@ void ElementEntity::drawShadowPass(const ViewTransform &view) {
 }
 
 void ElementEntity::drawOnScreen(double x, double y, double angle, double width, double zoom,
-                                 bool shadowOnly) {
+                                 bool shadowOnly, double alpha) {
   const Point keptPosition = position;
   const double keptAngle = look.angle, keptWidth = sizing.width;
   const bool keptDetail = look.fullDetail;
@@ -236,6 +236,8 @@ void ElementEntity::drawOnScreen(double x, double y, double angle, double width,
     GameCamera camera;
     camera.setPosition(Point());
     camera.setZoom(1.0 / zoom);
+    // The view's fade reaches both the colour and the shadow.
+    camera.setFade(std::isfinite(alpha) ? std::clamp(alpha, 0.0, 1.0) : 1.0);
     ViewTransform view;
     view.setup(camera, 1.0, 1.0, 0, 0, screenWidth, screenHeight);
     if (shadowOnly)

@@ -66,9 +66,12 @@ public:
   virtual bool nearestGooPosition(const Point &p, Point &out) { return false; }
   // The game screen's particles (neutral: none).
   virtual ParticleEngine *getParticles() { return nullptr; }
-  // From the previous part's frame into the current one, while a
-  // multi-part level plays (neutral: none).
-  virtual const LevelPartConversion *getPartConversion() { return nullptr; }
+  // From the previous part's frame into the current one, for the particles
+  // of an entity that still lives in the previous part while the level
+  // changes parts (neutral: none).
+  virtual const LevelPartConversion *getPartConversion(const ElementEntity &owner) {
+    return nullptr;
+  }
   // Where the helper arrow of that goo points (neutral: no arrow, false).
   virtual bool getHelperArrowTarget(const ElementEntity &goo, Point &target) { return false; }
 

@@ -5,7 +5,6 @@
 
 #include "entities/eaten/EatenEntityDefs.h"
 #include "entities/entity/ElementEntity.h"
-#include "gui/data/Colour.h"
 #include "gui/data/StringTable.h"
 #include "gui/image/ImageMap.h"
 #include "gui/image/ImageMaps.h"
@@ -21,31 +20,6 @@ double wrapDegrees(double a) {
   a = std::fmod(a, 360.0);
   return a < 0 ? a + 360.0 : a;
 }
-
-// The icon drawing of an entity has no alpha of its own: for one icon the
-// template's colour and shadow are faded by the cell's alpha and put back
-// afterwards.
-class IconFade {
-public:
-  IconFade(ElementEntity &entity, double alpha)
-      : entity_(entity), colour_(entity.getColour()), shadowOpacity_(entity.getShadowOpacity()) {
-    Colour faded = colour_;
-    faded.a = static_cast<float>(colour_.a * alpha);
-    entity_.setColour(faded);
-    entity_.setShadowOpacity(shadowOpacity_ * alpha);
-  }
-  ~IconFade() {
-    entity_.setColour(colour_);
-    entity_.setShadowOpacity(shadowOpacity_);
-  }
-  IconFade(const IconFade &) = delete;
-  IconFade &operator=(const IconFade &) = delete;
-
-private:
-  ElementEntity &entity_;
-  const Colour colour_;
-  const double shadowOpacity_;
-};
 
 } // namespace
 
@@ -93,14 +67,9 @@ void GalleryItem::draw() {
 
   ElementEntity *entity = getEntity();
   if (isEaten() && entity) {
-    {
-      // Three quarters until hovered, and with the gallery's fades and
-      // page slides.
-      IconFade fade(*entity, alpha * (hover_ * 0.25 + 0.75));
-      // The alternative look first, under the normal one.
-      entity->drawAsIcon(cx, cy, angle_, pictureSize, 1, true);
-      entity->drawAsIcon(cx, cy, angle_, pictureSize, 1, false);
-    }
+    // Three quarters until hovered, and with the gallery's fades and page
+    // slides.
+    entity->drawIconLooks(cx, cy, angle_, pictureSize, alpha * (hover_ * 0.25 + 0.75));
     if (hover_ > 0.01 && font) {
       const int x = static_cast<int>(cx);
       font->setColour(0.21, 0.21, 0.27, hover_);

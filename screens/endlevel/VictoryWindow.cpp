@@ -283,15 +283,9 @@ void VictoryWindow::drawRecord(int k, int cell, int perRow, int x0, int y0) {
   if (EatenEntityDefPtr def = EatenEntityDefs::getInstance()->getEatenDef(record->eatenIndex))
     entity = def->getEntity().get();
   if (entity) {
-    // The icon fades in with its number; the prototype keeps its own colour.
-    const Colour kept = entity->getColour();
-    Colour faded = kept;
-    faded.a = static_cast<float>(kept.a * alpha);
-    entity->setColour(faded);
+    // The icon fades in with its number, its shadow with it.
     const double size = std::floor(cell * 0.9 + 0.5);
-    entity->drawAsIcon(cx, cy, 0, size, 1, true);
-    entity->drawAsIcon(cx, cy, 0, size, 1, false);
-    entity->setColour(kept);
+    entity->drawIconLooks(cx, cy, 0, size, alpha);
   }
 
   Font *font = getFont();

@@ -63,6 +63,8 @@ public:
   bool isHurried() const { return hurry_; }
   double getRate() const { return rate_; }
   double getRecordDelay() const { return recordDelay_; }
+  // Seconds since the current kind began; it fades in over the record delay.
+  double getRecordTimer() const { return recordTimer_; }
   int getCurrentRecord() const { return currentRecord_; }
   int getCountShown() const { return countShown_; }
   const std::string &getLevelName() const { return levelName_; }

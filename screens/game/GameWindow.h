@@ -227,7 +227,7 @@ public:
   bool getPlayerViewSize(int &width, int &height) override;
   void addDeadlyWarning(const ElementEntity &entity) override;
   ParticleEngine *getParticles() override { return particles.get(); }
-  const LevelPartConversion *getPartConversion() override;
+  const LevelPartConversion *getPartConversion(const ElementEntity &owner) override;
   bool getHelperArrowTarget(const ElementEntity &goo, Point &target) override;
   void consumeSharedSize(const ElementEntity &biter) override;
   double getLevelGrowthRate() override;

@@ -33,10 +33,14 @@ double GameWindow::PartConversion::lengthFromPreviousPart(double length) const {
   return owner.multiLevel ? owner.multiLevel->lengthFromPreviousPart(length) : length;
 }
 
-const LevelPartConversion *GameWindow::getPartConversion() {
-  // Only while the previous part is still on screen: a carried clone lives
-  // in the new part's frame once the change is over.
-  return multiLevel && multiLevel->isTransitioning() ? &partConversion : nullptr;
+const LevelPartConversion *GameWindow::getPartConversion(const ElementEntity &owner) {
+  // Only what still lives in the previous part (what its goos were
+  // digesting), and only while that part is on screen: a clone carried over
+  // lives in the new part's frame from the start.
+  if (!multiLevel || !multiLevel->isTransitioning())
+    return nullptr;
+  const Level *previous = multiLevel->getPreviousPart();
+  return previous && owner.getLevel() == previous ? &partConversion : nullptr;
 }
 
 // --- sounds -----------------------------------------------------------------------------------

@@ -128,7 +128,9 @@ public:
     return true;
   }
   ParticleEngine *getParticles() override { return particles.get(); }
-  const LevelPartConversion *getPartConversion() override { return conversion; }
+  const LevelPartConversion *getPartConversion(const ElementEntity &) override {
+    return conversion;
+  }
   bool getHelperArrowTarget(const ElementEntity &, Point &target) override {
     if (!hasArrow)
       return false;

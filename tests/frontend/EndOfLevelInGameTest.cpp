@@ -5,12 +5,19 @@
 // a paused level hands the music to the menu loop, and retry takes it back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/sdl/KWindowSDL.h"
 #include "engine/src/generic/KEvent.h"
+#include "entities/eaten/EatenEntityDefs.h"
+#include "entities/entity/ElementEntity.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "gui/widgets/GraphicButton.h"
+#include "gui/widgets/GroupBox.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
@@ -24,6 +31,7 @@
 #include "services/audio/MusicSystem.h"
 #include "services/eaten/EatenCounts.h"
 #include "services/profiles/Profiles.h"
+#include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
 #include "tests/screens/LevelWithoutItsEntities.h"
 #include "tests/support/TestSupport.h"
@@ -128,6 +136,94 @@ TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTak
   manager->getRootWindow()->handleEvent(&escape);
   EXPECT_TRUE(game->isPaused());
   ASSERT_GT(playUntil([&] { return paused->isVisible() && !paused->getTransition(); }, 100), 0);
+}
+
+// The largest difference of one colour channel between what two frames drew
+// in the rectangle.
+int largestDifference(const std::vector<graphictest::Rgba> &a,
+                      const std::vector<graphictest::Rgba> &b) {
+  int largest = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    largest = std::max(
+        {largest, std::abs(a[i].r - b[i].r), std::abs(a[i].g - b[i].g), std::abs(a[i].b - b[i].b)});
+  return largest;
+}
+
+std::vector<graphictest::Rgba> readBack(const SDL_Rect &area) {
+  std::vector<graphictest::Rgba> pixels(size_t(area.w * area.h));
+  EXPECT_EQ(SDL_RenderReadPixels(KWindowSDL::getGraphicsWindow()->getRenderer(), &area,
+                                 SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4),
+            0)
+      << SDL_GetError();
+  return pixels;
+}
+
+TEST_F(EndOfLevelInGameTest, AKindJoinsTheVictoryGridFadingInWithItsShadow) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  menu->onButtonClicked(menu->getPlayButton());
+  enterLab2();
+
+  // Ten of a kind that casts a shadow eaten, then the goo outgrows the level.
+  EatenEntityDefs *defs = EatenEntityDefs::getInstance();
+  int kind = -1;
+  for (int i = 0; i < defs->getCount() && kind < 0; ++i)
+    if (EatenEntityDefPtr def = defs->getEatenDef(i))
+      if (def->getEntity() && def->getEntity()->getShadowType() != 0 &&
+          def->getEntity()->getShadowOpacity() >= 0.2)
+        kind = i;
+  ASSERT_GE(kind, 0) << "some kind casts a shadow";
+  testlevels::removeLevelEntities(*game->getCurrentPart());
+  for (int i = 0; i < 10; ++i)
+    game->getEatenList().add(kind);
+  game->setGooArea(0, 1e12);
+
+  // Every frame while the window slides in and its first kind fades in,
+  // against the same frame drawn with nothing eaten: before the kind's fade
+  // begins nothing of it shows, its shadow included.
+  EatenList nothing;
+  int unfadedFrames = 0, fadingFrames = 0;
+  for (int i = 0; i < 600 && !(victory->isCounting() &&
+                               victory->getRecordTimer() >= victory->getRecordDelay());
+       ++i) {
+    tick();
+    manager->draw();
+    if (!victory->isVisible())
+      continue;
+    HGUI::Window *grid = victory->getGridFrame();
+    SDL_Rect area{std::max(0, grid->getScreenLeft()), std::max(0, grid->getScreenTop()), 0, 0};
+    area.w = std::min(1024, grid->getScreenLeft() + grid->getWidth()) - area.x;
+    area.h = std::min(768, grid->getScreenTop() + grid->getHeight()) - area.y;
+    if (area.w <= 0 || area.h <= 0)
+      continue;
+    if (victory->getRecordTimer() > 0.0) {
+      ++fadingFrames;
+      continue;
+    }
+    ++unfadedFrames;
+    const std::vector<graphictest::Rgba> shown = readBack(area);
+    EatenList *list = victory->getEatenList();
+    victory->setEatenList(&nothing);
+    manager->draw();
+    const std::vector<graphictest::Rgba> empty = readBack(area);
+    victory->setEatenList(list);
+    EXPECT_LE(largestDifference(shown, empty), 2)
+        << "frame " << i << ": the kind shows before its fade";
+  }
+  EXPECT_GT(unfadedFrames, 5) << "the slide-in was seen";
+  EXPECT_GT(fadingFrames, 5) << "the fade was seen";
+  // Faded in, the kind shows.
+  HGUI::Window *grid = victory->getGridFrame();
+  const SDL_Rect area{grid->getScreenLeft(), grid->getScreenTop(), grid->getWidth(),
+                      grid->getHeight()};
+  EatenList *list = victory->getEatenList();
+  victory->setEatenList(&nothing);
+  manager->draw();
+  const std::vector<graphictest::Rgba> empty = readBack(area);
+  victory->setEatenList(list);
+  manager->draw();
+  EXPECT_GT(largestDifference(readBack(area), empty), 40);
+  graphictest::Screen shot(KWindowSDL::getGraphicsWindow()->getRenderer(), 1024, 768,
+                           "victory_kind_faded_in.png");
 }
 
 TEST_F(EndOfLevelInGameTest, LeavingThePausedLevelFadesTheMusicToTheLoopAndRetryBringsItBack) {

@@ -1,7 +1,8 @@
 // What the entities rely on when the game window moves play into the next
 // part of a level: the goo's tint in progress goes on, the things carried
 // over are marked as carried, and a carried thing's particles are made
-// where it is once the part change is over.
+// where it is, during the part change and after it; what the old goo is
+// still digesting bursts where it is seen, in the new part's frame.
 #include "entities/components/EntityColourModifier.h"
 #include "gui/particles/ParticleEngine.h"
 #include "tests/screens/GameWindowFixture.h"
@@ -63,16 +64,27 @@ TEST_F(GameWindowPartSwitch, CarriedThingsAreMarkedAndTheirParticlesStayWithThem
   Level *first = game->getCurrentPart();
   Level *second = game->getMultiLevel()->getPart(1);
   const size_t alreadyThere = partEntities(*second).size();
-  // Three things go one part on, the rest stay.
+  // Three things go one part on, the rest stay; the goo is still digesting
+  // one of those that stay.
+  GameWindow::GooPtr goo = game->getGoos()[0];
   int carried = 0;
+  ElementEntityPtr meal;
   for (const ElementEntityPtr &entity : partEntities(*first)) {
     const bool goes = !entity->hasEmitter() && !entity->isDead() && carried < 3;
     entity->setTransitionLevels(goes ? 1 : 0);
     carried += goes;
+    if (!goes && !meal && !entity->hasEmitter() && !entity->isDead())
+      meal = entity;
   }
   ASSERT_EQ(carried, 3);
+  ASSERT_TRUE(meal);
+  goo->eat(meal, goo);
+  ASSERT_EQ(goo->getSwallowed().size(), 1u);
 
   game->switchSubLevel(0.0, true, false, Point(), true);
+  MultiLevel *level = game->getMultiLevel();
+  ASSERT_TRUE(level->isTransitioning());
+  ASSERT_EQ(game->getCarriedEaten().size(), 1u);
 
   std::vector<ElementEntityPtr> marked;
   for (const ElementEntityPtr &entity : partEntities(*second))
@@ -83,18 +95,31 @@ TEST_F(GameWindowPartSwitch, CarriedThingsAreMarkedAndTheirParticlesStayWithThem
   for (const ElementEntityPtr &entity : marked)
     EXPECT_EQ(entity->getTransitionLevels(), 0);
 
-  // Once the part change is over the carried thing is wholly in the new
-  // part: its burst starts where it is, not converted a second time.
-  game->getMultiLevel()->endTransition();
+  // Each burst's particles start where the player sees the thing: a clone
+  // lives in the new part's frame from the start, the meal in the old
+  // part's until the change ends.
   ParticleEngine *particles = game->getParticles();
-  particles->clear();
-  const ElementEntityPtr &thing = marked.front();
-  thing->burst();
-  ASSERT_GT(particles->getActiveCount(), 0u);
-  for (const Particle *p : particles->getActive())
-    EXPECT_LT(distance(p->position, thing->getPosition()), 1e-6)
-        << "at (" << p->position.x << ", " << p->position.y << "), the thing at (" << thing->getPosition().x
-        << ", " << thing->getPosition().y << ")";
+  auto burstsAt = [&](ElementEntity &thing, const Point &seen) {
+    particles->clear();
+    thing.burst();
+    ASSERT_GT(particles->getActiveCount(), 0u);
+    for (const Particle *p : particles->getActive())
+      EXPECT_LT(distance(p->position, seen), 1e-6)
+          << "at (" << p->position.x << ", " << p->position.y << "), seen at (" << seen.x << ", "
+          << seen.y << "), " << thing.getWidth() << " wide";
+  };
+  for (const bool changing : {true, false}) {
+    SCOPED_TRACE(changing ? "during the part change" : "after it");
+    if (!changing)
+      level->endTransition();
+    ASSERT_EQ(level->isTransitioning(), changing);
+    for (const ElementEntityPtr &thing : marked) {
+      burstsAt(*thing, thing->getPosition());
+      EXPECT_TRUE(thing->isCarriedFromPreviousPart()) << "still marked";
+    }
+    if (changing)
+      burstsAt(*meal, level->positionFromPreviousPart(meal->getPosition()));
+  }
 }
 
 } // namespace
