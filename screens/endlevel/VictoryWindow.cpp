@@ -288,7 +288,10 @@ void VictoryWindow::drawRecord(int k, int cell, int perRow, int x0, int y0) {
     Colour faded = kept;
     faded.a = static_cast<float>(kept.a * alpha);
     entity->setColour(faded);
-    const double size = std::floor(cell * 0.9 + 0.5);
+    // Never larger than the picture's own pixels: a lone kind in a wide
+    // cell stays sharp instead of blown up.
+    const double size =
+        std::min(std::floor(cell * 0.9 + 0.5), double(std::max(entity->getNatWidth(), entity->getNatHeight())));
     entity->drawAsIcon(cx, cy, 0, size, 1, true);
     entity->drawAsIcon(cx, cy, 0, size, 1, false);
     entity->setColour(kept);
