@@ -73,7 +73,8 @@ Canvas EmojiFont::picture(const std::vector<uint32_t> &codepoints) const {
   hb_buffer_destroy(buffer);
   if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0)
     return Canvas();
-  if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+  if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
     return Canvas();
   const FT_Bitmap &bitmap = face->glyph->bitmap;
   if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0)

@@ -44,9 +44,11 @@ AnimationFrameSpec pictureFrame(const std::string &action, int frame, int frames
 
 // The table of what each gallery kind was drawn from: on the build's
 // output, and beside the test pictures when the build has a folder for them.
-void report(const EntityPictures &pictures, const CatalogueNames &names, const std::string &noFont) {
+void report(const EntityPictures &pictures, const CatalogueNames &names,
+            const std::string &noFont) {
   int fromFont = 0, kinds = 0;
-  const std::string table = noFont.empty() ? pictures.report(names, fromFont, kinds) : noFont + "\n";
+  const std::string table =
+      noFont.empty() ? pictures.report(names, fromFont, kinds) : noFont + "\n";
   if (noFont.empty())
     std::fputs(table.c_str(), stdout);
   if (const char *folder = std::getenv("GAME_TEST_OUTPUT_DIR"); folder && *folder) {
@@ -62,9 +64,10 @@ void report(const EntityPictures &pictures, const CatalogueNames &names, const s
 void writeEntityContent(Content &content) {
   const CatalogueNames names = readCatalogueNames();
   const EmojiFont &font = EmojiFont::instance();
-  const std::string noFont =
-      font.available() ? std::string()
-                       : "contentgen: no emoji font (" + font.problem() + "): the catalogue's things are our own drawings";
+  const std::string noFont = font.available()
+                                 ? std::string()
+                                 : "contentgen: no emoji font (" + font.problem() +
+                                       "): the catalogue's things are our own drawings";
   if (!noFont.empty())
     std::printf("%s\n", noFont.c_str());
   EntityPictures pictures(PictureTable::instance(), font);
@@ -94,6 +97,11 @@ void writeEntityContent(Content &content) {
   shadows.setAlwaysNeeded(true);
   shadows.addCell(kShadowCell, shadowPicture());
 
+  std::set<std::string> mainCells; // the one picture a definition is drawn from
+  for (const CatalogueFigure &f : names.figures)
+    if (!f.imageCell.empty() && f.animations.empty())
+      mainCells.insert(f.imageCell);
+
   ImageMapSheet &things = content.addSheet("entitythings");
   std::map<std::string, Canvas> thingPictures;
   for (const std::string &cell : cells) {
@@ -112,6 +120,10 @@ void writeEntityContent(Content &content) {
       thingSize(cell, w, h);
       picture = Canvas(w, h);
       drawThing(picture, cell, colourFor(cell));
+      // A thing's own picture gets the light rim the font's pictures have;
+      // layers drawn over another keep to their place.
+      if (mainCells.count(cell) && w == h) // long things keep their dark rims alone
+        picture = outlined(picture, 2, kRimColour);
     }
     things.addCell(cell, picture);
     thingPictures[cell] = picture;
@@ -128,14 +140,15 @@ void writeEntityContent(Content &content) {
   // Parts of animated figures: one cell per figure part, shared by its
   // standing, walking and firing animations, which move it by offsets.
   ImageMapSheet &parts = content.addSheet("entityparts");
-  std::map<std::string, Canvas> partFrames; // each part in its whole frame
+  std::map<std::string, Canvas> partFrames;  // each part in its whole frame
   std::map<std::string, std::string> cellOf; // animation -> its part's cell
   std::set<std::string> partCells;
   for (const std::string &animation : animations) {
     std::string action, part, cell;
     splitAnimation(animation, action, part, cell);
     // "tyran_foot_left" -> "tyran_": what the figure's parts share.
-    const std::string prefix = cell.size() > part.size() ? cell.substr(0, cell.size() - part.size()) : cell;
+    const std::string prefix =
+        cell.size() > part.size() ? cell.substr(0, cell.size() - part.size()) : cell;
     const std::string partName = cell;
     cell = "fig_" + cell;
     const Rgba colour = colourFor(animation);
@@ -143,7 +156,8 @@ void writeEntityContent(Content &content) {
     // other parts blank.
     const PictureRow *row = pictures.rowFor(partName, prefix == partName ? std::string() : prefix);
     const bool ownRow = row && pictures.rowFor(partName) == row;
-    bool carries = row && !row->codepoints.empty() && (ownRow || part == EntityPictures::mainPart(figureParts[prefix]));
+    bool carries = row && !row->codepoints.empty() &&
+                   (ownRow || part == EntityPictures::mainPart(figureParts[prefix]));
     const Canvas *picture = carries ? &pictures.picture(*row) : nullptr;
     if (carries && picture->width() == 0)
       row = nullptr, carries = false, picture = nullptr; // the font lacks it: our own drawing
@@ -198,7 +212,8 @@ void writeEntityContent(Content &content) {
       const Canvas &full = partFrames[cell->second];
       Canvas &whole = figures[f.name];
       if (whole.width() < full.width() || whole.height() < full.height()) {
-        Canvas larger(std::max(whole.width(), full.width()), std::max(whole.height(), full.height()));
+        Canvas larger(std::max(whole.width(), full.width()),
+                      std::max(whole.height(), full.height()));
         larger.blit(whole, 0, 0);
         whole = larger;
       }
@@ -214,7 +229,8 @@ void writeEntityContent(Content &content) {
   // from its drawing: a prop without them has no body to touch or eat.
   // Things drawn from the font cast the shadow of their own outline.
   std::set<std::string> shadowCells;
-  auto shadowFor = [&](const std::string &name, const Canvas &picture, bool fromFont) -> std::string {
+  auto shadowFor = [&](const std::string &name, const Canvas &picture,
+                       bool fromFont) -> std::string {
     if (!fromFont)
       return kShadowCell;
     const std::string cell = "shadow_" + name;
@@ -231,7 +247,8 @@ void writeEntityContent(Content &content) {
       fromFont = fromFont || pictures.drawnFor(a);
     auto whole = figures.find(f.name);
     if (whole != figures.end()) {
-      xml += intersectionEntry(f.name, measure(whole->second, false), shadowFor(f.name, whole->second, fromFont));
+      xml += intersectionEntry(f.name, measure(whole->second, false),
+                               shadowFor(f.name, whole->second, fromFont));
       continue;
     }
     // Pictures stacked on their centres, as the images representation draws them.

@@ -16,7 +16,6 @@ uint32_t nameHash(const std::string &text) {
 
 bool has(const std::string &name, const char *word) { return name.find(word) != std::string::npos; }
 
-
 Rgba hashColour(const std::string &name) {
   const uint32_t h = nameHash(name);
   return Rgba(uint8_t(70 + h % 150), uint8_t(70 + (h >> 8) % 150), uint8_t(70 + (h >> 16) % 150));
@@ -42,10 +41,12 @@ void ellipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour,
 }
 
 // An ellipse with a darker rim and a light spot: reads as a rounded body.
-void shadedEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour, double angle) {
+void shadedEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour,
+                   double angle) {
   ellipse(c, cx, cy, rx, ry, colour.shade(-0.45), angle);
   ellipse(c, cx, cy, std::max(1.0, rx - 1.2), std::max(1.0, ry - 1.2), colour, angle);
-  ellipse(c, cx - rx * 0.25, cy - ry * 0.3, rx * 0.35, ry * 0.3, colour.shade(0.35).withAlpha(150), angle);
+  ellipse(c, cx - rx * 0.25, cy - ry * 0.3, rx * 0.35, ry * 0.3, colour.shade(0.35).withAlpha(150),
+          angle);
 }
 
 void star(Canvas &c, double cx, double cy, double outer, double inner, int points, Rgba colour) {

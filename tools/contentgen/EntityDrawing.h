@@ -26,7 +26,8 @@ Rgba hexColour(const std::string &hex, const std::string &fallbackName);
 
 void ellipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour, double angle = 0);
 // An ellipse with a darker rim and a light spot: reads as a rounded body.
-void shadedEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour, double angle = 0);
+void shadedEllipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour,
+                   double angle = 0);
 void star(Canvas &c, double cx, double cy, double outer, double inner, int points, Rgba colour);
 
 // The opaque bounds of a picture; false when it is empty.

@@ -7,7 +7,8 @@
 
 namespace contentgen {
 
-EntityPictures::EntityPictures(const PictureTable &table, const EmojiFont &font) : table_(table), font_(font) {}
+EntityPictures::EntityPictures(const PictureTable &table, const EmojiFont &font)
+    : table_(table), font_(font) {}
 
 const PictureRow *EntityPictures::rowFor(const std::string &cell, const std::string &prefix) const {
   if (!font_.available())
@@ -25,7 +26,8 @@ const Canvas &EntityPictures::picture(const PictureRow &row) {
 }
 
 std::string EntityPictures::mainPart(const std::set<std::string> &parts) {
-  for (const char *part : {"body", "body_upper", "body_1", "body_middle", "body_lower", "whole", "bottom"})
+  for (const char *part :
+       {"body", "body_upper", "body_1", "body_middle", "body_lower", "whole", "bottom"})
     if (parts.count(part))
       return part;
   return parts.empty() ? std::string() : *parts.begin();
@@ -66,12 +68,13 @@ std::string EntityPictures::report(const CatalogueNames &names, int &fromFont, i
       picture += ")";
     }
     char line[512];
-    std::snprintf(line, sizeof line, "%4d  %-30.30s  %-26.26s  %s\n", index, englishFor(f->displayKey).c_str(),
-                  f->name.c_str(), picture.c_str());
+    std::snprintf(line, sizeof line, "%4d  %-30.30s  %-26.26s  %s\n", index,
+                  englishFor(f->displayKey).c_str(), f->name.c_str(), picture.c_str());
     out += line;
   }
   char total[160];
-  std::snprintf(total, sizeof total, "%d of %d gallery kinds (%.0f %%) drawn from the emoji font's pictures\n", fromFont,
+  std::snprintf(total, sizeof total,
+                "%d of %d gallery kinds (%.0f %%) drawn from the emoji font's pictures\n", fromFont,
                 kinds, kinds ? 100.0 * fromFont / kinds : 0.0);
   out += total;
   return out;

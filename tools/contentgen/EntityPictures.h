@@ -16,7 +16,7 @@ class EntityPictures {
 public:
   // At most this many pixels on a picture's longer side: about the font's
   // own size, so that the gallery and the victory grid show it sharp.
-  static const int kLargest = 128;
+  static constexpr int kLargest = 128;
 
   EntityPictures(const PictureTable &table, const EmojiFont &font);
 
@@ -24,7 +24,8 @@ public:
   // The row for a single picture or a figure part, or null for our own
   // drawing. `cell` is the part's name without its action ("lava_1",
   // "tyran_foot_left"), `prefix` what its figure's parts share.
-  const PictureRow *rowFor(const std::string &cell, const std::string &prefix = std::string()) const;
+  const PictureRow *rowFor(const std::string &cell,
+                           const std::string &prefix = std::string()) const;
   // The row's picture, drawn once; empty when the font has none for it.
   const Canvas &picture(const PictureRow &row);
   // Of a figure whose parts share `prefix`: the part that carries the

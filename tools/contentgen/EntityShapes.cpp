@@ -22,7 +22,8 @@ Measure measure(const Canvas &picture, bool round) {
   m.coverage = std::max(0.05, double(opaque) / (double(m.natW) * m.natH));
   m.round = round;
   m.middleX = ((x0 + x1 + 1) / 2.0 - m.natW / 2.0) / m.natW;
-  m.middleY = ((y0 + y1 + 1) / 2.0 - m.natH / 2.0) / m.natW; // in widths, as the shadow's offsets count
+  m.middleY =
+      ((y0 + y1 + 1) / 2.0 - m.natH / 2.0) / m.natW; // in widths, as the shadow's offsets count
   m.partW = double(x1 - x0 + 1) / m.natW;
   m.partH = double(y1 - y0 + 1) / m.natH;
   const double side = std::max(m.natW, m.natH);
@@ -30,7 +31,8 @@ Measure measure(const Canvas &picture, bool round) {
   const double rx = (x1 - x0 + 1) / 2.0 * 0.9, ry = (y1 - y0 + 1) / 2.0 * 0.9;
   for (int i = 0; i < 8; ++i) {
     const double t = 2 * kPi * i / 8;
-    m.outline.push_back({(cx + rx * std::cos(t) - m.natW / 2.0) / side, (cy + ry * std::sin(t) - m.natH / 2.0) / side});
+    m.outline.push_back({(cx + rx * std::cos(t) - m.natW / 2.0) / side,
+                         (cy + ry * std::sin(t) - m.natH / 2.0) / side});
   }
   return m;
 }
@@ -62,8 +64,10 @@ Canvas shadowPicture() {
 Canvas shadowOf(const Canvas &picture) {
   // Small: a shadow is soft and never looked at closely.
   const int largest = 48, pad = 3;
-  const double scale = std::min(1.0, double(largest) / std::max(1, std::max(picture.width(), picture.height())));
-  const int w = std::max(1, int(std::lround(picture.width() * scale))), h = std::max(1, int(std::lround(picture.height() * scale)));
+  const double scale =
+      std::min(1.0, double(largest) / std::max(1, std::max(picture.width(), picture.height())));
+  const int w = std::max(1, int(std::lround(picture.width() * scale))),
+            h = std::max(1, int(std::lround(picture.height() * scale)));
   std::vector<double> alpha(size_t((w + 2 * pad) * (h + 2 * pad)), 0.0);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
@@ -74,7 +78,8 @@ Canvas shadowOf(const Canvas &picture) {
       for (int sy = sy0; sy < sy1; ++sy)
         for (int sx = sx0; sx < sx1; ++sx)
           sum += picture.get(sx, sy).a;
-      alpha[size_t((y + pad) * (w + 2 * pad) + x + pad)] = sum / ((sx1 - sx0) * (sy1 - sy0)) / 255.0;
+      alpha[size_t((y + pad) * (w + 2 * pad) + x + pad)] =
+          sum / ((sx1 - sx0) * (sy1 - sy0)) / 255.0;
     }
   // Softened twice by a 3 x 3 box.
   const int W = w + 2 * pad, H = h + 2 * pad;
@@ -94,26 +99,32 @@ Canvas shadowOf(const Canvas &picture) {
   Canvas out(W, H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
-      out.set(x, y, Rgba(0, 0, 0, uint8_t(std::lround(std::min(1.0, alpha[size_t(y * W + x)] * 1.3) * 255))));
+      out.set(
+          x, y,
+          Rgba(0, 0, 0, uint8_t(std::lround(std::min(1.0, alpha[size_t(y * W + x)] * 1.3) * 255))));
   return out;
 }
 
-std::string intersectionEntry(const std::string &name, const Measure &m, const std::string &shadowCell) {
+std::string intersectionEntry(const std::string &name, const Measure &m,
+                              const std::string &shadowCell) {
   std::ostringstream out;
   // A soft dark oval under the thing's opaque part, lower than the thing
   // and a little down and to the right, so that it reads as a shadow on the
   // floor and never as a second thing. The offsets count in widths of the
   // thing.
   const std::string shadowOffset = number(0.06);
-  out << "  <entitydef name=\"" << name << "\" coverage=\"" << number(m.coverage) << "\" natwidth=\"" << m.natW
-      << "\" natheight=\"" << m.natH << "\" ar=\"" << number(double(m.natH) / m.natW) << "\" natdiam=\""
+  out << "  <entitydef name=\"" << name << "\" coverage=\"" << number(m.coverage)
+      << "\" natwidth=\"" << m.natW << "\" natheight=\"" << m.natH << "\" ar=\""
+      << number(double(m.natH) / m.natW) << "\" natdiam=\""
       << number(std::sqrt(double(m.natW) * m.natW + double(m.natH) * m.natH))
-      << "\" shadowtype=\"shape\" shadowshape=\"" << shadowCell << "\" shadopacity=\"0.5500\" shadsourceoffx=\""
-      << number(m.middleX) << "\" shadsourceoffy=\"" << number(m.middleY) << "\" shadoffx=\"" << shadowOffset
-      << "\" shadoffy=\"" << shadowOffset << "\" shadwidth=\"" << number(0.9 * m.partW) << "\" shadheight=\""
-      << number(0.55 * m.partH) << "\">\n";
+      << "\" shadowtype=\"shape\" shadowshape=\"" << shadowCell
+      << "\" shadopacity=\"0.5500\" shadsourceoffx=\"" << number(m.middleX)
+      << "\" shadsourceoffy=\"" << number(m.middleY) << "\" shadoffx=\"" << shadowOffset
+      << "\" shadoffy=\"" << shadowOffset << "\" shadwidth=\"" << number(0.9 * m.partW)
+      << "\" shadheight=\"" << number(0.55 * m.partH) << "\">\n";
   if (m.round) {
-    out << "    <shape type=\"circle\" x=\"0\" y=\"0\" radius=\"" << number(0.45 * std::min(m.natW, m.natH) / std::max(m.natW, m.natH)) << "\"/>\n";
+    out << "    <shape type=\"circle\" x=\"0\" y=\"0\" radius=\""
+        << number(0.45 * std::min(m.natW, m.natH) / std::max(m.natW, m.natH)) << "\"/>\n";
   } else {
     out << "    <shape type=\"poly\">";
     for (const auto &p : m.outline)
@@ -125,9 +136,10 @@ std::string intersectionEntry(const std::string &name, const Measure &m, const s
 }
 
 bool roundKind(const std::string &name) {
-  static const char *const kRound[] = {"planet", "earth", "sun", "asteroid", "galaxy", "nebula", "cluster",
-                                       "amoeba", "bacteria", "pollen", "egg", "grape", "raisin", "pebble",
-                                       "oak", "maple", "birch", "redwood", "tree", "galactic", "star_", "goo"};
+  static const char *const kRound[] = {
+      "planet",   "earth",   "sun",  "asteroid", "galaxy", "nebula", "cluster", "amoeba",
+      "bacteria", "pollen",  "egg",  "grape",    "raisin", "pebble", "oak",     "maple",
+      "birch",    "redwood", "tree", "galactic", "star_",  "goo"};
   return hasAny(name, kRound);
 }
 

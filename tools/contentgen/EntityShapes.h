@@ -27,7 +27,8 @@ Canvas shadowPicture();
 // A silhouette's soft shadow: black where the picture is, blurred.
 Canvas shadowOf(const Canvas &picture);
 
-std::string intersectionEntry(const std::string &name, const Measure &m, const std::string &shadowCell = kShadowCell);
+std::string intersectionEntry(const std::string &name, const Measure &m,
+                              const std::string &shadowCell = kShadowCell);
 bool roundKind(const std::string &name);
 
 } // namespace contentgen

@@ -95,7 +95,8 @@ std::string englishFor(const std::string &key) {
   static const char *const kSuffixes[] = {"_disp", "_cat", "_title", "_name"};
   for (const char *s : kSuffixes) {
     const std::string suffix = s;
-    if (words.size() > suffix.size() && words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (words.size() > suffix.size() &&
+        words.compare(words.size() - suffix.size(), suffix.size(), suffix) == 0) {
       words.erase(words.size() - suffix.size());
       break;
     }

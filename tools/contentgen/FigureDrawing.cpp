@@ -8,7 +8,6 @@
 
 namespace contentgen {
 
-
 namespace {
 
 // Which side and which pair of limbs a part name means.
@@ -116,15 +115,17 @@ FigureLook figureLook(const std::string &prefix) {
 // era still read as two colours.
 Rgba livelier(Rgba c) {
   const double mean = (c.r + c.g + c.b) / 3.0;
-  auto channel = [mean](uint8_t v) { return uint8_t(std::clamp(mean + (v - mean) * 1.7, 0.0, 255.0)); };
+  auto channel = [mean](uint8_t v) {
+    return uint8_t(std::clamp(mean + (v - mean) * 1.7, 0.0, 255.0));
+  };
   return Rgba(channel(c.r), channel(c.g), channel(c.b), c.a);
 }
 
 // Dress, hair and headgear of the people.
 struct PersonLook {
   Rgba hair = Rgba(60, 40, 25), skin = Rgba(225, 180, 140);
-  Rgba body;       // alpha 0: the figure's own colour
-  Rgba trim;       // alpha 0: none; a sash or collar across the body
+  Rgba body; // alpha 0: the figure's own colour
+  Rgba trim; // alpha 0: none; a sash or collar across the body
   enum Head { Hair, Bald, Helmet, Headdress, Wreath, LongHair, Hood, TopKnot } head = Hair;
   Rgba headColour = Rgba(200, 160, 60);
   bool squareShield = false;
@@ -134,28 +135,37 @@ PersonLook personLook(const std::string &prefix) {
   PersonLook l;
   using H = PersonLook::Head;
   if (has(prefix, "egypt_peasant")) {
-    l.head = H::Bald, l.skin = Rgba(170, 110, 60), l.body = Rgba(170, 110, 60), l.trim = Rgba(250, 250, 240);
+    l.head = H::Bald, l.skin = Rgba(170, 110, 60), l.body = Rgba(170, 110, 60),
+    l.trim = Rgba(250, 250, 240);
   } else if (has(prefix, "egypt_noble")) {
-    l.head = H::LongHair, l.hair = Rgba(20, 20, 30), l.body = Rgba(235, 200, 60), l.trim = Rgba(40, 110, 180);
+    l.head = H::LongHair, l.hair = Rgba(20, 20, 30), l.body = Rgba(235, 200, 60),
+    l.trim = Rgba(40, 110, 180);
   } else if (has(prefix, "egypt_soldier")) {
-    l.head = H::Headdress, l.headColour = Rgba(40, 70, 170), l.skin = Rgba(180, 120, 70), l.trim = Rgba(40, 70, 170);
+    l.head = H::Headdress, l.headColour = Rgba(40, 70, 170), l.skin = Rgba(180, 120, 70),
+    l.trim = Rgba(40, 70, 170);
   } else if (has(prefix, "roman_glad")) {
-    l.head = H::Helmet, l.headColour = Rgba(190, 140, 50), l.body = Rgba(120, 90, 60), l.trim = Rgba(230, 200, 80);
+    l.head = H::Helmet, l.headColour = Rgba(190, 140, 50), l.body = Rgba(120, 90, 60),
+    l.trim = Rgba(230, 200, 80);
   } else if (has(prefix, "roman_soldier")) {
-    l.head = H::Helmet, l.headColour = Rgba(200, 200, 210), l.body = Rgba(190, 30, 30), l.trim = Rgba(220, 190, 70);
+    l.head = H::Helmet, l.headColour = Rgba(200, 200, 210), l.body = Rgba(190, 30, 30),
+    l.trim = Rgba(220, 190, 70);
     l.squareShield = true;
   } else if (has(prefix, "roman_man")) {
-    l.head = H::Wreath, l.headColour = Rgba(60, 150, 50), l.body = Rgba(245, 245, 240), l.trim = Rgba(120, 40, 130);
+    l.head = H::Wreath, l.headColour = Rgba(60, 150, 50), l.body = Rgba(245, 245, 240),
+    l.trim = Rgba(120, 40, 130);
   } else if (has(prefix, "roman_woman")) {
-    l.head = H::LongHair, l.hair = Rgba(140, 70, 30), l.body = Rgba(90, 150, 210), l.trim = Rgba(245, 245, 240);
+    l.head = H::LongHair, l.hair = Rgba(140, 70, 30), l.body = Rgba(90, 150, 210),
+    l.trim = Rgba(245, 245, 240);
   } else if (has(prefix, "sciold")) {
     l.hair = Rgba(235, 235, 235), l.body = Rgba(250, 250, 250), l.trim = Rgba(60, 90, 160);
   } else if (has(prefix, "sciyoung")) {
     l.hair = Rgba(200, 120, 40), l.body = Rgba(60, 160, 80), l.trim = Rgba(250, 250, 250);
   } else if (has(prefix, "japan_ninja")) {
-    l.head = H::Hood, l.headColour = Rgba(25, 25, 30), l.body = Rgba(35, 35, 45), l.trim = Rgba(160, 20, 20);
+    l.head = H::Hood, l.headColour = Rgba(25, 25, 30), l.body = Rgba(35, 35, 45),
+    l.trim = Rgba(160, 20, 20);
   } else if (has(prefix, "japan_samurai")) {
-    l.head = H::TopKnot, l.hair = Rgba(20, 20, 20), l.body = Rgba(200, 60, 30), l.trim = Rgba(240, 200, 60);
+    l.head = H::TopKnot, l.hair = Rgba(20, 20, 20), l.body = Rgba(200, 60, 30),
+    l.trim = Rgba(240, 200, 60);
   }
   return l;
 }
@@ -186,7 +196,8 @@ void drawPersonPart(Canvas &c, const std::string &part, Rgba colour, const Perso
       c.disc(cx - 1, cy, 6.5, Rgba(230, 190, 60));
       for (int i = -2; i <= 2; ++i)
         c.line(cx - 7, cy + i * 2.6, cx + 1, cy + i * 2.6, 1.2, look.headColour);
-      c.polygon({{cx - 7, cy - 7}, {cx - 13, cy - 8}, {cx - 13, cy + 8}, {cx - 7, cy + 7}}, Rgba(230, 190, 60));
+      c.polygon({{cx - 7, cy - 7}, {cx - 13, cy - 8}, {cx - 13, cy + 8}, {cx - 7, cy + 7}},
+                Rgba(230, 190, 60));
       c.disc(cx + 3, cy, 2.5, skin);
     } else if (look.head == H::Wreath) {
       c.disc(cx - 1, cy, 5.5, look.hair);
@@ -217,12 +228,15 @@ void drawPersonPart(Canvas &c, const std::string &part, Rgba colour, const Perso
   } else if (has(part, "hand")) {
     c.disc(cx + 5, cy + side * 13, 2.2, skin);
   } else if (has(part, "arm")) {
-    c.line(cx, cy + side * 11, cx + (has(part, "lower") ? 5 : 2), cy + side * 13, 3, colour.shade(-0.2));
+    c.line(cx, cy + side * 11, cx + (has(part, "lower") ? 5 : 2), cy + side * 13, 3,
+           colour.shade(-0.2));
   } else if (has(part, "shield")) {
     if (look.squareShield) {
-      c.roundedBox(int(cx - 4), int(cy + 11), 14, 7, 1.5, Rgba(190, 30, 30), Rgba(230, 200, 80), 1.5);
+      c.roundedBox(int(cx - 4), int(cy + 11), 14, 7, 1.5, Rgba(190, 30, 30), Rgba(230, 200, 80),
+                   1.5);
     } else {
-      ellipse(c, cx + 4, cy + 14, 3, 8, look.head == H::Headdress ? Rgba(240, 240, 230) : Rgba(200, 170, 60));
+      ellipse(c, cx + 4, cy + 14, 3, 8,
+              look.head == H::Headdress ? Rgba(240, 240, 230) : Rgba(200, 170, 60));
       ellipse(c, cx + 4, cy + 14, 1.5, 4, look.trim.a ? look.trim : Rgba(120, 80, 30));
     }
   } else if (has(part, "spear") || has(part, "laser")) {
@@ -239,11 +253,13 @@ void drawMarkings(Canvas &c, double x, double cy, double rx, double ry, const Fi
   switch (look.marking) {
   case M::Stripes:
     for (int i = -2; i <= 2; ++i)
-      c.line(x + i * rx * 0.3, cy - ry * 0.8, x + i * rx * 0.3 - 2, cy + ry * 0.8, std::max(1.5, rx * 0.12), look.mark);
+      c.line(x + i * rx * 0.3, cy - ry * 0.8, x + i * rx * 0.3 - 2, cy + ry * 0.8,
+             std::max(1.5, rx * 0.12), look.mark);
     break;
   case M::Spots:
     for (int i = 0; i < 6; ++i)
-      c.disc(x + rx * 0.55 * std::cos(i * 2.1), cy + ry * 0.5 * std::sin(i * 2.1), std::max(1.2, ry * 0.22), look.mark);
+      c.disc(x + rx * 0.55 * std::cos(i * 2.1), cy + ry * 0.5 * std::sin(i * 2.1),
+             std::max(1.2, ry * 0.22), look.mark);
     break;
   case M::Ridge:
     for (int i = -3; i <= 3; ++i) {
@@ -315,7 +331,8 @@ void drawPart(Canvas &c, const std::string &part, Rgba colour, const FigureLook 
   } else if (has(part, "tread")) {
     c.roundedBox(int(cx - 16), int(cy + sy - 4), 32, 8, 2, Rgba(50, 50, 50), Rgba(20, 20, 20));
   } else if (has(part, "laser") || has(part, "spear") || has(part, "bolt")) {
-    c.line(cx + 4, cy + 8, cx + 30, cy + 8, 1.8, has(part, "laser") ? Rgba(255, 60, 60) : Rgba(150, 110, 60));
+    c.line(cx + 4, cy + 8, cx + 30, cy + 8, 1.8,
+           has(part, "laser") ? Rgba(255, 60, 60) : Rgba(150, 110, 60));
   } else if (has(part, "shield")) {
     ellipse(c, cx + 6, cy + 11, 4, 8, Rgba(200, 170, 60));
   } else if (has(part, "foot") || has(part, "leg")) {
@@ -335,7 +352,8 @@ void drawPart(Canvas &c, const std::string &part, Rgba colour, const FigureLook 
       x -= 6;
     else if (p.index > 0)
       x += 18 - 7 * p.index; // a snake's or worm's segments, head first
-    const double rx = (p.index > 0 ? 6 : (has(part, "upper") || has(part, "lower") ? 10 : 14)) * look.bodyLength;
+    const double rx =
+        (p.index > 0 ? 6 : (has(part, "upper") || has(part, "lower") ? 10 : 14)) * look.bodyLength;
     const double ry = (p.index > 0 ? 5 : 9) * look.bodyWidth;
     if (look.sail && !has(part, "lower"))
       for (int i = -2; i <= 2; ++i)
@@ -352,8 +370,8 @@ void drawPart(Canvas &c, const std::string &part, Rgba colour, const FigureLook 
 
 } // namespace
 
-void drawFigurePart(Canvas &c, const std::string &animation, const std::string &part, const std::string &prefix,
-                    Rgba colour) {
+void drawFigurePart(Canvas &c, const std::string &animation, const std::string &part,
+                    const std::string &prefix, Rgba colour) {
   if (isPerson(animation))
     drawPersonPart(c, part, colour, personLook(prefix));
   else
@@ -362,7 +380,8 @@ void drawFigurePart(Canvas &c, const std::string &animation, const std::string &
 
 // Offsets, angle and opacity of one frame of a part: legs step, wings
 // beat, tails sway, fire flickers.
-AnimationFrameSpec moveFrame(const std::string &part, const std::string &action, int frame, int frames) {
+AnimationFrameSpec moveFrame(const std::string &part, const std::string &action, int frame,
+                             int frames) {
   AnimationFrameSpec f;
   const double phase = 2 * kPi * frame / frames;
   const PartPlace p = placeOf(part);
@@ -388,7 +407,8 @@ AnimationFrameSpec moveFrame(const std::string &part, const std::string &action,
 }
 
 // "ala_walk_foot_left" -> action "walk", figure cell "ala_foot_left".
-void splitAnimation(const std::string &name, std::string &action, std::string &part, std::string &cell) {
+void splitAnimation(const std::string &name, std::string &action, std::string &part,
+                    std::string &cell) {
   static const char *const kActions[] = {"stand", "walk", "shuffle", "fire", "erupt"};
   action.clear();
   part = name;

@@ -12,13 +12,18 @@ namespace contentgen {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// Pixels of light rim round a picture at the font's size.
+const double kLightRim = 5;
 
 std::vector<uint32_t> codepointsOf(const std::string &text, bool &ok) {
   std::vector<uint32_t> out;
-  ok = true;
+  ok = !text.empty() && text.back() != '-';
+  if (!ok)
+    return out;
   std::istringstream in(text);
   for (std::string part; std::getline(in, part, '-');) {
-    if (part.empty() || part.size() > 6 || part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (part.empty() || part.size() > 6 ||
+        part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       ok = false;
       return {};
     }
@@ -93,7 +98,8 @@ Canvas turned(const Canvas &c, double degrees) {
     for (int x = 0; x < w; ++x) {
       const double dx = x + 0.5 - w / 2.0, dy = y + 0.5 - h / 2.0;
       // Back from the turned picture into the source.
-      const double sx = dx * ca + dy * sa + c.width() / 2.0, sy = -dx * sa + dy * ca + c.height() / 2.0;
+      const double sx = dx * ca + dy * sa + c.width() / 2.0,
+                   sy = -dx * sa + dy * ca + c.height() / 2.0;
       out.set(x, y, straight(sample(c, sx, sy)));
     }
   return out;
@@ -143,7 +149,9 @@ Canvas croppedToInk(const Canvas &c) {
   return out;
 }
 
-Canvas outlined(const Canvas &c, double width) {
+const Rgba kRimColour(250, 248, 240, 235);
+
+Canvas outlined(const Canvas &c, double width, Rgba colour) {
   const int pad = int(std::ceil(width)) + 1;
   Canvas out(c.width() + 2 * pad, c.height() + 2 * pad);
   const int reach = int(std::ceil(width));
@@ -156,11 +164,12 @@ Canvas outlined(const Canvas &c, double width) {
           const double d = std::hypot(dx, dy);
           if (d > width + 0.5)
             continue;
-          const double a = c.get(x - pad + dx, y - pad + dy).a / 255.0 * std::clamp(width + 0.5 - d, 0.0, 1.0);
+          const double a =
+              c.get(x - pad + dx, y - pad + dy).a / 255.0 * std::clamp(width + 0.5 - d, 0.0, 1.0);
           cover = std::max(cover, a);
         }
       if (cover > 0)
-        out.set(x, y, Rgba(28, 28, 34, uint8_t(std::lround(cover * 255))));
+        out.set(x, y, colour.withAlpha(uint8_t(std::lround(cover * colour.a))));
     }
   out.blit(c, pad, pad);
   return out;
@@ -171,7 +180,8 @@ Canvas fitted(const Canvas &c, int largest) {
   if (side <= largest || side == 0)
     return c;
   const double s = double(largest) / side;
-  return resized(c, std::max(1, int(std::lround(c.width() * s))), std::max(1, int(std::lround(c.height() * s))));
+  return resized(c, std::max(1, int(std::lround(c.width() * s))),
+                 std::max(1, int(std::lround(c.height() * s))));
 }
 
 PictureTable PictureTable::parse(const std::string &text, const std::string &source) {
@@ -207,7 +217,8 @@ PictureTable PictureTable::parse(const std::string &text, const std::string &sou
     row.label = start == std::string::npos ? picture : comment.substr(start);
     for (std::string option; words >> option;) {
       const size_t eq = option.find('=');
-      const std::string key = option.substr(0, eq), value = eq == std::string::npos ? "" : option.substr(eq + 1);
+      const std::string key = option.substr(0, eq),
+                        value = eq == std::string::npos ? "" : option.substr(eq + 1);
       std::vector<double> numbers;
       if (!value.empty() && key != "tint" && key != "with")
         numbers = numbersOf(value, ok);
@@ -219,7 +230,8 @@ PictureTable PictureTable::parse(const std::string &text, const std::string &sou
         row.pale = true;
         if (numbers.size() == 1)
           row.paleFloor = std::clamp(numbers[0], 0.0, 255.0);
-      }
+      } else if (key == "norim")
+        row.rim = false;
       else if (key == "round")
         row.round = true;
       else if (key == "turn" && numbers.size() == 1)
@@ -232,7 +244,8 @@ PictureTable PictureTable::parse(const std::string &text, const std::string &sou
         row.squashX = numbers[0], row.squashY = numbers[1];
       else if (key == "crop" && numbers.size() == 4)
         row.crop = numbers;
-      else if (key == "tint" && value.size() == 6 && value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+      else if (key == "tint" && value.size() == 6 &&
+               value.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
         const unsigned long v = std::stoul(value, nullptr, 16);
         row.tint = Rgba(uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v));
       } else if (key == "with") {
@@ -284,13 +297,16 @@ Canvas PictureTable::draw(const EmojiFont &font, const PictureRow &row, int larg
   if (!row.overlay.empty()) {
     const Canvas top = font.picture(row.overlay);
     if (top.width() > 0) {
-      const double scale = row.overlaySize * std::max(picture.width(), picture.height()) / std::max(top.width(), top.height());
-      const Canvas small = resized(top, int(std::lround(top.width() * scale)), int(std::lround(top.height() * scale)));
+      const double scale = row.overlaySize * std::max(picture.width(), picture.height()) /
+                           std::max(top.width(), top.height());
+      const Canvas small = resized(top, int(std::lround(top.width() * scale)),
+                                   int(std::lround(top.height() * scale)));
       // The second picture may stick out: the canvas grows to hold both.
       const int x = int(std::lround(row.overlayX * picture.width() - small.width() / 2.0));
       const int y = int(std::lround(row.overlayY * picture.height() - small.height() / 2.0));
       const int left = std::min(0, x), up = std::min(0, y);
-      Canvas both(std::max(picture.width(), x + small.width()) - left, std::max(picture.height(), y + small.height()) - up);
+      Canvas both(std::max(picture.width(), x + small.width()) - left,
+                  std::max(picture.height(), y + small.height()) - up);
       both.blit(picture, -left, -up);
       both.blit(small, x - left, y - up);
       picture = both;
@@ -322,7 +338,8 @@ Canvas PictureTable::draw(const EmojiFont &font, const PictureRow &row, int larg
   if (row.turn != 0)
     picture = croppedToInk(turned(picture, row.turn));
   if (row.squashX != 1 || row.squashY != 1)
-    picture = resized(picture, int(std::lround(picture.width() * row.squashX)), int(std::lround(picture.height() * row.squashY)));
+    picture = resized(picture, int(std::lround(picture.width() * row.squashX)),
+                      int(std::lround(picture.height() * row.squashY)));
   const bool tinted = row.tint != Rgba(255, 255, 255);
   for (int y = 0; y < picture.height(); ++y)
     for (int x = 0; x < picture.width(); ++x) {
@@ -333,16 +350,23 @@ Canvas PictureTable::draw(const EmojiFont &font, const PictureRow &row, int larg
         // Grey and light, so that the catalogue's tint is the colour seen,
         // and the picture's own shading stays.
         const double l = 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
-        const uint8_t v = uint8_t(std::clamp(row.paleFloor + l * (255 - row.paleFloor) / 255 * 1.06, 0.0, 255.0));
+        const uint8_t v =
+            uint8_t(std::clamp(row.paleFloor + l * (255 - row.paleFloor) / 255 * 1.06, 0.0, 255.0));
         p = Rgba(v, v, v, p.a);
       }
       if (tinted)
-        p = Rgba(uint8_t(p.r * row.tint.r / 255), uint8_t(p.g * row.tint.g / 255), uint8_t(p.b * row.tint.b / 255), p.a);
+        p = Rgba(uint8_t(p.r * row.tint.r / 255), uint8_t(p.g * row.tint.g / 255),
+                 uint8_t(p.b * row.tint.b / 255), p.a);
       p.a = uint8_t(std::lround(p.a * row.opacity));
       picture.set(x, y, p);
     }
+  // A rim round the silhouette: dark where the row asks for one (thin
+  // things on a light floor), else light, so that a dark thing still shows
+  // its shape on the calm, dark floors of the levels.
   if (row.outline > 0)
-    picture = outlined(picture, row.outline);
+    picture = outlined(picture, row.outline, Rgba(28, 28, 34));
+  else if (row.rim)
+    picture = outlined(picture, kLightRim, kRimColour);
   return fitted(croppedToInk(picture), largest);
 }
 

@@ -13,15 +13,15 @@
 namespace contentgen {
 
 struct PictureRow {
-  std::string name;                // a cell ("microscope") or a figure's prefix ("tyran_")
+  std::string name;                 // a cell ("microscope") or a figure's prefix ("tyran_")
   std::vector<uint32_t> codepoints; // empty: the part is left blank
-  std::string label;               // the picture's code points as written
-  bool mirror = false, pale = false, round = false;
-  double paleFloor = 70; // the darkest grey a pale picture keeps
+  std::string label;                // the picture's code points as written
+  bool mirror = false, pale = false, round = false, rim = true;
+  double paleFloor = 70;           // the darkest grey a pale picture keeps
   double turn = 0;                 // degrees, clockwise
   double squashX = 1, squashY = 1; // stretch of each side
   double opacity = 1;
-  double outline = 0;              // a dark rim this many pixels wide
+  double outline = 0;              // a dark rim this many pixels wide, else a light one
   Rgba tint = Rgba(255, 255, 255); // multiplied in after paling
   // A second picture over the first, centred at (x, y) in fractions of the
   // first, its larger side `size` of the first's.
@@ -57,8 +57,10 @@ Canvas turned(const Canvas &c, double degrees);
 // Smooth resampling to a new size (box filter when shrinking).
 Canvas resized(const Canvas &c, int w, int h);
 Canvas croppedToInk(const Canvas &c);
-// A dark rim round the opaque part, so that a thin thing reads on any floor.
-Canvas outlined(const Canvas &c, double width);
+// The light rim round a picture, so that its shape shows on a dark floor.
+extern const Rgba kRimColour;
+// A rim of that colour round the opaque part.
+Canvas outlined(const Canvas &c, double width, Rgba colour);
 // The same size, scaled down and centred so that it fits within `largest`.
 Canvas fitted(const Canvas &c, int largest);
 
