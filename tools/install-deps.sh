@@ -6,9 +6,9 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-dev pkg-config
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev libjpeg-dev
   zlib1g-dev libstb-dev libbox2d-dev libtinyxml-dev liblua5.3-dev
-  libboost-dev libcurl4-openssl-dev libvorbis-dev libogg-dev
+  libboost-dev libcurl4-openssl-dev libvorbis-dev libogg-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei libsdl2-tests xvfb xauth x11-apps
+  fonts-dejavu-core fonts-freefont-ttf fonts-wqy-zenhei fonts-noto-color-emoji libsdl2-tests xvfb xauth x11-apps
   python3 ca-certificates
 )
 

@@ -283,8 +283,13 @@ void VictoryWindow::drawRecord(int k, int cell, int perRow, int x0, int y0) {
   if (EatenEntityDefPtr def = EatenEntityDefs::getInstance()->getEatenDef(record->eatenIndex))
     entity = def->getEntity().get();
   if (entity) {
-    // The icon fades in with its number, its shadow with it.
-    const double size = std::floor(cell * 0.9 + 0.5);
+    // The icon fades in with its number, its shadow with it. Never larger
+    // than the picture's own pixels: a lone kind in a wide cell stays sharp
+    // instead of blown up.
+    double size = std::floor(cell * 0.9 + 0.5);
+    const int pixels = std::max(entity->getNatWidth(), entity->getNatHeight());
+    if (pixels > 0)
+      size = std::min(size, double(pixels));
     entity->drawIconLooks(cx, cy, 0, size, alpha);
   }
 

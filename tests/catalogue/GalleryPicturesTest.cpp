@@ -15,6 +15,7 @@
 #include "gui/anim/AnimationDefs.h"
 #include "gui/data/StringTable.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/image/ImageMap.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/text/Font.h"
 #include "gui/text/Fonts.h"
@@ -341,6 +342,90 @@ TEST_F(GalleryPicturesTest, KindsThatAreNotVariantsOfOneThingDoNotShareAPicture)
   std::sort(twins.begin(), twins.end());
   for (const auto &twin : twins)
     ADD_FAILURE() << twin.second << " share a picture (distance " << twin.first << ")";
+}
+
+// The floors of the levels are calm beneath what can be eaten: a floor
+// varies little, and on each floor all but a few kinds (those the
+// catalogue tints dark, a few of our own drawings) stand out from it in
+// brightness or colour all round their outline.
+TEST_F(GalleryPicturesTest, EveryKindStandsOutFromEveryFloor) {
+  SDL_Renderer *renderer = window->getRenderer();
+  EatenEntityDefs *eaten = EatenEntityDefs::getInstance();
+  for (const char *era : {"lab", "dino", "egypt", "rome", "japan", "future"}) {
+    CellRef *floor = ImageMaps::getInstance()->getCell(std::string(era) + "_floor");
+    ASSERT_TRUE(floor) << era;
+    floor->makeCurrent();
+    ImageMap *map = floor->getMap();
+    const int tile = map->getCellWidth();
+    ASSERT_GT(tile, 0);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int y = 0; y < H; y += tile)
+      for (int x = 0; x < W; x += tile)
+        map->drawCellCentred(x + tile / 2.0f, y + tile / 2.0f, 0, 1, 1, false, false);
+    // The floor alone first: its mean and how much it varies.
+    std::vector<graphictest::Rgba> bare;
+    {
+      graphictest::Screen screen(renderer, tile, tile, std::string("floor_") + era + ".png");
+      for (int y = 0; y < tile; ++y)
+        for (int x = 0; x < tile; ++x)
+          bare.push_back(screen.at(x, y));
+    }
+    double mean[3] = {0, 0, 0}, lum = 0, lum2 = 0;
+    for (const graphictest::Rgba &p : bare) {
+      mean[0] += p.r, mean[1] += p.g, mean[2] += p.b;
+      const double l = (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b) / 255.0;
+      lum += l, lum2 += l * l;
+    }
+    for (double &m : mean)
+      m /= bare.size();
+    lum /= bare.size();
+    const double spread = std::sqrt(std::max(0.0, lum2 / bare.size() - lum * lum));
+    EXPECT_LT(spread, 0.03) << "the " << era << " floor is busy";
+    for (int i = 0; i < eaten->getCount(); ++i) {
+      ElementEntity &entity = *eaten->getEatenDef(i)->getEntity();
+      const int left = i % kColumns * kCellW, top = i / kColumns * kCellH;
+      entity.drawAsIcon(left + kCellW / 2.0, top + kPictureTop + kSide / 2.0, 0, kPicture, 1, false);
+    }
+    graphictest::Screen screen(renderer, W, H, std::string("floor_") + era + "_things.png");
+    auto distance = [](const graphictest::Rgba &p, double r, double g, double b) {
+      return std::sqrt((p.r - r) * (p.r - r) + (p.g - g) * (p.g - g) + (p.b - b) * (p.b - b));
+    };
+    std::string faint;
+    int faintCount = 0;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const int left = int(k) % kColumns * kCellW + (kCellW - kSide) / 2, top = int(k) / kColumns * kCellH + kPictureTop;
+      // The thing: where the picture changed the floor.
+      std::vector<char> thing(size_t(kSide * kSide), 0);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          const graphictest::Rgba under = bare[size_t((top + y) % tile * tile + (left + x) % tile)];
+          thing[size_t(y * kSide + x)] = distance(screen.at(left + x, top + y), under.r, under.g, under.b) > 12;
+        }
+      // Its outline: the pixels of the thing within two of the floor.
+      int edge = 0, standing = 0;
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+          if (!thing[size_t(y * kSide + x)])
+            continue;
+          bool onEdge = false;
+          for (int dy = -2; dy <= 2 && !onEdge; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+              if (x + dx < 0 || y + dy < 0 || x + dx >= kSide || y + dy >= kSide ||
+                  !thing[size_t((y + dy) * kSide + x + dx)])
+                onEdge = true;
+          if (!onEdge)
+            continue;
+          ++edge;
+          standing += distance(screen.at(left + x, top + y), mean[0], mean[1], mean[2]) >= 60;
+        }
+      if (edge && standing < edge * 7 / 10) {
+        ++faintCount;
+        faint += " " + kinds[k].name + " (" + std::to_string(100 * standing / edge) + " %)";
+      }
+    }
+    EXPECT_LE(faintCount * 100, int(kinds.size()) * 15) << "on the " << era << " floor these hardly stand out:" << faint;
+  }
 }
 
 struct InkBox {

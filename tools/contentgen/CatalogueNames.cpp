@@ -137,8 +137,17 @@ CatalogueNames readCatalogueNames() {
     std::unique_ptr<ElementEntityDefs> store(new ElementEntityDefs(Catalogue::builders()));
     for (const std::string &entry : MissingNames::reported())
       sortReported(entry, out);
+    // The definition the gallery shows for each of its kinds.
+    std::map<std::string, int> galleryKinds;
+    EatenEntityDefs *eaten = EatenEntityDefs::getInstance();
+    for (int i = 0; i < eaten->getCount(); ++i)
+      if (EatenEntityDefPtr def = eaten->getEatenDef(i))
+        if (def->getEntity())
+          galleryKinds.emplace(def->getEntity()->getName(), i);
     for (const BuiltDefinition &built : BuildRecord::instance().definitions) {
       CatalogueFigure figure;
+      auto kind = galleryKinds.find(built.name);
+      figure.galleryIndex = kind != galleryKinds.end() ? kind->second : -1;
       figure.name = built.name;
       figure.builder = built.builder;
       figure.base = built.form == BlockForm::Base;

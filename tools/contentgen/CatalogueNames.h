@@ -31,6 +31,7 @@ struct CatalogueFigure {
   bool eatsSmallerGoo = false;    // eats a smaller goo in every mode
   bool eatsSmallerGooDeadly = false; // eats a smaller goo in deadly mode
   std::string displayKey;         // its own or its base's
+  int galleryIndex = -1;          // the gallery kind it stands for, or -1
   std::string typeName;           // the type its rules are matched by
   std::vector<std::string> eats;  // the types its own rules name to eat
 };

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace contentgen {
 
@@ -13,6 +15,16 @@ namespace {
 const int kTile = 128;      // floor tile
 const int kWall = 64;       // wall thickness
 const int kWallPiece = 128; // length of one wall piece
+const double kHalfPi = 1.57079632679489661923;
+
+void ellipse(Canvas &c, double cx, double cy, double rx, double ry, Rgba colour) {
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 32; ++i) {
+    const double t = kHalfPi * 4 * i / 32;
+    points.push_back({cx + rx * std::cos(t), cy + ry * std::sin(t)});
+  }
+  c.polygon(points, colour);
+}
 
 Canvas transposed(const Canvas &src) {
   Canvas out(src.height(), src.width());
@@ -22,29 +34,86 @@ Canvas transposed(const Canvas &src) {
   return out;
 }
 
-void speckle(Canvas &c, uint32_t seed, int count, Rgba colour, double strength) {
-  Speckles speckles(seed);
-  for (int k = 0; k < count; ++k)
-    c.blend(2 + speckles.next(c.width() - 4), 2 + speckles.next(c.height() - 4), colour, strength);
+// --- floors ---------------------------------------------------------------------
+//
+// A floor is calm: one mid-dark colour with soft, faint patches and seams
+// no stronger than a few percent, so that whatever lies on it (mostly light
+// and lively pictures) stands out in brightness or colour. Nothing on a
+// floor has the size or shape of a thing to eat.
+
+// Soft blotches of a slightly lighter and darker shade; the tile wraps.
+void softPatches(Canvas &c, uint32_t seed, Rgba base, double strength) {
+  Speckles s(seed);
+  for (int k = 0; k < 10; ++k) {
+    const double x = s.next(kTile), y = s.next(kTile), r = 14 + s.next(20);
+    const Rgba shade = base.shade(k % 2 ? strength : -strength).withAlpha(90);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        c.disc(x + dx * kTile, y + dy * kTile, r, shade);
+  }
 }
 
-// --- the laboratory -------------------------------------------------------------
+// Faint seams along the tile's edges: square slabs laid side by side.
+void seams(Canvas &c, int slabs, Rgba colour) {
+  const int side = kTile / slabs;
+  for (int i = 0; i < slabs; ++i) {
+    c.fillRect(i * side, 0, 1, kTile, colour);
+    c.fillRect(0, i * side, kTile, 1, colour);
+  }
+}
 
-// Four square lab tiles with grout between them; the edges of the picture
-// carry half a grout line, so tiles laid side by side meet cleanly.
+// Blue-grey linoleum in large squares.
 Canvas labFloor() {
-  const Rgba base(198, 206, 212);
-  const Rgba grout(150, 158, 166);
-  Canvas c(kTile, kTile, grout);
-  const int half = kTile / 2;
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 2; ++i) {
-      const Rgba face = base.shade((i + j) % 2 ? -0.04 : 0.05);
-      const int x = i * half + 1, y = j * half + 1, size = half - 2;
-      c.gradientRect(x, y, size, size, face.shade(0.06), face.shade(-0.05));
-      c.bevel(x, y, size, size, face.shade(0.25), face.shade(-0.18));
-    }
-  speckle(c, 0x1ab2, 90, Rgba(120, 128, 136), 0.35);
+  const Rgba base(78, 96, 106);
+  Canvas c(kTile, kTile, base);
+  softPatches(c, 0x1ab2, base, 0.04);
+  seams(c, 1, base.shade(-0.12));
+  return c;
+}
+
+// Trodden dark earth, no grass: the ferns to eat are the only green.
+Canvas dinoFloor() {
+  const Rgba base(86, 72, 54);
+  Canvas c(kTile, kTile, base);
+  softPatches(c, 0xd1e0, base, 0.05);
+  return c;
+}
+
+// Dark red-brown clay tiles: the sandstone and gold things stand out.
+Canvas egyptFloor() {
+  const Rgba base(112, 74, 56);
+  Canvas c(kTile, kTile, base);
+  softPatches(c, 0xe9e1, base, 0.04);
+  seams(c, 2, base.shade(-0.14));
+  return c;
+}
+
+// Grey stone slabs, plain: a patterned floor hides small things.
+Canvas romeFloor() {
+  const Rgba base(98, 96, 92);
+  Canvas c(kTile, kTile, base);
+  softPatches(c, 0x40e1, base, 0.05);
+  seams(c, 2, base.shade(-0.15));
+  return c;
+}
+
+// Dark tatami: rush mats with their borders only faintly drawn.
+Canvas japanFloor() {
+  const Rgba base(92, 94, 60);
+  Canvas c(kTile, kTile, base);
+  for (int x = 0; x < kTile; x += 4)
+    c.fillRect(x, 0, 1, kTile, base.shade(-0.05));
+  c.fillRect(0, 0, kTile, 2, base.shade(-0.2));
+  c.fillRect(0, 0, 2, kTile, base.shade(-0.2));
+  return c;
+}
+
+// Dark deck plates with faint seams.
+Canvas futureFloor() {
+  const Rgba base(40, 48, 66);
+  Canvas c(kTile, kTile, base);
+  softPatches(c, 0xf0e1, base, 0.04);
+  seams(c, 2, base.shade(0.12));
   return c;
 }
 
@@ -98,139 +167,59 @@ Canvas bench() {
   return c;
 }
 
-// A conical flask half full of something green, side on.
-Canvas flask() {
-  Canvas c(48, 64);
-  const auto edgeX = [](double y, bool left) {
-    const double t = (y - 22) / 38;
-    return left ? 18 - 16 * t : 30 + 16 * t;
-  };
-  c.polygon({{18, 2}, {30, 2}, {30, 22}, {46, 60}, {2, 60}, {18, 22}}, Rgba(205, 232, 242, 150));
-  c.polygon({{edgeX(40, true), 40}, {edgeX(40, false), 40}, {46, 60}, {2, 60}}, Rgba(70, 196, 92, 225));
-  const Rgba outline(60, 84, 96);
-  c.line(18, 2, 18, 22, 2, outline);
-  c.line(30, 2, 30, 22, 2, outline);
-  c.line(18, 22, 2, 60, 2, outline);
-  c.line(30, 22, 46, 60, 2, outline);
-  c.line(2, 60, 46, 60, 2.5, outline);
-  c.fillRect(15, 0, 18, 4, Rgba(170, 196, 206));
-  c.line(14, 32, 8, 52, 2, Rgba(255, 255, 255, 140));
+// --- decorations ---------------------------------------------------------------------
+//
+// Fixtures of the room, flat on the floor and of the floor's own dull
+// colours: none looks like a thing to eat.
+
+// A round floor drain with its grate.
+Canvas drain() {
+  Canvas c(56, 56);
+  c.disc(28, 28, 26, Rgba(58, 70, 78));
+  c.disc(28, 28, 21, Rgba(34, 40, 46));
+  for (int i = -3; i <= 3; ++i)
+    c.line(28 + i * 5, 10, 28 + i * 5, 46, 2.2, Rgba(92, 104, 112));
   return c;
 }
 
 // A taped cardboard box seen from above.
 Canvas box() {
-  Canvas c(64, 64, Rgba(181, 137, 84));
-  c.bevel(0, 0, 64, 64, Rgba(208, 170, 120), Rgba(128, 94, 54), 2);
-  c.fillRect(2, 31, 60, 2, Rgba(138, 101, 60));
-  c.fillRect(26, 2, 12, 60, Rgba(216, 194, 146, 220));
-  c.fillRect(8, 40, 14, 12, Rgba(238, 238, 230));
-  c.line(10, 44, 20, 44, 1.5, Rgba(60, 60, 60));
-  c.line(10, 48, 17, 48, 1.5, Rgba(60, 60, 60));
+  Canvas c(64, 64, Rgba(150, 118, 80));
+  c.bevel(0, 0, 64, 64, Rgba(170, 138, 100), Rgba(110, 84, 54), 2);
+  c.fillRect(2, 31, 60, 2, Rgba(118, 90, 58));
+  c.fillRect(26, 2, 12, 60, Rgba(176, 160, 126, 200));
   return c;
 }
 
-// --- the other eras -----------------------------------------------------------------
+// A muddy puddle.
+Canvas puddle() {
+  Canvas c(120, 80);
+  ellipse(c, 60, 40, 56, 36, Rgba(64, 56, 44));
+  ellipse(c, 58, 40, 48, 29, Rgba(56, 72, 80));
+  ellipse(c, 48, 32, 16, 6, Rgba(86, 104, 112, 160));
+  return c;
+}
 
-// Earth with pebbles and tufts of grass.
-Canvas dinoFloor() {
-  Canvas c(kTile, kTile, Rgba(112, 96, 58));
-  speckle(c, 0xd1e0, 260, Rgba(84, 70, 40), 0.6);
-  speckle(c, 0xd1e1, 120, Rgba(150, 132, 86), 0.5);
-  Speckles s(0xd1e2);
-  for (int k = 0; k < 7; ++k) {
-    const double x = 8 + s.next(kTile - 16), y = 8 + s.next(kTile - 16);
-    for (int b = -2; b <= 2; ++b)
-      c.line(x, y, x + b * 3, y - 9 - (b % 2) * 3, 1.5, Rgba(98, 140, 52));
+// A three-toed footprint pressed into the earth.
+Canvas footprint() {
+  Canvas c(80, 80);
+  const Rgba hollow(66, 54, 40);
+  ellipse(c, 40, 52, 16, 14, hollow);
+  for (int toe = -1; toe <= 1; ++toe) {
+    const double a = -kHalfPi + toe * 0.55;
+    c.line(40, 48, 40 + 34 * std::cos(a), 48 + 34 * std::sin(a), 9, hollow);
   }
   return c;
 }
 
-// Sandstone slabs.
-Canvas egyptFloor() {
-  Canvas c(kTile, kTile, Rgba(170, 146, 96));
-  const int h = kTile / 4;
-  for (int row = 0; row < 4; ++row) {
-    const int offset = (row % 2) * (kTile / 4);
-    for (int x = -kTile / 2 + offset; x < kTile; x += kTile / 2) {
-      const Rgba face = Rgba(214, 186, 128).shade(((row + x / 64) % 2) ? -0.05 : 0.04);
-      c.fillRect(x + 1, row * h + 1, kTile / 2 - 2, h - 2, face);
-      c.bevel(x + 1, row * h + 1, kTile / 2 - 2, h - 2, face.shade(0.2), face.shade(-0.2));
-    }
-  }
-  speckle(c, 0xe9e1, 120, Rgba(150, 120, 70), 0.35);
-  return c;
-}
-
-// Small mosaic stones of two colours.
-Canvas romeFloor() {
-  Canvas c(kTile, kTile, Rgba(96, 96, 90));
-  const int stone = 16;
-  for (int y = 0; y < kTile; y += stone)
-    for (int x = 0; x < kTile; x += stone) {
-      const bool dark = ((x / stone + y / stone) % 4) == 0 || (x / stone == y / stone);
-      const Rgba face = dark ? Rgba(150, 70, 56) : Rgba(226, 216, 196);
-      c.fillRect(x + 1, y + 1, stone - 2, stone - 2, face.shade(((x + y) / stone % 3) * 0.03));
-    }
-  return c;
-}
-
-// Tatami mats with their dark borders.
-Canvas japanFloor() {
-  Canvas c(kTile, kTile, Rgba(60, 58, 40));
-  c.gradientRect(2, 2, kTile - 4, kTile / 2 - 4, Rgba(196, 190, 128), Rgba(176, 170, 110));
-  c.gradientRect(2, kTile / 2 + 2, kTile / 2 - 4, kTile / 2 - 4, Rgba(186, 180, 118), Rgba(170, 164, 104), false);
-  c.gradientRect(kTile / 2 + 2, kTile / 2 + 2, kTile / 2 - 4, kTile / 2 - 4, Rgba(190, 184, 122), Rgba(172, 166, 106), false);
-  for (int x = 6; x < kTile - 4; x += 4)
-    c.fillRect(x, 4, 1, kTile / 2 - 8, Rgba(150, 144, 90, 120));
-  return c;
-}
-
-// Metal deck plates with rivets and a light strip.
-Canvas futureFloor() {
-  Canvas c(kTile, kTile, Rgba(52, 60, 80));
-  for (int j = 0; j < 2; ++j)
-    for (int i = 0; i < 2; ++i) {
-      const int x = i * 64 + 2, y = j * 64 + 2;
-      c.gradientRect(x, y, 60, 60, Rgba(104, 116, 140), Rgba(80, 90, 112));
-      c.bevel(x, y, 60, 60, Rgba(140, 152, 176), Rgba(46, 52, 70));
-      for (double dx : {6.0, 54.0})
-        for (double dy : {6.0, 54.0})
-          c.disc(x + dx, y + dy, 2, Rgba(170, 180, 200));
-    }
-  c.fillRect(0, 63, kTile, 2, Rgba(90, 220, 255, 200));
-  return c;
-}
-
-Canvas fern() {
-  Canvas c(120, 120);
-  for (int k = 0; k < 7; ++k) {
-    const double a = k * 0.9;
-    const double x = 60 + 52 * std::cos(a), y = 60 + 52 * std::sin(a);
-    c.line(60, 60, x, y, 7, Rgba(58, 120, 40));
-    for (int l = 1; l < 5; ++l)
-      c.disc(60 + (x - 60) * l / 5, 60 + (y - 60) * l / 5, 6, Rgba(84, 150, 56));
-  }
-  c.disc(60, 60, 8, Rgba(70, 90, 30));
-  return c;
-}
-
-Canvas rock(Rgba colour) {
-  Canvas c(96, 80);
-  c.polygon({{10, 50}, {22, 16}, {56, 6}, {86, 26}, {90, 60}, {60, 76}, {24, 72}}, colour.shade(-0.3));
-  c.polygon({{16, 48}, {26, 20}, {56, 12}, {80, 28}, {82, 56}, {58, 68}, {28, 66}}, colour);
-  c.line(30, 28, 52, 20, 3, colour.shade(0.3));
-  return c;
-}
-
-Canvas bone() {
+// A crack across the ground.
+Canvas crack() {
   Canvas c(120, 44);
-  const Rgba ivory(232, 224, 200);
-  c.line(22, 22, 98, 22, 14, ivory);
-  for (double x : {16.0, 104.0})
-    for (double y : {14.0, 30.0})
-      c.disc(x, y, 10, ivory);
-  c.line(26, 18, 94, 18, 2, Rgba(255, 255, 245));
+  const Rgba dark(60, 50, 38);
+  c.line(4, 30, 36, 18, 4, dark);
+  c.line(36, 18, 70, 26, 3.5, dark);
+  c.line(70, 26, 116, 10, 3, dark);
+  c.line(52, 22, 60, 40, 2, dark);
   return c;
 }
 
@@ -244,17 +233,17 @@ Canvas pillar(Rgba stone, Rgba band) {
   return c;
 }
 
-Canvas palm() {
-  Canvas c(140, 140);
-  for (int k = 0; k < 6; ++k) {
-    const double a = k * 1.047 + 0.3;
-    c.line(70, 70, 70 + 62 * std::cos(a), 70 + 62 * std::sin(a), 14, Rgba(60, 130, 50));
-    c.line(70, 70, 70 + 56 * std::cos(a), 70 + 56 * std::sin(a), 4, Rgba(110, 170, 70));
-  }
-  c.disc(70, 70, 12, Rgba(120, 86, 40));
+// A square pool of water with a stone kerb.
+Canvas pool(Rgba kerb, Rgba water) {
+  Canvas c(120, 120);
+  c.roundedBox(2, 2, 116, 116, 6, kerb, kerb.shade(-0.3), 2);
+  c.roundedBox(14, 14, 92, 92, 4, water, water.shade(-0.3), 2);
+  c.line(30, 40, 60, 40, 2, water.shade(0.25));
+  c.line(56, 72, 88, 72, 2, water.shade(0.25));
   return c;
 }
 
+// A stone slab carved with lines of signs, flat in the floor.
 Canvas tablet(Rgba colour, Rgba marks) {
   Canvas c(80, 110);
   c.roundedBox(2, 2, 76, 106, 8, colour, colour.shade(-0.4), 3);
@@ -269,12 +258,15 @@ Canvas tablet(Rgba colour, Rgba marks) {
   return c;
 }
 
-Canvas amphora() {
-  Canvas c(64, 64);
-  c.disc(32, 32, 26, Rgba(150, 76, 40));
-  c.ring(32, 32, 26, 3, Rgba(90, 40, 20));
-  c.disc(32, 32, 9, Rgba(60, 30, 16));
-  c.ring(32, 32, 16, 2, Rgba(220, 170, 110));
+// A drain cover of cast iron, as Rome's streets have.
+Canvas grate() {
+  Canvas c(72, 72);
+  c.disc(36, 36, 34, Rgba(62, 60, 56));
+  c.ring(36, 36, 30, 3, Rgba(84, 82, 76));
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * kHalfPi / 2;
+    c.line(36, 36, 36 + 26 * std::cos(a), 36 + 26 * std::sin(a), 3, Rgba(84, 82, 76));
+  }
   return c;
 }
 
@@ -320,22 +312,21 @@ Canvas consolePanel() {
   return c;
 }
 
-Canvas crate() {
-  Canvas c(80, 80, Rgba(120, 130, 150));
-  c.bevel(0, 0, 80, 80, Rgba(180, 190, 210), Rgba(60, 66, 80), 3);
-  c.line(6, 6, 74, 74, 6, Rgba(90, 100, 120));
-  c.line(74, 6, 6, 74, 6, Rgba(90, 100, 120));
-  c.fillRect(30, 30, 20, 20, Rgba(255, 180, 40));
+// A vent in the deck.
+Canvas vent() {
+  Canvas c(80, 80);
+  c.roundedBox(0, 0, 80, 80, 6, Rgba(56, 64, 84), Rgba(26, 30, 42), 3);
+  for (int y = 14; y < 70; y += 9)
+    c.fillRect(12, y, 56, 4, Rgba(22, 26, 36));
   return c;
 }
 
-Canvas plant() {
+// A ring of light set into the deck.
+Canvas padLight() {
   Canvas c(96, 96);
-  c.disc(48, 48, 22, Rgba(80, 80, 90));
-  for (int k = 0; k < 9; ++k) {
-    const double a = k * 0.7;
-    c.line(48, 48, 48 + 44 * std::cos(a), 48 + 44 * std::sin(a), 8, Rgba(70, 200, 150));
-  }
+  c.disc(48, 48, 44, Rgba(48, 56, 76));
+  c.ring(48, 48, 36, 4, Rgba(70, 200, 230, 200));
+  c.ring(48, 48, 24, 2, Rgba(70, 200, 230, 120));
   return c;
 }
 
@@ -351,7 +342,8 @@ std::vector<EraArt> &artTable() {
   return table;
 }
 
-void addEra(Content &content, const EraDraw &d, std::vector<std::pair<EraArt::Prop, Canvas>> props) {
+void addEra(Content &content, const EraDraw &d,
+            std::vector<std::pair<EraArt::Prop, Canvas>> props) {
   const std::string key = d.key;
   EraArt art;
   art.era = d.era;
@@ -384,20 +376,40 @@ EraArt::Prop prop(const std::string &cell) { return EraArt::Prop{cell, 0, 0}; }
 
 void addLevelArt(Content &content) {
   artTable().clear();
-  addEra(content, {Era::Lab, "lab", labFloor, Rgba(116, 126, 140), Rgba(72, 80, 94), Rgba(232, 190, 40), Rgba(30, 30, 34)},
-         {{prop("lab_bench"), bench()}, {prop("lab_flask"), flask()}, {prop("lab_box"), box()}});
-  addEra(content, {Era::Dino, "dino", dinoFloor, Rgba(120, 100, 70), Rgba(76, 62, 40), Rgba(98, 140, 52), Rgba(60, 90, 30)},
-         {{prop("dino_fern"), fern()}, {prop("dino_rock"), rock(Rgba(128, 120, 104))}, {prop("dino_bone"), bone()}});
-  addEra(content, {Era::Egypt, "egypt", egyptFloor, Rgba(222, 196, 140), Rgba(170, 140, 90), Rgba(40, 90, 160), Rgba(220, 180, 60)},
-         {{prop("egypt_pillar"), pillar(Rgba(220, 196, 146), Rgba(40, 90, 160))}, {prop("egypt_palm"), palm()},
-          {prop("egypt_tablet"), tablet(Rgba(200, 176, 126), Rgba(80, 60, 40))}});
-  addEra(content, {Era::Rome, "rome", romeFloor, Rgba(200, 196, 186), Rgba(140, 136, 126), Rgba(150, 40, 40), Rgba(220, 180, 60)},
-         {{prop("rome_column"), pillar(Rgba(236, 232, 222), Rgba(180, 176, 166))}, {prop("rome_amphora"), amphora()},
-          {prop("rome_stone"), rock(Rgba(170, 166, 156))}});
-  addEra(content, {Era::Japan, "japan", japanFloor, Rgba(90, 60, 40), Rgba(58, 38, 26), Rgba(200, 50, 40), Rgba(240, 230, 210)},
-         {{prop("japan_lantern"), lantern()}, {prop("japan_bamboo"), bamboo()}, {prop("japan_bowl"), stoneBowl()}});
-  addEra(content, {Era::Future, "future", futureFloor, Rgba(90, 100, 126), Rgba(50, 56, 74), Rgba(60, 210, 240), Rgba(20, 40, 60)},
-         {{prop("future_console"), consolePanel()}, {prop("future_crate"), crate()}, {prop("future_plant"), plant()}});
+  addEra(content,
+         {Era::Lab, "lab", labFloor, Rgba(116, 126, 140), Rgba(72, 80, 94), Rgba(232, 190, 40),
+          Rgba(30, 30, 34)},
+         {{prop("lab_bench"), bench()}, {prop("lab_flask"), drain()}, {prop("lab_box"), box()}});
+  addEra(content,
+         {Era::Dino, "dino", dinoFloor, Rgba(120, 100, 70), Rgba(76, 62, 40), Rgba(98, 140, 52),
+          Rgba(60, 90, 30)},
+         {{prop("dino_fern"), puddle()},
+          {prop("dino_rock"), crack()},
+          {prop("dino_bone"), footprint()}});
+  addEra(content,
+         {Era::Egypt, "egypt", egyptFloor, Rgba(222, 196, 140), Rgba(170, 140, 90),
+          Rgba(40, 90, 160), Rgba(220, 180, 60)},
+         {{prop("egypt_pillar"), pillar(Rgba(150, 120, 92), Rgba(40, 70, 120))},
+          {prop("egypt_palm"), pool(Rgba(140, 110, 84), Rgba(50, 90, 110))},
+          {prop("egypt_tablet"), tablet(Rgba(130, 100, 78), Rgba(84, 60, 44))}});
+  addEra(content,
+         {Era::Rome, "rome", romeFloor, Rgba(200, 196, 186), Rgba(140, 136, 126), Rgba(150, 40, 40),
+          Rgba(220, 180, 60)},
+         {{prop("rome_column"), pillar(Rgba(140, 136, 128), Rgba(110, 106, 98))},
+          {prop("rome_amphora"), pool(Rgba(128, 124, 116), Rgba(60, 96, 116))},
+          {prop("rome_stone"), grate()}});
+  addEra(content,
+         {Era::Japan, "japan", japanFloor, Rgba(90, 60, 40), Rgba(58, 38, 26), Rgba(200, 50, 40),
+          Rgba(240, 230, 210)},
+         {{prop("japan_lantern"), lantern()},
+          {prop("japan_bamboo"), bamboo()},
+          {prop("japan_bowl"), stoneBowl()}});
+  addEra(content,
+         {Era::Future, "future", futureFloor, Rgba(90, 100, 126), Rgba(50, 56, 74),
+          Rgba(60, 210, 240), Rgba(20, 40, 60)},
+         {{prop("future_console"), consolePanel()},
+          {prop("future_crate"), vent()},
+          {prop("future_plant"), padLight()}});
 }
 
 const EraArt &eraArt(Era era) {

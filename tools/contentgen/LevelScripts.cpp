@@ -1,5 +1,6 @@
 #include "tools/contentgen/LevelScripts.h"
 
+#include "tools/contentgen/ComicArt.h"
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/LevelArt.h"
 #include "tools/contentgen/LevelScreens.h"
@@ -112,37 +113,6 @@ const int kComicW = 1024, kComicH = 768;
 // them by 1.28 onto the 1024 x 768 page.
 const double kLayoutScale = 1.28;
 
-void blob(Canvas &c, double cx, double cy, double r) {
-  c.disc(cx + r * 0.08, cy + r * 0.12, r, Rgba(0, 0, 0, 70));
-  c.disc(cx, cy, r, Rgba(92, 98, 112));
-  c.disc(cx - r * 0.05, cy - r * 0.05, r * 0.92, Rgba(150, 156, 168));
-  c.disc(cx - r * 0.3, cy - r * 0.35, r * 0.3, Rgba(214, 220, 230, 200));
-  c.disc(cx - r * 0.2, cy - r * 0.1, r * 0.08, Rgba(20, 20, 20));
-  c.disc(cx + r * 0.2, cy - r * 0.1, r * 0.08, Rgba(20, 20, 20));
-}
-
-// A comic page: a cream page with panels, each a coloured scene with the
-// goo at a size that grows from panel to panel; the texts go in the white
-// caption boxes the script adds.
-Canvas comicPage(int page, bool ending) {
-  Canvas c(kComicW, kComicH, Rgba(246, 240, 222));
-  const Rgba skies[4] = {Rgba(120, 170, 220), Rgba(200, 150, 90), Rgba(90, 120, 90), Rgba(40, 40, 80)};
-  const int cols = 2, rows = 2, gap = 20;
-  const int pw = (kComicW - gap * (cols + 1)) / cols, ph = (kComicH - gap * (rows + 1)) / rows;
-  for (int j = 0; j < rows; ++j)
-    for (int i = 0; i < cols; ++i) {
-      const int n = j * cols + i;
-      const int x = gap + i * (pw + gap), y = gap + j * (ph + gap);
-      const Rgba sky = skies[(n + page * 2 + (ending ? 1 : 0)) % 4];
-      c.gradientRect(x, y, pw, ph, sky.shade(0.2), sky.shade(-0.2));
-      c.fillRect(x, y + ph * 2 / 3, pw, ph / 3, sky.shade(-0.45));
-      const double grow = ending ? 1.6 - 0.25 * n : 0.5 + 0.3 * n;
-      blob(c, x + pw * 0.5, y + ph * 0.6, 40 * grow);
-      c.outlineRect(x, y, pw, ph, Rgba(30, 30, 30), 4);
-    }
-  return c;
-}
-
 struct ComicSpec {
   const char *function;
   const char *pagePrefix;
@@ -170,7 +140,7 @@ void writeComics(Content &content) {
     lua += std::string("function ") + comic.function + "()\n";
     for (size_t page = 0; page < comic.captions.size(); ++page) {
       const std::string name = std::string(comic.pagePrefix) + std::to_string(page + 1);
-      writeChunkedHalves(content, name, comicPage(int(page), comic.ending));
+      writeChunkedHalves(content, name, comicPage(int(page), comic.ending, kComicW, kComicH));
       const std::string var = "page" + std::to_string(page + 1);
       lua += "  local " + var + " = createComic(\"" + name + "\")\n";
       for (size_t n = 0; n < comic.captions[page].size(); ++n) {

@@ -156,14 +156,14 @@ const char *const kCredits[54] = {
     "Thank you for playing!", kBlank, "A game by the studio", kBlank,
     "Design", "The studio team", kBlank,
     "Programming", "Engine and tools", "Game and screens", "Levels and scripts", kBlank,
-    "Pictures", "Placeholder art made by our own generator", kBlank,
+    "Pictures", "Noto Color Emoji, SIL Open Font License 1.1", "and our own generator", kBlank,
     "Sound", "Placeholder sounds synthesised by our own generator",
     "Music", "Six placeholder tracks", kBlank,
     "Levels", "Seventy-five levels across six eras", kBlank,
     "Testing", "Everyone at the studio", "Our friends and families", kBlank,
     "Libraries", "SDL2 and SDL2_mixer", "Box2D", "Lua", "FreeType", "libpng and zlib", "TinyXML", kBlank,
     "Special thanks", "Everyone who played the early builds", kBlank, kBlank,
-    "No goo was harmed", "in the making of this game.", kBlank, kBlank, kBlank, kBlank,
+    "No goo was harmed", "in the making of this game.", kBlank, kBlank, kBlank,
     "The laboratory", "The dinosaurs", "Old Egypt", "Rome", "Old Japan", "The future", kBlank,
     "See you next time", "The end"};
 
