@@ -822,7 +822,7 @@ TEST(KImageLimits, PicturesTheirDataCanFillStillDecode) {
 }
 
 // Every scan walks the whole picture: a small file of endless scans is
-// refused before the first.
+// refused once it passes the limit.
 TEST(KImageJpeg, TooManyScansAreRefused) {
   const std::string file = dataFile("progressive.jpg");
   const size_t lastScan = file.rfind("\xFF\xDA");

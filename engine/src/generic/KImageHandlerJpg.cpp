@@ -161,6 +161,14 @@ bool readJpegSize(const unsigned char *data, size_t size, JDIMENSION *width, JDI
   return ok;
 }
 
+void limitScans(j_common_ptr common) {
+  const int scans = reinterpret_cast<j_decompress_ptr>(common)->input_scan_number;
+  if (scans <= KImage::kMaxJpegScans)
+    return;
+  KEngine::log("Jpeg: too many scans (%d)", scans);
+  longjmp(reinterpret_cast<ErrorManager *>(common->err)->jump, 1);
+}
+
 // Pixels are kept outside the jump's reach: the decoder frees them on
 // either path.
 struct DecodeState {
@@ -187,12 +195,11 @@ bool decodeJpeg(const unsigned char *data, size_t size, DecodeState *state) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }
-  const int scans = KImage::countJpegScans(data, size);
-  if (scans > KImage::kMaxJpegScans) {
-    KEngine::log("Jpeg: too many scans (%d)", scans);
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
+  // Every scan walks the whole picture: libjpeg asks the monitor before
+  // each step of its input, so endless scans are refused as they come.
+  jpeg_progress_mgr scanLimit{};
+  scanLimit.progress_monitor = limitScans;
+  cinfo.progress = &scanLimit;
   // libjpeg-turbo writes the image's RGBA bytes itself, grey included;
   // other colour spaces keep their own output and are refused below.
   const J_COLOR_SPACE space = cinfo.jpeg_color_space;
