@@ -55,7 +55,7 @@ for name in "$@"; do
       game=$(export GREYGOO_EXIT_AT=$screen && cd build-bench && whole_process "$out/game.$screen" ./greygoo)
       bare=$(whole_process "$out/bare.$screen" "$dir/bench_startup_bare" "$out/$screen.list")
       awk -v s="$screen" -v g="$game" -v b="$bare" \
-        'BEGIN { printf "startup %s, whole processes: game %.0f Ir, bare %.0f Ir, game / bare = %.3f (goal 1.5)\n", s, g, b, g / b }'
+        'BEGIN { printf "startup %s, whole processes: game %.0f Ir, bare %.0f Ir, game / bare = %.3f (goal 1.4%s)\n", s, g, b, g / b, g / b <= 1.4 ? ", met" : ", NOT met" }'
     done
     continue
   fi
@@ -80,10 +80,16 @@ for name in "$@"; do
     [ -n "$label" ] || continue
     total="$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump" | head -1)"
     echo "$label $total"
-  done | awk -v program="$name" '
+  done >"$out/counts"
+  # Each pair's goal, as the program printed it: "counted <name> (goal G)".
+  sed -n 's/^counted \([^ ]*\) (goal \([0-9.]*\))$/goal \1 \2/p' "$out/stdout" >>"$out/counts"
+  awk -v program="$name" '
+    $1 == "goal" { goal[$2] = $3; next }
     { if (!($1 in seen)) { order[++n] = $1; seen[$1] = 1 }
       count[$1, $2] = $3 }
-    END { for (i = 1; i <= n; ++i) { p = order[i]; e = count[p, "engine"]; b = count[p, "bare"]
-            printf "%s %s: engine %.0f Ir, bare %.0f Ir, engine / bare = %.3f\n", program, p, e, b, b ? e / b : 0 } }'
-  grep -h "goal" "$out/stdout" || true
+    END { for (i = 1; i <= n; ++i) { p = order[i]; e = count[p, "engine"]; b = count[p, "bare"]; r = b ? e / b : 0
+            printf "%s %s: engine %.0f Ir, bare %.0f Ir, engine / bare = %.3f (goal %s, %s)\n", program, p, e, b, r,
+              goal[p], r <= goal[p] + 0 ? "met" : "NOT met" } }' "$out/counts"
+  # Goals that are not ratios of instructions (times) are printed as they stand.
+  grep -h "goal" "$out/stdout" | grep -v "^counted " || true
 done

@@ -1,7 +1,7 @@
 // Decode time of large PNG files (with and without alpha) and a JPEG
 // through the engine's image handlers against libpng and libjpeg-turbo
 // called bare; both sides write RGBA into a new, uncleared buffer per
-// decode, and must give the same bytes. Sides interleaved; goal: within 1.1.
+// decode, and must give the same bytes. Sides interleaved; goal: within 1.02.
 #include "bench/support/SidePair.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerJpg.h"
@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
     const std::vector<unsigned char> *file = c.file;
     auto bareDecode = c.bare;
     sidepair::add(
-        c.name, 1.1,
+        c.name, 1.02,
         [format, file] {
           KImage image;
           if (!image.decodeImage(format, file->data(), file->size()))

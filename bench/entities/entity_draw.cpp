@@ -1,7 +1,7 @@
 // Draws N animated entities of 20 parts each through their representations
 // against the same cells as bare engine blits at the same places, sizes and
 // angles; both sides interleaved, and checked beforehand to leave the same
-// pixels. Goal: within 1.3.
+// pixels. Goal: within 1.1.
 #include "bench/support/BenchReport.h"
 #include "bench/support/BenchWindow.h"
 #include "bench/support/SidePair.h"
@@ -178,7 +178,7 @@ int main(int argc, char **argv) {
                 differ);
     same = same && differ == 0;
     sidepair::add(
-        "entity_draw/" + std::to_string(n), 1.3,
+        "entity_draw/" + std::to_string(n), 1.1,
         [entities, view, renderer] {
           drawEntities(*entities, view);
           finishBenchFrame(renderer);

@@ -5,7 +5,7 @@
 // same decoder, makes the same textures and presents once. The two run as
 // whole processes, taking turns, each told to end once it has presented
 // (GREYGOO_EXIT_AT); the ratio of each round's pair gives min, median and
-// max. Goal: game / bare within 1.5, to both screens.
+// max. Goal: game / bare within 1.4, to both screens.
 //
 // The files and pictures are those the game opened on the way, learnt by
 // one start-up inside this program first. tools/bench-instructions.sh
@@ -393,7 +393,7 @@ int main(int argc, char **argv) {
     if (r.ratio.empty())
       continue;
     std::printf("start-up to the %s, whole processes: game %.1f ms, bare %.1f ms (medians of %zu rounds taking "
-                "turns); game / bare = %.2f median (min %.2f, max %.2f); goal 1.5\n",
+                "turns); game / bare = %.2f median (min %.2f, max %.2f); goal 1.4\n",
                 name, medianOf(r.game), medianOf(r.bare), r.ratio.size(), medianOf(r.ratio),
                 *std::min_element(r.ratio.begin(), r.ratio.end()), *std::max_element(r.ratio.begin(), r.ratio.end()));
   }

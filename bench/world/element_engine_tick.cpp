@@ -4,7 +4,7 @@
 // fixtures, made in the same order; both advance interleaved in the same
 // run after a warm-up, in steady state, and must hold the same bodies at
 // the same places before timing and when it ends. At 5000 bodies each
-// repetition times 200 ticks of each side. Goal: within 1.15.
+// repetition times 200 ticks of each side. Goal: within 1.10.
 #include "bench/support/SidePair.h"
 #include "world/engine/ElementEngine.h"
 #include "world/walls/ElementWall.h"
@@ -166,7 +166,7 @@ int main(int argc, char **argv) {
     std::printf("N = %d: %zu bodies each side, %d apart after the warm-up\n", n, field->bareBodies.size(), apart);
     same = same && apart == 0;
     sidepair::Pair &pair = sidepair::add(
-        "element_engine/" + std::to_string(n), 1.15, [field] { field->engine.update(nullptr, 0); },
+        "element_engine/" + std::to_string(n), 1.10, [field] { field->engine.update(nullptr, 0); },
         [field] { field->bare.Step(g_gameStepFloat, 8, 3); });
     if (n == 5000)
       pair.rounds = 200;

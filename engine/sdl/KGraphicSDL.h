@@ -151,6 +151,9 @@ public:
   // are drawn by our own loops (the default) or by SDL's; tests and
   // benchmarks compare.
   static void setOwnTriangles(bool on);
+  // Whether untinted upright copies at their own size go to SDL's rectangle
+  // copy straight (the default); tests compare with the quad they make.
+  static void setStraightCopies(bool on);
   static bool getOwnTriangles();
   // The texels our own loop reads, when SDL keeps them where we can.
   const KSoftTriangles::Texels &getTexels() const { return texels_; }
@@ -169,6 +172,11 @@ private:
                     const KSoftTriangles::Texels &texels = {});
   void blitModel(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float angle, float zoomX,
                  float zoomY, float alpha, bool flipX, bool flipY, float pivotX, float pivotY);
+  // An untinted upright copy at its own size, wholly on the target, straight
+  // to SDL's rectangle copy on the software renderer (the copy the renderer
+  // makes of such a quad); false, having drawn nothing, for anything else.
+  bool copyStraight(float sx1, float sy1, float sx2, float sy2, float dx, float dy, float pivotX,
+                    float pivotY);
   // The rectangle (x0, y0)-(x1, y1) through local (a, b, tx, c, d, ty) and
   // the view, textured with the source rectangle, in the colour bytes.
   void drawRect(const float local[6], float x0, float y0, float x1, float y1, bool flipX, bool flipY, float sx1,

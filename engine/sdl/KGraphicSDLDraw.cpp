@@ -325,6 +325,13 @@ void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx
                             float pivotY) {
   if (!(zoomX > 0) || !(alpha > 0))
     return;
+  applyAlpha(alpha);
+  // Most sprites stand upright at their own size, untinted: SDL copies
+  // those itself after every try of ours would decline.
+  if (angle == 0.0f && zoomX == 1.0f && zoomY == 1.0f && !flipX && !flipY &&
+      (color_[0] & color_[1] & color_[2] & color_[3]) == 255 &&
+      copyStraight(sx1, sy1, sx2, sy2, dx, dy, pivotX, pivotY))
+    return;
   float w = sx2 - sx1, h = sy2 - sy1;
   float rx = w / 2 + pivotX, ry = h / 2 + pivotY;
   // Most blits are not turned (every glyph of text): no cosine for them.
@@ -335,7 +342,6 @@ void KGraphicSDL::blitModel(float sx1, float sy1, float sx2, float sy2, float dx
     s = std::sin(theta);
   }
   const float local[6] = {c * zoomX, -s * zoomY, dx + rx, s * zoomX, c * zoomY, dy + ry};
-  applyAlpha(alpha);
 
   drawRect(local, -rx, -ry, -rx + w, -ry + h, flipX, flipY, sx1, sy1, sx2, sy2);
 }

@@ -450,3 +450,90 @@ TEST_F(FastPath, RectCopiesDrawWhatEachBlitDraws) {
     EXPECT_GT(differing(each, blank), 12);
   }
 }
+
+// An untinted upright blit at its own size goes to SDL's rectangle copy
+// straight; it must draw what the quad of the usual way draws, wherever it
+// lands, whatever the picture's state (a tint left on the texture by an
+// earlier copy included), and fall back where it does not apply.
+TEST_F(FastPath, StraightCopiesDrawWhatTheQuadDraws) {
+  auto soft = load(noisy(16, 16, 170), "straight_soft.png");
+  auto opaque = load(noisy(16, 16, 255), "straight_opaque.png");
+  auto nearest = load(noisy(16, 16, 200), "straight_nearest.png", false, false);
+  auto mipmapped = load(noisy(16, 16, 140), "straight_mipmapped.png", true);
+  struct Blit {
+    float sx1, sy1, sx2, sy2, dx, dy, pivotX, pivotY;
+  };
+  using Blits = std::vector<Blit>;
+  const Blits inside = {
+      {0, 0, 5, 7, 2, 3, 0, 0}, {5, 0, 12, 9, 9, 3, 0, 0}, {0, 0, 16, 16, 40, 20, 0, 0}};
+  const Blits fractional = {{0.5f, 1.25f, 6.5f, 9.75f, 3.5f, 4.25f, 0, 0},
+                            {3, 3, 11, 11, 17.75f, 8.5f, 0, 0},
+                            {1, 2, 9, 6, 30.4999f, 2.5001f, 0, 0},
+                            {2.25f, 0, 15.5f, 13, 44.125f, 30.875f, 0, 0}};
+  const Blits pivots = {{0, 0, 16, 16, 10, 10, 3.5f, -2.25f}, {2, 2, 9, 13, 30, 20, -1.75f, 0.5f}};
+  const Blits edges = {{0, 0, 8, 8, -3, 5, 0, 0},
+                       {0, 0, 8, 8, 60, 10, 0, 0},
+                       {0, 0, 16, 16, 30, 40, 0, 0},
+                       {0, 0, 8, 8, 20, 100, 0, 0}};
+  const Blits pastTexture = {{8, 8, 17, 17, 4, 4, 0, 0},
+                             {-1, 0, 6, 6, 30, 4, 0, 0},
+                             {3, 3, 3, 9, 40, 4, 0, 0},
+                             {5, 5, 9, 9, 50, 4, 0, 0}};
+  struct Case {
+    const char *name;
+    KGraphicSDL *picture;
+    Blits blits;
+    float alpha;
+    std::function<void()> setUp;
+  };
+  auto none = [] {};
+  // SDL leaves the texture modulated by the last copy's colour.
+  auto tintLeftOnTexture = [&] {
+    soft->setColor(1, 0.5f, 0.25f, 0.8f);
+    const KGraphicSDL::RectCopy copy = {0, 0, 4, 4, 60, 44};
+    soft->blitRectsF(&copy, 1, 1);
+    soft->resetColor();
+  };
+  const Case cases[] = {
+      {"inside", soft.get(), inside, 1, none},
+      {"fractional", soft.get(), fractional, 1, none},
+      {"pivots", soft.get(), pivots, 1, none},
+      {"edges", soft.get(), edges, 1, none},
+      {"past the texture", soft.get(), pastTexture, 1, none},
+      {"tint left on the texture", soft.get(), inside, 1, tintLeftOnTexture},
+      {"below full alpha", soft.get(), inside, 0.6f, none},
+      {"tinted", soft.get(), fractional, 1, [&] { soft->setColor(1, 0.5f, 0.25f, 1); }},
+      {"additive", soft.get(), fractional, 1, [&] { soft->setBlendMode(0); }},
+      {"opaque", opaque.get(), inside, 1, none},
+      {"nearest", nearest.get(), fractional, 1, none},
+      {"mipmapped", mipmapped.get(), inside, 1, none},
+      {"moved view", soft.get(), fractional, 1,
+       [&] { window->setWorldView(3.5f, -2.25f, 0, 1, false); }},
+      {"zoomed view", soft.get(), inside, 1, [&] { window->setWorldView(-4, 1, 0, 1.5f, false); }},
+      {"clipped", soft.get(), inside, 1, [&] { window->setClipRect(true, 10, 5, 40, 30); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto restore = [&] {
+      c.picture->resetColor();
+      c.picture->setBlendMode(1);
+      window->setClipRect(false, 0, 0, 0, 0);
+      window->setWorldView(0, 0, 0, 1, false);
+    };
+    auto draw = [&] {
+      c.setUp();
+      for (const Blit &b : c.blits)
+        c.picture->blitAlphaRectFxF(b.sx1, b.sy1, b.sx2, b.sy2, b.dx, b.dy, 0, 1, c.alpha, false,
+                                    false, b.pivotX, b.pivotY);
+    };
+    auto straight = drawn(draw, std::string("straight_") + c.name + ".png");
+    restore();
+    KGraphicSDL::setStraightCopies(false);
+    auto quad = drawn(draw, std::string("straight_quad_") + c.name + ".png");
+    KGraphicSDL::setStraightCopies(true);
+    restore();
+    EXPECT_EQ(differing(straight, quad), 0);
+    auto blank = drawn([] {}, "straight_blank.png");
+    EXPECT_GT(differing(straight, blank), 12);
+  }
+}

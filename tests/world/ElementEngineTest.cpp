@@ -188,6 +188,17 @@ TEST_F(EngineTest, MovingEntitiesAreRefiledFromTheirLayersRoot) {
   EXPECT_EQ(0, engine.findLayerIndex(a.get()));
 }
 
+// Always means wherever the entity has gone, past any rectangle the
+// engine could pick.
+TEST_F(EngineTest, AlwaysUpdatedEntitiesUpdateHoweverFarAway) {
+  EntityPtr here = entity("here", 0, 0);
+  EntityPtr far = entity("far", 3e6, -2e6);
+  tick();
+  tick();
+  EXPECT_EQ(2, here->updateCalls);
+  EXPECT_EQ(2, far->updateCalls);
+}
+
 TEST_F(EngineTest, ViewUpdatedEntitiesUpdateOnlyInsideAViewAndOnceForTwoViews) {
   EntityPtr always = entity("always", 5000, 5000);
   EntityPtr near = entity("near", 50, 0, true);

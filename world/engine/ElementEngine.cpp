@@ -279,10 +279,11 @@ void ElementEngine::update(const ViewCamera *const *cameras, int count) {
     world->SetDebugDraw(debugDraw);
   }
 
-  const int everywhere = static_cast<int>(kEverywhere);
+  // Always means wherever they are: no element of those trees is tested
+  // against a rectangle.
   updateList.clear();
   for (auto &layer : layers)
-    layer->collectAlwaysUpdated(-everywhere, -everywhere, everywhere, everywhere, updateList);
+    layer->collectAlwaysUpdated(updateList);
   if (cameras && count == 1 && cameras[0]) {
     collectInView(*cameras[0], updateList);
   } else if (cameras && count > 1) {

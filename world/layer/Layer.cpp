@@ -269,6 +269,10 @@ void Layer::collectAlwaysUpdated(int l, int t, int r, int b, std::vector<Element
   alwaysUpdated->collectUpdateList(l, t, r, b, list);
 }
 
+void Layer::collectAlwaysUpdated(std::vector<Element *> &list) const {
+  alwaysUpdated->collectAll(list);
+}
+
 void Layer::collectViewUpdated(int l, int t, int r, int b, std::vector<Element *> &list) const {
   viewUpdated->collectUpdateList(l, t, r, b, list);
 }

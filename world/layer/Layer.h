@@ -61,6 +61,8 @@ public:
   void collectEntities(std::vector<ElementPtr> &list) const;
   void collectAlwaysUpdated(int left, int top, int right, int bottom,
                             std::vector<Element *> &list) const;
+  // Every always-updated element, however far away.
+  void collectAlwaysUpdated(std::vector<Element *> &list) const;
   void collectViewUpdated(int left, int top, int right, int bottom,
                           std::vector<Element *> &list) const;
   void collectDecorations(double left, double top, double right, double bottom,

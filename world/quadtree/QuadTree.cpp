@@ -190,6 +190,15 @@ void QuadTree::collectUpdateList(int l, int t, int r, int b,
   list.resize(kept);
 }
 
+void QuadTree::collectAll(std::vector<Element *> &list) const {
+  for (const ElementPtr &e : elements)
+    list.push_back(e.get());
+  for (const QuadTree *child : children) {
+    if (child)
+      child->collectAll(list);
+  }
+}
+
 void QuadTree::purgeRemoved(double l, double t, double r, double b,
                             std::vector<QuadTree *> &nodes) {
   Rect rect{l, t, r, b};

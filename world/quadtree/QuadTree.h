@@ -51,6 +51,8 @@ public:
   // list stops allocating once it has grown to the level's size).
   void collectUpdateList(int left, int top, int right, int bottom,
                          std::vector<Element *> &list) const;
+  // Every element of the tree, wherever it is, in the same order.
+  void collectAll(std::vector<Element *> &list) const;
   // Calls visit(element) for every element of every node whose loose bounds
   // overlap the rectangle, whether or not the element's own box does; the
   // target searches score candidates themselves.
