@@ -39,7 +39,9 @@ using Reader = std::function<bool(const XmlDocument &)>;
 
 struct Kind {
   const char *what; // names the file in log lines ("level progress")
-  const char *root; // the root element every file of the kind has
+  // The root element every file of the kind has; null for kinds whose
+  // older files may carry another root name (the first element is read).
+  const char *root;
 };
 
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader);
