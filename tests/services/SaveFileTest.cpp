@@ -32,7 +32,8 @@ struct Kind {
 
 // The kind's file with its root element named x.
 std::string renamedRoot(const Kind &kind, std::string text) {
-  const std::string open = std::string("<") + kind.root, close = std::string("</") + kind.root + ">";
+  const std::string open = std::string("<") + kind.root,
+                    close = std::string("</") + kind.root + ">";
   text.replace(text.find(open), open.size(), "<x");
   const size_t end = text.rfind(close);
   if (end != std::string::npos)
@@ -397,10 +398,11 @@ TEST_F(SaveFileTest, ACopyKilledWhileRecoveringLosesNothing) {
     crash();
     {
       // The child holds the folder's lock with this process.
-      killpoints::SavingChild child("moved-aside", 0, [&kind](const killpoints::SavingChild::Report &) {
-        loadAll();
-        kind.loadedVersion();
-      });
+      killpoints::SavingChild child("moved-aside", 0,
+                                    [&kind](const killpoints::SavingChild::Report &) {
+                                      loadAll();
+                                      kind.loadedVersion();
+                                    });
       ASSERT_TRUE(child.started());
       ASSERT_TRUE(child.waitStopped());
       ASSERT_TRUE(child.kill());
@@ -438,7 +440,8 @@ TEST_F(SaveFileTest, AFailedWriteLogsOneLine) {
   EXPECT_EQ(testsupport::readFile(path), "<ok/>");
   log.lines.clear();
   EXPECT_TRUE(SaveFile::write(path, "test", doc));
-  EXPECT_EQ(log.lines, std::vector<std::string>{"Could not keep a backup of the test file " + path});
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"Could not keep a backup of the test file " + path});
 }
 
 TEST_F(SaveFileTest, ReadResultsTellWhereTheDataCameFrom) {
