@@ -30,11 +30,9 @@ const CatalogueBlock kBlocks[] = {
          R"(`setStatic` true; `setBaseColour` "dddddd"; `setColour` "ffe27d")",
          R"(`VisualRepImages`: `addImage` "grape_olive_1"; `addFixedColourImage` "grape_olive_2", white)",
          "-"),
-    // Tinted a dark purple: the olive shares its picture with the grapes and
-    // the green olive, so its tint alone makes it look purple.
     base("purple_olive", "purple_olive_disp",
          R"(`setEatenSound` "tinysquish")",
-         R"(`setStatic` true; `setBaseColour` "dddddd"; `setColour` "800080")",
+         R"(`setStatic` true; `setBaseColour` "dddddd"; `setColour` "de5d44")",
          R"(`VisualRepImages`: `addImage` "grape_olive_1"; `addFixedColourImage` "grape_olive_2", white)",
          "-"),
     base("japanmonster_base", "japanmonster_disp",

@@ -13,7 +13,8 @@ namespace {
 TotalEntitiesEaten *g_instance = nullptr;
 const EatenCatalogue *g_catalogue = nullptr;
 
-const SaveFile::Kind kKind{"eaten totals", "eatenentities"};
+// Older totals files may carry another root name.
+const SaveFile::Kind kKind{"eaten totals", nullptr};
 
 } // namespace
 

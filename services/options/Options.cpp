@@ -31,7 +31,8 @@ bool g_tablet = true;
 bool g_phone = false;
 bool g_phoneLarge = false;
 
-const SaveFile::Kind kKind{"settings", "options"};
+// Older settings files may carry another root name.
+const SaveFile::Kind kKind{"settings", nullptr};
 
 // Counters stop well short of overflowing when they are raised.
 constexpr int kMaxCount = 1000000000;
@@ -314,10 +315,9 @@ void Options::finishWriting() const {
   logWriteFailure(pendingPath_);
 }
 
-// The same lines whichever thread wrote.
+// The same line whichever thread wrote, and the one every saved file logs.
 void Options::logWriteFailure(const std::string &path) {
-  KEngine::log("Could not save %s", path.c_str());
-  KEngine::log("Could not write %s", path.c_str());
+  KEngine::log("Could not write the %s file %s", kKind.what, path.c_str());
 }
 
 Options::~Options() { finishWriting(); }

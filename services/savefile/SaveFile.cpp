@@ -128,7 +128,11 @@ Inspection inspect(const std::string &path, const Kind &kind, const Reader &read
     return result;
   }
   const XmlElement root = document.getRootElement();
-  if (!root.isValid() || root.getName() != kind.root) {
+  if (!root.isValid()) {
+    result.reason = "no root element";
+    return result;
+  }
+  if (kind.root && root.getName() != kind.root) {
     result.reason = std::string("no <") + kind.root + "> root";
     return result;
   }
@@ -192,16 +196,53 @@ std::string damagedPath(const std::string &path, int n) {
   return n <= 1 ? path + ".bad" : path + ".bad" + std::to_string(n);
 }
 
+namespace {
+
+// The file is gone but its backup may not be: a copy killed between moving
+// a damaged file aside and writing the backup back leaves just that, and
+// the next save would replace the backup with fresh defaults.
+ReadResult readMissing(const std::string &path, const Kind &kind, const Reader &reader) {
+  const std::string backup = backupPath(path);
+  const Inspection saved = inspect(backup, kind, reader);
+  if (saved.state == State::Missing)
+    return ReadResult::Missing;
+  const bool mayWrite = UserFolderLock::mayWrite();
+  if (saved.state == State::Damaged) {
+    std::string backupAside;
+    if (mayWrite && moveAside(backup, &backupAside))
+      KEngine::log("The %s file %s is missing and its backup is damaged (%s); kept as %s, "
+                   "starting afresh",
+                   kind.what, path.c_str(), saved.reason.c_str(), backupAside.c_str());
+    else
+      KEngine::log("The %s file %s is missing and its backup is damaged (%s); starting afresh",
+                   kind.what, path.c_str(), saved.reason.c_str());
+    return ReadResult::Unreadable;
+  }
+  std::string done;
+  if (!mayWrite)
+    done = "read from " + backup;
+  else if (KAtomicFile::write(path, saved.bytes))
+    done = "restored from " + backup;
+  else
+    done = "read from " + backup + " (could not be written back)";
+  KEngine::log("The %s file %s is missing; %s", kind.what, path.c_str(), done.c_str());
+  return ReadResult::FromBackup;
+}
+
+} // namespace
+
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader) {
   const Inspection file = inspect(path, kind, reader);
   if (file.state == State::Missing)
-    return ReadResult::Missing;
+    return readMissing(path, kind, reader);
   if (file.state == State::Good)
     return ReadResult::Read;
 
   const bool mayWrite = UserFolderLock::mayWrite();
   std::string aside;
   const bool moved = mayWrite && moveAside(path, &aside);
+  if (moved)
+    KAtomicFile::reachPoint("moved-aside");
 
   const std::string backup = backupPath(path);
   Inspection saved = inspect(backup, kind, reader);
@@ -254,12 +295,12 @@ bool write(const std::string &path, const char *what, const XmlDocument &documen
   KAtomicFile::reachPoint("lock-held");
   bool backupKept = true;
   const bool written = replace(path, document.toText(), &backupKept);
-  if (!backupKept)
+  // One line per file, whatever failed.
+  if (!written)
+    KEngine::log("Could not write the %s file %s", what, path.c_str());
+  else if (!backupKept)
     KEngine::log("Could not keep a backup of the %s file %s", what, path.c_str());
-  if (written)
-    return true;
-  KEngine::log("Could not write the %s file %s", what, path.c_str());
-  return false;
+  return written;
 }
 
 void remove(const std::string &path) {

@@ -9,7 +9,8 @@
 // element or that the kind's reader refuses is damaged. A damaged file is
 // moved aside under a name of its own (NAME.bad, NAME.bad2, ...: an earlier
 // one is never overwritten), NAME.bak is read instead and, when good,
-// written back as NAME; one log line tells what happened. Nothing is
+// written back as NAME; one log line tells what happened. A missing file
+// whose backup is there is recovered from it the same way. Nothing is
 // written, moved or removed unless this copy of the game holds the
 // user-folder lock.
 #include <cstddef>
@@ -26,10 +27,10 @@ namespace SaveFile {
 constexpr size_t kMaxBytes = 8u << 20;
 
 enum class ReadResult {
-  Missing,    // no such file: start empty
+  Missing,    // no such file nor backup: start empty
   Read,       // the file itself
-  FromBackup, // the file was damaged; its backup was read
-  Unreadable  // damaged, and no usable backup
+  FromBackup, // the file was damaged or missing; its backup was read
+  Unreadable  // damaged or missing, and no usable backup
 };
 
 // Takes a parsed document whose root is the kind's and returns false when
@@ -39,7 +40,9 @@ using Reader = std::function<bool(const XmlDocument &)>;
 
 struct Kind {
   const char *what; // names the file in log lines ("level progress")
-  const char *root; // the root element every file of the kind has
+  // The root element every file of the kind has; null for kinds whose
+  // older files may carry another root name (the first element is read).
+  const char *root;
 };
 
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader);

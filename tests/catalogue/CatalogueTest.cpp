@@ -316,6 +316,11 @@ TEST_F(CatalogueTest, OdditiesOfTheTablesAreKept) {
   // The shuriken prop and the thrown shuriken are two definitions of one cell.
   EXPECT_NE(store->find("shuriken"), store->find("shuriken_base"));
   EXPECT_EQ(built("shuriken").imageCell, built("shuriken_base").imageCell);
+  // The purple olive is tinted the orange-red its row gives, not purple.
+  const auto olive = built("purple_olive").definition->getColour();
+  EXPECT_NEAR(0xde / 255.0, olive.r, 1e-6);
+  EXPECT_NEAR(0x5d / 255.0, olive.g, 1e-6);
+  EXPECT_NEAR(0x44 / 255.0, olive.b, 1e-6);
 }
 
 TEST_F(CatalogueTest, VariantsCopyTheirBase) {

@@ -1,6 +1,7 @@
 // "options.xml": what a first run writes, what a later run reads back, and
 // what a damaged or hand-edited file turns into.
 #include "services/savefile/UserFolderLock.h"
+#include "tests/services/FileSizeLimit.h"
 #include "tests/services/OptionsTestFixture.h"
 #include "tests/engine/EngineLogCapture.h"
 
@@ -31,25 +32,6 @@ const char *const kFirstRun =
 std::string fileWith(const std::string &rootAttributes, const std::string &children) {
   return "<options " + rootAttributes + ">" + children + "</options>";
 }
-
-// Caps the size of files this process writes while alive.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) : oldHandler_(signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    struct rlimit tiny = saved_;
-    tiny.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
-private:
-  void (*oldHandler_)(int);
-  struct rlimit saved_;
-};
 
 std::string repeat(const std::string &text, int times) {
   std::string out;
@@ -214,8 +196,9 @@ TEST_F(OptionsTest, HostileFiles) {
        fileWith(v, "<sound musicvolume=\"0.1\" /><controlmethod type=\"slide\" />" + display +
                        "<sound musicvolume=\"0.9\" />"),
        0.1, 0.55, 0.5, 6, 1, false, 1024},
+      // Older files may carry another root name.
       {"another root name", "<settings ver13=\"true\" highdetail=\"true\">" + display + "</settings>", 0.55, 0.55,
-       0.5, 0, 1, false, 1920},
+       0.5, 0, 1, true, 1024},
       {"size the screen does not offer", fileWith(v, "<display width=\"20000\" height=\"20000\" depth=\"32\" />"),
        0.55, 0.55, 0.5, 0, 1, false, 1920},
       {"depth the screen does not offer", fileWith(v, "<display width=\"1024\" height=\"768\" depth=\"24\" />"),
@@ -394,7 +377,8 @@ TEST_F(OptionsTest, WriteAheadFailureIsLoggedWhenWaitedFor) {
   for (const std::string &line : log.lines)
     if (line.find("Could not") != std::string::npos)
       failures.push_back(line);
-  EXPECT_EQ(failures, (std::vector<std::string>{"Could not save " + path, "Could not write " + path}));
+  // One line for the one file.
+  EXPECT_EQ(failures, (std::vector<std::string>{"Could not write the settings file " + path}));
   EXPECT_EQ(options->getNumRuns(), 1);
   // Waited for once: no second report.
   log.lines.clear();

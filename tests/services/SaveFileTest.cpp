@@ -7,6 +7,8 @@
 #include "services/savefile/SaveFile.h"
 #include "services/splashads/SplashShownRecords.h"
 #include "tests/engine/EngineLogCapture.h"
+#include "tests/services/FileSizeLimit.h"
+#include "tests/support/KillPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,20 @@ struct Kind {
   std::function<void(int v)> store;
   std::function<int()> loadedVersion;
   std::string nan; // a file of the kind with NaN for a number; empty: no numbers
+  // Older files of the kind may carry another root name: any is read.
+  bool anyRoot = false;
 };
+
+// The kind's file with its root element named x.
+std::string renamedRoot(const Kind &kind, std::string text) {
+  const std::string open = std::string("<") + kind.root,
+                    close = std::string("</") + kind.root + ">";
+  text.replace(text.find(open), open.size(), "<x");
+  const size_t end = text.rfind(close);
+  if (end != std::string::npos)
+    text.replace(end, close.size(), "</x>");
+  return text;
+}
 
 class SaveFileTest : public SavedProgressTest {
 protected:
@@ -41,6 +56,15 @@ protected:
     TotalEntitiesEaten::getInstance()->load("ann", "");
   }
   std::string pathOf(const Kind &kind) const { return userFile(kind.file); }
+
+  // A fresh folder holding only the profile list.
+  void startAfresh() {
+    crash();
+    for (const auto &entry : std::filesystem::directory_iterator(sandbox.userFolder()))
+      if (entry.path().filename() != "debugfile.txt")
+        std::filesystem::remove_all(entry.path());
+    startWith({"ann"}, "ann");
+  }
 
   // Every kind of file the game reads back.
   std::vector<Kind> kinds() {
@@ -79,7 +103,7 @@ protected:
            ASSERT_TRUE(TotalEntitiesEaten::getInstance()->save());
          },
          [] { return TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; },
-         "<eatenentities><eatenentity name=\"dog\" num=\"nan\"/></eatenentities>"},
+         "<eatenentities><eatenentity name=\"dog\" num=\"nan\"/></eatenentities>", true},
         {"profile list", "02332p123.xml", "profiles",
          [](int v) {
            Profiles *profiles = Profiles::getInstance();
@@ -103,7 +127,7 @@ protected:
            const double volume = options.getMusicVolume();
            return volume == 0.55 ? 0 : static_cast<int>(std::lround(volume * 10));
          },
-         "<options ver13=\"true\"><sound musicvolume=\"nan\" /></options>"},
+         "<options ver13=\"true\"><sound musicvolume=\"nan\" /></options>", true},
         {"shown adverts", "splashads.xml", "splashesshown",
          [this](int v) {
            SplashShownRecords records;
@@ -162,21 +186,14 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
     // folder or a link).
     std::function<std::string(const Kind &, const std::string &good)> text;
   };
-  auto renamedRoot = [](const Kind &kind, std::string text) {
-    const std::string open = std::string("<") + kind.root, close = std::string("</") + kind.root + ">";
-    text.replace(text.find(open), open.size(), "<x");
-    const size_t end = text.rfind(close);
-    if (end != std::string::npos)
-      text.replace(end, close.size(), "</x>");
-    return text;
-  };
   const Damage damages[] = {
       {"empty", Left::Bytes, [](const Kind &, const std::string &) { return std::string(); }},
       {"cut", Left::Bytes,
        [](const Kind &, const std::string &good) { return good.substr(0, good.size() / 2); }},
       {"junk", Left::Bytes,
        [](const Kind &, const std::string &) { return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12); }},
-      {"wrong root", Left::Bytes, renamedRoot},
+      {"wrong root", Left::Bytes,
+       [](const Kind &kind, const std::string &good) { return renamedRoot(kind, good); }},
       // A whole file of the kind, padded past any size a real one reaches.
       {"100 MB", Left::Bytes,
        [](const Kind &, const std::string &good) { return good + std::string(100u << 20, '\n'); }},
@@ -188,13 +205,10 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
     for (const Damage &damage : damages) {
       if (std::string(damage.name) == "NaN" && kind.nan.empty())
         continue; // a kind without numbers
+      if (std::string(damage.name) == "wrong root" && kind.anyRoot)
+        continue; // no damage to such a kind
       SCOPED_TRACE(std::string(kind.name) + ", " + damage.name);
-      // A fresh folder holding only the profile list.
-      crash();
-      for (const auto &entry : std::filesystem::directory_iterator(sandbox.userFolder()))
-        if (entry.path().filename() != "debugfile.txt")
-          std::filesystem::remove_all(entry.path());
-      startWith({"ann"}, "ann");
+      startAfresh();
       loadAll();
       kind.store(1);
       kind.store(2);
@@ -262,7 +276,7 @@ TEST_F(SaveFileTest, AnUnreadableFileWithoutBackupIsMovedAsideAndStartsEmpty) {
       ASSERT_TRUE(testsupport::writeFile(path, garbage));
       std::filesystem::remove(backup);
       if (damagedBackup)
-        ASSERT_TRUE(testsupport::writeFile(backup, "<x/>"));
+        ASSERT_TRUE(testsupport::writeFile(backup, "<x>"));
       {
         LogCapture log;
         loadAll();
@@ -271,7 +285,7 @@ TEST_F(SaveFileTest, AnUnreadableFileWithoutBackupIsMovedAsideAndStartsEmpty) {
       }
       EXPECT_EQ(testsupport::readFile(aside), garbage);
       if (damagedBackup) {
-        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(backup)), "<x/>");
+        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(backup)), "<x>");
         EXPECT_FALSE(std::filesystem::exists(backup));
       }
       kind.store(5);
@@ -279,6 +293,155 @@ TEST_F(SaveFileTest, AnUnreadableFileWithoutBackupIsMovedAsideAndStartsEmpty) {
       crash();
     }
   }
+}
+
+// Settings and eaten totals of older versions may carry another root
+// name: such a file is read as it is, without a word (for the other kinds
+// it is damage, above).
+TEST_F(SaveFileTest, SettingsAndEatenTotalsAreReadUnderAnyRootName) {
+  int checked = 0;
+  for (const Kind &kind : kinds()) {
+    if (!kind.anyRoot)
+      continue;
+    SCOPED_TRACE(kind.name);
+    ++checked;
+    startAfresh();
+    loadAll();
+    kind.store(1);
+    kind.store(2);
+    const std::string path = pathOf(kind);
+    const std::string older = renamedRoot(kind, testsupport::readFile(path));
+    ASSERT_TRUE(testsupport::writeFile(path, older));
+    crash();
+    LogCapture log;
+    loadAll();
+    EXPECT_EQ(kind.loadedVersion(), 2);
+    EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(testsupport::readFile(path), older);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile::damagedPath(path)));
+  }
+  EXPECT_EQ(checked, 2);
+}
+
+// A file that is gone while its backup is not (what a copy killed between
+// moving a damaged file aside and writing its backup back leaves) is the
+// backup again, with one log line, and later saves keep it as their
+// backup. A damaged backup is kept aside with one line; with no backup
+// nothing is said.
+TEST_F(SaveFileTest, AMissingFileIsRecoveredFromItsBackup) {
+  enum class Backup { Good, Damaged, None };
+  for (const Backup state : {Backup::Good, Backup::Damaged, Backup::None}) {
+    for (const Kind &kind : kinds()) {
+      SCOPED_TRACE(std::string(kind.name) + (state == Backup::Good      ? ", good backup"
+                                             : state == Backup::Damaged ? ", damaged backup"
+                                                                        : ", no backup"));
+      startAfresh();
+      loadAll();
+      kind.store(1);
+      kind.store(2);
+      const std::string path = pathOf(kind);
+      const std::string backup = SaveFile::backupPath(path);
+      const std::string saved = testsupport::readFile(backup);
+      std::filesystem::remove(path);
+      if (state == Backup::Damaged)
+        ASSERT_TRUE(testsupport::writeFile(backup, "<x>"));
+      if (state == Backup::None)
+        std::filesystem::remove(backup);
+      const int expected = state == Backup::Good ? 1 : 0;
+
+      crash();
+      {
+        LogCapture log;
+        loadAll();
+        EXPECT_EQ(kind.loadedVersion(), expected);
+        EXPECT_EQ(log.lines.size(), state == Backup::None ? 0u : 1u)
+            << ::testing::PrintToString(log.lines);
+      }
+      if (state == Backup::Good) {
+        EXPECT_EQ(testsupport::readFile(path), saved);
+        EXPECT_EQ(testsupport::readFile(backup), saved);
+      } else if (state == Backup::Damaged) {
+        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(backup)), "<x>");
+        EXPECT_FALSE(std::filesystem::exists(backup));
+      }
+
+      // The next start reads the same without a word, and a save there
+      // keeps what it read as the backup.
+      crash();
+      LogCapture log;
+      loadAll();
+      EXPECT_EQ(kind.loadedVersion(), expected);
+      EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+      if (state == Backup::Good) {
+        kind.store(3);
+        EXPECT_EQ(testsupport::readFile(backup), saved);
+      }
+    }
+  }
+}
+
+// A copy killed while it recovers a damaged file, after moving the file
+// aside and before writing the backup back, loses nothing: the next start
+// reads the backup's version and writes it back.
+TEST_F(SaveFileTest, ACopyKilledWhileRecoveringLosesNothing) {
+  for (const Kind &kind : kinds()) {
+    SCOPED_TRACE(kind.name);
+    startAfresh();
+    loadAll();
+    kind.store(1);
+    kind.store(2);
+    const std::string path = pathOf(kind);
+    const std::string backup = SaveFile::backupPath(path);
+    const std::string saved = testsupport::readFile(backup);
+    const std::string good = testsupport::readFile(path);
+    ASSERT_TRUE(testsupport::writeFile(path, good.substr(0, good.size() / 2)));
+    crash();
+    {
+      // The child holds the folder's lock with this process.
+      killpoints::SavingChild child("moved-aside", 0,
+                                    [&kind](const killpoints::SavingChild::Report &) {
+                                      loadAll();
+                                      kind.loadedVersion();
+                                    });
+      ASSERT_TRUE(child.started());
+      ASSERT_TRUE(child.waitStopped());
+      ASSERT_TRUE(child.kill());
+    }
+    ASSERT_FALSE(std::filesystem::exists(path));
+    ASSERT_EQ(testsupport::readFile(backup), saved);
+    {
+      LogCapture log;
+      loadAll();
+      EXPECT_EQ(kind.loadedVersion(), 1);
+      EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+    }
+    EXPECT_EQ(testsupport::readFile(path), saved);
+    crash();
+  }
+}
+
+// However a write fails, the file gets one log line.
+TEST_F(SaveFileTest, AFailedWriteLogsOneLine) {
+  const std::string path = userFile("x.xml");
+  const std::string backup = SaveFile::backupPath(path);
+  ASSERT_TRUE(testsupport::writeFile(path, "<ok/>"));
+  // A folder where the backup goes: no backup can be kept.
+  std::filesystem::create_directory(backup);
+  ASSERT_TRUE(testsupport::writeFile(backup + "/inside", "x"));
+  XmlDocument doc;
+  doc.parse("<ok a=\"1\"/>");
+  LogCapture log;
+  {
+    // Nor can the file be written.
+    FileSizeLimit tiny(1);
+    EXPECT_FALSE(SaveFile::write(path, "test", doc));
+  }
+  EXPECT_EQ(log.lines, std::vector<std::string>{"Could not write the test file " + path});
+  EXPECT_EQ(testsupport::readFile(path), "<ok/>");
+  log.lines.clear();
+  EXPECT_TRUE(SaveFile::write(path, "test", doc));
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"Could not keep a backup of the test file " + path});
 }
 
 TEST_F(SaveFileTest, ReadResultsTellWhereTheDataCameFrom) {

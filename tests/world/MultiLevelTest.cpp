@@ -248,7 +248,7 @@ TEST_F(MultiLevelTest, FindsTheFirstPartOfAName) {
 
 TEST_F(MultiLevelTest, BadNumbersKeepDefaultsAndAreLogged) {
   writeMulti("bad", R"(<m timelimit="x"><level name="a" meterperpix="nan" posx="inf"
-      posy="1e999" triggerarea="-nan"/></m>)");
+      posy="1e999" triggerarea="-nan" triggerspecial="1"/></m>)");
   LogCapture log;
   auto level = loaded("bad");
   EXPECT_EQ(100, level->getTimeLimit());
@@ -295,6 +295,76 @@ TEST(LevelPart, SettersGuardTheirValues) {
   part.setNeededImages();
   part.setNeededSounds();
   part.releaseNeededImages();
+}
+
+// The caps hold for the level as a whole: the entity and decoration
+// records of all its parts count together, and the part that would take
+// the level past the cap refuses it with one log line.
+TEST_F(MultiLevelTest, RecordsOfAllPartsCountTowardsTheLevelsCap) {
+  const int cap = Layer::kMaxRecordsPerLevel;
+  const int perPart = Layer::kMaxEntitiesPerPart;
+  static_assert(Layer::kMaxRecordsPerLevel % Layer::kMaxEntitiesPerPart == 0);
+  // A one-layer part claiming that many entity records (zero bytes: the
+  // world's catalogue reads none of them) or decoration records (of zero
+  // bytes each).
+  auto binary = [](int entities, int decorations) {
+    levelfile::LevelBinWriter w;
+    w.head({}, 1);
+    w.beginGroup(0);
+    w.beginGroup(0);
+    w.beginGroup(entities);
+    w.out().raw(std::string(static_cast<size_t>(entities) * 100, '\0'));
+    w.beginGroup(decorations);
+    w.out().raw(std::string(static_cast<size_t>(decorations) * 30, '\0'));
+    return w.bytes();
+  };
+  struct Part {
+    int entities;
+    int decorations;
+  };
+  struct Case {
+    std::string what;
+    std::vector<Part> parts;
+    int refusedPart; // -1: the level loads
+  };
+  std::vector<Part> full(static_cast<size_t>(cap / perPart), Part{perPart, 0});
+  auto plus = [](std::vector<Part> parts, Part more) {
+    parts.push_back(more);
+    return parts;
+  };
+  const Case cases[] = {
+      {"entities up to the cap", full, -1},
+      {"one entity more in another part", plus(full, {1, 0}), int(full.size())},
+      {"decorations up to the cap", {{0, cap}}, -1},
+      {"one decoration more", {{0, cap + 1}}, 0},
+      {"entities and decorations up to the cap", {{perPart, 0}, {0, cap - perPart}}, -1},
+      {"one decoration more after entities", {{perPart, 0}, {0, cap - perPart + 1}}, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string multi = "<m>";
+    for (size_t i = 0; i < c.parts.size(); ++i) {
+      const std::string name = "p" + std::to_string(i);
+      writePart(name, "<p><elementengine><layer/></elementengine></p>");
+      ASSERT_TRUE(testsupport::writeFile(dir.file(name + ".bin"),
+                                         binary(c.parts[i].entities, c.parts[i].decorations)));
+      multi += "<level name=\"" + name + "\" triggerarea=\"100\"/>";
+    }
+    writeMulti("m", multi + "</m>");
+    LogCapture log;
+    auto level = loaded("m");
+    if (c.refusedPart < 0) {
+      EXPECT_EQ(int(c.parts.size()), level->getNumParts());
+      EXPECT_EQ(0, log.count("refused"));
+      continue;
+    }
+    EXPECT_EQ(0, level->getNumParts());
+    EXPECT_EQ(nullptr, level->getCurrentPart());
+    EXPECT_EQ(1, log.count("refused"));
+    EXPECT_EQ(1, log.count("Level part p" + std::to_string(c.refusedPart) +
+                           " refused: its level would hold more than " + std::to_string(cap) +
+                           " entities and decorations"));
+  }
 }
 
 // Part names become file paths: only plain names are loaded, every other
@@ -364,6 +434,15 @@ TEST_F(MultiLevelTest, LevelsFarBeyondOursAreRefusedWithOneLogLine) {
       {"zero area", parts(1, "triggerarea=\"0\""), -1, 0,
        "Multi-level: part p0 has the trigger area 0; level refused"},
       {"special count decides", parts(1, "triggerarea=\"-5\" triggerspecial=\"2\""), -1, 1, ""},
+      {"NaN area", parts(1, "triggerarea=\"nan\""), -1, 0,
+       "Multi-level: part p0 has the trigger area nan; level refused"},
+      {"infinite area", parts(1, "triggerarea=\"inf\""), -1, 0,
+       "Multi-level: part p0 has the trigger area inf; level refused"},
+      {"area no number", parts(1, "triggerarea=\"big\""), -1, 0,
+       "Multi-level: part p0 has the trigger area big; level refused"},
+      {"special count decides for NaN", parts(1, "triggerarea=\"nan\" triggerspecial=\"2\""), -1, 1,
+       ""},
+      {"area beyond an int", parts(1, "triggerarea=\"99999999999\""), -1, 1, ""},
       {"most entities", parts(2, area), maxEntities, 2, ""},
       {"too many entities", parts(2, area), maxEntities + 1, 0,
        "Level part p0 refused: more than 20000 entities"},

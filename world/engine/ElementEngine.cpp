@@ -127,16 +127,16 @@ void ElementEngine::readXml(XmlElement &element, LayerLevel *level) {
   element.resetChildIterator();
 }
 
-bool ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level) {
-  // The cell table lives only while this file is read.
-  LevelRecordContext context;
+void ElementEngine::readBinary(BinaryFile &file, int version, LayerLevel *level,
+                               LevelRecordContext &context) {
   context.cells.readBinary(file);
   file.readInt(); // the writer's layer count; the XML file decides
   for (auto &layer : layers) {
     if (file.failed() || !layer->readBinary(file, version, level, context))
       break;
   }
-  return !context.refused;
+  // The cell table lives only while this file is read.
+  context.cells.clear();
 }
 
 Layer *ElementEngine::addLayer() {

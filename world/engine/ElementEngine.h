@@ -43,9 +43,11 @@ public:
   void readXml(XmlElement &element, LayerLevel *level);
   // The rest of a level binary file after its version: the cell table, the
   // stored layer count (unused) and one section per layer this engine has;
-  // stops where the file does. False when the file was refused for holding
-  // more entities than a part may (Layer::kMaxEntitiesPerPart).
-  bool readBinary(BinaryFile &file, int version, LayerLevel *level);
+  // stops where the file does. The context comes with its record budget
+  // set and tells how many records the file held and whether it was
+  // refused (more entities than a part may hold, or more records than the
+  // budget).
+  void readBinary(BinaryFile &file, int version, LayerLevel *level, LevelRecordContext &context);
   // Appends a new empty layer (given the raw-load flag) and returns it.
   Layer *addLayer();
 

@@ -116,10 +116,18 @@ bool Layer::readBinary(BinaryFile &file, int version, LayerLevel *level,
     const int count = capRecordCount(file, stored, kSmallestRecord[group], kGroupName[group]);
     if (group == Entities) {
       if (count > kMaxEntitiesPerPart - context.entityRecords) {
-        context.refused = true;
+        context.refused = LevelRecordContext::Refusal::PartEntities;
         return false;
       }
       context.entityRecords += count;
+    }
+    if (group == Entities || group == Decorations) {
+      // Claimed records count before any is read, skipped ones too.
+      if (count > context.recordBudget - context.records) {
+        context.refused = LevelRecordContext::Refusal::LevelRecords;
+        return false;
+      }
+      context.records += count;
     }
     int oversized = 0;
     for (int i = 0; i < count; ++i) {

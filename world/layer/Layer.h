@@ -38,6 +38,11 @@ public:
   // our largest part, far below what would take seconds to load and a large
   // share of every tick. A file past it is refused (context.refused).
   static constexpr int kMaxEntitiesPerPart = 20000;
+  // Entity and decoration records one level may hold, all its parts
+  // together: far above our largest level (about 1,600), and small enough
+  // that the worst level loads in about a second and a hundred MB. A file
+  // that would take the level past it is refused (context.refused).
+  static constexpr int kMaxRecordsPerLevel = 20000;
   // Files the element by its update group; in play also gives it the world
   // and lets it make its body.
   void addElement(const ElementPtr &element);

@@ -6,6 +6,7 @@
 #include "world/path/ElementPath.h"
 #include "engine/src/generic/KEngine.h"
 #include "world/path/PathList.h"
+#include "world/records/LevelRecordContext.h"
 #include "gui/view/ViewTransform.h"
 #include "world/draw/WorldDraw.h"
 #include "world/host/WorldHost.h"
@@ -74,10 +75,26 @@ void Level::readXml(XmlElement &root) {
 
 void Level::readBinary(BinaryFile &file) {
   int version = file.readInt();
-  if (engine && !file.failed() && !engine->readBinary(file, version, this)) {
+  if (!engine || file.failed())
+    return;
+  LevelRecordContext context;
+  context.recordBudget = recordBudget;
+  engine->readBinary(file, version, this, context);
+  recordCount = context.records;
+  switch (context.refused) {
+  case LevelRecordContext::Refusal::None:
+    break;
+  case LevelRecordContext::Refusal::PartEntities:
     refused = true;
     KEngine::log("Level part %s refused: more than %d entities", name.c_str(),
                  Layer::kMaxEntitiesPerPart);
+    break;
+  case LevelRecordContext::Refusal::LevelRecords:
+    refused = true;
+    KEngine::log("Level part %s refused: its level would hold more than %d entities and "
+                 "decorations",
+                 name.c_str(), Layer::kMaxRecordsPerLevel);
+    break;
   }
 }
 

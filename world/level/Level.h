@@ -39,9 +39,14 @@ public:
   // The root element of a part file.
   void readXml(XmlElement &root);
   // The head and every layer's groups; stops where the file does. A file
-  // holding more entities than a part may is refused: one log line, and
-  // the part is marked refused.
+  // holding more entities than a part may, or more entity and decoration
+  // records than the record budget, is refused: one log line, and the part
+  // is marked refused.
   void readBinary(BinaryFile &file);
+  // Entity and decoration records the part may hold (set before load; the
+  // whole level's share by default), and those its file held.
+  void setRecordBudget(int records) { recordBudget = records; }
+  int getRecordCount() const { return recordCount; }
   // Whether the part's files hold more than any level of ours needs; its
   // level must not be played.
   bool isRefused() const { return refused; }
@@ -139,4 +144,6 @@ private:
   bool inSpecialList = false;
   bool specialSingle = false;
   bool refused = false;
+  int recordBudget = Layer::kMaxRecordsPerLevel;
+  int recordCount = 0;
 };

@@ -6,8 +6,10 @@
 #include "gui/time/FrameTimer.h"
 #include "world/host/WorldHost.h"
 #include "gui/data/XmlDocument.h"
+#include "gui/data/XmlValues.h"
 
 #include <algorithm>
+#include <climits>
 
 MultiLevel::MultiLevel(void *owner) : owner(owner) {}
 
@@ -67,6 +69,23 @@ bool MultiLevel::isPlainPartName(const std::string &partName) {
   return true;
 }
 
+namespace {
+
+// The trigger area's text as an int; false when it is no finite number. A
+// number beyond an int's range or with a fraction is taken as near as an
+// int allows.
+bool readTriggerArea(const std::string &text, int *area) {
+  if (XmlValues::toInt(text.c_str(), area))
+    return true;
+  double value = 0;
+  if (!XmlValues::toDouble(text.c_str(), &value))
+    return false;
+  *area = static_cast<int>(std::clamp(value, double(INT_MIN), double(INT_MAX)));
+  return true;
+}
+
+} // namespace
+
 void MultiLevel::readXml(XmlElement &root) {
   parts.clear();
   currentPart = -1;
@@ -104,7 +123,9 @@ void MultiLevel::readXml(XmlElement &root) {
     child.getDoubleAttribute("posx", &entry.position.x);
     child.getDoubleAttribute("posy", &entry.position.y);
     // (An absent area reads 0, as the file format has it.)
-    const bool areaGiven = !child.getIntAttribute("triggerarea", &entry.triggerArea);
+    std::string areaText;
+    const bool areaGiven = !child.getStringAttribute("triggerarea", &areaText);
+    const bool areaUsable = !areaGiven || readTriggerArea(areaText, &entry.triggerArea);
     child.getIntAttribute("triggerspecial", &entry.triggerSpecial);
     child.getBoolAttribute("gootostart", &entry.gooToStart);
     if (!isPlainPartName(entry.name)) {
@@ -118,30 +139,36 @@ void MultiLevel::readXml(XmlElement &root) {
       return;
     }
     // Without a special count the goo's area moves play on: an area of 0
-    // or less given would win at once.
-    if (areaGiven && entry.triggerSpecial < 0 && entry.triggerArea <= 0) {
-      KEngine::log("Multi-level: part %s has the trigger area %d; level refused",
-                   entry.name.c_str(), entry.triggerArea);
+    // or less given would win at once, and so would one that is no number.
+    if (areaGiven && entry.triggerSpecial < 0 && (!areaUsable || entry.triggerArea <= 0)) {
+      KEngine::log("Multi-level: part %s has the trigger area %.64s; level refused",
+                   entry.name.c_str(), areaText.c_str());
       root.resetChildIterator();
       return;
     }
+    if (!areaUsable)
+      XmlValues::logUnusableNumber(child.getName(), "triggerarea", areaText.c_str());
     entries.push_back(entry);
   }
   root.resetChildIterator();
 
   const std::string folder = getLevelsFolder();
+  // The level's share of records, taken part by part.
+  int recordsLeft = Layer::kMaxRecordsPerLevel;
   for (const PartEntry &entry : entries) {
     std::unique_ptr<Level> part(new Level());
     std::unique_ptr<ElementEngine> engine(new ElementEngine(owner));
     engine->setRawLoad(rawLoad);
     part->setElementEngine(std::move(engine));
     part->setLevelsFolder(folder);
+    part->setRecordBudget(recordsLeft);
     part->load(entry.name, rawLoad);
     if (part->isRefused()) {
       // The part said why.
       parts.clear();
       return;
     }
+    recordsLeft -= part->getRecordCount();
     // The multi-level file has the last word on these.
     part->setMetersPerPixel(entry.metersPerPixel);
     part->setPartPosition(entry.position);

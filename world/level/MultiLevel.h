@@ -37,8 +37,10 @@ public:
   // (letters, digits, underscores and hyphens) is logged and skipped: the
   // name becomes a file path. A level no level of ours resembles is refused
   // with one log line and left without parts: more than kMaxParts parts, a
-  // part whose given trigger area of 0 or less would win at once, a part holding
-  // too many entities (Level::isRefused).
+  // part whose given trigger area (0 or less, or no finite number) would
+  // win at once, a part holding too many entities, or parts holding more
+  // entity and decoration records together than Layer::kMaxRecordsPerLevel
+  // (Level::isRefused).
   void readXml(XmlElement &root);
   static bool isPlainPartName(const std::string &name);
 

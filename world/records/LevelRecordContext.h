@@ -60,10 +60,17 @@ struct LevelRecordContext {
   // When set, a writer appends the name of a cell missing from the table
   // (the writer then writes the table after gathering every record).
   bool growCellTable = true;
-  // Entity records of the file so far, and whether the file was refused
-  // for holding more than a level part may.
+  // Why a file was refused: more entity records than one part may hold,
+  // or more entity and decoration records than its level has left.
+  enum class Refusal { None, PartEntities, LevelRecords };
+  // Entity records of the file so far.
   int entityRecords = 0;
-  bool refused = false;
+  // Entity and decoration records the file may hold: what the parts of its
+  // level read before left of the level's share. The reader sets it.
+  int recordBudget = 0;
+  // Entity and decoration records of the file so far.
+  int records = 0;
+  Refusal refused = Refusal::None;
 };
 
 // A count read from the file: 0 for 0 or less; otherwise at most what the
