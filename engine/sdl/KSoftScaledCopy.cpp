@@ -582,11 +582,19 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   SDL_Rect clip;
   if (!clipBounds(canvas, &clip))
     return true;
+  // A large filtered picture that the clip cuts is stretched whole too and
+  // shown through the clip: SDL's cut moves with every step a camera
+  // scrolls, the whole stretch stays, kept (less than a pixel's shift off
+  // SDL's cut).
+  SDL_Rect inClip;
+  const bool whole =
+      reachesOut || (filtered && SDL_IntersectRect(&dst, &clip, &inClip) &&
+                     !SDL_RectEquals(&inClip, &dst) && int64_t(dst.w) * dst.h >= kNearSizeFrom);
   // What is stretched, to what full size, and the part of that drawn.
   SDL_Rect from = src, window = {0, 0, 0, 0};
   SDL_Point at = {dst.x, dst.y};
   int fullW = dst.w, fullH = dst.h;
-  if (reachesOut) {
+  if (whole) {
     SDL_Rect shown;
     if (!SDL_IntersectRect(&dst, &clip, &shown))
       return true;
@@ -596,7 +604,7 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   } else if (window.w < 0 || window.h < 0) {
     return false;
   }
-  if (!reachesOut) {
+  if (!whole) {
     fullW = window.w;
     fullH = window.h;
   }

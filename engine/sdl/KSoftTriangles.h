@@ -64,10 +64,11 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices
 // is filtered only where it left what was kept, and a large stretch whose
 // size changes a little is drawn from the kept one (each pixel from the
 // kept pixel at its place, at most half a pixel off) until its size stays.
-// A filtered quad cut to the visible part of a larger one (uncut, the same
-// corners in the same order) is drawn as the larger one's whole stretch
-// shown through the clip: the same pixels as the uncut draw, which differ
-// from the cut one's by less than a pixel's shift where SDL would cut it.
+// A large filtered picture that the clip cuts, or a filtered quad cut to
+// the visible part of a large one (uncut, the same corners in the same
+// order), is drawn as the whole stretch shown through the clip, so that a
+// scrolling camera keeps it: the pixels of the uncut draw, less than a
+// pixel's shift off those of SDL's cut, whose step changes with the cut.
 bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices,
                 int vertexCount, const int *indices, int indexCount, SDL_BlendMode mode,
                 SDL_ScaleMode scale = SDL_ScaleModeNearest, const SDL_Vertex *uncut = nullptr);

@@ -735,9 +735,10 @@ public:
   }
   bool ready() const { return surfaces[0] && surfaces[1] && renderer && texture; }
 
-  // The picture at that place and size, both ways; false when our loop
-  // left it to SDL.
-  bool draw(const SDL_FRect &placed) {
+  // The picture at that place and size, both ways, through the clip when
+  // one is given; false when our loop left it to SDL.
+  bool draw(const SDL_FRect &placed, const SDL_Rect *clip = nullptr) {
+    SDL_RenderSetClipRect(renderer, clip);
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
       v[i].position = {placed.x + (i % 2 ? placed.w : 0), placed.y + (i / 2 ? placed.h : 0)};
@@ -750,6 +751,9 @@ public:
     KSoftTriangles::Canvas canvas;
     canvas.surface = surfaces[1];
     canvas.viewport = {0, 0, kWidth, kHeight};
+    canvas.clipped = clip != nullptr;
+    if (clip)
+      canvas.clip = *clip;
     return KSoftTriangles::copyScaled(texels, canvas, v, 4, indices, 6, SDL_BLENDMODE_NONE,
                                       SDL_ScaleModeLinear);
   }
@@ -869,6 +873,26 @@ TEST(SoftTrianglesSurface, AZoomThatMovesALittleDrawsFromTheKeptStretch) {
   // Further than the band: exact at once.
   ASSERT_TRUE(camera.draw({-170.0f, -120.0f, 870.0f, 652.0f}));
   EXPECT_EQ(camera.differing(), 0);
+}
+
+// A large picture that the clip cuts (as a split screen's view cuts what
+// lies across its edge) and that scrolls: its whole stretch is kept and
+// shown through the clip, filtered once, less than a pixel's shift off
+// SDL's cut, whose step changes with each cut.
+TEST(SoftTrianglesSurface, ALargePictureCutByTheClipIsFilteredOnceAsItScrolls) {
+  CameraOverPicture camera;
+  ASSERT_TRUE(camera.ready()) << SDL_GetError();
+  const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
+  const uint64_t before = KSoftTriangles::keptStretches().madePixels;
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(camera.draw({10.0f - 1.7f * float(step), 8.0f, 180.0f, 135.0f}, &view));
+    // Half the picture's steepest step from one texel to the next.
+    EXPECT_LE(camera.outsideNeighbours(), 24);
+    if (step == 11)
+      camera.save("soft_kept_cut_by_the_clip");
+  }
+  EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(180 * 135));
 }
 
 // However many large stretches are drawn, what is kept stays within the
