@@ -18,10 +18,12 @@
 // same sizes: every SDL drawing call of the frame is recorded (our own
 // loops off while recording, so every picture passes through SDL) and
 // replayed with nothing of the game around it. Before timing, one frame is
-// drawn both ways and must leave the same pixels (a frame drawn again at
-// the same camera: while the zoom moves, large pictures may be drawn from
-// a kept copy of a near size, at most half a pixel off; the pixels that
-// differ in such a frame of play are printed too).
+// drawn both ways, and again with nothing moved: the engine draws a large
+// picture that the view cuts as its whole stretch seen through the view,
+// and while the zoom moves from a kept copy of a near size, so its pixels
+// may be up to half a pixel off SDL's; the pixels that differ and those
+// further off than a pixel's shift are printed, and more than a few of the
+// latter fail the program.
 // Goals: tick + draw within 1.3 of the bare draws, and under 4 ms of
 // main-thread time per frame on the software renderer. Also printed: tick
 // and draw apart, per frame, and the kept scaled copies' peak memory; and
@@ -448,11 +450,13 @@ Spread spreadOf(std::vector<double> v) {
 // the counter is, instructions.
 void timeTickAndDraw() {
   std::vector<double> tickMs, drawMs, tickInstr, drawInstr;
+  double levelSeconds = 0;
   for (int i = 0; i < kSplitFrames; ++i) {
     GameWindow *game = gameroad::gameWindow();
     if (g_scene.frames >= kFramesPerStart || !game || levelOver(*game))
       restart();
     steer();
+    const double clock = gameroad::gameWindow()->getLevelTime();
     const uint64_t i0 = counter().read();
     const double t0 = sidepair::threadSeconds();
     tick();
@@ -462,6 +466,7 @@ void timeTickAndDraw() {
     const double t2 = sidepair::threadSeconds();
     const uint64_t i2 = counter().read();
     ++g_scene.frames;
+    levelSeconds += gameroad::gameWindow()->getLevelTime() - clock;
     tickMs.push_back((t1 - t0) * 1e3);
     drawMs.push_back((t2 - t1) * 1e3);
     tickInstr.push_back(double(i1 - i0));
@@ -469,10 +474,10 @@ void timeTickAndDraw() {
   }
   const Spread tickSpread = spreadOf(tickMs), drawSpread = spreadOf(drawMs);
   std::printf(
-      "%s over %d frames of play, main-thread CPU time: tick %.2f ms median (min %.2f, max %.2f), "
-      "draw + present %.2f ms median (min %.2f, max %.2f)\n",
-      g_level.c_str(), kSplitFrames, tickSpread.median, tickSpread.min, tickSpread.max,
-      drawSpread.median, drawSpread.min, drawSpread.max);
+      "%s over %d frames of play (the level clock ran %.1f s), main-thread CPU time: tick %.2f ms "
+      "median (min %.2f, max %.2f), draw + present %.2f ms median (min %.2f, max %.2f)\n",
+      g_level.c_str(), kSplitFrames, levelSeconds, tickSpread.median, tickSpread.min,
+      tickSpread.max, drawSpread.median, drawSpread.min, drawSpread.max);
   if (counter().available()) {
     const Spread ti = spreadOf(tickInstr), di = spreadOf(drawInstr);
     std::printf("%s main-thread instructions per frame: tick %.2f M median (min %.2f, max %.2f), "

@@ -144,17 +144,19 @@ void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sam
 
 // Stretches kept while their texels stay, so that most frames copy them
 // instead of filtering again. Only stretches of texels that name their
-// contents; the whole stretch when the part drawn is most of it, else that
-// part and a margin round it, so that a camera that scrolls finds its next
-// part kept, and a part that moves out of it keeps what both share and
-// filters only the rest. While a camera zooms, a large stretch is drawn
+// contents; the whole stretch when it is not too large, else the part
+// drawn and a margin round it, so that a camera that scrolls finds its
+// next part kept, and a part that moves out of it keeps what both share
+// and filters only the rest (a part kept for one view is not moved for
+// another's). While a camera zooms, a large stretch is drawn
 // from a kept one of a size within a small band, each pixel from the kept
 // pixel at its place (at most half a pixel off); once the size has stayed
 // a few draws, it is filtered at that size again. The least lately used go
 // first when they outgrow the budget.
-constexpr int64_t kKeptLargest = 1024 * 1024; // pixels of one
+constexpr int64_t kKeptLargest = 2048 * 1024; // pixels of one
 constexpr int kKeptMargin = 64;               // pixels round the part drawn
-constexpr int64_t kNearSizeFrom = 128 * 128;  // pixels drawn, for a near size or a whole one
+constexpr int64_t kNearSizeFrom = 64 * 64;    // pixels drawn, for a near size
+constexpr int64_t kWholeFrom = 128 * 128;     // pixels, for a cut one drawn whole
 constexpr int kNearSizeBand = 64;             // a near size is within 1/64
 constexpr int kSettleDraws = 6;               // draws at one size before it is filtered
 
@@ -164,6 +166,7 @@ struct Kept {
   int w, h;        // the whole stretch's size
   SDL_Rect region; // of the stretch, the part kept
   uint64_t used;
+  SDL_Rect owner; // the clip it was made for: only draws through it move it
   std::vector<Uint32> pixels, spare;
   // Draws in a row that asked it for this other size.
   int askedW = 0, askedH = 0, asked = 0;
@@ -206,12 +209,13 @@ bool nearSize(int w, int h, int kw, int kh) {
   return std::abs(kw - w) * kNearSizeBand <= w && std::abs(kh - h) * kNearSizeBand <= h;
 }
 
-// The part of the stretch to w x h kept for a window: all of it when the
-// window is most of it, else the window and the margin round it, moved
+// The part of the stretch to w x h kept for a window: all of it when that
+// is not too large (a picture drawn as repeated tiles shows each tile's
+// stretch in other parts), else the window and the margin round it, moved
 // inside the stretch; empty when that is too large to keep.
 SDL_Rect regionFor(const SDL_Rect &window, int w, int h) {
-  if (int64_t(w) * h <= 2 * int64_t(window.w) * window.h)
-    return int64_t(w) * h <= kKeptLargest ? SDL_Rect{0, 0, w, h} : SDL_Rect{0, 0, 0, 0};
+  if (int64_t(w) * h <= kKeptLargest)
+    return SDL_Rect{0, 0, w, h};
   auto span = [](int at, int n, int whole, int *start, int *length) {
     *length = std::min(whole, n + 2 * kKeptMargin);
     *start = std::max(0, std::min(at - (*length - n) / 2, whole - *length));
@@ -300,10 +304,11 @@ struct KeptDraw {
   std::vector<int> *columns = nullptr, *rows = nullptr;
 };
 
-// The kept stretch for the window of the stretch of from to w x h, made
-// or moved when needed; pixels null when it is not to be kept.
+// The kept stretch for the window of the stretch of from to w x h drawn
+// through the clip, made or moved when needed; pixels null when it is not
+// to be kept.
 KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
-                     const SDL_Rect &window) {
+                     const SDL_Rect &window, const SDL_Rect &clip) {
   KeptStore &store = keptStore();
   ++store.clock;
   ++store.stats.draws;
@@ -325,7 +330,9 @@ KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int 
     const int64_t sharedPixels =
         SDL_IntersectRect(&k.region, &placed, &shared) ? int64_t(shared.w) * shared.h : 0;
     const bool holdsIt = holds(k.region, placed);
-    if (sharedPixels == 0)
+    // One that shares nothing with the window, or made for another clip
+    // (another view's), is not moved for it.
+    if (sharedPixels == 0 || (!holdsIt && !SDL_RectEquals(&k.owner, &clip)))
       continue;
     if (!best || exact > bestExact ||
         (exact == bestExact &&
@@ -363,7 +370,7 @@ KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int 
     if (region.w <= 0)
       return {};
     makeRoom(store, int64_t(region.w) * region.h * 4, nullptr);
-    store.all.push_back(Kept{t.serial, from, w, h, {0, 0, 0, 0}, 0, {}, {}});
+    store.all.push_back(Kept{t.serial, from, w, h, {0, 0, 0, 0}, 0, clip, {}, {}});
     best = &store.all.back();
     fillRegion(t, *best, region, store);
     noteBytes(store);
@@ -393,10 +400,11 @@ KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int 
 // The window of the stretch of src to dstW x dstH, put at 'at' plus its
 // place.
 template <Op op, bool modulate, class Layout>
-void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src, int dstW,
-                     int dstH, const SDL_Rect &window, const SDL_Point &at, const Pixel &k) {
+void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src,
+                     int dstW, int dstH, const SDL_Rect &window, const SDL_Point &at,
+                     const Pixel &k, const SDL_Rect &clip) {
   const Layout layout(k);
-  const KeptDraw kept = t.serial ? keptStretch(t, src, dstW, dstH, window) : KeptDraw{};
+  const KeptDraw kept = t.serial ? keptStretch(t, src, dstW, dstH, window, clip) : KeptDraw{};
   thread_local std::vector<Sample> columns, rows;
   thread_local std::vector<Uint32> line;
   line.resize(size_t(window.w));
@@ -561,7 +569,7 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
     return false;
   // Small pictures filter quickly: only large ones are drawn whole for
   // their cut.
-  if (asWhole && int64_t(dst.w) * dst.h < kNearSizeFrom)
+  if (asWhole && int64_t(dst.w) * dst.h < kWholeFrom)
     return false;
   const bool reachesOut =
       asWhole || dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
@@ -589,7 +597,7 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   SDL_Rect inClip;
   const bool whole =
       reachesOut || (filtered && SDL_IntersectRect(&dst, &clip, &inClip) &&
-                     !SDL_RectEquals(&inClip, &dst) && int64_t(dst.w) * dst.h >= kNearSizeFrom);
+                     !SDL_RectEquals(&inClip, &dst) && int64_t(dst.w) * dst.h >= kWholeFrom);
   // What is stretched, to what full size, and the part of that drawn.
   SDL_Rect from = src, window = {0, 0, 0, 0};
   SDL_Point at = {dst.x, dst.y};
@@ -617,14 +625,14 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
     return false;
   const SDL_Rect to = {at.x, at.y, window.w, window.h};
   if (raw) {
-    stretchFiltered<Op::Copy, false, RgbaOnXrgb<false>>(t, surface, from, fullW, fullH, window,
-                                                         at, k);
+    stretchFiltered<Op::Copy, false, RgbaOnXrgb<false>>(t, surface, from, fullW, fullH, window, at,
+                                                        k, clip);
     if (locked)
       SDL_UnlockSurface(surface);
     return true;
   }
 #define KSOFT_EITHER(op, mod, L)                                                                   \
-  (filtered ? stretchFiltered<op, mod, L>(t, surface, from, fullW, fullH, window, at, k)           \
+  (filtered ? stretchFiltered<op, mod, L>(t, surface, from, fullW, fullH, window, at, k, clip)     \
             : stretch<op, mod, L>(t, surface, from, to, k))
 #define KSOFT_STRETCH(op, mod)                                                                     \
   (onXrgb ? KSOFT_EITHER(op, mod, RgbaOnXrgb<false>) : KSOFT_EITHER(op, mod, RgbaOnXrgb<true>))

@@ -82,7 +82,7 @@ struct KeptStretches {
 };
 KeptStretches keptStretches();
 // The most the kept stretches of a thread hold.
-constexpr int64_t kKeptStretchBudget = int64_t(24) << 20;
+constexpr int64_t kKeptStretchBudget = int64_t(32) << 20;
 
 // A rectangle of one colour blended over the surface as SDL's software
 // renderer blends it (SDL_BLENDMODE_BLEND): the same premultiplied colour,

@@ -709,9 +709,10 @@ Picture mottled(int w, int h) {
   return pic;
 }
 
-// A camera over a large picture: the picture stretched five times, well
-// past the surface, drawn by SDL and by our loop side by side, at the
-// placements and sizes a scrolling or zooming camera gives it.
+// A camera over a large picture: the picture stretched five times (or
+// more, too large to keep whole), well past the surface, drawn by SDL and
+// by our loop side by side, at the placements and sizes a scrolling or
+// zooming camera gives it.
 class CameraOverPicture {
 public:
   CameraOverPicture() {
@@ -824,7 +825,7 @@ TEST(SoftTrianglesSurface, AScrollingCameraFiltersOnlyWhatItMovesOnto) {
     // Across, down and back, a few pixels a frame, as a goo is followed.
     const float x = -150.0f - 5.3f * float(step),
                 y = -100.0f - 3.1f * float(step < 12 ? step : 24 - step);
-    ASSERT_TRUE(camera.draw({x, y, 800.0f, 600.0f}));
+    ASSERT_TRUE(camera.draw({x, y, 1800.0f, 1200.0f}));
     EXPECT_EQ(camera.differing(), 0);
     if (step == 0)
       firstFilled = KSoftTriangles::keptStretches().madePixels - before;
@@ -903,8 +904,8 @@ TEST(SoftTrianglesSurface, KeptStretchesStayWithinTheirBudget) {
   const int64_t peakBefore = KSoftTriangles::keptStretches().peakBytes;
   int64_t kept = 0;
   // Each a picture of its own, its whole stretch kept (the view is most
-  // of it): 200 such would hold about 30 MB.
-  for (int picture = 0; picture < 200; ++picture) {
+  // of it): 250 such would hold about 37 MB.
+  for (int picture = 0; picture < 250; ++picture) {
     camera.texels.serial += 1;
     ASSERT_TRUE(camera.draw({-10.0f, -10.0f, 220.0f, 170.0f}));
     kept += 220 * 170 * 4;
