@@ -97,9 +97,18 @@ constexpr int kSplitFrames = 300;
 
 // The busiest level in play, as last counted under callgrind over every
 // level of the table (CHOOSE=1 bash tools/bench-instructions.sh
-// game_frame), with its main-thread instructions per frame of play then.
-constexpr const char *kCountedBusiest = "lab1";
-constexpr const char *kCountedWhen = "not yet counted";
+// game_frame), with the next busiest and their main-thread instructions
+// per frame of play then (millions).
+struct Counted {
+  const char *level;
+  double millions;
+};
+constexpr Counted kCounted[] = {{"japantea1", 18.40},
+                                {"lab2", 11.55},
+                                {"dinowater1", 10.46},
+                                {"labcalliper1", 10.19},
+                                {"labreplicant1", 10.06}};
+constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 17 December 2026";
 
 KWindowSDL *g_window = nullptr;
 std::string g_level;
@@ -591,12 +600,15 @@ int main(int argc, char **argv) {
           std::printf("  %-20s %7.2f M\n", counts[i].level.c_str(), counts[i].instructions / 1e6);
       }
     } else {
-      g_level = kCountedBusiest;
-      if (!chooseOnly)
-        std::printf("no instruction counter here: the busiest level in play as counted under "
-                    "callgrind over every "
-                    "level (%s): %s\n",
-                    kCountedWhen, g_level.c_str());
+      g_level = kCounted[0].level;
+      if (!chooseOnly) {
+        std::printf("no instruction counter here: the busiest levels in play as counted under "
+                    "callgrind (%s), "
+                    "main-thread instructions per frame:\n",
+                    kCountedWhen);
+        for (const Counted &c : kCounted)
+          std::printf("  %-20s %7.2f M\n", c.level, c.millions);
+      }
     }
     if (chooseOnly) {
       std::printf("--level=%s\n", g_level.c_str());
