@@ -11,6 +11,9 @@
 #   bash tools/bench-instructions.sh                 every comparing benchmark
 #   bash tools/bench-instructions.sh blit_vs_sdl     one program (bench_<name>)
 #   ONLY=rotated bash tools/bench-instructions.sh blit_vs_sdl   pairs whose name holds "rotated"
+#   CHOOSE=1 bash tools/bench-instructions.sh game_frame   also counts every
+#       level's frames of play (in JOBS processes at once) and prints the
+#       busiest, as the program keeps it for machines without a counter
 #   bash tools/bench-instructions.sh startup         whole processes: the game
 #       (greygoo, told to end at its first screen, then at the main menu)
 #       against the bare program, from exec to exit, all threads
@@ -63,6 +66,26 @@ for name in "$@"; do
   out="$scratch/$name"
   mkdir -p "$out"
   chosen=()
+  if [ "${CHOOSE:-}" = 1 ] && grep -q -- "--count-levels" "bench/"*"/$name.cpp"; then
+    dir="$(dirname "$program")"
+    levels=$(cd "$dir" && "./bench_$name" --list-levels 2>/dev/null | tail -1 | tr ',' '\n')
+    jobs="${JOBS:-$(nproc)}"
+    for ((j = 0; j < jobs; ++j)); do
+      chunk=$(echo "$levels" | awk -v j="$j" -v n="$jobs" 'NR % n == j' | paste -sd,)
+      [ -n "$chunk" ] || continue
+      mkdir -p "$out/data.$j"
+      (cd "$dir" && XDG_DATA_HOME="$out/data.$j" valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
+        --callgrind-out-file="$out/levels.$j" "./bench_$name" --count-levels="$chunk" \
+        >"$out/levels.$j.stdout" 2>"$out/levels.$j.log") &
+    done
+    wait
+    echo "$name: main-thread instructions per frame of play, every level:"
+    for dump in $(grep -l "^desc: Trigger: Client Request: level " "$out"/levels.* 2>/dev/null); do
+      set -- $(sed -n 's/^desc: Trigger: Client Request: level //p' "$dump")
+      total="$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump" | head -1)"
+      awk -v l="$1" -v n="$2" -v t="$total" 'BEGIN { printf "  %-20s %8.2f M\n", l, t / n / 1e6 }'
+    done | sort -k2 -nr
+  fi
   if grep -q -- "--choose-level" "bench/"*"/$name.cpp"; then
     chosen=($(cd "$(dirname "$program")" && "./bench_$name" --choose-level 2>/dev/null | tail -1))
     echo "$name: measured pass chose ${chosen[*]}"
@@ -74,6 +97,14 @@ for name in "$@"; do
     tail -20 "$out/valgrind.log" >&2
     exit 1
   }
+  # A part counted alone is a dump "side <name> <runs>".
+  for dump in "$out"/cg.out.*; do
+    label="$(sed -n 's/^desc: Trigger: Client Request: side //p' "$dump")"
+    [ -n "$label" ] || continue
+    total="$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump" | head -1)"
+    set -- $label
+    awk -v p="$name" -v s="$1" -v n="$2" -v t="$total" 'BEGIN { printf "%s %s: %.0f Ir a run (%d runs)\n", p, s, t / n, n }'
+  done
   # Each counted side is a dump "pair <name> engine|bare" with its total.
   for dump in "$out"/cg.out.*; do
     label="$(sed -n 's/^desc: Trigger: Client Request: pair //p' "$dump")"
@@ -81,15 +112,17 @@ for name in "$@"; do
     total="$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$dump" | head -1)"
     echo "$label $total"
   done >"$out/counts"
-  # Each pair's goal, as the program printed it: "counted <name> (goal G)".
-  sed -n 's/^counted \([^ ]*\) (goal \([0-9.]*\))$/goal \1 \2/p' "$out/stdout" >>"$out/counts"
+  # Each pair's goal and runs, as the program printed them:
+  # "counted <name> (goal G; N runs a side)".
+  sed -n 's/^counted \([^ ]*\) (goal \([0-9.]*\); \([0-9]*\) runs a side)$/goal \1 \2 \3/p' "$out/stdout" >>"$out/counts"
   awk -v program="$name" '
-    $1 == "goal" { goal[$2] = $3; next }
+    $1 == "goal" { goal[$2] = $3; runs[$2] = $4; next }
     { if (!($1 in seen)) { order[++n] = $1; seen[$1] = 1 }
       count[$1, $2] = $3 }
     END { for (i = 1; i <= n; ++i) { p = order[i]; e = count[p, "engine"]; b = count[p, "bare"]; r = b ? e / b : 0
-            printf "%s %s: engine %.0f Ir, bare %.0f Ir, engine / bare = %.3f (goal %s, %s)\n", program, p, e, b, r,
-              goal[p], r <= goal[p] + 0 ? "met" : "NOT met" } }' "$out/counts"
+            k = runs[p] ? runs[p] : 1
+            printf "%s %s: engine %.0f Ir, bare %.0f Ir a run (%d runs), engine / bare = %.3f (goal %s, %s)\n", program, p,
+              e / k, b / k, k, r, goal[p], r <= goal[p] + 0 ? "met" : "NOT met" } }' "$out/counts"
   # Goals that are not ratios of instructions (times) are printed as they stand.
   grep -h "goal" "$out/stdout" | grep -v "^counted " || true
 done

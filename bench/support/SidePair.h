@@ -132,7 +132,8 @@ inline void countInstructions(int argc, char **argv) {
       const std::string label = "pair " + pair.name + " " + sides[side];
       CALLGRIND_DUMP_STATS_AT(label.c_str());
     }
-    std::printf("counted %s (goal %.2f)\n", pair.name.c_str(), pair.goal);
+    std::printf("counted %s (goal %.2f; %d runs a side)\n", pair.name.c_str(), pair.goal,
+                pair.countedRuns);
   }
 }
 

@@ -183,9 +183,12 @@ private:
                 float sy1, float sx2, float sy2);
   void drawQuad(SDL_Texture *texture, const SDL_Vertex vertices[4]);
   // Triangles of the picture (or its half-size copy): our own loop where
-  // it can, else SDL's.
-  void drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, const KSoftTriangles::Texels &texels,
-                     SDL_BlendMode mode, const SDL_Vertex *vertices, int count, const int *indices, int indexCount);
+  // it can, else SDL's. A quad cut to the visible part may come with the
+  // quad it was cut from (see KSoftTriangles::copyScaled).
+  void drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture,
+                     const KSoftTriangles::Texels &texels, SDL_BlendMode mode,
+                     const SDL_Vertex *vertices, int count, const int *indices, int indexCount,
+                     const SDL_Vertex *uncut = nullptr);
   // The picture through the quad: from the half-size copy when it is drawn
   // that small, without blending when that cannot change a pixel, and cut
   // to the part of the target it can touch.

@@ -8,6 +8,7 @@
 #include "engine/sdl/KQuadClip.h"
 #include "engine/sdl/KWindowSDL.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -256,9 +257,12 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
     }
   }
   SDL_Rect visible;
+  SDL_Vertex uncut[4];
+  bool cut = false;
   if (KQuadClip::visibleRect(renderer, &visible)) {
     SDL_Vertex polygon[KQuadClip::kMaxPolygon];
     int count = 0;
+    std::copy(v, v + 4, uncut);
     switch (KQuadClip::clip(v, visible, textureWidth, textureHeight, polygon, &count)) {
     case KQuadClip::Result::Outside:
       return;
@@ -277,16 +281,21 @@ void KGraphicSDL::drawPicture(SDL_Vertex v[4]) {
         drawTriangles(renderer, texture, *texels, *applied, q, 4, quadIndices(q), 6);
       });
       return;
+    case KQuadClip::Result::Clipped:
+      cut = true;
+      break;
     default:
       break;
     }
   }
-  drawTriangles(renderer, texture, *texels, *applied, v, 4, quadIndices(v), 6);
+  drawTriangles(renderer, texture, *texels, *applied, v, 4, quadIndices(v), 6,
+                cut ? uncut : nullptr);
 }
 
-void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, const KSoftTriangles::Texels &texels,
-                                SDL_BlendMode mode, const SDL_Vertex *vertices, int count, const int *indices,
-                                int indexCount) {
+void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture,
+                                const KSoftTriangles::Texels &texels, SDL_BlendMode mode,
+                                const SDL_Vertex *vertices, int count, const int *indices,
+                                int indexCount, const SDL_Vertex *uncut) {
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
   if (g_ownTriangles && texture && texels.pixels && softwareRenderer(renderer) &&
       SDL_GetRenderTarget(renderer) == nullptr) {
@@ -311,9 +320,10 @@ void KGraphicSDL::drawTriangles(SDL_Renderer *renderer, SDL_Texture *texture, co
       SDL_RenderGetViewport(renderer, &canvas.viewport);
       canvas.clipped = SDL_RenderIsClipEnabled(renderer);
       SDL_RenderGetClipRect(renderer, &canvas.clip);
-      if (rectangle ? KSoftTriangles::copyScaled(texels, canvas, vertices, count, indices, indexCount, mode,
-                                                 scaleMode)
-                    : KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
+      if (rectangle
+              ? KSoftTriangles::copyScaled(texels, canvas, vertices, count, indices, indexCount,
+                                           mode, scaleMode, uncut)
+              : KSoftTriangles::draw(texels, canvas, vertices, count, indices, indexCount, mode))
         return;
     }
   }

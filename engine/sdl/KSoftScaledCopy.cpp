@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,78 +142,275 @@ void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sam
   }
 }
 
-// Stretches kept while their texels and size stay, as the camera's zoom
-// changes seldom: most frames draw the same ones again. Only stretches of
-// texels that name their contents; the whole stretch when the part drawn
-// is most of it, else that part; the least lately used go first.
-constexpr int64_t kKeptLargest = 1024 * 1024; // pixels of one
-constexpr int64_t kKeptAll = 4 * 1024 * 1024;  // pixels of them all
+// Stretches kept while their texels stay, so that most frames copy them
+// instead of filtering again. Only stretches of texels that name their
+// contents; the whole stretch when it is not too large, else the part
+// drawn and a margin round it, so that a camera that scrolls finds its
+// next part kept, and a part that moves out of it keeps what both share
+// and filters only the rest (a part kept for one view is not moved for
+// another's). While a camera zooms, a large stretch is drawn
+// from a kept one of a size within a small band, each pixel from the kept
+// pixel at its place (at most half a pixel off); once the size has stayed
+// a few draws, it is filtered at that size again. The least lately used go
+// first when they outgrow the budget.
+constexpr int64_t kKeptLargest = 2048 * 1024; // pixels of one
+constexpr int kKeptMargin = 64;               // pixels round the part drawn
+constexpr int64_t kNearSizeFrom = 64 * 64;    // pixels drawn, for a near size
+constexpr int64_t kWholeFrom = 128 * 128;     // pixels, for a cut one drawn whole
+constexpr int kNearSizeBand = 64;             // a near size is within 1/64
+constexpr int kSettleDraws = 6;               // draws at one size before it is filtered
+
 struct Kept {
   uint64_t serial;
   SDL_Rect from;
-  int w, h;
+  int w, h;        // the whole stretch's size
   SDL_Rect region; // of the stretch, the part kept
   uint64_t used;
-  std::vector<Uint32> pixels;
+  SDL_Rect owner; // the clip it was made for: only draws through it move it
+  std::vector<Uint32> pixels, spare;
+  // Draws in a row that asked it for this other size.
+  int askedW = 0, askedH = 0, asked = 0;
+  int64_t bytes() const { return int64_t(pixels.capacity() + spare.capacity()) * 4; }
 };
 
-// The kept pixels of the window of the stretch of from to w x h, rows of
-// *stride pixels; null when it is not to be kept.
-const Uint32 *keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
-                          const SDL_Rect &window, int *stride) {
-  thread_local std::vector<Kept> kept;
-  thread_local uint64_t clock = 0;
-  ++clock;
-  for (Kept &k : kept)
-    if (k.serial == t.serial && k.w == w && k.h == h && SDL_RectEquals(&k.from, &from) &&
-        window.x >= k.region.x && window.y >= k.region.y && window.x + window.w <= k.region.x + k.region.w &&
-        window.y + window.h <= k.region.y + k.region.h) {
-      k.used = clock;
-      *stride = k.region.w;
-      return k.pixels.data() + int64_t(window.y - k.region.y) * k.region.w + (window.x - k.region.x);
-    }
-  const int64_t whole = int64_t(w) * h, part = int64_t(window.w) * window.h;
-  const SDL_Rect region = whole <= 2 * part ? SDL_Rect{0, 0, w, h} : window;
-  const int64_t size = int64_t(region.w) * region.h;
-  if (size > kKeptLargest)
-    return nullptr;
-  int64_t total = size;
-  for (const Kept &k : kept)
-    total += int64_t(k.pixels.size());
-  while (total > kKeptAll && !kept.empty()) {
-    auto oldest = std::min_element(kept.begin(), kept.end(),
-                                   [](const Kept &a, const Kept &b) { return a.used < b.used; });
-    total -= int64_t(oldest->pixels.size());
-    kept.erase(oldest);
-  }
-  kept.push_back({t.serial, from, w, h, region, clock, std::vector<Uint32>(size_t(size))});
-  Kept &made = kept.back();
+struct KeptStore {
+  std::list<Kept> all; // what a draw holds stays put while others go
+  uint64_t clock = 0;
+  KSoftTriangles::KeptStretches stats;
+};
+
+KeptStore &keptStore() {
+  thread_local KeptStore store;
+  return store;
+}
+
+// Where a pixel of the stretch to n falls in the stretch to m: the kept
+// pixel whose middle is nearest its middle.
+inline int nearPlace(int i, int n, int m) {
+  return std::min(m - 1, int((int64_t(2 * i + 1) * m) / (2 * int64_t(n))));
+}
+
+// The window of the stretch to w x h in pixels of the stretch to kw x kh.
+SDL_Rect placedIn(const SDL_Rect &window, int w, int h, int kw, int kh) {
+  if (kw == w && kh == h)
+    return window;
+  const int x0 = nearPlace(window.x, w, kw), y0 = nearPlace(window.y, h, kh);
+  const int x1 = nearPlace(window.x + window.w - 1, w, kw),
+            y1 = nearPlace(window.y + window.h - 1, h, kh);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool holds(const SDL_Rect &outer, const SDL_Rect &inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+bool nearSize(int w, int h, int kw, int kh) {
+  return std::abs(kw - w) * kNearSizeBand <= w && std::abs(kh - h) * kNearSizeBand <= h;
+}
+
+// The part of the stretch to w x h kept for a window: all of it when that
+// is not too large (a picture drawn as repeated tiles shows each tile's
+// stretch in other parts), else the window and the margin round it, moved
+// inside the stretch; empty when that is too large to keep.
+SDL_Rect regionFor(const SDL_Rect &window, int w, int h) {
+  if (int64_t(w) * h <= kKeptLargest)
+    return SDL_Rect{0, 0, w, h};
+  auto span = [](int at, int n, int whole, int *start, int *length) {
+    *length = std::min(whole, n + 2 * kKeptMargin);
+    *start = std::max(0, std::min(at - (*length - n) / 2, whole - *length));
+  };
+  SDL_Rect region;
+  span(window.x, window.w, w, &region.x, &region.w);
+  span(window.y, window.h, h, &region.y, &region.h);
+  if (int64_t(region.w) * region.h > kKeptLargest)
+    region = window;
+  return int64_t(region.w) * region.h <= kKeptLargest ? region : SDL_Rect{0, 0, 0, 0};
+}
+
+// Fills the kept stretch's pixels of the region: what it kept of the
+// region already is copied, the rest filtered.
+void fillRegion(const KSoftTriangles::Texels &t, Kept &k, const SDL_Rect &region,
+                KeptStore &store) {
+  const SDL_Rect old = k.region;
+  SDL_Rect shared = {0, 0, 0, 0};
+  const bool reuse = !k.pixels.empty() && SDL_IntersectRect(&old, &region, &shared);
+  k.spare.resize(size_t(region.w) * size_t(region.h));
   thread_local std::vector<Sample> columns, rows;
   columns.resize(size_t(region.w));
   rows.resize(size_t(region.h));
-  filteredSamples(from.w, w, region.x, region.w, columns.data());
-  filteredSamples(from.h, h, region.y, region.h, rows.data());
-  const uint8_t *const base = t.pixels + int64_t(from.y) * t.pitch + int64_t(from.x) * 4;
-  for (int y = 0; y < region.h; ++y)
-    filteredRow(t, base, rows[size_t(y)], columns.data(), region.w, made.pixels.data() + int64_t(y) * region.w);
-  *stride = region.w;
-  return made.pixels.data() + int64_t(window.y - region.y) * region.w + (window.x - region.x);
+  filteredSamples(k.from.w, k.w, region.x, region.w, columns.data());
+  filteredSamples(k.from.h, k.h, region.y, region.h, rows.data());
+  const uint8_t *const base = t.pixels + int64_t(k.from.y) * t.pitch + int64_t(k.from.x) * 4;
+  int64_t made = 0;
+  for (int y = 0; y < region.h; ++y) {
+    Uint32 *out = k.spare.data() + int64_t(y) * region.w;
+    const int at = region.y + y;
+    if (!reuse || at < shared.y || at >= shared.y + shared.h) {
+      filteredRow(t, base, rows[size_t(y)], columns.data(), region.w, out);
+      made += region.w;
+      continue;
+    }
+    const int left = shared.x - region.x, right = region.x + region.w - (shared.x + shared.w);
+    filteredRow(t, base, rows[size_t(y)], columns.data(), left, out);
+    std::memcpy(out + left, k.pixels.data() + int64_t(at - old.y) * old.w + (shared.x - old.x),
+                size_t(shared.w) * 4);
+    filteredRow(t, base, rows[size_t(y)], columns.data() + left + shared.w, right,
+                out + left + shared.w);
+    made += left + right;
+  }
+  k.pixels.swap(k.spare);
+  // A region that moves once moves again: its spare stays for that.
+  if (!reuse)
+    k.spare = {};
+  k.region = region;
+  store.stats.madePixels += uint64_t(made);
+}
+
+// Drops the least lately used until the kept fit the budget with room
+// for that many bytes more, the one in hand aside.
+void makeRoom(KeptStore &store, int64_t more, const Kept *inHand) {
+  for (;;) {
+    int64_t total = more;
+    for (const Kept &k : store.all)
+      total += k.bytes();
+    if (total <= KSoftTriangles::kKeptStretchBudget)
+      return;
+    auto oldest = store.all.end();
+    for (auto it = store.all.begin(); it != store.all.end(); ++it)
+      if (&*it != inHand && (oldest == store.all.end() || it->used < oldest->used))
+        oldest = it;
+    if (oldest == store.all.end())
+      return;
+    store.all.erase(oldest);
+  }
+}
+
+void noteBytes(KeptStore &store) {
+  int64_t total = 0;
+  for (const Kept &k : store.all)
+    total += k.bytes();
+  store.stats.bytes = total;
+  store.stats.peakBytes = std::max(store.stats.peakBytes, total);
+}
+
+// How the window of a stretch is drawn from a kept one: its first pixel
+// and row length and, from one of a near size, the kept column and row of
+// each of the window's (relative to that first pixel).
+struct KeptDraw {
+  const Uint32 *pixels = nullptr;
+  int stride = 0;
+  bool near = false;
+  std::vector<int> *columns = nullptr, *rows = nullptr;
+};
+
+// The kept stretch for the window of the stretch of from to w x h drawn
+// through the clip, made or moved when needed; pixels null when it is not
+// to be kept.
+KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
+                     const SDL_Rect &window, const SDL_Rect &clip) {
+  KeptStore &store = keptStore();
+  ++store.clock;
+  ++store.stats.draws;
+  const bool mayBeNear = int64_t(window.w) * window.h >= kNearSizeFrom;
+  // The best kept: of this size before a near one, one that holds the
+  // window before one that shares most with it; one that shares nothing
+  // with it may be another view's.
+  Kept *best = nullptr;
+  bool bestExact = false, bestHolds = false;
+  int64_t bestShared = 0;
+  for (Kept &k : store.all) {
+    if (k.serial != t.serial || !SDL_RectEquals(&k.from, &from))
+      continue;
+    const bool exact = k.w == w && k.h == h;
+    if (!exact && (!mayBeNear || !nearSize(w, h, k.w, k.h)))
+      continue;
+    const SDL_Rect placed = placedIn(window, w, h, k.w, k.h);
+    SDL_Rect shared;
+    const int64_t sharedPixels =
+        SDL_IntersectRect(&k.region, &placed, &shared) ? int64_t(shared.w) * shared.h : 0;
+    const bool holdsIt = holds(k.region, placed);
+    // One that shares nothing with the window, or made for another clip
+    // (another view's), is not moved for it.
+    if (sharedPixels == 0 || (!holdsIt && !SDL_RectEquals(&k.owner, &clip)))
+      continue;
+    if (!best || exact > bestExact ||
+        (exact == bestExact &&
+         (holdsIt > bestHolds || (holdsIt == bestHolds && sharedPixels > bestShared)))) {
+      best = &k;
+      bestExact = exact;
+      bestHolds = holdsIt;
+      bestShared = sharedPixels;
+    }
+  }
+  // A near size that stayed a while is filtered at its own size.
+  if (best && !bestExact) {
+    if (best->askedW == w && best->askedH == h) {
+      ++best->asked;
+    } else {
+      best->askedW = w;
+      best->askedH = h;
+      best->asked = 1;
+    }
+    if (best->asked >= kSettleDraws)
+      best = nullptr;
+  }
+  if (best && !bestHolds) {
+    const SDL_Rect region = regionFor(placedIn(window, w, h, best->w, best->h), best->w, best->h);
+    if (region.w <= 0) {
+      best = nullptr;
+    } else {
+      makeRoom(store, int64_t(region.w) * region.h * 4, best);
+      fillRegion(t, *best, region, store);
+      noteBytes(store);
+    }
+  }
+  if (!best) {
+    const SDL_Rect region = regionFor(window, w, h);
+    if (region.w <= 0)
+      return {};
+    makeRoom(store, int64_t(region.w) * region.h * 4, nullptr);
+    store.all.push_back(Kept{t.serial, from, w, h, {0, 0, 0, 0}, 0, clip, {}, {}});
+    best = &store.all.back();
+    fillRegion(t, *best, region, store);
+    noteBytes(store);
+  }
+  best->used = store.clock;
+  KeptDraw draw;
+  draw.stride = best->region.w;
+  const SDL_Rect placed = placedIn(window, w, h, best->w, best->h);
+  draw.pixels = best->pixels.data() + int64_t(placed.y - best->region.y) * best->region.w +
+                (placed.x - best->region.x);
+  if (best->w != w || best->h != h) {
+    ++store.stats.nearSizeDraws;
+    thread_local std::vector<int> columns, rows;
+    columns.resize(size_t(window.w));
+    rows.resize(size_t(window.h));
+    for (int x = 0; x < window.w; ++x)
+      columns[size_t(x)] = nearPlace(window.x + x, w, best->w) - placed.x;
+    for (int y = 0; y < window.h; ++y)
+      rows[size_t(y)] = nearPlace(window.y + y, h, best->h) - placed.y;
+    draw.near = true;
+    draw.columns = &columns;
+    draw.rows = &rows;
+  }
+  return draw;
 }
 
 // The window of the stretch of src to dstW x dstH, put at 'at' plus its
 // place.
 template <Op op, bool modulate, class Layout>
-void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src, int dstW,
-                     int dstH, const SDL_Rect &window, const SDL_Point &at, const Pixel &k) {
+void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_Rect &src,
+                     int dstW, int dstH, const SDL_Rect &window, const SDL_Point &at,
+                     const Pixel &k, const SDL_Rect &clip) {
   const Layout layout(k);
-  int stride = 0;
-  const Uint32 *kept = t.serial ? keptStretch(t, src, dstW, dstH, window, &stride) : nullptr;
+  const KeptDraw kept = t.serial ? keptStretch(t, src, dstW, dstH, window, clip) : KeptDraw{};
   thread_local std::vector<Sample> columns, rows;
   thread_local std::vector<Uint32> line;
-  if (!kept) {
+  line.resize(size_t(window.w));
+  if (!kept.pixels) {
     columns.resize(size_t(window.w));
     rows.resize(size_t(window.h));
-    line.resize(size_t(window.w));
     filteredSamples(src.w, dstW, window.x, window.w, columns.data());
     filteredSamples(src.h, dstH, window.y, window.h, rows.data());
   }
@@ -222,8 +420,14 @@ void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, cons
                  int64_t(at.x + window.x) * 4;
   for (int y = 0; y < window.h; ++y, row += pitch) {
     const Uint32 *texels;
-    if (kept) {
-      texels = kept + int64_t(y) * stride;
+    if (kept.near) {
+      const Uint32 *keptRow = kept.pixels + int64_t((*kept.rows)[size_t(y)]) * kept.stride;
+      const int *place = kept.columns->data();
+      for (int x = 0; x < window.w; ++x)
+        line[size_t(x)] = keptRow[place[x]];
+      texels = line.data();
+    } else if (kept.pixels) {
+      texels = kept.pixels + int64_t(y) * kept.stride;
     } else {
       filteredRow(t, base, rows[size_t(y)], columns.data(), window.w, line.data());
       texels = line.data();
@@ -286,8 +490,19 @@ bool cutAtClip(const SDL_Rect &src, const SDL_Rect &dst, const SDL_Rect &texture
 
 namespace KSoftTriangles {
 
-bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
-                const int *indices, int indexCount, SDL_BlendMode mode, SDL_ScaleMode scale) {
+KeptStretches keptStretches() { return keptStore().stats; }
+
+} // namespace KSoftTriangles
+
+namespace {
+
+using namespace KSoftTriangles;
+
+// The copy of copyScaled; asWhole: stretched whole and shown through the
+// clip, as SDL copies a quad that reaches out of the surface.
+bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
+              const int *indices, int indexCount, SDL_BlendMode mode, SDL_ScaleMode scale,
+              bool asWhole) {
   if (vertexCount != 4 || indexCount != 6 || !t.pixels || t.width <= 0 || t.height <= 0 ||
       t.width >= kMaxTextureSide || t.height >= kMaxTextureSide || !canvas.surface ||
       !canvas.surface->format || !canvas.surface->pixels)
@@ -352,7 +567,12 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   // Empty: SDL copies these another way; too large, it scales nothing.
   if (dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
     return false;
-  const bool reachesOut = dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
+  // Small pictures filter quickly: only large ones are drawn whole for
+  // their cut.
+  if (asWhole && int64_t(dst.w) * dst.h < kWholeFrom)
+    return false;
+  const bool reachesOut =
+      asWhole || dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface->w || dst.y + dst.h > surface->h;
   // Unscaled, SDL blits texel for texel whatever the scale mode, through
   // the same tinting blenders as its nearest-texel scaled blit; untinted it
   // has others, and reaching out it clips its own way.
@@ -370,11 +590,19 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   SDL_Rect clip;
   if (!clipBounds(canvas, &clip))
     return true;
+  // A large filtered picture that the clip cuts is stretched whole too and
+  // shown through the clip: SDL's cut moves with every step a camera
+  // scrolls, the whole stretch stays, kept (less than a pixel's shift off
+  // SDL's cut).
+  SDL_Rect inClip;
+  const bool whole =
+      reachesOut || (filtered && SDL_IntersectRect(&dst, &clip, &inClip) &&
+                     !SDL_RectEquals(&inClip, &dst) && int64_t(dst.w) * dst.h >= kWholeFrom);
   // What is stretched, to what full size, and the part of that drawn.
   SDL_Rect from = src, window = {0, 0, 0, 0};
   SDL_Point at = {dst.x, dst.y};
   int fullW = dst.w, fullH = dst.h;
-  if (reachesOut) {
+  if (whole) {
     SDL_Rect shown;
     if (!SDL_IntersectRect(&dst, &clip, &shown))
       return true;
@@ -384,7 +612,7 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   } else if (window.w < 0 || window.h < 0) {
     return false;
   }
-  if (!reachesOut) {
+  if (!whole) {
     fullW = window.w;
     fullH = window.h;
   }
@@ -397,14 +625,14 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
     return false;
   const SDL_Rect to = {at.x, at.y, window.w, window.h};
   if (raw) {
-    stretchFiltered<Op::Copy, false, RgbaOnXrgb<false>>(t, surface, from, fullW, fullH, window,
-                                                         at, k);
+    stretchFiltered<Op::Copy, false, RgbaOnXrgb<false>>(t, surface, from, fullW, fullH, window, at,
+                                                        k, clip);
     if (locked)
       SDL_UnlockSurface(surface);
     return true;
   }
 #define KSOFT_EITHER(op, mod, L)                                                                   \
-  (filtered ? stretchFiltered<op, mod, L>(t, surface, from, fullW, fullH, window, at, k)           \
+  (filtered ? stretchFiltered<op, mod, L>(t, surface, from, fullW, fullH, window, at, k, clip)     \
             : stretch<op, mod, L>(t, surface, from, to, k))
 #define KSOFT_STRETCH(op, mod)                                                                     \
   (onXrgb ? KSOFT_EITHER(op, mod, RgbaOnXrgb<false>) : KSOFT_EITHER(op, mod, RgbaOnXrgb<true>))
@@ -441,6 +669,22 @@ bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int 
   if (locked)
     SDL_UnlockSurface(surface);
   return done;
+}
+
+} // namespace
+
+namespace KSoftTriangles {
+
+bool copyScaled(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int vertexCount,
+                const int *indices, int indexCount, SDL_BlendMode mode, SDL_ScaleMode scale,
+                const SDL_Vertex *uncut) {
+  // Filtered, a quad cut to the visible part of a larger one is drawn as
+  // that one's whole stretch seen through the clip: its cut moves as the
+  // camera scrolls, the whole stretch stays, and is kept.
+  if (uncut && scale != SDL_ScaleModeNearest && vertexCount == 4 &&
+      copyQuad(t, canvas, uncut, vertexCount, indices, indexCount, mode, scale, true))
+    return true;
+  return copyQuad(t, canvas, v, vertexCount, indices, indexCount, mode, scale, false);
 }
 
 } // namespace KSoftTriangles

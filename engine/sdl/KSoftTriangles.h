@@ -60,10 +60,29 @@ bool draw(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices
 // surface) or, filtered, untinted and unblended, without alpha in the
 // surface's own format; false, with nothing drawn, for the rest.
 // Filtered stretches of texels with a serial are kept, within a budget, and
-// drawn again while the picture, its part and the size stay.
-bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices, int vertexCount,
-                const int *indices, int indexCount, SDL_BlendMode mode,
-                SDL_ScaleMode scale = SDL_ScaleModeNearest);
+// drawn again while the picture and its part stay: a part drawn that moves
+// is filtered only where it left what was kept, and a large stretch whose
+// size changes a little is drawn from the kept one (each pixel from the
+// kept pixel at its place, at most half a pixel off) until its size stays.
+// A large filtered picture that the clip cuts, or a filtered quad cut to
+// the visible part of a large one (uncut, the same corners in the same
+// order), is drawn as the whole stretch shown through the clip, so that a
+// scrolling camera keeps it: the pixels of the uncut draw, less than a
+// pixel's shift off those of SDL's cut, whose step changes with the cut.
+bool copyScaled(const Texels &texels, const Canvas &canvas, const SDL_Vertex *vertices,
+                int vertexCount, const int *indices, int indexCount, SDL_BlendMode mode,
+                SDL_ScaleMode scale = SDL_ScaleModeNearest, const SDL_Vertex *uncut = nullptr);
+
+// What the calling thread's kept stretches hold and have cost.
+struct KeptStretches {
+  int64_t bytes = 0, peakBytes = 0;
+  uint64_t draws = 0;         // filtered copies of texels with a serial
+  uint64_t nearSizeDraws = 0; // of those, drawn from a kept one of a near size
+  uint64_t madePixels = 0;    // pixels filtered into kept stretches
+};
+KeptStretches keptStretches();
+// The most the kept stretches of a thread hold.
+constexpr int64_t kKeptStretchBudget = int64_t(32) << 20;
 
 // A rectangle of one colour blended over the surface as SDL's software
 // renderer blends it (SDL_BLENDMODE_BLEND): the same premultiplied colour,

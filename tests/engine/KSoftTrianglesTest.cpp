@@ -699,6 +699,224 @@ TEST(SoftTrianglesSurface, KeptFilteredStretchesLeaveSdlsPixels) {
     }
 }
 
+// A picture as a background is drawn: smooth across, mottled a little
+// (its blue by up to 48 from one texel to the next).
+Picture mottled(int w, int h) {
+  Picture pic = speckled(w, h, true);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pic.at(x, y)[2] = uint8_t(96 + pic.at(x, y)[2] % 49);
+  return pic;
+}
+
+// A camera over a large picture: the picture stretched five times (or
+// more, too large to keep whole), well past the surface, drawn by SDL and
+// by our loop side by side, at the placements and sizes a scrolling or
+// zooming camera gives it.
+class CameraOverPicture {
+public:
+  CameraOverPicture() {
+    for (SDL_Surface *&surface : surfaces)
+      surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surfaces[0]);
+    if (renderer)
+      texture = pictureTexture(renderer, mottled(160, 120), SDL_PIXELFORMAT_RGBA32, &texels);
+    if (texture)
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    static uint64_t serial = uint64_t(1) << 41; // far from those of real pictures
+    texels.serial = ++serial;
+  }
+  ~CameraOverPicture() {
+    if (texture)
+      SDL_DestroyTexture(texture);
+    if (renderer)
+      SDL_DestroyRenderer(renderer);
+    for (SDL_Surface *surface : surfaces)
+      SDL_FreeSurface(surface);
+  }
+  bool ready() const { return surfaces[0] && surfaces[1] && renderer && texture; }
+
+  // The picture at that place and size, both ways, through the clip when
+  // one is given; false when our loop left it to SDL.
+  bool draw(const SDL_FRect &placed, const SDL_Rect *clip = nullptr) {
+    SDL_RenderSetClipRect(renderer, clip);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      v[i].position = {placed.x + (i % 2 ? placed.w : 0), placed.y + (i / 2 ? placed.h : 0)};
+      v[i].color = {255, 255, 255, 255};
+      v[i].tex_coord = {float(i % 2), float(i / 2)};
+    }
+    const int indices[6] = {0, 1, 3, 0, 3, 2};
+    SDL_RenderGeometry(renderer, texture, v, 4, indices, 6);
+    SDL_RenderFlush(renderer);
+    KSoftTriangles::Canvas canvas;
+    canvas.surface = surfaces[1];
+    canvas.viewport = {0, 0, kWidth, kHeight};
+    canvas.clipped = clip != nullptr;
+    if (clip)
+      canvas.clip = *clip;
+    return KSoftTriangles::copyScaled(texels, canvas, v, 4, indices, 6, SDL_BLENDMODE_NONE,
+                                      SDL_ScaleModeLinear);
+  }
+  Uint32 at(int side, int x, int y) const {
+    return static_cast<const Uint32 *>(surfaces[side]->pixels)[y * surfaces[side]->pitch / 4 + x];
+  }
+  int differing() const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        n += at(0, x, y) != at(1, x, y);
+    return n;
+  }
+  // The most any channel of our pixel lies outside the channel's range
+  // over SDL's pixel and its eight neighbours: a picture at most half a
+  // pixel off gives at most half a pixel's change of the channel, where it
+  // peaks.
+  int outsideNeighbours() const {
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        for (int shift = 0; shift < 24; shift += 8) {
+          int low = 255, high = 0;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+              const int nx = std::clamp(x + dx, 0, kWidth - 1),
+                        ny = std::clamp(y + dy, 0, kHeight - 1);
+              const int c = int((at(0, nx, ny) >> shift) & 0xFF);
+              low = std::min(low, c);
+              high = std::max(high, c);
+            }
+          const int c = int((at(1, x, y) >> shift) & 0xFF);
+          worst = std::max(worst, std::max(low - c, c - high));
+        }
+    return worst;
+  }
+  void save(const std::string &name) const {
+    for (int side = 0; side < 2; ++side) {
+      SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surfaces[side], SDL_PIXELFORMAT_RGBA32, 0);
+      if (!rgba)
+        return;
+      stbi_write_png(testsupport::outputPath(name + (side ? "_own" : "_sdl") + ".png").c_str(),
+                     rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
+      SDL_FreeSurface(rgba);
+    }
+  }
+  static constexpr int kWidth = 200, kHeight = 150;
+  KSoftTriangles::Texels texels;
+
+private:
+  SDL_Surface *surfaces[2] = {nullptr, nullptr};
+  SDL_Renderer *renderer = nullptr;
+  SDL_Texture *texture = nullptr;
+};
+
+// A camera that scrolls over a picture larger than the view: each draw
+// leaves SDL's pixels, and only the strips the view moves onto are
+// filtered again, not the whole view each frame.
+TEST(SoftTrianglesSurface, AScrollingCameraFiltersOnlyWhatItMovesOnto) {
+  CameraOverPicture camera;
+  ASSERT_TRUE(camera.ready()) << SDL_GetError();
+  const uint64_t before = KSoftTriangles::keptStretches().madePixels;
+  const int64_t view = int64_t(CameraOverPicture::kWidth) * CameraOverPicture::kHeight;
+  constexpr int kSteps = 24;
+  uint64_t firstFilled = 0;
+  for (int step = 0; step < kSteps; ++step) {
+    SCOPED_TRACE(step);
+    // Across, down and back, a few pixels a frame, as a goo is followed.
+    const float x = -150.0f - 5.3f * float(step),
+                y = -100.0f - 3.1f * float(step < 12 ? step : 24 - step);
+    ASSERT_TRUE(camera.draw({x, y, 1800.0f, 1200.0f}));
+    EXPECT_EQ(camera.differing(), 0);
+    if (step == 0)
+      firstFilled = KSoftTriangles::keptStretches().madePixels - before;
+    if (step == kSteps - 1)
+      camera.save("soft_kept_scrolled");
+  }
+  const uint64_t filled = KSoftTriangles::keptStretches().madePixels - before;
+  EXPECT_GE(firstFilled, uint64_t(view));
+  // The view moved about 130 pixels across and 37 down in all.
+  EXPECT_LT(filled - firstFilled, uint64_t(3 * view))
+      << "filtered " << filled << " pixels for a view of " << view;
+}
+
+// A camera whose zoom moves a little each frame: the large picture is drawn
+// from the kept stretch of a near size, at most a pixel off, without
+// filtering it again; once the zoom stays, the exact pixels come back, and
+// a zoom that moved further is filtered at once.
+TEST(SoftTrianglesSurface, AZoomThatMovesALittleDrawsFromTheKeptStretch) {
+  CameraOverPicture camera;
+  ASSERT_TRUE(camera.ready()) << SDL_GetError();
+  ASSERT_TRUE(camera.draw({-150.0f, -100.0f, 800.0f, 600.0f}));
+  EXPECT_EQ(camera.differing(), 0);
+  const KSoftTriangles::KeptStretches start = KSoftTriangles::keptStretches();
+  // Growing by a pixel or two a frame, each frame a new size.
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE(step);
+    const float w = 800.0f + 2.0f * float(step), h = 600.0f + 1.5f * float(step);
+    ASSERT_TRUE(camera.draw({-150.0f - float(step), -100.0f - float(step), w, h}));
+    // Stretched five times, the blue changes by up to 10 a pixel.
+    EXPECT_LE(camera.outsideNeighbours(), 6);
+    if (step == 5)
+      camera.save("soft_kept_near_zoom");
+  }
+  const KSoftTriangles::KeptStretches moved = KSoftTriangles::keptStretches();
+  EXPECT_EQ(moved.nearSizeDraws - start.nearSizeDraws, 5u);
+  EXPECT_LT(moved.madePixels - start.madePixels,
+            uint64_t(CameraOverPicture::kWidth * CameraOverPicture::kHeight) / 2);
+  // The zoom stays: after a few frames, SDL's pixels again.
+  int differing = -1;
+  for (int frame = 0; frame < 10; ++frame) {
+    ASSERT_TRUE(camera.draw({-155.0f, -105.0f, 810.0f, 607.5f}));
+    differing = camera.differing();
+  }
+  EXPECT_EQ(differing, 0);
+  camera.save("soft_kept_zoom_stayed");
+  // Further than the band: exact at once.
+  ASSERT_TRUE(camera.draw({-170.0f, -120.0f, 870.0f, 652.0f}));
+  EXPECT_EQ(camera.differing(), 0);
+}
+
+// A large picture that the clip cuts (as a split screen's view cuts what
+// lies across its edge) and that scrolls: its whole stretch is kept and
+// shown through the clip, filtered once, less than a pixel's shift off
+// SDL's cut, whose step changes with each cut.
+TEST(SoftTrianglesSurface, ALargePictureCutByTheClipIsFilteredOnceAsItScrolls) {
+  CameraOverPicture camera;
+  ASSERT_TRUE(camera.ready()) << SDL_GetError();
+  const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
+  const uint64_t before = KSoftTriangles::keptStretches().madePixels;
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(camera.draw({10.0f - 1.7f * float(step), 8.0f, 180.0f, 135.0f}, &view));
+    // Half the picture's steepest step from one texel to the next.
+    EXPECT_LE(camera.outsideNeighbours(), 24);
+    if (step == 11)
+      camera.save("soft_kept_cut_by_the_clip");
+  }
+  EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(180 * 135));
+}
+
+// However many large stretches are drawn, what is kept stays within the
+// budget: the least lately used go.
+TEST(SoftTrianglesSurface, KeptStretchesStayWithinTheirBudget) {
+  CameraOverPicture camera;
+  ASSERT_TRUE(camera.ready()) << SDL_GetError();
+  const int64_t peakBefore = KSoftTriangles::keptStretches().peakBytes;
+  int64_t kept = 0;
+  // Each a picture of its own, its whole stretch kept (the view is most
+  // of it): 250 such would hold about 37 MB.
+  for (int picture = 0; picture < 250; ++picture) {
+    camera.texels.serial += 1;
+    ASSERT_TRUE(camera.draw({-10.0f, -10.0f, 220.0f, 170.0f}));
+    kept += 220 * 170 * 4;
+  }
+  ASSERT_GT(kept, KSoftTriangles::kKeptStretchBudget);
+  const KSoftTriangles::KeptStretches stats = KSoftTriangles::keptStretches();
+  EXPECT_LE(stats.bytes, KSoftTriangles::kKeptStretchBudget);
+  EXPECT_LE(stats.peakBytes, std::max(peakBefore, KSoftTriangles::kKeptStretchBudget));
+  EXPECT_GT(stats.bytes, 0);
+}
+
 } // namespace
 
 // Translucent fills: fillBlended must leave the pixels SDL's blended fill
