@@ -118,7 +118,7 @@ protected:
   struct Decoded {
     bool ok = false;
     double seconds = 0;
-    int peak = 0; // largest 16-bit sample
+    int peak = 0;          // largest 16-bit sample
     std::vector<int> left; // the left channel's samples
   };
   // Decodes a whole file as the mixer's samples (WAV and Ogg alike).
@@ -227,7 +227,9 @@ TEST_F(GeneratedSoundsTest, LoopsJoinWithoutAStep) {
     std::sort(steps.begin(), steps.end());
     const int usual = steps[steps.size() * 999 / 1000];
     const int join = std::abs(x.front() - x.back());
-    EXPECT_LE(join, usual + 30) << file << ": a step of " << join << " where the loop turns; 99.9% of its steps are at most " << usual;
+    EXPECT_LE(join, usual + 30) << file << ": a step of " << join
+                                << " where the loop turns; 99.9% of its steps are at most "
+                                << usual;
   }
 }
 
@@ -240,7 +242,7 @@ TEST_F(GeneratedSoundsTest, RepeatedEventsHaveSeveralShortSamples) {
     size_t samples;
     double longest; // seconds
   };
-  const Case cases[] = {{"goohurt1", 3, 0.2},   {"goohurt2", 3, 0.2},  {"gooyumyum1", 3, 0.6},
+  const Case cases[] = {{"goohurt1", 3, 0.2},   {"goohurt2", 3, 0.2},   {"gooyumyum1", 3, 0.6},
                         {"gooyumyum2", 3, 0.7}, {"tinysquish", 2, 0.2}, {"smallsquish", 2, 0.3},
                         {"crunch", 2, 0.4},     {"bigstepa", 2, 0.5}};
   for (const Case &c : cases) {
