@@ -1,8 +1,10 @@
 // The sounds the build generates beside the game: every effect and loop
 // sound that the game window, the goo players and the entity catalogue
 // name is listed in "soundeffects.xml"; every file decodes through the real
-// SDL_mixer (dummy audio driver) and is heard; the audio services read the
-// whole folder without a missing or broken file.
+// SDL_mixer (dummy audio driver) and is heard; the level music lasts a
+// minute or more, loops join without a step, the sounds a repeated event
+// plays come in several samples; the audio services read the whole folder
+// without a missing or broken file.
 #include "engine/sdl/KSound.h"
 #include "gui/data/XmlDocument.h"
 #include "services/audio/IntroLoop.h"
@@ -116,7 +118,8 @@ protected:
   struct Decoded {
     bool ok = false;
     double seconds = 0;
-    int peak = 0; // largest 16-bit sample
+    int peak = 0;          // largest 16-bit sample
+    std::vector<int> left; // the left channel's samples
   };
   // Decodes a whole file as the mixer's samples (WAV and Ogg alike).
   static Decoded decode(const std::string &file) {
@@ -129,6 +132,8 @@ protected:
     const size_t count = chunk->alen / 2;
     for (size_t i = 0; i < count; ++i)
       d.peak = std::max(d.peak, std::abs(int(pcm[i])));
+    for (size_t i = 0; i + 1 < count; i += 2)
+      d.left.push_back(pcm[i]);
     d.seconds = count / 2.0 / 44100.0; // stereo
     Mix_FreeChunk(chunk);
     return d;
@@ -168,7 +173,8 @@ TEST_F(GeneratedSoundsTest, EverySampleDecodesIsHeardAndSoundsUnlikeTheOthers) {
       continue; // reported by the listing test
     const Decoded d = decode(file);
     ASSERT_TRUE(d.ok) << file << ": " << Mix_GetError();
-    EXPECT_GT(d.peak, 8000) << file << " is too quiet";
+    // Levelled by loudness: a squish is far quieter than a blast.
+    EXPECT_GT(d.peak, 1500) << file << " is too quiet";
     EXPECT_GT(d.seconds, 0.02) << file;
     EXPECT_LT(d.seconds, 3.0) << file;
     const std::string bytes = testsupport::readFile(kSounds + file);
@@ -193,12 +199,62 @@ TEST_F(GeneratedSoundsTest, MusicTracksAndTheMenuLoopPlayAsMusicAndAreHeard) {
     const Decoded d = decode(file);
     ASSERT_TRUE(d.ok) << file;
     EXPECT_GT(d.peak, 8000) << file;
-    EXPECT_GT(d.seconds, 8.0) << file;
-    EXPECT_LT(d.seconds, 30.0) << file;
+    EXPECT_GT(d.seconds, file == "alwaysloop.ogg" ? 20.0 : 60.0) << file;
+    EXPECT_LT(d.seconds, 240.0) << file;
     distinct.insert(testsupport::readFile(kSounds + file));
   }
   EXPECT_EQ(distinct.size(), files.size());
   EXPECT_FALSE(std::filesystem::exists(kSounds + "c.ogg"));
+}
+
+// A loop plays its samples over and over: the step from its last sample to
+// its first must be no bigger than the steps inside it, or it clicks at
+// every turn.
+TEST_F(GeneratedSoundsTest, LoopsJoinWithoutAStep) {
+  const Listing listing = readListing();
+  std::vector<std::string> files;
+  for (const auto &loop : listing.loops)
+    files.push_back(sampleFile(loop.second));
+  files.push_back("alwaysloop.ogg");
+  for (const std::string &file : files) {
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok) << file;
+    ASSERT_GT(d.left.size(), 1000u) << file;
+    const std::vector<int> &x = d.left;
+    std::vector<int> steps;
+    for (size_t i = 0; i + 1 < x.size(); ++i)
+      steps.push_back(std::abs(x[i + 1] - x[i]));
+    std::sort(steps.begin(), steps.end());
+    const int usual = steps[steps.size() * 999 / 1000];
+    const int join = std::abs(x.front() - x.back());
+    EXPECT_LE(join, usual + 30) << file << ": a step of " << join
+                                << " where the loop turns; 99.9% of its steps are at most "
+                                << usual;
+  }
+}
+
+// The sounds a repeated event plays come in several samples, short, so
+// they do not grate when they come again and again.
+TEST_F(GeneratedSoundsTest, RepeatedEventsHaveSeveralShortSamples) {
+  const Listing listing = readListing();
+  struct Case {
+    const char *effect;
+    size_t samples;
+    double longest; // seconds
+  };
+  const Case cases[] = {{"goohurt1", 3, 0.2},   {"goohurt2", 3, 0.2},   {"gooyumyum1", 3, 0.6},
+                        {"gooyumyum2", 3, 0.7}, {"tinysquish", 2, 0.2}, {"smallsquish", 2, 0.3},
+                        {"crunch", 2, 0.4},     {"bigstepa", 2, 0.5}};
+  for (const Case &c : cases) {
+    auto found = listing.effects.find(c.effect);
+    ASSERT_NE(found, listing.effects.end()) << c.effect;
+    EXPECT_GE(found->second.size(), c.samples) << c.effect;
+    for (const std::string &name : found->second) {
+      const Decoded d = decode(sampleFile(name));
+      ASSERT_TRUE(d.ok) << name;
+      EXPECT_LE(d.seconds, c.longest) << name;
+    }
+  }
 }
 
 TEST_F(GeneratedSoundsTest, TheAudioServicesLoadEveryGeneratedFile) {

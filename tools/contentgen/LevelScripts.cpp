@@ -86,6 +86,27 @@ void writeTips(Content &content, const std::vector<LevelPlan> &plans, const Leve
 
 // --- music --------------------------------------------------------------------------
 
+// Each era's own track: its instruments and tunes are the era's, and it
+// runs over two minutes in sections, so a level repeats none of it for
+// minutes.
+const char *eraSong(Era era) {
+  switch (era) {
+  case Era::Lab:
+    return "sparky";
+  case Era::Dino:
+    return "muito";
+  case Era::Egypt:
+    return "2oclock";
+  case Era::Rome:
+    return "boulangerie";
+  case Era::Japan:
+    return "meditation";
+  case Era::Future:
+    return "redcat";
+  }
+  return "sparky";
+}
+
 void writeMusic(Content &content, const std::vector<LevelPlan> &plans) {
   std::string lua = "-- The music each level may play; its file names its function.\n\n";
   lua += "function levelmusic_default()\n";
@@ -95,12 +116,8 @@ void writeMusic(Content &content, const std::vector<LevelPlan> &plans) {
   for (const LevelPlan &plan : plans) {
     if (plan.fileName != plan.id)
       continue; // a casual stand-in plays its level's music
-    const EraWords &words = wordsFor(plan.era);
     lua += "function " + musicFunctionName(plan.id) + "()\n";
-    lua += std::string("  addAllowedSong(\"") + kSongs[words.songA] + "\")\n";
-    lua += std::string("  addAllowedSong(\"") + kSongs[words.songB] + "\")\n";
-    if (plan.parts > 1)
-      lua += "  setRepeatSameSong(false)\n";
+    lua += std::string("  addAllowedSong(\"") + eraSong(plan.era) + "\")\n";
     lua += "end\n\n";
   }
   content.writeFile("scripts/levelmusic.lua", lua);

@@ -47,51 +47,80 @@ double waveAt(Wave wave, double phase, double dt) {
 
 double whiteNoise() { return KRandom::next() / double(KRandom::kMax) * 2.0 - 1.0; }
 
-// One sounding of a layer, added into out from sample `first` on.
-void addLayer(const Layer &layer, double level, double start, const RenderSettings &s,
-              std::vector<double> &out) {
+// One sounding of a layer, added into out from sample `first` on; past
+// the end it wraps round when `wrap` is set and is cut off otherwise. A
+// layer that is `endless` fills the buffer without fading in or out.
+void addLayer(const Layer &layer, double level, double start, const RenderSettings &s, bool wrap,
+              bool endless, std::vector<double> &out) {
   const double rate = s.sampleRate;
   const long first = std::lround(start * rate);
-  const long count = std::lround(layer.length * rate);
+  const long count = endless ? long(out.size()) : std::lround(layer.length * rate);
+  if (count <= 0 || out.empty())
+    return;
   const bool noisy = layer.wave == Wave::Noise || layer.wave == Wave::Hiss;
   const double from = layer.from * (noisy ? 1.0 : s.pitchScale);
   const double to = layer.to * (noisy ? 1.0 : s.pitchScale);
-  // A layer that fills a whole loop joins itself: no fades. Any other
-  // ends with a short fade, so it stops without a click.
-  const bool endless = s.loop && first == 0 && count >= long(out.size());
-  const double fadeOut = endless ? 0.0 : std::min(0.006, layer.length / 4);
+  // Any layer but an endless one ends with a short fade, so it stops
+  // without a click.
+  const double fadeOut = endless ? 0.0 : std::min(layer.release, layer.length / 2);
   const double attack = endless ? 0.0 : layer.attack;
-  double phase = 0, lowPass = 0;
+  // Sweeps and the decay go by a factor a sample rather than a power each.
+  const double sweep = std::pow(to / from, 1.0 / double(count));
+  const bool filtered = !noisy && layer.cutFrom > 0;
+  const double cutSweep = filtered ? std::pow(layer.cutTo / layer.cutFrom, 1.0 / double(count)) : 1;
+  const double decayStep = layer.decay > 0 ? std::exp(-1.0 / (layer.decay * rate)) : 1;
+  const double sustain = layer.decay > 0 ? layer.sustain : 1;
+  const double attackSamples = attack * rate;
+  const double fadeSamples = fadeOut * rate;
+  double freq = from, cut = filtered ? layer.cutFrom : 0, fall = 1;
+  double phase = 0, lowPass = 0, pole1 = 0, pole2 = 0, a = 1;
   for (long i = 0; i < count; ++i) {
-    const double t = i / rate;
-    const double along = layer.length > 0 ? t / layer.length : 0;
-    double freq = from * std::pow(to / from, along);
+    double hz = freq;
+    freq *= sweep;
     if (layer.vibratoDepth > 0)
-      freq *= 1 + layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoHz * t);
+      hz *= 1 + layer.vibratoDepth * std::sin(kTwoPi * layer.vibratoHz * (i / rate));
     double v;
     if (noisy) {
-      const double a = 1 - std::exp(-kTwoPi * std::min(freq, rate / 2) / rate);
+      // The filter's coefficient changes slowly: worked out every 32 samples.
+      if ((i & 31) == 0)
+        a = 1 - std::exp(-kTwoPi * std::min(hz, rate / 2) / rate);
       const double x = whiteNoise();
       lowPass += a * (x - lowPass);
       // A low cut-off leaves little of the noise: bring it back up.
       v = layer.wave == Wave::Noise ? lowPass * std::sqrt((2 - a) / a) * 0.6 : (x - lowPass) * 0.7;
     } else {
-      const double dt = std::min(0.5, freq / rate);
+      const double dt = std::min(0.5, hz / rate);
       v = waveAt(layer.wave, phase, dt);
       phase += dt;
+      if (phase >= 1)
+        phase -= 1;
+      if (filtered) {
+        // Two one-pole stages; the coefficient is close enough to the
+        // exact one below a quarter of the rate.
+        const double a = std::min(1.0, kTwoPi * cut / rate);
+        cut *= cutSweep;
+        pole1 += a * (v - pole1);
+        pole2 += a * (pole1 - pole2);
+        v = pole2;
+      }
     }
-    double envelope = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-    if (layer.decay > 0 && t > attack)
-      envelope *= std::exp(-(t - attack) / layer.decay);
-    if (layer.length - t < fadeOut)
-      envelope *= std::max(0.0, (layer.length - t) / fadeOut);
+    double envelope = 1;
+    if (i < attackSamples) {
+      envelope = i / attackSamples;
+    } else if (layer.decay > 0) {
+      envelope = sustain + (1 - sustain) * fall;
+      fall *= decayStep;
+    }
+    if (count - i < fadeSamples)
+      envelope *= std::max(0.0, (count - i) / fadeSamples);
     if (layer.tremoloHz > 0)
-      envelope *= 0.5 + 0.5 * std::cos(kTwoPi * layer.tremoloHz * t);
+      envelope *= 0.5 + 0.5 * std::cos(kTwoPi * layer.tremoloHz * (i / rate));
     long at = first + i;
-    if (s.loop)
+    if (at >= long(out.size())) {
+      if (!wrap)
+        break;
       at %= long(out.size());
-    else if (at >= long(out.size()))
-      break;
+    }
     out[size_t(at)] += v * envelope * level;
   }
 }
@@ -119,20 +148,41 @@ Layer hiss(double cutFrom, double cutTo, double length, double decay) {
 std::vector<float> render(const std::vector<Layer> &layers, const RenderSettings &s) {
   const size_t count = size_t(std::max(1L, std::lround(s.length * s.sampleRate)));
   std::vector<double> mix(count, 0.0);
+  // A loop's whole-length layers run on past the end for the cross-fade.
+  const size_t crossFade = s.loop ? std::min(count / 4, size_t(s.sampleRate / 20)) : 0;
+  std::vector<double> endless(s.loop ? count + crossFade : 0, 0.0);
   // Each sound's noise starts from its own seed, so no sound depends on
   // the order they are made in.
   KRandom::seed(s.seed);
   for (const Layer &layer : layers) {
+    const bool whole = s.loop && layer.start <= 0 && layer.repeats <= 1 &&
+                       std::lround(layer.length * s.sampleRate) >= long(count);
+    if (whole) {
+      addLayer(layer, layer.level, 0, s, false, true, endless);
+      continue;
+    }
     double level = layer.level;
     for (int r = 0; r < std::max(1, layer.repeats); ++r) {
-      addLayer(layer, level, layer.start + r * layer.every, s, mix);
+      addLayer(layer, level, layer.start + r * layer.every, s, s.loop, false, mix);
       level *= layer.repeatLevel;
+    }
+  }
+  if (s.loop) {
+    // The run past the end fades out over the start as the start fades in,
+    // so the last sample leads on to the first as to any other.
+    for (size_t i = 0; i < count; ++i) {
+      double v = endless[i];
+      if (i < crossFade) {
+        const double w = double(i) / double(crossFade);
+        v = v * w + endless[count + i] * (1 - w);
+      }
+      mix[i] += v;
     }
   }
   double loudest = 0;
   for (double v : mix)
     loudest = std::max(loudest, std::fabs(v));
-  const double scale = s.peak > 0 && loudest > 0 ? s.peak / loudest : 1.0;
+  const double scale = s.loudness == 0 && s.peak > 0 && loudest > 0 ? s.peak / loudest : 1.0;
   std::vector<float> out(count);
   for (size_t i = 0; i < count; ++i)
     out[i] = float(mix[i] * scale);
@@ -142,7 +192,37 @@ std::vector<float> render(const std::vector<Layer> &layers, const RenderSettings
     for (size_t i = 0; i < fade; ++i)
       out[count - 1 - i] *= float(i) / float(fade);
   }
+  if (s.loudness != 0)
+    scaleToLoudness(out, s.sampleRate, s.loudness, s.peak > 0 ? s.peak : 1.0);
   return out;
+}
+
+double loudnessOf(const std::vector<float> &samples, int sampleRate) {
+  const size_t window = std::max<size_t>(1, size_t(sampleRate / 20));
+  double sum = 0, best = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    sum += double(samples[i]) * samples[i];
+    if (i >= window)
+      sum -= double(samples[i - window]) * samples[i - window];
+    best = std::max(best, sum);
+  }
+  const double rms = std::sqrt(std::max(0.0, best) /
+                               double(std::min(window, std::max<size_t>(1, samples.size()))));
+  return rms > 1e-6 ? 20 * std::log10(rms) : -120;
+}
+
+void scaleToLoudness(std::vector<float> &samples, int sampleRate, double dbfs, double ceiling) {
+  const double now = loudnessOf(samples, sampleRate);
+  if (now <= -120)
+    return;
+  double scale = std::pow(10.0, (dbfs - now) / 20);
+  float peak = 0;
+  for (float v : samples)
+    peak = std::max(peak, std::fabs(v));
+  if (peak * scale > ceiling)
+    scale = ceiling / peak;
+  for (float &v : samples)
+    v = float(v * scale);
 }
 
 } // namespace contentgen

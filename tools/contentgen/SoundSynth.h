@@ -1,8 +1,8 @@
 #pragma once
 // The generator's synthesiser: a sound is a list of layers (a tone or a
-// filtered noise with a pitch sweep, an envelope, vibrato, tremolo and
-// repeats) mixed into mono samples. Effects, loops and the music are all
-// made of layers; a music track is one layer per note or drum hit.
+// filtered noise with a pitch sweep, a low-pass sweep, an envelope, vibrato,
+// tremolo and repeats) mixed into mono samples. Effects, loops and the
+// music's notes are all made of layers.
 #include <cstdint>
 #include <vector>
 
@@ -25,8 +25,14 @@ struct Layer {
   double start = 0, length = 0.2; // seconds into the sound
   double level = 1;
   double attack = 0.004; // seconds to full level
-  // Seconds for the level to fall to 1/e after the attack; 0 holds it.
+  // Seconds for the level to fall to 1/e of the way down to the sustain
+  // level after the attack; 0 holds it.
   double decay = 0;
+  double sustain = 0;     // a fraction of the full level
+  double release = 0.006; // the fade at the layer's end, seconds
+  // A low-pass (12 dB an octave) on a tone, its cut-off swept from one Hz
+  // to the other; 0 leaves the tone bright.
+  double cutFrom = 0, cutTo = 0;
   double vibratoHz = 0, vibratoDepth = 0; // depth: a fraction of the pitch
   double tremoloHz = 0;                   // level swings fully at this rate
   int repeats = 1;                        // sounds again every `every` seconds,
@@ -41,6 +47,18 @@ struct Layer {
   }
   Layer rise(double seconds) const {
     return with([&](Layer &l) { l.attack = seconds; });
+  }
+  Layer hold(double fraction) const {
+    return with([&](Layer &l) { l.sustain = fraction; });
+  }
+  Layer fade(double seconds) const {
+    return with([&](Layer &l) { l.release = seconds; });
+  }
+  Layer filter(double fromHz, double toHz) const {
+    return with([&](Layer &l) {
+      l.cutFrom = fromHz;
+      l.cutTo = toHz;
+    });
   }
   Layer vibrato(double hz, double depth) const {
     return with([&](Layer &l) {
@@ -78,11 +96,22 @@ struct RenderSettings {
   uint32_t seed = 1;   // of the noise
   double pitchScale = 1.0;
   double peak = 0.8; // the loudest sample after scaling (0: no scaling)
-  // A loop: what sounds past the end wraps round to the start and the
-  // end is not faded, so the sound joins itself without a click.
+  // When not 0: the loudness (dBFS of the loudest 50 ms) to scale to
+  // instead, the peak then only a ceiling.
+  double loudness = 0;
+  // A loop: what sounds past the end wraps round to the start, the layers
+  // that last the whole loop cross-fade their end into their start and the
+  // end is not faded, so the sound joins itself without a step.
   bool loop = false;
 };
 
 std::vector<float> render(const std::vector<Layer> &layers, const RenderSettings &settings);
+
+// The loudness of samples as a listener hears a short sound: the RMS of
+// the loudest 50 ms, in dB of full scale (-120 for silence).
+double loudnessOf(const std::vector<float> &samples, int sampleRate);
+// Scales the samples to that loudness, then down again if the peak would
+// go past `ceiling`.
+void scaleToLoudness(std::vector<float> &samples, int sampleRate, double dbfs, double ceiling);
 
 } // namespace contentgen
