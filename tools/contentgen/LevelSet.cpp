@@ -122,30 +122,91 @@ const EraThings kStillThings[] = {
 // still things as rungs too.
 const size_t kFewKinds = 6;
 
+// Level variants named after no level, with the era they belong to.
+const std::pair<const char *, Era> kNamelessVariants[] = {
+    {"hippo_baby1", Era::Egypt},           {"hovercar_float1", Era::Future}, {"hovercar_stationary1", Era::Future},
+    {"future_tank_1", Era::Future},        {"future_tank_2", Era::Future},   {"shuttlecraft_fight1", Era::Future},
+    {"future_person_white_1", Era::Future}, {"future_person_greyalien_1", Era::Future},
+    {"future_person_blue_1", Era::Future},  {"future_person_green_1", Era::Future}};
+
+Era eraOfKey(const std::string &key) {
+  if (key == "lab")
+    return Era::Lab;
+  if (key == "dino")
+    return Era::Dino;
+  if (key == "egypt")
+    return Era::Egypt;
+  if (key == "rome")
+    return Era::Rome;
+  if (key == "japan")
+    return Era::Japan;
+  return Era::Future; // "future", and "watch" (a brain)
+}
+
+// The era of a level variant: by the level its name ends in ("rat_lab1",
+// "simon_labfarattack", "brain_watch1"), or by the table above. False for
+// a base or a prop.
+bool eraOfVariant(const std::string &name, Era &era) {
+  static const std::regex named("_(lab|dino|egypt|rome|japan|future|watch)[a-z]*[0-9]*$");
+  std::smatch m;
+  if (std::regex_search(name, m, named)) {
+    era = eraOfKey(m[1].str());
+    return true;
+  }
+  for (const auto &nameless : kNamelessVariants)
+    if (name == nameless.first) {
+      era = nameless.second;
+      return true;
+    }
+  return false;
+}
+
+// The level a variant's name is made for, as a level id: "lab1" to "lab3"
+// are the lab's own; "dino2" is the era's second part level, and a number
+// past the era's part levels its full level, which gathers the era; the
+// brain of "watch1" watches over the brain's level. Empty for a variant
+// named after no level.
+std::string levelOfVariant(const std::string &name, const std::set<std::string> &ids) {
+  static const std::regex named("_(lab|dino|egypt|rome|japan|future|watch)([0-9]+)$");
+  std::smatch m;
+  if (!std::regex_search(name, m, named))
+    return "";
+  const std::string era = m[1].str(), number = m[2].str();
+  if (era == "watch")
+    return "futurebrain1";
+  for (const std::string &id : {era + number, era + "part" + number, era + "full"})
+    if (ids.count(id))
+      return id;
+  return "";
+}
+
 // The catalogue kinds of each era that a level may hold: their own rules
-// leave the goo alive, the goo may eat them and a meal counts.
+// leave the goo alive, the goo may eat them and a meal counts; and the
+// era's dangers, which hunt, shoot at or eat a smaller goo.
 class EraMenus {
 public:
   explicit EraMenus(const CatalogueNames &catalogue) {
     const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
     std::map<std::string, const CatalogueFigure *> safe;
     for (const CatalogueFigure &f : catalogue.figures) {
-      std::smatch hunterEra;
-      // The era's hunters: they go for the goo while they are larger and
-      // are food once it has outgrown them. Those that eat a smaller goo
-      // in every mode are left out: a level is lost to them only by a goo
-      // that lets itself be caught in deadly mode. (Those that shoot at a
-      // goo of any size are no hunters of this kind either.)
-      if (f.huntsSmallerGoo && !f.eatsSmallerGoo && !f.gooCannotEat && !f.shortLived && !f.isPlayer && f.filed &&
-          !f.isStatic &&
-          std::regex_search(f.name, hunterEra, variant)) {
-        Hunter h{f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats};
-        hunters_[int(eraOfKey(hunterEra[1].str()))].push_back(h);
+      displayKey_[f.name] = f.displayKey;
+      Era dangerEra;
+      // The era's dangers: hunters go for the goo while they are larger
+      // and are food once it has outgrown them; eaters swallow a smaller
+      // goo in every mode and shooters fire at it. A goo that keeps away
+      // from them until it is big enough is safe.
+      const bool dangerous = f.huntsSmallerGoo || f.eatsSmallerGoo || f.shoots;
+      if (dangerous && !f.gooCannotEat && !f.shortLived && !f.isPlayer && f.filed && (!f.isStatic || f.shoots) &&
+          eraOfVariant(f.name, dangerEra)) {
+        Hunter h{f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, f.eatsSmallerGoo, f.shoots,
+                 f.huntsSmallerGoo};
+        hunters_[int(dangerEra)].push_back(h);
       }
       if (f.hurtsGoo || f.gooCannotEat || f.shortLived || f.isPlayer || !f.filed)
         continue;
       safe[f.name] = &f;
       typeOf_[f.name] = f.typeName;
+      safeKinds_.push_back(f.name);
       if (f.isStatic)
         still_.insert(f.name);
       std::smatch m;
@@ -191,8 +252,23 @@ public:
         bool competes = false;
         for (const std::string &meal : all_[era])
           competes = competes || std::find(h.eats.begin(), h.eats.end(), typeOf_[meal]) != h.eats.end();
-        if (!competes)
+        // Eaters and shooters are the era's real dangers: they come
+        // whatever they eat besides.
+        if (!competes || h.eatsGoo || h.shoots)
           rungHunters_[era].push_back(h);
+      }
+    // Whatever eats the things a goo may eat, hunter or not, is a rival.
+    for (const CatalogueFigure &f : catalogue.figures) {
+      Era era;
+      if (f.eats.empty() || f.eatsSmallerGoo || f.shoots || f.gooCannotEat || f.shortLived || f.isPlayer ||
+          !f.filed || f.isStatic || !eraOfVariant(f.name, era))
+        continue;
+      bool competes = false;
+      for (const std::string &food : safeKinds_)
+        competes = competes || std::find(f.eats.begin(), f.eats.end(), typeOf_[food]) != f.eats.end();
+      if (competes)
+        rivals_[int(era)].push_back(
+            {f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, false, false, f.huntsSmallerGoo});
       }
     for (int era = 0; era < kEras; ++era) {
       if (all_[era].empty() || moving_[era].empty())
@@ -205,15 +281,55 @@ public:
     std::string name, displayKey;
     bool eatsGooDeadly;            // eats a smaller goo in deadly mode
     std::vector<std::string> eats; // types its rules eat
+    bool eatsGoo = false;          // eats a smaller goo in every mode
+    bool shoots = false;           // fires at the goo
+    bool hunts = false;            // goes for a smaller goo
   };
-  // The hunters a ladder's rungs hold.
-  const std::vector<Hunter> &hunters(Era era) const { return rungHunters_[int(era)]; }
+  // The hunters a ladder's rungs hold: those that leave its meals alone,
+  // and in a level named after their kind ("romerat1") those that eat
+  // them too, its challenge.
+  std::vector<Hunter> hunters(Era era, const std::string &levelId, const std::set<std::string> &ids) const {
+    std::vector<Hunter> out = rungHunters_[int(era)];
+    for (const Hunter &h : rivals(era, levelId, ids))
+      if (h.hunts)
+        out.push_back(h);
+    return out;
+  }
+  // The hunters that eat the meals, in a level made for them: named for
+  // it, or named after them or after what they eat ("romerat1",
+  // "dinoegg1"). Such a level is lost by a goo that lets them clear it of
+  // everything smaller.
+  std::vector<Hunter> rivals(Era era, const std::string &levelId, const std::set<std::string> &ids) const {
+    std::vector<Hunter> out;
+    for (const Hunter &h : rivals_[int(era)]) {
+      bool own = levelOfVariant(h.name, ids) == levelId || levelId.find(kindWord(h.name)) != std::string::npos;
+      for (const std::string &food : h.eats)
+        own = own || levelId.find(kindWord(food)) != std::string::npos;
+      if (own)
+        out.push_back(h);
+    }
+    return out;
+  }
+  // The kinds that leave the goo alive whose type one of the hunters eats.
+  std::vector<std::string> foodOf(const std::vector<Hunter> &eaters, Era era) const {
+    std::vector<std::string> out;
+    for (const std::string &name : safeKinds_) {
+      Era own;
+      if (eraOfVariant(name, own) && own != era)
+        continue;
+      for (const Hunter &h : eaters)
+        if (std::find(h.eats.begin(), h.eats.end(), typeOf_.at(name)) != h.eats.end() &&
+            std::find(out.begin(), out.end(), name) == out.end())
+          out.push_back(name);
+    }
+    return out;
+  }
   // The hunters that eat a goo sitting still in deadly mode and only bite
   // it otherwise.
   std::vector<Hunter> guards(Era era) const {
     std::vector<Hunter> out;
     for (const Hunter &h : hunters_[int(era)])
-      if (h.eatsGooDeadly)
+      if (h.eatsGooDeadly && !h.eatsGoo && !h.shoots && h.hunts)
         out.push_back(h);
     return out;
   }
@@ -236,22 +352,29 @@ public:
   const std::vector<std::string> &fleeing(Era era) const { return fleeing_[int(era)]; }
   // Kinds that lie still.
   bool isStill(const std::string &name) const { return still_.count(name) != 0; }
+  std::string displayKey(const std::string &name) const {
+    auto it = displayKey_.find(name);
+    return it != displayKey_.end() ? it->second : std::string();
+  }
+  // The danger of that name, or none.
+  const Hunter *danger(const std::string &name) const {
+    for (int era = 0; era < kEras; ++era)
+      for (const Hunter &h : hunters_[era])
+        if (h.name == name)
+          return &h;
+    return nullptr;
+  }
+  // The variants whose names are made for the level, in catalogue order.
+  std::vector<std::string> namedFor(const std::string &id, const std::set<std::string> &ids) const {
+    std::vector<std::string> out;
+    for (const std::string &name : placeable())
+      if (levelOfVariant(name, ids) == id)
+        out.push_back(name);
+    return out;
+  }
 
 private:
   static const int kEras = 6;
-  static Era eraOfKey(const std::string &key) {
-    if (key == "lab")
-      return Era::Lab;
-    if (key == "dino")
-      return Era::Dino;
-    if (key == "egypt")
-      return Era::Egypt;
-    if (key == "rome")
-      return Era::Rome;
-    if (key == "japan")
-      return Era::Japan;
-    return Era::Future;
-  }
   // Two lists, each smallest first, as one: each keeps its own order and
   // its share of every stretch of sizes.
   static std::vector<std::string> interleaved(const std::vector<std::string> &a, const std::vector<std::string> &b) {
@@ -265,8 +388,16 @@ private:
   }
   std::vector<std::string> all_[kEras], moving_[kEras], fleeing_[kEras];
   std::vector<Hunter> hunters_[kEras];
-  std::vector<Hunter> rungHunters_[kEras];
-  std::map<std::string, std::string> typeOf_;
+  std::vector<Hunter> rungHunters_[kEras], rivals_[kEras];
+  std::map<std::string, std::string> typeOf_, displayKey_;
+  std::vector<std::string> safeKinds_;
+  // The word a level id would use for a kind: "rat" of "rat_rome1", "egg"
+  // of "egg1", "grasshopper" of "grasshopper_base".
+  static std::string kindWord(const std::string &name) {
+    static const std::regex tail("(_base|_[a-z]+[0-9]+|[0-9]+)$");
+    std::string word = std::regex_replace(name, tail, "");
+    return word.size() >= 3 ? word : std::string("\x01");
+  }
   std::set<std::string> still_;
 };
 
@@ -306,9 +437,11 @@ double wayThrough(double area) { return 2.5 * std::sqrt(area); }
 
 class PartWriter {
 public:
-  PartWriter(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape)
-      :  menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name),
-        random_(nameHash(shape.name)), art_(eraArt(plan.era)) {}
+  // named collects the variants named for the level that its parts place.
+  PartWriter(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+             std::set<std::string> *named = nullptr, const std::set<std::string> *ids = nullptr)
+      : menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name), random_(nameHash(shape.name)),
+        art_(eraArt(plan.era)), named_(named), allIds_(ids) {}
 
   // Lays out the part; the seconds a steady player needs to reach its
   // trigger, or a negative number when the food runs out on the way.
@@ -324,8 +457,14 @@ public:
     room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
+    // The rivals this part's sizes hold.
+    for (const EraMenus::Hunter &h : menus_.rivals(plan_.era, plan_.id, *allIds_))
+      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel))
+        rivals_.push_back(h);
     placeGuard(room);
     placeLadder(room, room.paths.front());
+    placeRivals(room);
+    placeNamed(room);
     return secondsToTrigger(needed_);
   }
 
@@ -363,7 +502,9 @@ public:
   }
 
   // The display keys of the hunters placed.
-  const std::set<std::string> &hunterKeys() const { return hunterKeys_; }
+  const std::vector<std::string> &hunterKeys() const { return hunterKeys_; }
+  const std::vector<std::string> &eaterKeys() const { return eaterKeys_; }
+  const std::vector<std::string> &firstMealKeys() const { return mealKeys_; }
 
   void write() { part_.write(); }
 
@@ -472,6 +613,7 @@ private:
   }
 
   EntityRecord entity(const std::string &definition, const Placed &at, double area) {
+    placed_.insert(definition);
     EntityRecord e;
     e.definition = definition;
     e.x = int32_t(std::lround(at.x));
@@ -500,7 +642,7 @@ private:
     taken_.push_back(at);
     room.entities.push_back(entity(guard.name, at, area));
     hunted_.push_back(room.entities.back());
-    hunterKeys_.insert(guard.displayKey);
+    addKey(hunterKeys_, guard.displayKey);
   }
 
   // Rungs of sizes from just below the goo's start up past the trigger,
@@ -514,8 +656,11 @@ private:
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
-    const std::vector<EraMenus::Hunter> &hunters = menus_.hunters(plan_.era);
-    std::map<std::string, int> huntersOfKind, runnersOfKind;
+    const std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    // Where hunters eat the meals, everything smaller than a fresh goo is
+    // their food: a goo that waits is left with nothing to eat.
+    const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
+    std::map<std::string, int> &huntersOfKind = huntersOfKind_, runnersOfKind;
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
     for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
@@ -528,6 +673,8 @@ private:
       std::vector<std::string> meals = fitting(all, area);
       if (meals.empty())
         meals = fitting(fleeing, area);
+      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty())
+        meals = fitting(rivalFood, area);
       for (int j = 0; j < count && !meals.empty(); ++j) {
         const std::string &name = choose(meals, seed + uint32_t(j + k));
         const Placed &start = starts_[size_t(j) % starts_.size()];
@@ -541,6 +688,8 @@ private:
         }
         room.entities.push_back(entity(name, at, area));
         needed_.push_back(room.entities.back());
+        if (area < shape_.startArea)
+          addKey(mealKeys_, menus_.displayKey(name));
       }
       const EraMenus::Hunter *hunter = nullptr;
       const std::vector<EraMenus::Hunter> sized = fittingHunters(hunters, area);
@@ -550,25 +699,14 @@ private:
         const size_t first = seed % sized.size();
         for (size_t i = 0; i < sized.size() && !hunter; ++i) {
           const EraMenus::Hunter &h = sized[(first + i) % sized.size()];
-          if (huntersOfKind[h.name] < kMostOfAKind)
+          if (huntersOfKind[h.name] < kMostOfAKind && (!fierce(h) || fierceFits(area)))
             hunter = &h;
         }
       }
-      if (hunter) {
-        // A hunter of this size, well away from the starts: it goes for a
-        // goo that comes near while it is the larger, and is a meal later.
-        ++huntersOfKind[hunter->name];
-        const Placed at = findPlace(hunter->name, area, 0, 0, 0, largeBerth(area) + kHunterBerth);
-        if (lastClearance_ >= 0) {
-          room.entities.push_back(entity(hunter->name, at, area));
-          hunted_.push_back(room.entities.back());
-          hunterKeys_.insert(hunter->displayKey);
-        } else {
-          taken_.pop_back();
-        }
-      }
+      if (hunter)
+        placeDanger(room, *hunter, area);
       const std::vector<std::string> runners = fitting(fleeing, area);
-      if (!runners.empty() && k % 2 == 1) {
+      if (!runners.empty() && k % 2 == 1 && (rivals_.empty() || area >= shape_.startArea)) {
         // A runner of this size to chase for fun, where it finds room
         // enough: it is no meal the goo counts on, and one crowding a meal
         // bites the goo that comes for it.
@@ -607,6 +745,97 @@ private:
         needed_.push_back(e);
       }
     }
+  }
+
+  // Eaters and shooters cost more than a bite: one a part, of a size the
+  // goo outgrows well before the trigger, and far from the starts.
+  static bool fierce(const EraMenus::Hunter &h) { return h.eatsGoo || h.shoots; }
+  bool fierceFits(double area) const {
+    return fierce_ == 0 && area >= 1.6 * shape_.startArea && area <= 0.7 * shape_.triggerArea;
+  }
+
+  // A danger of this size, well away from the starts: it goes for a goo
+  // that comes near while it is the larger, and is a meal later.
+  bool placeDanger(LayerSpec &room, const EraMenus::Hunter &hunter, double area) {
+    const double berth = largeBerth(area) + kHunterBerth * (fierce(hunter) ? 2 : 1);
+    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth);
+    if (lastClearance_ < 0) {
+      taken_.pop_back();
+      return false;
+    }
+    ++huntersOfKind_[hunter.name];
+    fierce_ += fierce(hunter);
+    room.entities.push_back(entity(hunter.name, at, area));
+    hunted_.push_back(room.entities.back());
+    if (hunter.hunts || hunter.eatsGoo)
+      addKey(hunter.eatsGoo ? eaterKeys_ : hunterKeys_, hunter.displayKey);
+    placed_.insert(hunter.name);
+    return true;
+  }
+
+  // A rival's size: its own where the part's sizes reach it, larger than a
+  // fresh goo.
+  double rivalArea(const EraMenus::Hunter &h) const {
+    const double trueArea = areaOfLength(trueSize(h.name), shape_.metersPerPixel);
+    return std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), shape_.triggerArea * 1.35 * kRungStep));
+  }
+
+  // A level made for hunters that eat its meals holds a few of each.
+  void placeRivals(LayerSpec &room) {
+    for (const EraMenus::Hunter &h : rivals_) {
+      const double area = rivalArea(h);
+      for (int tries = 0; huntersOfKind_[h.name] < kMostOfAKind && tries < kMostOfAKind; ++tries)
+        placeDanger(room, h, area);
+    }
+  }
+
+  // The variants named for this level that the ladder left out, each once
+  // in the level, in the first part whose sizes fit it, in the role its
+  // rules give it.
+  void placeNamed(LayerSpec &room) {
+    if (!named_)
+      return;
+    // Nothing smaller than a fresh goo but the rivals' food, where there are rivals.
+    const double lo = shape_.startArea * (rivals_.empty() ? 0.55 : 1.05), hi = shape_.triggerArea * 1.35 * kRungStep;
+    for (const std::string &name : menus_.namedFor(plan_.id, *allIds_)) {
+      if (named_->count(name))
+        continue;
+      if (placed_.count(name)) {
+        named_->insert(name);
+        continue;
+      }
+      const double trueArea = areaOfLength(trueSize(name), shape_.metersPerPixel);
+      if (!(trueArea > 0))
+        continue;
+      const EraMenus::Hunter *danger = menus_.danger(name);
+      double area = std::floor(std::min(std::max(trueArea, lo), hi));
+      if (danger && fierce(*danger))
+        area = std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), 0.7 * shape_.triggerArea));
+      else if (danger)
+        area = std::floor(std::max(area, 1.4 * shape_.startArea));
+      if (!fitsTrueSize(name, area, shape_.metersPerPixel))
+        continue;
+      if (danger) {
+        if (fierce(*danger) && fierce_ > 0)
+          continue;
+        if (placeDanger(room, *danger, area))
+          named_->insert(name);
+        continue;
+      }
+      const Placed at = findPlace(name, area, 0, 0, 0, largeBerth(area));
+      if (lastClearance_ < 0) {
+        taken_.pop_back();
+        continue;
+      }
+      room.entities.push_back(entity(name, at, area));
+      extras_.push_back(room.entities.back());
+      named_->insert(name);
+    }
+  }
+
+  static void addKey(std::vector<std::string> &keys, const std::string &key) {
+    if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
+      keys.push_back(key);
   }
 
   double largeBerth(double area) const { return area > shape_.startArea ? reach(shape_.startArea) + 2 * reach(area) + 150 : 0; }
@@ -680,7 +909,13 @@ private:
   std::vector<EntityRecord> needed_; // the food the trigger counts on
   std::vector<EntityRecord> hunted_; // hunters, food once outgrown
   std::vector<EntityRecord> extras_; // runners, food when caught
-  std::set<std::string> hunterKeys_;
+  std::vector<std::string> hunterKeys_, eaterKeys_, mealKeys_;
+  std::map<std::string, int> huntersOfKind_;
+  int fierce_ = 0;                   // eaters and shooters placed
+  std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
+  std::set<std::string> placed_;     // kinds placed in the part
+  std::set<std::string> *named_;          // variants named for the level placed so far
+  const std::set<std::string> *allIds_;
 };
 
 // The goo's length at the start of a level's first part, in metres: about
@@ -711,7 +946,12 @@ double startLength(Era era) {
 // The one with an enemy goo climbs from galaxies to clusters of them.
 double startLength(const LevelPlan &plan) {
   static const std::map<std::string, double> kOwnScale = {
-      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21}};
+      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21},
+      // Levels of the rivals that eat the small meals start at the meals'
+      // size: the grapes of the Roman rats, the rice of the Japanese mice,
+      // the grasshoppers of the first dinosaur level's cimolestes.
+      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.009}, {"japanmouse1", 0.01},
+      {"dinopart1", 0.08}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
@@ -859,8 +1099,13 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
     std::vector<std::unique_ptr<PartWriter>> writers;
     double botSeconds = 0, steadySeconds = 0;
     bool winnable = true;
+    std::set<std::string> named;
   };
-  for (const LevelPlan &plan : levelPlans()) {
+  const std::vector<LevelPlan> plans = levelPlans();
+  std::set<std::string> ids;
+  for (const LevelPlan &plan : plans)
+    ids.insert(plan.id);
+  for (const LevelPlan &plan : plans) {
     // The bot should need about a third of the gold time: growth comes
     // first, and where the most growth a part asks is still too quick, its
     // meals lie further apart. A steady player, who always goes for the
@@ -876,7 +1121,7 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
         std::unique_ptr<Layout> layout(new Layout);
         layout->shapes = partShapes(plan, meals, spacing);
         for (const PartShape &shape : layout->shapes) {
-          layout->writers.emplace_back(new PartWriter(content, menus, plan, shape));
+          layout->writers.emplace_back(new PartWriter(content, menus, plan, shape, &layout->named, &ids));
           const double partSeconds = layout->writers.back()->build();
           const double bot = layout->writers.back()->botSeconds();
           layout->winnable = layout->winnable && partSeconds >= 0 && bot >= 0;
@@ -893,13 +1138,19 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
           break;
       }
     }
+    LevelCast &cast = hunters[plan.id];
+    auto gather = [](std::vector<std::string> &into, const std::vector<std::string> &keys) {
+      for (const std::string &key : keys)
+        if (std::find(into.begin(), into.end(), key) == into.end())
+          into.push_back(key);
+    };
     for (const auto &writer : chosen->writers) {
       writer->write();
-      std::vector<std::string> &keys = hunters[plan.id];
-      for (const std::string &key : writer->hunterKeys())
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-          keys.push_back(key);
+      gather(cast.hunters, writer->hunterKeys());
+      gather(cast.eaters, writer->eaterKeys());
     }
+    // The tip speaks of the first part, where the goo starts.
+    gather(cast.firstMeals, chosen->writers.front()->firstMealKeys());
     writeMultiLevel(content, plan, chosen->shapes);
     LevelDefinitions::deleteInstance();
   }
