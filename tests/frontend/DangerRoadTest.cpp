@@ -25,6 +25,9 @@ using namespace gameroad;
 
 FailureWindow *failureWindow() { return top<FailureWindow>("failurewindow"); }
 
+// A level of the map whose cat eats a smaller goo in every mode.
+const char kMapLevelWithEater[] = "lab3";
+
 // From the logos into a level with one goo, past its tip.
 void intoPlayingLevel(GameRun &run, const std::string &level, bool deadly) {
   skipLogos(run);
@@ -58,6 +61,34 @@ TEST(DangerRoad, AGooThatSitsStillInADeadlyLevelIsEatenAndTheFailureWindowSaysSo
   EXPECT_EQ(run.failure(), "");
   EXPECT_TRUE(deadly);
   EXPECT_TRUE(eaten);
+  EXPECT_EQ(reason, GameRun::text("failureeaten"));
+}
+
+// On the map, out of deadly mode, a goo that drives at what eats it is
+// eaten too: the main path can be lost.
+TEST(DangerRoad, AGooThatDrivesAtAnEaterOnTheMapIsEatenAndTheFailureWindowSaysSo) {
+  UserFolderSandbox sandbox;
+  GameRun run;
+  intoPlayingLevel(run, kMapLevelWithEater, false);
+  auto careless = std::make_shared<EaterSeeker>();
+  bool deadly = true, eaterSeen = false;
+  run.waitFor(
+      "the goo is eaten",
+      [careless, &deadly, &eaterSeen] {
+        GameWindow *game = gameWindow();
+        deadly = game->isDeadly();
+        eaterSeen = careless->think(*game) || eaterSeen;
+        return game->isFailureDecided();
+      },
+      int(60 / 0.016));
+  run.waitShown("failurewindow", 600);
+  run.screenshot("road_failure_window_map.png");
+  std::string reason;
+  run.act("read the reason", [&] { reason = failureWindow()->getReasonText(); });
+  EXPECT_EQ(run.run(), 0);
+  EXPECT_EQ(run.failure(), "");
+  EXPECT_FALSE(deadly);
+  EXPECT_TRUE(eaterSeen);
   EXPECT_EQ(reason, GameRun::text("failureeaten"));
 }
 

@@ -348,4 +348,90 @@ TEST_P(IdleGoo, AGooThatDoesNothingIsEatenInTheDeadlyLevel) {
 
 INSTANTIATE_TEST_SUITE_P(Deadly, IdleGoo, ::testing::ValuesIn(deadlyLevels()), caseName);
 
+// --- the main path can be lost ---------------------------------------------------
+
+// The one-player levels of the level-select map, in the map's order.
+std::vector<LevelCase> mapLevels() {
+  std::vector<LevelCase> cases;
+  LevelDefinitions *table = LevelDefinitions::getInstance();
+  for (const auto &entry : table->getMapLevels())
+    if (entry->numPlayers == 1 && !entry->deadly)
+      cases.push_back({entry->id, entry->goldTime, entry->silverTime, entry->bronzeTime, entry->timeLimit});
+  LevelDefinitions::deleteInstance();
+  return cases;
+}
+
+// What is left that the waiting goo could eat, by name.
+std::vector<std::string> smallerThanTheGoo(GameWindow &game) {
+  std::vector<std::string> names;
+  ElementEntity *goo = game.getGoo(0);
+  Level *part = game.getCurrentPart();
+  if (!goo || !part)
+    return names;
+  std::vector<ElementPtr> all;
+  part->getElementEngine()->collectEntities(all);
+  for (const ElementPtr &element : all) {
+    auto *other = dynamic_cast<ElementEntity *>(element.get());
+    if (other && !other->isPlayer() && !other->isDead() && other->getArea() <= goo->getArea())
+      names.push_back(other->getName());
+  }
+  return names;
+}
+
+class EraLoss : public ::testing::TestWithParam<std::string>, public PlayedGame {
+protected:
+  void SetUp() override { startUp(); }
+  void TearDown() override { shutDown(); }
+};
+
+// In normal mode a careless goo reaches the failure window in at least two
+// map levels of every era: one that drives at the nearest thing that eats
+// it, or, where nothing does, one that waits while others eat its meals.
+TEST_P(EraLoss, TwoMapLevelsOfTheEraCanBeLostInNormalMode) {
+  const std::string era = GetParam();
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  const std::string levels = AppFolders::getInstance()->getLevelsFolder();
+  GameWindow *game = gameroad::gameWindow();
+  ASSERT_NE(game, nullptr);
+  std::vector<std::string> lostIn;
+  for (const LevelCase &level : mapLevels()) {
+    if (eraOf(level.id) != era || lostIn.size() >= 2)
+      continue;
+    if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml"))
+      continue;
+    KRandom::seed(kSeed);
+    ASSERT_TRUE(game->startLevel(level.id, 1, 1, false)) << level.id;
+    gameroad::showAlone("gamewindow");
+    ASSERT_FALSE(game->isDeadly());
+    // Where nothing eats the goo it waits: what eats its meals may leave
+    // it nothing smaller.
+    EaterSeeker careless;
+    const int budget = int(150 / 0.016);
+    bool eaterSeen = false;
+    for (int tick = 0; tick < budget && !game->isFailureDecided() && !game->isVictory(); ++tick) {
+      if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
+        window->processEvents();
+      dismissTip(*game, tick);
+      eaterSeen = careless.think(*game) || eaterSeen;
+      AppShell::runUpdateTick();
+    }
+    std::printf("%-16s %s after %.1f s %s\n", level.id.c_str(), game->isFailureDecided() ? "lost" : "still alive",
+                game->getLevelTime(), eaterSeen ? "of driving at what eats the goo" : "of waiting");
+    if (!game->isFailureDecided() && !eaterSeen)
+      for (const std::string &name : smallerThanTheGoo(*game))
+        std::printf("%-16s still there: %s\n", level.id.c_str(), name.c_str());
+    if (game->isFailureDecided()) {
+      if (eaterSeen)
+        EXPECT_EQ(game->getFailureReasonCode(), int(FailureWindow::Eaten)) << level.id;
+      lostIn.push_back(level.id);
+    }
+  }
+  EXPECT_GE(lostIn.size(), 2u) << "the " << era << " levels of the map cannot be lost";
+}
+
+// The eras whose eaters reach the map so far; in the others a waiting goo
+// is not yet left with nothing smaller.
+INSTANTIATE_TEST_SUITE_P(MapLevels, EraLoss, ::testing::Values("lab", "egypt", "future"),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
 } // namespace

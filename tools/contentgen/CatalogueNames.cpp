@@ -199,6 +199,8 @@ CatalogueNames readCatalogueNames() {
               mindsGoo = true;
           if (controller->getKind() == EntityController::Attack && (mindsGoo || firesProjectiles(built)))
             figure.hurtsGoo = true;
+          if (controller->getKind() == EntityController::Attack && mindsGoo && firesProjectiles(built))
+            figure.shoots = true;
           // Hunters go for a goo only while it is the smaller.
           for (const AffectEntityPtr &rule : controller->getRules())
             if (controller->getKind() == EntityController::Attack && rule && rule->affect &&

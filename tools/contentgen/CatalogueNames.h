@@ -30,6 +30,7 @@ struct CatalogueFigure {
   bool huntsSmallerGoo = false;   // an attack controller goes for a smaller goo
   bool eatsSmallerGoo = false;    // eats a smaller goo in every mode
   bool eatsSmallerGooDeadly = false; // eats a smaller goo in deadly mode
+  bool shoots = false;            // fires projectiles at the goo
   std::string displayKey;         // its own or its base's
   int galleryIndex = -1;          // the gallery kind it stands for, or -1
   std::string typeName;           // the type its rules are matched by

@@ -20,17 +20,15 @@ const char *const kSongs[] = {"redcat", "meditation", "sparky", "2oclock", "boul
 struct EraWords {
   Era era;
   const char *place;
-  const char *advice;
   int songA, songB;
 };
 
+// The tips speak of what the level holds at the goo's scale; the era gives
+// the place and the music.
 const EraWords kEraWords[] = {
-    {Era::Lab, "the laboratory", "Start with the crumbs by the benches; the rats come later.", 2, 0},
-    {Era::Dino, "the land of the dinosaurs", "Little lizards and beetles first; keep away from big teeth until you are bigger.", 1, 5},
-    {Era::Egypt, "old Egypt", "The desert hides plenty of small things; the river beasts are for later.", 4, 3},
-    {Era::Rome, "Rome", "Eat the small folk of the streets before you try the soldiers.", 0, 4},
-    {Era::Japan, "old Japan", "Mice and petals first; the warriors only fall to a large goo.", 1, 3},
-    {Era::Future, "the future", "Gadgets and small robots first, then the people, then the ships.", 2, 5},
+    {Era::Lab, "the laboratory", 2, 0},   {Era::Dino, "the land of the dinosaurs", 1, 5},
+    {Era::Egypt, "old Egypt", 4, 3},      {Era::Rome, "Rome", 0, 4},
+    {Era::Japan, "old Japan", 1, 3},      {Era::Future, "the future", 2, 5},
 };
 
 const EraWords &wordsFor(Era era) {
@@ -52,32 +50,46 @@ std::string luaText(const std::string &text) {
 
 // --- tips ---------------------------------------------------------------------------
 
-// The most hunters a tip names.
-const size_t kHuntersNamed = 4;
+// The most kinds a tip names in one list.
+const size_t kKindsNamed = 4;
 
-void writeTips(Content &content, const std::vector<LevelPlan> &plans, const LevelHunters &hunters) {
+// " .. getString(a) .. ", " .. getString(b)": a list of display names.
+std::string namesList(const std::vector<std::string> &keys) {
+  std::string text;
+  for (size_t i = 0; i < keys.size() && i < kKindsNamed; ++i)
+    text += std::string(" .. \"") + (i == 0 ? " " : ", ") + "\" .. getString(" + luaText(keys[i]) + ")";
+  return text;
+}
+
+void writeTips(Content &content, const std::vector<LevelPlan> &plans, const LevelHunters &casts) {
   std::string lua = "-- Tips shown before a level starts; each level's file names its function.\n\n";
   content.addString("tiptitle_general", "Tip");
+  content.addString("tipmeals", "Start with what lies by you:");
   content.addString("tiphunters", "While they are bigger than you, these hunt you down:");
   content.addString("tiphunters_end", "Keep moving, and outgrow them.");
+  content.addString("tipeaters", "These swallow a smaller goo whole, so keep clear of them until you are bigger:");
+  content.addString("tipgoal", "Grow big enough to fill the bar and the level is yours.");
   for (const LevelPlan &plan : plans) {
     if (!levelHasTip(plan.id) || plan.fileName != plan.id)
       continue;
     const EraWords &words = wordsFor(plan.era);
     const std::string textKey = "tiptext_" + plan.id;
-    content.addString(textKey, std::string("Welcome to ") + words.place + ". " + words.advice +
-                                   " Grow big enough to fill the bar and the level is yours.");
+    content.addString(textKey, std::string("Welcome to ") + words.place + ".");
     lua += "function " + tipFunctionName(plan.id) + "()\n";
     lua += "  setTipTitle(getString(\"tiptitle_general\"))\n";
-    // The hunters by their names in the string table, as the level holds them.
+    // What the level holds, by the names in the string table.
     std::string text = "getString(" + luaText(textKey) + ")";
-    auto found = hunters.find(plan.id);
-    if (found != hunters.end() && !found->second.empty()) {
-      text += " .. \" \" .. getString(\"tiphunters\")";
-      for (size_t i = 0; i < found->second.size() && i < kHuntersNamed; ++i)
-        text += std::string(" .. \"") + (i == 0 ? " " : ", ") + "\" .. getString(" + luaText(found->second[i]) + ")";
-      text += " .. \". \" .. getString(\"tiphunters_end\")";
-    }
+    const LevelCast none;
+    auto found = casts.find(plan.id);
+    const LevelCast &cast = found != casts.end() ? found->second : none;
+    if (!cast.firstMeals.empty())
+      text += " .. \" \" .. getString(\"tipmeals\")" + namesList(cast.firstMeals) + " .. \".\"";
+    if (!cast.hunters.empty())
+      text += " .. \" \" .. getString(\"tiphunters\")" + namesList(cast.hunters) +
+              " .. \". \" .. getString(\"tiphunters_end\")";
+    if (!cast.eaters.empty())
+      text += " .. \" \" .. getString(\"tipeaters\")" + namesList(cast.eaters) + " .. \".\"";
+    text += " .. \" \" .. getString(\"tipgoal\")";
     lua += "  setTipText(" + text + ")\n";
     lua += "  activateTipWindow()\nend\n\n";
   }

@@ -4,7 +4,8 @@
 #include "tools/contentgen/CatalogueNames.h"
 #include "tools/contentgen/Content.h"
 #include "tools/contentgen/LevelArt.h"
-#include "tools/contentgen/LevelPartBuilder.h"
+#include "tools/contentgen/LevelMenus.h"
+#include "tools/contentgen/LevelPartLayout.h"
 #include "tools/contentgen/TrueSizes.h"
 #include "world/levels/LevelDefinitions.h"
 
@@ -17,9 +18,6 @@
 #include <set>
 
 namespace contentgen {
-
-using levelfile::EntityRecord;
-using levelfile::PathRecord;
 
 const char *const kFirstComicLevel = "lab2";
 const char *const kLastComicLevel = "futurefull";
@@ -44,23 +42,13 @@ const char *const kTipLevels[] = {
     "futuretank1", "futureshuttlelaser1", "labcalliper1", "labcatcompete1", "ant_explode1",
     "dinotwoflush1", "egyptpush1", "romemosaik1",    "japanmonster1", "futurevacuum1"};
 
-const double kStartArea = 900;
-const double kGrowthRate = 0.3;
-const double kRungStep = 1.2;         // area ratio between neighbouring rungs
-// A steady player glides to each meal at half the slowest top speed a goo
-// has and takes half a second to swallow it: a slow player, who still wins
-// a level inside this share of its bronze time.
-const double kCruiseSpeed = 250.0;
-const double kSwallowSeconds = 0.5;
+// A steady player, who always goes for the largest meal at half speed,
+// still wins a level inside this share of its bronze time.
 const double kShareOfBronze = 1.6;
 // Growth is asked in meals of about a fifth of the goo: at least and at
 // most this many in a part.
 const int kFewestMeals = 6;
 const int kMostMeals = 24;
-// The steering bot's pace: level units a second on the way to a meal, and
-// seconds lost at each (turning, slowing, pushing past others).
-const double kBotSpeed = 420.0;
-const double kBotMealSeconds = 0.15;
 // The share of the gold time the estimate of the bot's win aims at: the bot
 // itself tends to be a little quicker and lands at about a third of it, so
 // a person, who plays slower, can still reach gold.
@@ -80,608 +68,10 @@ double botPaceOf(const std::string &id) {
 }
 // The widest a room is made, against the room its ladder needs.
 const double kMostSpacing = 24.0;
-// Hunters keep this much further from the starts than other large things,
-// and a part holds at most this many of one kind.
-const double kHunterBerth = 400.0;
-const int kMostOfAKind = 3;
-
-uint32_t nameHash(const std::string &text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text)
-    h = (h ^ c) * 16777619u;
-  return h;
-}
 
 bool startsWith(const std::string &text, const char *prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
-
-// --- what to eat ------------------------------------------------------------------
-
-// The things of each era that lie still, smallest first. Where an era's
-// creatures are few, or run or crowd the room, these make the rungs a
-// player can count on.
-struct EraThings {
-  Era era;
-  std::vector<const char *> names;
-};
-const EraThings kStillThings[] = {
-    {Era::Lab, {"candy_red", "chalk", "eyedropper", "testtube1", "petridish", "calliper", "battery", "flask",
-                "bunsen", "hotplate", "microscope", "oscilloscope", "timemachine"}},
-    {Era::Dino, {"pebble1", "mushroom1", "mushroom3", "egg1", "twig", "fern1", "stick", "magnolia", "lily1", "rock1",
-                 "bone1", "rock2", "bone2", "bone3", "bone4", "bone5", "boulder1", "boulder2"}},
-    {Era::Egypt, {"ring", "earings", "bracelet", "necklace", "natron", "uraeus", "seti", "oillamp", "canopicjar1",
-                  "canopicjar2", "deathmask", "crook", "flail", "staff", "spear", "linen", "mummy", "table", "coffin",
-                  "stoneblock1", "sarcophagus", "statue1", "statue2", "palmtree", "sphinx", "pyramid"}},
-    {Era::Rome, {"raisin", "green_grape", "purple_grape", "green_olive", "purple_olive", "oyster", "romanfish", "bread",
-                 "goblet", "amphorae", "romanstatue1", "romanstatue2", "house_1", "house_2", "temple", "romanhouses"}},
-    {Era::Japan, {"rice", "cherry_blossom", "tanto", "japanfish", "teapot", "wakizashi", "katana", "buddha_statue_1",
-                  "buddha_statue_2", "japan_small_house", "japan_big_house"}},
-};
-// An era with fewer creatures than this that stand their ground takes its
-// still things as rungs too.
-const size_t kFewKinds = 6;
-
-// The catalogue kinds of each era that a level may hold: their own rules
-// leave the goo alive, the goo may eat them and a meal counts.
-class EraMenus {
-public:
-  explicit EraMenus(const CatalogueNames &catalogue) {
-    const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
-    std::map<std::string, const CatalogueFigure *> safe;
-    for (const CatalogueFigure &f : catalogue.figures) {
-      std::smatch hunterEra;
-      // The era's hunters: they go for the goo while they are larger and
-      // are food once it has outgrown them. Those that eat a smaller goo
-      // in every mode are left out: a level is lost to them only by a goo
-      // that lets itself be caught in deadly mode. (Those that shoot at a
-      // goo of any size are no hunters of this kind either.)
-      if (f.huntsSmallerGoo && !f.eatsSmallerGoo && !f.gooCannotEat && !f.shortLived && !f.isPlayer && f.filed &&
-          !f.isStatic &&
-          std::regex_search(f.name, hunterEra, variant)) {
-        Hunter h{f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats};
-        hunters_[int(eraOfKey(hunterEra[1].str()))].push_back(h);
-      }
-      if (f.hurtsGoo || f.gooCannotEat || f.shortLived || f.isPlayer || !f.filed)
-        continue;
-      safe[f.name] = &f;
-      typeOf_[f.name] = f.typeName;
-      if (f.isStatic)
-        still_.insert(f.name);
-      std::smatch m;
-      if (!std::regex_search(f.name, m, variant))
-        continue;
-      const Era era = eraOfKey(m[1].str());
-      if (f.flees) {
-        fleeing_[int(era)].push_back(f.name);
-        continue;
-      }
-      all_[int(era)].push_back(f.name);
-      if (!f.isStatic)
-        moving_[int(era)].push_back(f.name);
-    }
-    for (const EraThings &things : kStillThings) {
-      std::vector<std::string> &menu = all_[int(things.era)];
-      if (menu.size() >= kFewKinds)
-        continue;
-      std::vector<std::string> still;
-      for (const char *name : things.names) {
-        auto it = safe.find(name);
-        if (it != safe.end() && it->second->isStatic && !it->second->flees)
-          still.push_back(name);
-      }
-      menu = interleaved(menu, still);
-    }
-    // An era with too few kinds that stand their ground borrows runners;
-    // one with no creature that stands to ride the loop borrows them for
-    // that alone.
-    for (int era = 0; era < kEras; ++era) {
-      if (all_[era].size() < 3) {
-        all_[era].insert(all_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
-        moving_[era].insert(moving_[era].end(), fleeing_[era].begin(), fleeing_[era].end());
-        fleeing_[era].clear();
-      } else if (moving_[era].empty()) {
-        moving_[era] = fleeing_[era];
-      }
-    }
-    // On the rungs, hunters that would eat the rungs' meals themselves
-    // are left out: a ladder they clear leaves the goo without its meals.
-    for (int era = 0; era < kEras; ++era)
-      for (const Hunter &h : hunters_[era]) {
-        bool competes = false;
-        for (const std::string &meal : all_[era])
-          competes = competes || std::find(h.eats.begin(), h.eats.end(), typeOf_[meal]) != h.eats.end();
-        if (!competes)
-          rungHunters_[era].push_back(h);
-      }
-    for (int era = 0; era < kEras; ++era) {
-      if (all_[era].empty() || moving_[era].empty())
-        throw ContentError("the catalogue has no level variants to place for an era");
-      if (guards(Era(era)).empty())
-        throw ContentError("the catalogue has no hunter of an era that eats a goo in deadly mode");
-    }
-  }
-  struct Hunter {
-    std::string name, displayKey;
-    bool eatsGooDeadly;            // eats a smaller goo in deadly mode
-    std::vector<std::string> eats; // types its rules eat
-  };
-  // The hunters a ladder's rungs hold.
-  const std::vector<Hunter> &hunters(Era era) const { return rungHunters_[int(era)]; }
-  // The hunters that eat a goo sitting still in deadly mode and only bite
-  // it otherwise.
-  std::vector<Hunter> guards(Era era) const {
-    std::vector<Hunter> out;
-    for (const Hunter &h : hunters_[int(era)])
-      if (h.eatsGooDeadly)
-        out.push_back(h);
-    return out;
-  }
-  // Every kind a level may place.
-  std::set<std::string> placeable() const {
-    std::set<std::string> out;
-    for (int era = 0; era < kEras; ++era) {
-      out.insert(all_[era].begin(), all_[era].end());
-      out.insert(moving_[era].begin(), moving_[era].end());
-      out.insert(fleeing_[era].begin(), fleeing_[era].end());
-      for (const Hunter &h : hunters_[era])
-        out.insert(h.name);
-    }
-    return out;
-  }
-  const std::vector<std::string> &all(Era era) const { return all_[int(era)]; }
-  const std::vector<std::string> &moving(Era era) const { return moving_[int(era)]; }
-  // Kinds that run from the goo: extras, and a rung's meals only where
-  // nothing that stands its ground is of the rung's size.
-  const std::vector<std::string> &fleeing(Era era) const { return fleeing_[int(era)]; }
-  // Kinds that lie still.
-  bool isStill(const std::string &name) const { return still_.count(name) != 0; }
-
-private:
-  static const int kEras = 6;
-  static Era eraOfKey(const std::string &key) {
-    if (key == "lab")
-      return Era::Lab;
-    if (key == "dino")
-      return Era::Dino;
-    if (key == "egypt")
-      return Era::Egypt;
-    if (key == "rome")
-      return Era::Rome;
-    if (key == "japan")
-      return Era::Japan;
-    return Era::Future;
-  }
-  // Two lists, each smallest first, as one: each keeps its own order and
-  // its share of every stretch of sizes.
-  static std::vector<std::string> interleaved(const std::vector<std::string> &a, const std::vector<std::string> &b) {
-    std::vector<std::string> out;
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-      const bool takeA = j == b.size() || (i < a.size() && (2 * i + 1) * b.size() <= (2 * j + 1) * a.size());
-      out.push_back(takeA ? a[i++] : b[j++]);
-    }
-    return out;
-  }
-  std::vector<std::string> all_[kEras], moving_[kEras], fleeing_[kEras];
-  std::vector<Hunter> hunters_[kEras];
-  std::vector<Hunter> rungHunters_[kEras];
-  std::map<std::string, std::string> typeOf_;
-  std::set<std::string> still_;
-};
-
-// --- one part -----------------------------------------------------------------------
-
-struct PartShape {
-  std::string name;
-  double startArea, triggerArea, metersPerPixel;
-  double halfW, halfH;
-  // How much wider than the ladder needs the room is: the meals lie that
-  // much further apart, so the part takes longer.
-  double spacing = 1;
-};
-
-struct Placed {
-  double x, y, r;
-  double area = 0; // none for a goo start
-  bool bites = false; // a creature: it bites a smaller goo that bumps into it
-};
-
-// A roughly round thing of that area reaches this far from its centre.
-double reach(double area) { return 0.65 * std::sqrt(area); }
-
-// The room a goo about to eat a thing of that area needs round it: larger
-// creatures bite a goo that bumps into them and a player keeps clear of
-// them by about a goo's width, so a still meal lying up against one, which
-// never comes out by itself, is no meal.
-double mealBerth(double area) { return 2.5 * std::sqrt(area); }
-
-// How much further than reach() a creature of that area may spread its
-// limbs: a figure seen from above fills little of its outline.
-double spread(double area) { return 1.8 * std::sqrt(area); }
-
-// The gap between two still things, or a still thing and a wall, that a
-// goo just smaller than the thing gets through.
-double wayThrough(double area) { return 2.5 * std::sqrt(area); }
-
-class PartWriter {
-public:
-  PartWriter(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape)
-      :  menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name),
-        random_(nameHash(shape.name)), art_(eraArt(plan.era)) {}
-
-  // Lays out the part; the seconds a steady player needs to reach its
-  // trigger, or a negative number when the food runs out on the way.
-  double build() {
-    part_.setEdges(-shape_.halfW, -shape_.halfH, shape_.halfW, shape_.halfH);
-    part_.setGrowthRate(kGrowthRate);
-    layFloorWallsAndProps();
-    LayerSpec &room = part_.layer(2);
-    starts_ = {{-shape_.halfW / 3, shape_.halfH / 4, 0}, {shape_.halfW / 3, shape_.halfH / 4, 0}};
-    for (const Placed &s : starts_)
-      taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60, 0});
-    room.gooStarts.push_back({starts_[0].x, starts_[0].y, shape_.startArea, true, true, false});
-    room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
-    room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
-                                     shape_.halfW * 0.6, shape_.halfH * 0.55));
-    placeGuard(room);
-    placeLadder(room, room.paths.front());
-    return secondsToTrigger(needed_);
-  }
-
-  // The seconds the steering bot takes to the trigger, by its own way of
-  // choosing: the nearest meal, bigger mouthfuls counting as nearer.
-  double botSeconds() const {
-    std::vector<EntityRecord> food = needed_;
-    food.insert(food.end(), hunted_.begin(), hunted_.end());
-    food.insert(food.end(), extras_.begin(), extras_.end());
-    double goo = shape_.startArea, seconds = 0;
-    double x = starts_[0].x, y = starts_[0].y;
-    while (goo < shape_.triggerArea) {
-      auto best = food.end();
-      double bestCost = 0, bestGap = 0;
-      for (auto it = food.begin(); it != food.end(); ++it) {
-        if (it->area >= goo)
-          continue;
-        const double gap = std::max(0.0, std::hypot(it->x - x, it->y - y) - reach(goo) - reach(it->area));
-        const double cost = (gap + 1) / (0.3 + it->area / goo);
-        if (best == food.end() || cost < bestCost) {
-          best = it;
-          bestCost = cost;
-          bestGap = gap;
-        }
-      }
-      if (best == food.end())
-        return -1;
-      seconds += bestGap / kBotSpeed + kBotMealSeconds;
-      x = best->x;
-      y = best->y;
-      goo += best->area * kGrowthRate;
-      food.erase(best);
-    }
-    return seconds;
-  }
-
-  // The display keys of the hunters placed.
-  const std::set<std::string> &hunterKeys() const { return hunterKeys_; }
-
-  void write() { part_.write(); }
-
-private:
-  void layFloorWallsAndProps() {
-    const double w = shape_.halfW, h = shape_.halfH;
-    // A wide room takes larger tiles and wall pieces, so that it holds no
-    // more of them than a small one.
-    const double grain = std::max(1.0, std::floor(w / 1024));
-    const double wall = art_.wallThickness, piece = art_.wallPiece * grain;
-    // An odd number of tiles each way fills the room exactly, with a
-    // tile's middle at the room's.
-    auto oddCount = [](double length) { return 2 * int(std::max(0.0, std::round((length - 1) / 2))) + 1; };
-    const int across = oddCount(2 * w / (art_.floorSize * grain)), down = oddCount(2 * h / (art_.floorSize * grain));
-    const double tileW = 2 * w / across, tileH = 2 * h / down;
-    LayerSpec &floor = part_.addLayer("floor", false);
-    // Tiles overlap by a little, so that no seam opens between them where a
-    // view puts their edges between two pixels.
-    for (int j = 0; j < down; ++j)
-      for (int i = 0; i < across; ++i)
-        floor.decorations.push_back(part_.decoration(art_.floorCell, -w + tileW * (i + 0.5), -h + tileH * (j + 0.5),
-                                                     tileW + 2, tileH + 2, 0, 0));
-    // Scenery apart from the things that live, so that it lies under all of
-    // them and reads even where no entity catalogue does.
-    LayerSpec &room = part_.addLayer("scenery", true);
-    const double inner = wall / 2;
-    const int32_t wallPriority = 10;
-    for (double x = -w + wall + piece / 2; x < w - wall; x += piece) {
-      room.decorations.push_back(part_.decoration(art_.wallH, x, -h + inner, piece, wall, 0, wallPriority));
-      room.decorations.push_back(part_.decoration(art_.wallH, x, h - inner, piece, wall, 0, wallPriority));
-    }
-    for (double y = -h + wall + piece / 2; y < h - wall; y += piece) {
-      room.decorations.push_back(part_.decoration(art_.wallV, -w + inner, y, wall, piece, 0, wallPriority));
-      room.decorations.push_back(part_.decoration(art_.wallV, w - inner, y, wall, piece, 0, wallPriority));
-    }
-    for (double x : {-w + inner, w - inner})
-      for (double y : {-h + inner, h - inner})
-        room.decorations.push_back(part_.decoration(art_.wallCorner, x, y, wall, wall, 0, wallPriority));
-    // Props lie about under everything that moves.
-    const int props = 14;
-    for (int i = 0; i < props; ++i) {
-      const EraArt::Prop &p = art_.props[size_t(random_.next(int(art_.props.size())))];
-      const double x = random_.between(-w + wall + p.width, w - wall - p.width);
-      const double y = random_.between(-h + wall + p.height, h - wall - p.height);
-      room.decorations.push_back(
-          part_.decoration(p.cell, x, y, p.width, p.height, random_.between(-25, 25), 20));
-    }
-    LayerSpec &life = part_.addLayer("room", true);
-    life.walls.push_back(edgeWall(0, -h + inner, 2 * w, wall));
-    life.walls.push_back(edgeWall(0, h - inner, 2 * w, wall));
-    life.walls.push_back(edgeWall(-w + inner, 0, wall, 2 * h - 2 * wall));
-    life.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
-  }
-
-  // A place for a thing of that kind and area: inside the walls, clear of
-  // the goo starts and of what lies there already when it can be, still
-  // meals a meal's berth away from larger creatures and still things a way
-  // through apart; near (nx, ny) when a radius round it is given.
-  // A thing larger than a fresh goo keeps a wider berth from the starts, so
-  // that the goo is not met by it before its first meals.
-  Placed findPlace(const std::string &kind, double area, double nx, double ny, double nearRadius,
-                   double startBerth = 0) {
-    const double r = reach(area);
-    const bool bites = !menus_.isStill(kind);
-    // A still thing larger than a fresh goo stands off the walls by a way
-    // through, so that it never closes a pocket with them.
-    const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
-    const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
-    Placed best{0, 0, r, area, bites};
-    double bestClearance = -1e18;
-    // A place that overlaps what lies there is tried for longer.
-    for (int attempt = 0; attempt < 40 || (attempt < 200 && bestClearance < 0); ++attempt) {
-      double x, y;
-      if (nearRadius > 0) {
-        const double a = random_.between(0, 2 * M_PI), d = random_.between(nearRadius * 0.5, nearRadius);
-        x = nx + d * std::cos(a);
-        y = ny + d * std::sin(a);
-      } else {
-        x = random_.between(-shape_.halfW + margin, shape_.halfW - margin);
-        y = random_.between(-shape_.halfH + margin, shape_.halfH - margin);
-      }
-      x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
-      y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
-      double clearance = 1e18;
-      for (const Placed &t : taken_) {
-        const bool stillMealBy = t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
-        const bool bothStill = t.area > 0 && !bites && !t.bites;
-        const double berth = t.area <= 0 ? 0
-                             : stillMealBy ? mealBerth(std::min(t.area, area)) + spread(std::max(t.area, area))
-                             : bothStill   ? wayThrough(std::min(t.area, area))
-                                           : 0;
-        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
-      }
-      for (const Placed &s : starts_)
-        clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
-      if (clearance > bestClearance) {
-        bestClearance = clearance;
-        best = {x, y, r, area, bites};
-      }
-      if (clearance > 10)
-        break;
-    }
-    taken_.push_back(best);
-    lastClearance_ = bestClearance;
-    return best;
-  }
-
-  EntityRecord entity(const std::string &definition, const Placed &at, double area) {
-    EntityRecord e;
-    e.definition = definition;
-    e.x = int32_t(std::lround(at.x));
-    e.y = int32_t(std::lround(at.y));
-    e.tranlevs = 1;
-    e.angle = hundredths(random_.between(0, 360));
-    e.area = area;
-    e.priority = 40;
-    return e;
-  }
-
-  // A hunter a little larger than the goo right by the one-player start:
-  // in deadly mode it eats a goo that does nothing, elsewhere it bites.
-  // A goo that moves away outruns it and soon outgrows it.
-  // A part where no such hunter is of that size goes without.
-  void placeGuard(LayerSpec &room) {
-    const double area = std::floor(shape_.startArea * 1.5);
-    const std::vector<EraMenus::Hunter> guards = fittingHunters(menus_.guards(plan_.era), area);
-    if (guards.empty())
-      return;
-    const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
-    const Placed &start = starts_[0];
-    const double d = 1.6 * (reach(shape_.startArea) + reach(area)) + 30;
-    const double a = random_.between(0, 2 * M_PI);
-    Placed at{start.x + d * std::cos(a), start.y + d * std::sin(a), reach(area), area, true};
-    taken_.push_back(at);
-    room.entities.push_back(entity(guard.name, at, area));
-    hunted_.push_back(room.entities.back());
-    hunterKeys_.insert(guard.displayKey);
-  }
-
-  // Rungs of sizes from just below the goo's start up past the trigger,
-  // several things to a rung, each of a kind whose true size fits the
-  // rung's at the part's scale; the small ones lie near the starts, so the
-  // first meals come quickly in one- and two-player games alike. Where
-  // nothing that stands its ground fits a rung, runners of its size are
-  // its meals; where nothing fits at all, the rung stays empty (and a part
-  // that cannot be won over the gap asks less growth).
-  void placeLadder(LayerSpec &room, const PathRecord &path) {
-    const std::vector<std::string> &all = menus_.all(plan_.era);
-    const std::vector<std::string> &moving = menus_.moving(plan_.era);
-    const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
-    const std::vector<EraMenus::Hunter> &hunters = menus_.hunters(plan_.era);
-    std::map<std::string, int> huntersOfKind, runnersOfKind;
-    const uint32_t seed = nameHash(plan_.id);
-    std::vector<double> rungs;
-    for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
-      rungs.push_back(a);
-    const size_t followersFrom = rungs.size() / 3, followersTo = followersFrom + 3;
-    for (size_t k = 0; k < rungs.size(); ++k) {
-      const double area = std::floor(rungs[k]);
-      const bool small = area < shape_.startArea * 1.6;
-      const int count = small ? 4 : 3;
-      std::vector<std::string> meals = fitting(all, area);
-      if (meals.empty())
-        meals = fitting(fleeing, area);
-      for (int j = 0; j < count && !meals.empty(); ++j) {
-        const std::string &name = choose(meals, seed + uint32_t(j + k));
-        const Placed &start = starts_[size_t(j) % starts_.size()];
-        const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
-                                : findPlace(name, area, 0, 0, 0, largeBerth(area));
-        if (lastClearance_ < 0 && !menus_.isStill(name)) {
-          // A runner standing in for a meal where it finds no room would
-          // crowd the still meals about it.
-          taken_.pop_back();
-          continue;
-        }
-        room.entities.push_back(entity(name, at, area));
-        needed_.push_back(room.entities.back());
-      }
-      const EraMenus::Hunter *hunter = nullptr;
-      const std::vector<EraMenus::Hunter> sized = fittingHunters(hunters, area);
-      if (!sized.empty() && area > 1.3 * shape_.startArea && k % 2 == 0) {
-        // No kind hunts on more than a few rungs: a part full of one kind
-        // harries the goo more than it can eat its way past.
-        const size_t first = seed % sized.size();
-        for (size_t i = 0; i < sized.size() && !hunter; ++i) {
-          const EraMenus::Hunter &h = sized[(first + i) % sized.size()];
-          if (huntersOfKind[h.name] < kMostOfAKind)
-            hunter = &h;
-        }
-      }
-      if (hunter) {
-        // A hunter of this size, well away from the starts: it goes for a
-        // goo that comes near while it is the larger, and is a meal later.
-        ++huntersOfKind[hunter->name];
-        const Placed at = findPlace(hunter->name, area, 0, 0, 0, largeBerth(area) + kHunterBerth);
-        if (lastClearance_ >= 0) {
-          room.entities.push_back(entity(hunter->name, at, area));
-          hunted_.push_back(room.entities.back());
-          hunterKeys_.insert(hunter->displayKey);
-        } else {
-          taken_.pop_back();
-        }
-      }
-      const std::vector<std::string> runners = fitting(fleeing, area);
-      if (!runners.empty() && k % 2 == 1) {
-        // A runner of this size to chase for fun, where it finds room
-        // enough: it is no meal the goo counts on, and one crowding a meal
-        // bites the goo that comes for it.
-        // The closest fit of the kinds the part shows fewest of, so that
-        // its runners are of every kind their sizes allow.
-        const std::string *runner = &runners.front();
-        for (const std::string &r : runners)
-          if (runnersOfKind[r] < runnersOfKind[*runner])
-            runner = &r;
-        const std::string name = *runner;
-        const Placed at = findPlace(name, area, 0, 0, 0);
-        if (lastClearance_ >= 0) {
-          ++runnersOfKind[name];
-          room.entities.push_back(entity(name, at, area));
-          extras_.push_back(room.entities.back());
-        } else
-          taken_.pop_back();
-      }
-      const std::vector<std::string> riders = fitting(moving, area);
-      if (k >= followersFrom && k < followersTo && !riders.empty()) {
-        // One thing of this size rides the loop.
-        const std::string &name = choose(riders, seed + uint32_t(k));
-        const size_t corner = k % (path.points.size() - 1);
-        Placed at{path.points[corner].x, path.points[corner].y, reach(area), area, true};
-        EntityRecord e = entity(name, at, area);
-        e.hasPathFollow = true;
-        e.pathFollow.priority = 0.4;
-        e.pathFollow.firstPriority = 0.55;
-        e.pathFollow.maxSpeed = 1.5;
-        e.pathFollow.accel = 6;
-        e.pathFollow.pathName = path.name;
-        e.pathFollow.loop = true;
-        e.pathFollow.type = 1;
-        e.pathFollow.aimAhead = 1.5;
-        room.entities.push_back(e);
-        needed_.push_back(e);
-      }
-    }
-  }
-
-  double largeBerth(double area) const { return area > shape_.startArea ? reach(shape_.startArea) + 2 * reach(area) + 150 : 0; }
-
-  // The kinds of the menu whose true size fits a thing of that area at the
-  // part's scale, the closest fit first.
-  std::vector<std::string> fitting(const std::vector<std::string> &menu, double area) const {
-    std::vector<std::pair<double, std::string>> fits;
-    for (const std::string &name : menu) {
-      const double mismatch = sizeMismatch(name, area, shape_.metersPerPixel);
-      if (mismatch <= kSizeTolerance)
-        fits.emplace_back(mismatch, name);
-    }
-    std::stable_sort(fits.begin(), fits.end(),
-                     [](const std::pair<double, std::string> &a, const std::pair<double, std::string> &b) {
-                       return a.first < b.first;
-                     });
-    std::vector<std::string> out;
-    for (const auto &fit : fits)
-      if (std::find(out.begin(), out.end(), fit.second) == out.end())
-        out.push_back(fit.second);
-    return out;
-  }
-  std::vector<EraMenus::Hunter> fittingHunters(const std::vector<EraMenus::Hunter> &menu, double area) const {
-    std::vector<EraMenus::Hunter> out;
-    for (const EraMenus::Hunter &h : menu)
-      if (fitsTrueSize(h.name, area, shape_.metersPerPixel))
-        out.push_back(h);
-    return out;
-  }
-  // One of the closest few fits, so neighbouring levels of an era differ.
-  static const std::string &choose(const std::vector<std::string> &fits, uint32_t seed) {
-    return fits[seed % std::min<size_t>(3, fits.size())];
-  }
-
-  // The steady player, always eating the largest thing smaller than itself.
-  double secondsToTrigger(std::vector<EntityRecord> food) const {
-    double goo = shape_.startArea, seconds = 0;
-    double x = starts_[0].x, y = starts_[0].y;
-    while (goo < shape_.triggerArea) {
-      // The largest, and of the largest the nearest.
-      auto best = food.end();
-      double bestDistance = 0;
-      for (auto it = food.begin(); it != food.end(); ++it) {
-        const double d = std::hypot(it->x - x, it->y - y);
-        if (it->area < goo && (best == food.end() || it->area > best->area ||
-                               (it->area == best->area && d < bestDistance))) {
-          best = it;
-          bestDistance = d;
-        }
-      }
-      if (best == food.end())
-        return -1;
-      seconds += bestDistance / kCruiseSpeed + kSwallowSeconds;
-      x = best->x;
-      y = best->y;
-      goo += best->area * kGrowthRate;
-      food.erase(best);
-    }
-    return seconds;
-  }
-
-  const EraMenus &menus_;
-  const LevelPlan &plan_;
-  const PartShape &shape_;
-  PartBuilder part_;
-  Speckles random_;
-  const EraArt &art_;
-  std::vector<Placed> starts_, taken_;
-  double lastClearance_ = 0; // of the last place found
-  std::vector<EntityRecord> needed_; // the food the trigger counts on
-  std::vector<EntityRecord> hunted_; // hunters, food once outgrown
-  std::vector<EntityRecord> extras_; // runners, food when caught
-  std::set<std::string> hunterKeys_;
-};
 
 // The goo's length at the start of a level's first part, in metres: about
 // the size of the era's smaller hunters, which guard its start, with the
@@ -711,7 +101,12 @@ double startLength(Era era) {
 // The one with an enemy goo climbs from galaxies to clusters of them.
 double startLength(const LevelPlan &plan) {
   static const std::map<std::string, double> kOwnScale = {
-      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21}};
+      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21},
+      // Levels of the rivals that eat the small meals start at the meals'
+      // size: the grapes of the Roman rats, the rice of the Japanese mice,
+      // the grasshoppers of the first dinosaur level's cimolestes.
+      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.009}, {"japanmouse1", 0.01},
+      {"dinopart1", 0.08}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
@@ -856,11 +251,16 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
   LevelHunters hunters;
   struct Layout {
     std::vector<PartShape> shapes;
-    std::vector<std::unique_ptr<PartWriter>> writers;
+    std::vector<std::unique_ptr<PartLayout>> writers;
     double botSeconds = 0, steadySeconds = 0;
     bool winnable = true;
+    std::set<std::string> named;
   };
-  for (const LevelPlan &plan : levelPlans()) {
+  const std::vector<LevelPlan> plans = levelPlans();
+  std::set<std::string> ids;
+  for (const LevelPlan &plan : plans)
+    ids.insert(plan.id);
+  for (const LevelPlan &plan : plans) {
     // The bot should need about a third of the gold time: growth comes
     // first, and where the most growth a part asks is still too quick, its
     // meals lie further apart. A steady player, who always goes for the
@@ -876,7 +276,7 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
         std::unique_ptr<Layout> layout(new Layout);
         layout->shapes = partShapes(plan, meals, spacing);
         for (const PartShape &shape : layout->shapes) {
-          layout->writers.emplace_back(new PartWriter(content, menus, plan, shape));
+          layout->writers.emplace_back(new PartLayout(content, menus, plan, shape, layout->named, ids));
           const double partSeconds = layout->writers.back()->build();
           const double bot = layout->writers.back()->botSeconds();
           layout->winnable = layout->winnable && partSeconds >= 0 && bot >= 0;
@@ -893,13 +293,19 @@ LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
           break;
       }
     }
+    LevelCast &cast = hunters[plan.id];
+    auto gather = [](std::vector<std::string> &into, const std::vector<std::string> &keys) {
+      for (const std::string &key : keys)
+        if (std::find(into.begin(), into.end(), key) == into.end())
+          into.push_back(key);
+    };
     for (const auto &writer : chosen->writers) {
       writer->write();
-      std::vector<std::string> &keys = hunters[plan.id];
-      for (const std::string &key : writer->hunterKeys())
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-          keys.push_back(key);
+      gather(cast.hunters, writer->hunterKeys());
+      gather(cast.eaters, writer->eaterKeys());
     }
+    // The tip speaks of the first part, where the goo starts.
+    gather(cast.firstMeals, chosen->writers.front()->firstMealKeys());
     writeMultiLevel(content, plan, chosen->shapes);
     LevelDefinitions::deleteInstance();
   }

@@ -41,8 +41,14 @@ extern const char *const kComicStartFunction;
 extern const char *const kComicEndFunction;
 bool levelHasTip(const std::string &id);
 
-// The display keys of the hunters each level holds, by level id.
-using LevelHunters = std::map<std::string, std::vector<std::string>>;
+// What a level holds, as display keys, for its tip.
+struct LevelCast {
+  std::vector<std::string> firstMeals; // small enough to eat from the start, by the start
+  std::vector<std::string> hunters;    // go for a smaller goo and bite it
+  std::vector<std::string> eaters;     // swallow a smaller goo in every mode
+};
+// By level id.
+using LevelHunters = std::map<std::string, LevelCast>;
 
 // Every catalogue kind a level may place: each needs a true size.
 std::set<std::string> placeableKinds(const CatalogueNames &catalogue);

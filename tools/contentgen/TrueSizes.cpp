@@ -59,6 +59,8 @@ const std::map<std::string, double> &sizeTable() {
       {"hoverguy", 1.8}, {"hovercar", 4.5}, {"ufo", 20.0}, {"spacestation", 100.0}, {"asteroid1", 1e3},
       {"asteroid2", 5e3}, {"moon", 3.47e6}, {"mercury", 4.88e6}, {"mars", 6.78e6}, {"venus", 1.21e7},
       {"earth", 1.27e7}, {"neptune", 4.95e7}, {"uranus", 5.1e7}, {"saturn", 1.16e8}, {"jupiter", 1.4e8},
+      {"hippo_baby", 1.5}, {"future_tank", 7.0}, {"shuttlecraft", 30.0}, {"future_person_white", 1.7},
+      {"future_person_greyalien", 1.4}, {"future_person_blue", 1.7}, {"future_person_green", 1.7},
   };
   return table;
 }
@@ -74,6 +76,8 @@ const std::map<std::string, SizeRange> &rangeTable() {
       {"starcluster", {1e17, 3e18}},     {"galaxyelliptical", {1e19, 1e22}},
       {"galaxyspiral", {3e20, 2e21}},    {"galaxygroup", {3e21, 1e23}},
       {"galaxycluster", {3e22, 3e23}},   {"supercluster", {3e23, 5e24}},
+      // grey goo, as large as what it has eaten
+      {"goo_enemy", {1e-7, 1e25}},
   };
   return table;
 }
@@ -101,9 +105,15 @@ SizeRange trueSizeRange(const std::string &kind) {
   SizeRange sizes{0, 0};
   if (sizesOf(kind, &sizes))
     return sizes;
-  // A variant: the kind it is named after.
-  static const std::regex variant("_(lab|dino|egypt|rome|japan|future)[0-9]+$");
-  sizesOf(std::regex_replace(kind, variant, ""), &sizes);
+  // A variant: the kind it is named after ("rat_lab1", "simon_labfarattack",
+  // "brain_watch1"), or before its role ("hovercar_float1") or number
+  // ("future_tank_1").
+  static const std::regex variant("_(lab|dino|egypt|rome|japan|future|watch)[a-z]*[0-9]*$");
+  static const std::regex role("_[a-z]+[0-9]+$");
+  static const std::regex number("_?[0-9]+$");
+  for (const std::regex *suffix : {&variant, &role, &number})
+    if (sizesOf(std::regex_replace(kind, *suffix, ""), &sizes))
+      return sizes;
   return sizes;
 }
 

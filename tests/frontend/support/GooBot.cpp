@@ -127,6 +127,28 @@ struct GooBot::Goo {
   int sidestepSide = 1;
 };
 
+bool EaterSeeker::think(GameWindow &game) {
+  stick = Point();
+  ElementEntity *goo = game.getGoo(0);
+  Level *part = game.getCurrentPart();
+  if (!goo || goo->isDead() || !part || !part->getElementEngine())
+    return false;
+  std::vector<ElementPtr> all;
+  part->getElementEngine()->collectEntities(all);
+  const ElementEntity *nearest = nullptr;
+  for (const ElementPtr &element : all) {
+    auto *other = dynamic_cast<ElementEntity *>(element.get());
+    if (!other || other == goo || other->isDead() || other->isPlayer() || !eats(*other, *goo))
+      continue;
+    if (!nearest || between(*goo, *other) < between(*goo, *nearest))
+      nearest = other;
+  }
+  if (!nearest)
+    return false;
+  stick = unit(Point(nearest->getX() - goo->getX(), nearest->getY() - goo->getY()));
+  return true;
+}
+
 GooBot::GooBot() = default;
 
 GooBot::~GooBot() = default;

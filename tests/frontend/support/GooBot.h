@@ -41,6 +41,19 @@ public:
   bool isDpadDown(int) const override { return false; }
 };
 
+// A careless player: pushes the first goo straight at the nearest thing
+// whose rules eat it, and does nothing while there is none.
+class EaterSeeker : public IdleInput {
+public:
+  // Chooses the push for the next tick; false when nothing in the part
+  // eats the goo.
+  bool think(GameWindow &game);
+  Point getLeftStick(int slot) const override { return slot == 0 ? stick : Point(); }
+
+private:
+  Point stick;
+};
+
 class GooBot : public IdleInput {
 public:
   GooBot();

@@ -1,0 +1,565 @@
+#include "tools/contentgen/LevelPartLayout.h"
+
+#include "tools/contentgen/Content.h"
+#include "tools/contentgen/LevelArt.h"
+#include "tools/contentgen/LevelMenus.h"
+#include "tools/contentgen/LevelPartBuilder.h"
+#include "tools/contentgen/LevelSet.h"
+#include "tools/contentgen/TrueSizes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace contentgen {
+
+using levelfile::EntityRecord;
+using levelfile::PathRecord;
+
+const double kStartArea = 900;
+const double kGrowthRate = 0.3;
+const double kRungStep = 1.2;
+
+namespace {
+
+// A steady player glides to each meal at half the slowest top speed a goo
+// has and takes half a second to swallow it.
+const double kCruiseSpeed = 250.0;
+const double kSwallowSeconds = 0.5;
+// The steering bot's pace: level units a second on the way to a meal, and
+// seconds lost at each (turning, slowing, pushing past others).
+const double kBotSpeed = 420.0;
+const double kBotMealSeconds = 0.15;
+// Hunters keep this much further from the starts than other large things,
+// and a part holds at most this many of one kind.
+const double kHunterBerth = 400.0;
+const int kMostOfAKind = 3;
+
+
+struct Placed {
+  double x, y, r;
+  double area = 0; // none for a goo start
+  bool bites = false; // a creature: it bites a smaller goo that bumps into it
+};
+
+
+// The room a goo about to eat a thing of that area needs round it: larger
+// creatures bite a goo that bumps into them and a player keeps clear of
+// them by about a goo's width, so a still meal lying up against one, which
+// never comes out by itself, is no meal.
+double mealBerth(double area) { return 2.5 * std::sqrt(area); }
+
+// How much further than reach() a creature of that area may spread its
+// limbs: a figure seen from above fills little of its outline.
+double spread(double area) { return 1.8 * std::sqrt(area); }
+
+// The gap between two still things, or a still thing and a wall, that a
+// goo just smaller than the thing gets through.
+double wayThrough(double area) { return 2.5 * std::sqrt(area); }
+
+} // namespace
+
+double reach(double area) { return 0.65 * std::sqrt(area); }
+
+uint32_t nameHash(const std::string &text) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : text)
+    h = (h ^ c) * 16777619u;
+  return h;
+}
+
+class PartLayout::Writer {
+public:
+  // named collects the variants named for the level that its parts place.
+  Writer(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+         std::set<std::string> *named, const std::set<std::string> *ids)
+      : menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name), random_(nameHash(shape.name)),
+        art_(eraArt(plan.era)), named_(named), allIds_(ids) {}
+
+  // Lays out the part; the seconds a steady player needs to reach its
+  // trigger, or a negative number when the food runs out on the way.
+  double build() {
+    part_.setEdges(-shape_.halfW, -shape_.halfH, shape_.halfW, shape_.halfH);
+    part_.setGrowthRate(kGrowthRate);
+    layFloorWallsAndProps();
+    LayerSpec &room = part_.layer(2);
+    starts_ = {{-shape_.halfW / 3, shape_.halfH / 4, 0}, {shape_.halfW / 3, shape_.halfH / 4, 0}};
+    for (const Placed &s : starts_)
+      taken_.push_back({s.x, s.y, reach(shape_.startArea) + 60, 0});
+    room.gooStarts.push_back({starts_[0].x, starts_[0].y, shape_.startArea, true, true, false});
+    room.gooStarts.push_back({starts_[1].x, starts_[1].y, shape_.startArea, false, false, true});
+    room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
+                                     shape_.halfW * 0.6, shape_.halfH * 0.55));
+    // The rivals this part's sizes hold.
+    for (const EraMenus::Hunter &h : menus_.rivals(plan_.era, plan_.id, *allIds_))
+      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel))
+        rivals_.push_back(h);
+    placeGuard(room);
+    placeLadder(room, room.paths.front());
+    placeRivals(room);
+    placeNamed(room);
+    return secondsToTrigger(needed_);
+  }
+
+  // The seconds the steering bot takes to the trigger, by its own way of
+  // choosing: the nearest meal, bigger mouthfuls counting as nearer.
+  double botSeconds() const {
+    std::vector<EntityRecord> food = needed_;
+    food.insert(food.end(), hunted_.begin(), hunted_.end());
+    food.insert(food.end(), extras_.begin(), extras_.end());
+    double goo = shape_.startArea, seconds = 0;
+    double x = starts_[0].x, y = starts_[0].y;
+    while (goo < shape_.triggerArea) {
+      auto best = food.end();
+      double bestCost = 0, bestGap = 0;
+      for (auto it = food.begin(); it != food.end(); ++it) {
+        if (it->area >= goo)
+          continue;
+        const double gap = std::max(0.0, std::hypot(it->x - x, it->y - y) - reach(goo) - reach(it->area));
+        const double cost = (gap + 1) / (0.3 + it->area / goo);
+        if (best == food.end() || cost < bestCost) {
+          best = it;
+          bestCost = cost;
+          bestGap = gap;
+        }
+      }
+      if (best == food.end())
+        return -1;
+      seconds += bestGap / kBotSpeed + kBotMealSeconds;
+      x = best->x;
+      y = best->y;
+      goo += best->area * kGrowthRate;
+      food.erase(best);
+    }
+    return seconds;
+  }
+
+  // The display keys of the hunters placed.
+  const std::vector<std::string> &hunterKeys() const { return hunterKeys_; }
+  const std::vector<std::string> &eaterKeys() const { return eaterKeys_; }
+  const std::vector<std::string> &firstMealKeys() const { return mealKeys_; }
+
+  void write() { part_.write(); }
+
+private:
+  void layFloorWallsAndProps() {
+    const double w = shape_.halfW, h = shape_.halfH;
+    // A wide room takes larger tiles and wall pieces, so that it holds no
+    // more of them than a small one.
+    const double grain = std::max(1.0, std::floor(w / 1024));
+    const double wall = art_.wallThickness, piece = art_.wallPiece * grain;
+    // An odd number of tiles each way fills the room exactly, with a
+    // tile's middle at the room's.
+    auto oddCount = [](double length) { return 2 * int(std::max(0.0, std::round((length - 1) / 2))) + 1; };
+    const int across = oddCount(2 * w / (art_.floorSize * grain)), down = oddCount(2 * h / (art_.floorSize * grain));
+    const double tileW = 2 * w / across, tileH = 2 * h / down;
+    LayerSpec &floor = part_.addLayer("floor", false);
+    // Tiles overlap by a little, so that no seam opens between them where a
+    // view puts their edges between two pixels.
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i)
+        floor.decorations.push_back(part_.decoration(art_.floorCell, -w + tileW * (i + 0.5), -h + tileH * (j + 0.5),
+                                                     tileW + 2, tileH + 2, 0, 0));
+    // Scenery apart from the things that live, so that it lies under all of
+    // them and reads even where no entity catalogue does.
+    LayerSpec &room = part_.addLayer("scenery", true);
+    const double inner = wall / 2;
+    const int32_t wallPriority = 10;
+    for (double x = -w + wall + piece / 2; x < w - wall; x += piece) {
+      room.decorations.push_back(part_.decoration(art_.wallH, x, -h + inner, piece, wall, 0, wallPriority));
+      room.decorations.push_back(part_.decoration(art_.wallH, x, h - inner, piece, wall, 0, wallPriority));
+    }
+    for (double y = -h + wall + piece / 2; y < h - wall; y += piece) {
+      room.decorations.push_back(part_.decoration(art_.wallV, -w + inner, y, wall, piece, 0, wallPriority));
+      room.decorations.push_back(part_.decoration(art_.wallV, w - inner, y, wall, piece, 0, wallPriority));
+    }
+    for (double x : {-w + inner, w - inner})
+      for (double y : {-h + inner, h - inner})
+        room.decorations.push_back(part_.decoration(art_.wallCorner, x, y, wall, wall, 0, wallPriority));
+    // Props lie about under everything that moves.
+    const int props = 14;
+    for (int i = 0; i < props; ++i) {
+      const EraArt::Prop &p = art_.props[size_t(random_.next(int(art_.props.size())))];
+      const double x = random_.between(-w + wall + p.width, w - wall - p.width);
+      const double y = random_.between(-h + wall + p.height, h - wall - p.height);
+      room.decorations.push_back(
+          part_.decoration(p.cell, x, y, p.width, p.height, random_.between(-25, 25), 20));
+    }
+    LayerSpec &life = part_.addLayer("room", true);
+    life.walls.push_back(edgeWall(0, -h + inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(0, h - inner, 2 * w, wall));
+    life.walls.push_back(edgeWall(-w + inner, 0, wall, 2 * h - 2 * wall));
+    life.walls.push_back(edgeWall(w - inner, 0, wall, 2 * h - 2 * wall));
+  }
+
+  // A place for a thing of that kind and area: inside the walls, clear of
+  // the goo starts and of what lies there already when it can be, still
+  // meals a meal's berth away from larger creatures and still things a way
+  // through apart; near (nx, ny) when a radius round it is given.
+  // A thing larger than a fresh goo keeps a wider berth from the starts, so
+  // that the goo is not met by it before its first meals.
+  Placed findPlace(const std::string &kind, double area, double nx, double ny, double nearRadius,
+                   double startBerth = 0) {
+    const double r = reach(area);
+    const bool bites = !menus_.isStill(kind);
+    // A still thing larger than a fresh goo stands off the walls by a way
+    // through, so that it never closes a pocket with them.
+    const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
+    const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
+    Placed best{0, 0, r, area, bites};
+    double bestClearance = -1e18;
+    // A place that overlaps what lies there is tried for longer.
+    for (int attempt = 0; attempt < 40 || (attempt < 200 && bestClearance < 0); ++attempt) {
+      double x, y;
+      if (nearRadius > 0) {
+        const double a = random_.between(0, 2 * M_PI), d = random_.between(nearRadius * 0.5, nearRadius);
+        x = nx + d * std::cos(a);
+        y = ny + d * std::sin(a);
+      } else {
+        x = random_.between(-shape_.halfW + margin, shape_.halfW - margin);
+        y = random_.between(-shape_.halfH + margin, shape_.halfH - margin);
+      }
+      x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+      y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+      double clearance = 1e18;
+      for (const Placed &t : taken_) {
+        const bool stillMealBy = t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
+        const bool bothStill = t.area > 0 && !bites && !t.bites;
+        const double berth = t.area <= 0 ? 0
+                             : stillMealBy ? mealBerth(std::min(t.area, area)) + spread(std::max(t.area, area))
+                             : bothStill   ? wayThrough(std::min(t.area, area))
+                                           : 0;
+        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
+      }
+      for (const Placed &s : starts_)
+        clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
+      if (clearance > bestClearance) {
+        bestClearance = clearance;
+        best = {x, y, r, area, bites};
+      }
+      if (clearance > 10)
+        break;
+    }
+    taken_.push_back(best);
+    lastClearance_ = bestClearance;
+    return best;
+  }
+
+  EntityRecord entity(const std::string &definition, const Placed &at, double area) {
+    placed_.insert(definition);
+    EntityRecord e;
+    e.definition = definition;
+    e.x = int32_t(std::lround(at.x));
+    e.y = int32_t(std::lround(at.y));
+    e.tranlevs = 1;
+    e.angle = hundredths(random_.between(0, 360));
+    e.area = area;
+    e.priority = 40;
+    return e;
+  }
+
+  // A hunter a little larger than the goo right by the one-player start:
+  // in deadly mode it eats a goo that does nothing, elsewhere it bites.
+  // A goo that moves away outruns it and soon outgrows it.
+  // A part where no such hunter is of that size goes without.
+  void placeGuard(LayerSpec &room) {
+    const double area = std::floor(shape_.startArea * 1.5);
+    const std::vector<EraMenus::Hunter> guards = fittingHunters(menus_.guards(plan_.era), area);
+    if (guards.empty())
+      return;
+    const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
+    const Placed &start = starts_[0];
+    const double d = 1.6 * (reach(shape_.startArea) + reach(area)) + 30;
+    const double a = random_.between(0, 2 * M_PI);
+    Placed at{start.x + d * std::cos(a), start.y + d * std::sin(a), reach(area), area, true};
+    taken_.push_back(at);
+    room.entities.push_back(entity(guard.name, at, area));
+    hunted_.push_back(room.entities.back());
+    addKey(hunterKeys_, guard.displayKey);
+  }
+
+  // Rungs of sizes from just below the goo's start up past the trigger,
+  // several things to a rung, each of a kind whose true size fits the
+  // rung's at the part's scale; the small ones lie near the starts, so the
+  // first meals come quickly in one- and two-player games alike. Where
+  // nothing that stands its ground fits a rung, runners of its size are
+  // its meals; where nothing fits at all, the rung stays empty (and a part
+  // that cannot be won over the gap asks less growth).
+  void placeLadder(LayerSpec &room, const PathRecord &path) {
+    const std::vector<std::string> &all = menus_.all(plan_.era);
+    const std::vector<std::string> &moving = menus_.moving(plan_.era);
+    const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
+    const std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    // Where hunters eat the meals, everything smaller than a fresh goo is
+    // their food: a goo that waits is left with nothing to eat.
+    const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
+    std::map<std::string, int> &huntersOfKind = huntersOfKind_, runnersOfKind;
+    const uint32_t seed = nameHash(plan_.id);
+    std::vector<double> rungs;
+    for (double a = shape_.startArea * 0.55; a < shape_.triggerArea * 1.35 * kRungStep; a *= kRungStep)
+      rungs.push_back(a);
+    const size_t followersFrom = rungs.size() / 3, followersTo = followersFrom + 3;
+    for (size_t k = 0; k < rungs.size(); ++k) {
+      const double area = std::floor(rungs[k]);
+      const bool small = area < shape_.startArea * 1.6;
+      const int count = small ? 4 : 3;
+      std::vector<std::string> meals = fitting(all, area);
+      if (meals.empty())
+        meals = fitting(fleeing, area);
+      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty())
+        meals = fitting(rivalFood, area);
+      for (int j = 0; j < count && !meals.empty(); ++j) {
+        const std::string &name = choose(meals, seed + uint32_t(j + k));
+        const Placed &start = starts_[size_t(j) % starts_.size()];
+        const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
+                                : findPlace(name, area, 0, 0, 0, largeBerth(area));
+        if (lastClearance_ < 0 && !menus_.isStill(name)) {
+          // A runner standing in for a meal where it finds no room would
+          // crowd the still meals about it.
+          taken_.pop_back();
+          continue;
+        }
+        room.entities.push_back(entity(name, at, area));
+        needed_.push_back(room.entities.back());
+        if (area < shape_.startArea)
+          addKey(mealKeys_, menus_.displayKey(name));
+      }
+      const EraMenus::Hunter *hunter = nullptr;
+      const std::vector<EraMenus::Hunter> sized = fittingHunters(hunters, area);
+      if (!sized.empty() && area > 1.3 * shape_.startArea && k % 2 == 0) {
+        // No kind hunts on more than a few rungs: a part full of one kind
+        // harries the goo more than it can eat its way past.
+        const size_t first = seed % sized.size();
+        for (size_t i = 0; i < sized.size() && !hunter; ++i) {
+          const EraMenus::Hunter &h = sized[(first + i) % sized.size()];
+          if (huntersOfKind[h.name] < kMostOfAKind && (!fierce(h) || fierceFits(area)))
+            hunter = &h;
+        }
+      }
+      if (hunter)
+        placeDanger(room, *hunter, area);
+      const std::vector<std::string> runners = fitting(fleeing, area);
+      if (!runners.empty() && k % 2 == 1 && (rivals_.empty() || area >= shape_.startArea)) {
+        // A runner of this size to chase for fun, where it finds room
+        // enough: it is no meal the goo counts on, and one crowding a meal
+        // bites the goo that comes for it.
+        // The closest fit of the kinds the part shows fewest of, so that
+        // its runners are of every kind their sizes allow.
+        const std::string *runner = &runners.front();
+        for (const std::string &r : runners)
+          if (runnersOfKind[r] < runnersOfKind[*runner])
+            runner = &r;
+        const std::string name = *runner;
+        const Placed at = findPlace(name, area, 0, 0, 0);
+        if (lastClearance_ >= 0) {
+          ++runnersOfKind[name];
+          room.entities.push_back(entity(name, at, area));
+          extras_.push_back(room.entities.back());
+        } else
+          taken_.pop_back();
+      }
+      const std::vector<std::string> riders = fitting(moving, area);
+      if (k >= followersFrom && k < followersTo && !riders.empty()) {
+        // One thing of this size rides the loop.
+        const std::string &name = choose(riders, seed + uint32_t(k));
+        const size_t corner = k % (path.points.size() - 1);
+        Placed at{path.points[corner].x, path.points[corner].y, reach(area), area, true};
+        EntityRecord e = entity(name, at, area);
+        e.hasPathFollow = true;
+        e.pathFollow.priority = 0.4;
+        e.pathFollow.firstPriority = 0.55;
+        e.pathFollow.maxSpeed = 1.5;
+        e.pathFollow.accel = 6;
+        e.pathFollow.pathName = path.name;
+        e.pathFollow.loop = true;
+        e.pathFollow.type = 1;
+        e.pathFollow.aimAhead = 1.5;
+        room.entities.push_back(e);
+        needed_.push_back(e);
+      }
+    }
+  }
+
+  // Eaters and shooters cost more than a bite: one a part, of a size the
+  // goo outgrows well before the trigger, and far from the starts.
+  static bool fierce(const EraMenus::Hunter &h) { return h.eatsGoo || h.shoots; }
+  bool fierceFits(double area) const {
+    return fierce_ == 0 && area >= 1.6 * shape_.startArea && area <= 0.7 * shape_.triggerArea;
+  }
+
+  // A danger of this size, well away from the starts: it goes for a goo
+  // that comes near while it is the larger, and is a meal later.
+  bool placeDanger(LayerSpec &room, const EraMenus::Hunter &hunter, double area) {
+    const double berth = largeBerth(area) + kHunterBerth * (fierce(hunter) ? 2 : 1);
+    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth);
+    if (lastClearance_ < 0) {
+      taken_.pop_back();
+      return false;
+    }
+    ++huntersOfKind_[hunter.name];
+    fierce_ += fierce(hunter);
+    room.entities.push_back(entity(hunter.name, at, area));
+    hunted_.push_back(room.entities.back());
+    if (hunter.hunts || hunter.eatsGoo)
+      addKey(hunter.eatsGoo ? eaterKeys_ : hunterKeys_, hunter.displayKey);
+    placed_.insert(hunter.name);
+    return true;
+  }
+
+  // A rival's size: its own where the part's sizes reach it, larger than a
+  // fresh goo.
+  double rivalArea(const EraMenus::Hunter &h) const {
+    const double trueArea = areaOfLength(trueSize(h.name), shape_.metersPerPixel);
+    return std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), shape_.triggerArea * 1.35 * kRungStep));
+  }
+
+  // A level made for hunters that eat its meals holds a few of each.
+  void placeRivals(LayerSpec &room) {
+    for (const EraMenus::Hunter &h : rivals_) {
+      const double area = rivalArea(h);
+      for (int tries = 0; huntersOfKind_[h.name] < kMostOfAKind && tries < kMostOfAKind; ++tries)
+        placeDanger(room, h, area);
+    }
+  }
+
+  // The variants named for this level that the ladder left out, each once
+  // in the level, in the first part whose sizes fit it, in the role its
+  // rules give it.
+  void placeNamed(LayerSpec &room) {
+    if (!named_)
+      return;
+    // Nothing smaller than a fresh goo but the rivals' food, where there are rivals.
+    const double lo = shape_.startArea * (rivals_.empty() ? 0.55 : 1.05), hi = shape_.triggerArea * 1.35 * kRungStep;
+    for (const std::string &name : menus_.namedFor(plan_.id, *allIds_)) {
+      if (named_->count(name))
+        continue;
+      if (placed_.count(name)) {
+        named_->insert(name);
+        continue;
+      }
+      const double trueArea = areaOfLength(trueSize(name), shape_.metersPerPixel);
+      if (!(trueArea > 0))
+        continue;
+      const EraMenus::Hunter *danger = menus_.danger(name);
+      double area = std::floor(std::min(std::max(trueArea, lo), hi));
+      if (danger && fierce(*danger))
+        area = std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), 0.7 * shape_.triggerArea));
+      else if (danger)
+        area = std::floor(std::max(area, 1.4 * shape_.startArea));
+      if (!fitsTrueSize(name, area, shape_.metersPerPixel))
+        continue;
+      if (danger) {
+        if (fierce(*danger) && fierce_ > 0)
+          continue;
+        if (placeDanger(room, *danger, area))
+          named_->insert(name);
+        continue;
+      }
+      const Placed at = findPlace(name, area, 0, 0, 0, largeBerth(area));
+      if (lastClearance_ < 0) {
+        taken_.pop_back();
+        continue;
+      }
+      room.entities.push_back(entity(name, at, area));
+      extras_.push_back(room.entities.back());
+      named_->insert(name);
+    }
+  }
+
+  static void addKey(std::vector<std::string> &keys, const std::string &key) {
+    if (!key.empty() && std::find(keys.begin(), keys.end(), key) == keys.end())
+      keys.push_back(key);
+  }
+
+  double largeBerth(double area) const { return area > shape_.startArea ? reach(shape_.startArea) + 2 * reach(area) + 150 : 0; }
+
+  // The kinds of the menu whose true size fits a thing of that area at the
+  // part's scale, the closest fit first.
+  std::vector<std::string> fitting(const std::vector<std::string> &menu, double area) const {
+    std::vector<std::pair<double, std::string>> fits;
+    for (const std::string &name : menu) {
+      const double mismatch = sizeMismatch(name, area, shape_.metersPerPixel);
+      if (mismatch <= kSizeTolerance)
+        fits.emplace_back(mismatch, name);
+    }
+    std::stable_sort(fits.begin(), fits.end(),
+                     [](const std::pair<double, std::string> &a, const std::pair<double, std::string> &b) {
+                       return a.first < b.first;
+                     });
+    std::vector<std::string> out;
+    for (const auto &fit : fits)
+      if (std::find(out.begin(), out.end(), fit.second) == out.end())
+        out.push_back(fit.second);
+    return out;
+  }
+  std::vector<EraMenus::Hunter> fittingHunters(const std::vector<EraMenus::Hunter> &menu, double area) const {
+    std::vector<EraMenus::Hunter> out;
+    for (const EraMenus::Hunter &h : menu)
+      if (fitsTrueSize(h.name, area, shape_.metersPerPixel))
+        out.push_back(h);
+    return out;
+  }
+  // One of the closest few fits, so neighbouring levels of an era differ.
+  static const std::string &choose(const std::vector<std::string> &fits, uint32_t seed) {
+    return fits[seed % std::min<size_t>(3, fits.size())];
+  }
+
+  // The steady player, always eating the largest thing smaller than itself.
+  double secondsToTrigger(std::vector<EntityRecord> food) const {
+    double goo = shape_.startArea, seconds = 0;
+    double x = starts_[0].x, y = starts_[0].y;
+    while (goo < shape_.triggerArea) {
+      // The largest, and of the largest the nearest.
+      auto best = food.end();
+      double bestDistance = 0;
+      for (auto it = food.begin(); it != food.end(); ++it) {
+        const double d = std::hypot(it->x - x, it->y - y);
+        if (it->area < goo && (best == food.end() || it->area > best->area ||
+                               (it->area == best->area && d < bestDistance))) {
+          best = it;
+          bestDistance = d;
+        }
+      }
+      if (best == food.end())
+        return -1;
+      seconds += bestDistance / kCruiseSpeed + kSwallowSeconds;
+      x = best->x;
+      y = best->y;
+      goo += best->area * kGrowthRate;
+      food.erase(best);
+    }
+    return seconds;
+  }
+
+  const EraMenus &menus_;
+  const LevelPlan &plan_;
+  const PartShape &shape_;
+  PartBuilder part_;
+  Speckles random_;
+  const EraArt &art_;
+  std::vector<Placed> starts_, taken_;
+  double lastClearance_ = 0; // of the last place found
+  std::vector<EntityRecord> needed_; // the food the trigger counts on
+  std::vector<EntityRecord> hunted_; // hunters, food once outgrown
+  std::vector<EntityRecord> extras_; // runners, food when caught
+  std::vector<std::string> hunterKeys_, eaterKeys_, mealKeys_;
+  std::map<std::string, int> huntersOfKind_;
+  int fierce_ = 0;                   // eaters and shooters placed
+  std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
+  std::set<std::string> placed_;     // kinds placed in the part
+  std::set<std::string> *named_;          // variants named for the level placed so far
+  const std::set<std::string> *allIds_;
+};
+
+PartLayout::PartLayout(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+                       std::set<std::string> &named, const std::set<std::string> &ids)
+    : writer_(new Writer(content, menus, plan, shape, &named, &ids)) {}
+PartLayout::~PartLayout() = default;
+double PartLayout::build() { return writer_->build(); }
+double PartLayout::botSeconds() const { return writer_->botSeconds(); }
+const std::vector<std::string> &PartLayout::hunterKeys() const { return writer_->hunterKeys(); }
+const std::vector<std::string> &PartLayout::eaterKeys() const { return writer_->eaterKeys(); }
+const std::vector<std::string> &PartLayout::firstMealKeys() const { return writer_->firstMealKeys(); }
+void PartLayout::write() { writer_->write(); }
+
+} // namespace contentgen
