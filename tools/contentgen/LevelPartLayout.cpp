@@ -61,13 +61,6 @@ double wayThrough(double area) { return 2.5 * std::sqrt(area); }
 
 double reach(double area) { return 0.65 * std::sqrt(area); }
 
-uint32_t nameHash(const std::string &text) {
-  uint32_t h = 2166136261u;
-  for (unsigned char c : text)
-    h = (h ^ c) * 16777619u;
-  return h;
-}
-
 class PartLayout::Writer {
 public:
   // named collects the variants named for the level that its parts place.
