@@ -313,18 +313,41 @@ bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color) {
   // pixel's answer is kept, and runs of it are stored four at once.
   uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(area.y) * surface->pitch + int64_t(area.x) * 4;
   Uint32 lastIn = *reinterpret_cast<const Uint32 *>(row), lastOut = blend(lastIn);
+  // Set while the last four pixels were the last colour: a picture's
+  // pixels beneath do not try the long runs at every step.
+  bool inRun = true;
   for (int y = 0; y < area.h; ++y, row += surface->pitch) {
     Uint32 *p = reinterpret_cast<Uint32 *>(row);
     int x = 0;
     while (x < area.w) {
       int single = area.w - x;
 #if defined(__SSE2__)
+      // A long run of the last colour goes sixteen pixels a step.
+      if (inRun && single >= 16) {
+        const __m128i in = _mm_set1_epi32(int(lastIn)), out = _mm_set1_epi32(int(lastOut));
+        for (; area.w - x >= 16; x += 16, p += 16) {
+          const __m128i *q = reinterpret_cast<const __m128i *>(p);
+          const __m128i same = _mm_and_si128(
+              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(q), in), _mm_cmpeq_epi32(_mm_loadu_si128(q + 1), in)),
+              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(q + 2), in), _mm_cmpeq_epi32(_mm_loadu_si128(q + 3), in)));
+          if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+          __m128i *o = reinterpret_cast<__m128i *>(p);
+          _mm_storeu_si128(o, out);
+          _mm_storeu_si128(o + 1, out);
+          _mm_storeu_si128(o + 2, out);
+          _mm_storeu_si128(o + 3, out);
+        }
+        single = area.w - x;
+      }
       if (single >= 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(lastIn)))) == 0xFFFF) {
           _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_set1_epi32(int(lastOut)));
+          inRun = true;
         } else {
           const __m128i out = blend4(v);
+          inRun = false;
           _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
           lastIn = Uint32(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
           lastOut = Uint32(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 0xFF)));

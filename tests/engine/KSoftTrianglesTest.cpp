@@ -795,8 +795,9 @@ TEST(SoftTrianglesSurface, FillBlendedLikeSdlsOnEveryValueAndAlpha) {
         for (int y = 0; y < height; ++y)
           for (int x = 0; x < width; ++x) {
             const int i = y * width + x;
-            // A few equal neighbours keep the runs' road in the test too.
-            const int v = x % 9 == 8 ? i - 1 : i;
+            // A few equal neighbours, and rows of long runs of one colour
+            // as a cleared screen has, keep the runs' roads in the test too.
+            const int v = y >= 12 ? (x < 40 ? 7 : 300 + y) : x % 9 == 8 ? i - 1 : i;
             static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
                 SDL_MapRGBA(surface->format, Uint8(v), Uint8(v * 7 + 3), Uint8(v * 13 + 5), Uint8(v * 29 + 11));
           }
