@@ -10,7 +10,28 @@
 #include <utility>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
+
 namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels a step, each four by one byte shuffle (R G B into B G R 0);
+// a load reads four bytes past its four pixels, so the last two pixels
+// are left to the caller. Returns how many pixels it widened.
+__attribute__((target("ssse3"))) size_t widenByShuffle(const unsigned char *p, uint32_t *out, size_t count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, -128, 5, 4, 3, -128, 8, 7, 6, -128, 11, 10, 9, -128);
+  size_t i = 0;
+  for (; i + 10 <= count; i += 8, p += 24) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_shuffle_epi8(a, order));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 4), _mm_shuffle_epi8(b, order));
+  }
+  return i;
+}
+#endif
 
 // stb's reason can be missing or, for a chunk type of zero bytes, empty.
 const char *stbReason(const char *fallback) {
@@ -87,6 +108,12 @@ void KPictureDecoder::widenRgb() {
   const unsigned char *p = pixels_;
   uint32_t *out = words_.get();
   size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("ssse3")) {
+    i = widenByShuffle(p, out, count);
+    p += i * 3;
+  }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
   // A pixel is the top three bytes of the byte-swapped word loaded at it:
   // three steps instead of three loads, two shifts and two ors. The load

@@ -290,25 +290,71 @@ bool fillBlended(const Canvas &canvas, const SDL_Rect &rect, SDL_Color color) {
     return ((kept[(v >> 16) & 0xFFu] + r) << 16) | ((kept[(v >> 8) & 0xFFu] + g) << 8) | (kept[v & 0xFFu] + b) |
            (onAlpha ? (kept[v >> 24] + a) << 24 : 0u);
   };
+#if defined(__SSE2__)
+  // Four pixels at once, each channel as the table has it: the kept part
+  // is floor(v * (255 - a) / 255), which (x + 1 + (x >> 8)) >> 8 gives
+  // exactly for every product of two bytes.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  const __m128i keep = _mm_set1_epi16(short(255 - a));
+  const short top = onAlpha ? short(a) : 0;
+  const __m128i added = _mm_setr_epi16(short(b), short(g), short(r), top, short(b), short(g), short(r), top);
+  const __m128i channels = _mm_set1_epi32(onAlpha ? -1 : 0x00FFFFFF);
+  auto half = [&](__m128i v) {
+    v = _mm_mullo_epi16(v, keep);
+    v = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    return _mm_add_epi16(v, added);
+  };
+  auto blend4 = [&](__m128i v) {
+    const __m128i out = _mm_packus_epi16(half(_mm_unpacklo_epi8(v, zero)), half(_mm_unpackhi_epi8(v, zero)));
+    return _mm_and_si128(out, channels);
+  };
+#endif
   // Most of a screen is a few colours (a cleared background): the last
   // pixel's answer is kept, and runs of it are stored four at once.
   uint8_t *row = static_cast<uint8_t *>(surface->pixels) + int64_t(area.y) * surface->pitch + int64_t(area.x) * 4;
   Uint32 lastIn = *reinterpret_cast<const Uint32 *>(row), lastOut = blend(lastIn);
+  // Set while the last four pixels were the last colour: a picture's
+  // pixels beneath do not try the long runs at every step.
+  bool inRun = true;
   for (int y = 0; y < area.h; ++y, row += surface->pitch) {
     Uint32 *p = reinterpret_cast<Uint32 *>(row);
     int x = 0;
     while (x < area.w) {
       int single = area.w - x;
 #if defined(__SSE2__)
+      // A long run of the last colour goes sixteen pixels a step.
+      if (inRun && single >= 16) {
+        const __m128i in = _mm_set1_epi32(int(lastIn)), out = _mm_set1_epi32(int(lastOut));
+        for (; area.w - x >= 16; x += 16, p += 16) {
+          const __m128i *q = reinterpret_cast<const __m128i *>(p);
+          const __m128i same = _mm_and_si128(
+              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(q), in), _mm_cmpeq_epi32(_mm_loadu_si128(q + 1), in)),
+              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(q + 2), in), _mm_cmpeq_epi32(_mm_loadu_si128(q + 3), in)));
+          if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+          __m128i *o = reinterpret_cast<__m128i *>(p);
+          _mm_storeu_si128(o, out);
+          _mm_storeu_si128(o + 1, out);
+          _mm_storeu_si128(o + 2, out);
+          _mm_storeu_si128(o + 3, out);
+        }
+        single = area.w - x;
+      }
       if (single >= 4) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(int(lastIn)))) == 0xFFFF) {
           _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm_set1_epi32(int(lastOut)));
-          x += 4;
-          p += 4;
-          continue;
+          inRun = true;
+        } else {
+          const __m128i out = blend4(v);
+          inRun = false;
+          _mm_storeu_si128(reinterpret_cast<__m128i *>(p), out);
+          lastIn = Uint32(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 0xFF)));
+          lastOut = Uint32(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 0xFF)));
         }
-        single = 4;
+        x += 4;
+        p += 4;
+        continue;
       }
 #endif
       for (; single > 0; --single, ++x, ++p) {

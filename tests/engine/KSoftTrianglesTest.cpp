@@ -997,3 +997,49 @@ TEST(SoftTrianglesSurface, FillBlendedLikeSdlsBlendedFill) {
       }
   EXPECT_EQ(ours, 5 * 2 * 5);
 }
+
+// Every value of every channel beneath, under every fill alpha, in runs
+// of four and alone: the blend four pixels at once leaves what SDL leaves.
+TEST(SoftTrianglesSurface, FillBlendedLikeSdlsOnEveryValueAndAlpha) {
+  const int width = 67, height = 16; // rows of sixteen fours and three alone
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    for (int alpha = 1; alpha < 256; ++alpha) {
+      const SDL_Color color = {Uint8(alpha * 7), Uint8(255 - alpha), Uint8(alpha * 3 + 40), Uint8(alpha)};
+      std::vector<uint8_t> result[2];
+      for (int own = 0; own < 2; ++own) {
+        SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+        ASSERT_NE(surface, nullptr);
+        for (int y = 0; y < height; ++y)
+          for (int x = 0; x < width; ++x) {
+            const int i = y * width + x;
+            // A few equal neighbours, and rows of long runs of one colour
+            // as a cleared screen has, keep the runs' roads in the test too.
+            const int v = y >= 12 ? (x < 40 ? 7 : 300 + y) : x % 9 == 8 ? i - 1 : i;
+            static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                SDL_MapRGBA(surface->format, Uint8(v), Uint8(v * 7 + 3), Uint8(v * 13 + 5), Uint8(v * 29 + 11));
+          }
+        SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr);
+        const SDL_Rect rect = {0, 0, width, height};
+        if (own) {
+          KSoftTriangles::Canvas canvas;
+          canvas.surface = surface;
+          canvas.viewport = rect;
+          canvas.clipped = false;
+          ASSERT_TRUE(KSoftTriangles::fillBlended(canvas, rect, color));
+        } else {
+          SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+          SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+          ASSERT_EQ(SDL_RenderFillRect(renderer, &rect), 0) << SDL_GetError();
+          SDL_RenderFlush(renderer);
+        }
+        const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+        result[own].assign(bytes, bytes + surface->pitch * surface->h);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+      }
+      ASSERT_TRUE(result[0] == result[1]) << "alpha " << alpha;
+    }
+  }
+}
