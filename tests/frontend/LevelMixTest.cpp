@@ -25,6 +25,7 @@
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
+#include "tests/services/AudioTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <SDL.h>
@@ -118,26 +119,6 @@ double loudestDb(const Pcm &pcm, size_t from, size_t to) {
   for (size_t f = from; f + window <= to; f += window / 4)
     best = std::max(best, rmsDb(pcm, f, f + window));
   return best;
-}
-
-std::string wavOf(const std::string &raw) {
-  auto put = [](std::string &out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-      out += char((v >> (8 * i)) & 0xff);
-  };
-  std::string out = "RIFF";
-  put(out, uint32_t(36 + raw.size()), 4);
-  out += "WAVEfmt ";
-  put(out, 16, 4);
-  put(out, 1, 2);
-  put(out, 2, 2);
-  put(out, 44100, 4);
-  put(out, 44100 * 4, 4);
-  put(out, 4, 2);
-  put(out, 16, 2);
-  out += "data";
-  put(out, uint32_t(raw.size()), 4);
-  return out + raw;
 }
 
 // The effects played alone: the goo's, the smallest and the largest of the
@@ -245,7 +226,7 @@ TEST_F(LevelMixTest, MusicPlaysEffectsSitWithinABandOfItAndNothingClips) {
   ASSERT_EQ(run.failure(), "");
 
   const std::string raw = testsupport::readFile(path);
-  testsupport::writeFile(testsupport::outputDir() + "/level_mix.wav", wavOf(raw));
+  testsupport::writeFile(testsupport::outputDir() + "/level_mix.wav", audiotest::wavOf(raw));
   const Pcm pcm = readPcm(path);
   ASSERT_GE(pcm.samples.size() / 2, size_t(44100 * 20)) << "too little sound recorded";
 

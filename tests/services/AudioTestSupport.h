@@ -15,21 +15,12 @@
 
 namespace audiotest {
 
-// A 16-bit stereo 44.1 kHz PCM WAV of the given length: a square wave of
-// the given amplitude (0 gives silence).
-inline std::string wavBytes(double seconds, int amplitude = 3000) {
+// A 16-bit stereo 44.1 kHz PCM WAV file around the given sample bytes.
+inline std::string wavOf(const std::string &data) {
   auto put = [](std::string &out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
       out += static_cast<char>((value >> (8 * i)) & 0xff);
   };
-  const uint32_t frames = static_cast<uint32_t>(seconds * 44100);
-  std::string data;
-  data.reserve(frames * 4);
-  for (uint32_t f = 0; f < frames; ++f) {
-    int16_t v = static_cast<int16_t>((f / 50) % 2 ? amplitude : -amplitude);
-    put(data, static_cast<uint16_t>(v), 2);
-    put(data, static_cast<uint16_t>(v), 2);
-  }
   std::string out = "RIFF";
   put(out, 36 + static_cast<uint32_t>(data.size()), 4);
   out += "WAVEfmt ";
@@ -43,6 +34,22 @@ inline std::string wavBytes(double seconds, int amplitude = 3000) {
   out += "data";
   put(out, static_cast<uint32_t>(data.size()), 4);
   return out + data;
+}
+
+// A 16-bit stereo 44.1 kHz PCM WAV of the given length: a square wave of
+// the given amplitude (0 gives silence).
+inline std::string wavBytes(double seconds, int amplitude = 3000) {
+  const uint32_t frames = static_cast<uint32_t>(seconds * 44100);
+  std::string data;
+  data.reserve(frames * 4);
+  for (uint32_t f = 0; f < frames; ++f) {
+    const auto v = static_cast<uint16_t>(static_cast<int16_t>((f / 50) % 2 ? amplitude : -amplitude));
+    for (int channel = 0; channel < 2; ++channel) {
+      data += static_cast<char>(v & 0xff);
+      data += static_cast<char>(v >> 8);
+    }
+  }
+  return wavOf(data);
 }
 
 class AudioTest : public ::testing::Test {

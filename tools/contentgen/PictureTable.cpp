@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace contentgen {
 
@@ -155,17 +156,26 @@ Canvas outlined(const Canvas &c, double width, Rgba colour) {
   const int pad = int(std::ceil(width)) + 1;
   Canvas out(c.width() + 2 * pad, c.height() + 2 * pad);
   const int reach = int(std::ceil(width));
+  // How much each neighbour within reach counts, row by row: the same for
+  // every pixel.
+  struct Tap {
+    int dx;
+    double weight;
+  };
+  std::vector<std::vector<Tap>> rows(size_t(2 * reach + 1));
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const double d = std::hypot(dx, dy);
+      if (d <= width + 0.5)
+        rows[size_t(dy + reach)].push_back({dx, std::clamp(width + 0.5 - d, 0.0, 1.0)});
+    }
   // Each pixel as dark as the most opaque pixel within reach.
   for (int y = 0; y < out.height(); ++y)
     for (int x = 0; x < out.width(); ++x) {
       double cover = 0;
       for (int dy = -reach; dy <= reach && cover < 1; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-          const double d = std::hypot(dx, dy);
-          if (d > width + 0.5)
-            continue;
-          const double a =
-              c.get(x - pad + dx, y - pad + dy).a / 255.0 * std::clamp(width + 0.5 - d, 0.0, 1.0);
+        for (const Tap &tap : rows[size_t(dy + reach)]) {
+          const double a = c.get(x - pad + tap.dx, y - pad + dy).a / 255.0 * tap.weight;
           cover = std::max(cover, a);
         }
       if (cover > 0)

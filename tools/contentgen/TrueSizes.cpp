@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <regex>
+#include <unordered_map>
 
 namespace contentgen {
 
@@ -101,7 +103,9 @@ bool sizesOf(const std::string &name, SizeRange *out) {
 
 } // namespace
 
-SizeRange trueSizeRange(const std::string &kind) {
+namespace {
+
+SizeRange lookUpSizeRange(const std::string &kind) {
   SizeRange sizes{0, 0};
   if (sizesOf(kind, &sizes))
     return sizes;
@@ -115,6 +119,19 @@ SizeRange trueSizeRange(const std::string &kind) {
     if (sizesOf(std::regex_replace(kind, *suffix, ""), &sizes))
       return sizes;
   return sizes;
+}
+
+} // namespace
+
+// The level layouts ask for the same few hundred kinds millions of times.
+SizeRange trueSizeRange(const std::string &kind) {
+  static std::mutex guard;
+  static std::unordered_map<std::string, SizeRange> known;
+  std::lock_guard<std::mutex> lock(guard);
+  auto found = known.find(kind);
+  if (found == known.end())
+    found = known.emplace(kind, lookUpSizeRange(kind)).first;
+  return found->second;
 }
 
 double trueSize(const std::string &kind) {
