@@ -157,7 +157,7 @@ void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sam
 constexpr int64_t kKeptLargest = 2048 * 1024; // pixels of one
 constexpr int kKeptMargin = 64;               // pixels round the part drawn
 constexpr int64_t kNearSizeFrom = 64 * 64;    // pixels drawn, for a near size
-constexpr int64_t kWholeFrom = 128 * 128;     // pixels, for a cut one drawn whole
+constexpr int64_t kWholeFrom = 64 * 64;       // pixels, for a cut one drawn whole
 constexpr int kNearSizeBand = 64;             // a near size is within 1/64
 constexpr int kSettleDraws = 6;               // draws at one size before it is filtered
 
@@ -602,8 +602,10 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   // Empty: SDL copies these another way; too large, it scales nothing.
   if (dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
     return false;
-  // Small pictures filter quickly: only large ones are drawn whole for
-  // their cut.
+  // Small pictures are cut afresh each draw, as SDL cuts them; the rest
+  // are drawn whole for their cut: a view's edge cuts a row of background
+  // tiles anew each frame a camera scrolls, and so they find their
+  // stretches kept.
   if (asWhole && int64_t(dst.w) * dst.h < kWholeFrom)
     return false;
   const bool reachesOut =
@@ -625,10 +627,10 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   SDL_Rect clip;
   if (!clipBounds(canvas, &clip))
     return true;
-  // A large filtered picture that the clip cuts is stretched whole too and
-  // shown through the clip: SDL's cut moves with every step a camera
-  // scrolls, the whole stretch stays, kept (less than a pixel's shift off
-  // SDL's cut).
+  // A filtered picture, not small, that the clip cuts is stretched whole
+  // too and shown through the clip: SDL's cut moves with every step a
+  // camera scrolls, the whole stretch stays, kept (less than a pixel's
+  // shift off SDL's cut).
   SDL_Rect inClip;
   const bool whole =
       reachesOut || (filtered && SDL_IntersectRect(&dst, &clip, &inClip) &&

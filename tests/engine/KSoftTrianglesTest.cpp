@@ -876,24 +876,33 @@ TEST(SoftTrianglesSurface, AZoomThatMovesALittleDrawsFromTheKeptStretch) {
   EXPECT_EQ(camera.differing(), 0);
 }
 
-// A large picture that the clip cuts (as a split screen's view cuts what
-// lies across its edge) and that scrolls: its whole stretch is kept and
-// shown through the clip, filtered once, less than a pixel's shift off
-// SDL's cut, whose step changes with each cut.
-TEST(SoftTrianglesSurface, ALargePictureCutByTheClipIsFilteredOnceAsItScrolls) {
-  CameraOverPicture camera;
-  ASSERT_TRUE(camera.ready()) << SDL_GetError();
-  const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
-  const uint64_t before = KSoftTriangles::keptStretches().madePixels;
-  for (int step = 0; step < 12; ++step) {
-    SCOPED_TRACE(step);
-    ASSERT_TRUE(camera.draw({10.0f - 1.7f * float(step), 8.0f, 180.0f, 135.0f}, &view));
-    // Half the picture's steepest step from one texel to the next.
-    EXPECT_LE(camera.outsideNeighbours(), 24);
-    if (step == 11)
-      camera.save("soft_kept_cut_by_the_clip");
+// A picture that the clip cuts (as a split screen's view cuts what lies
+// across its edge) and that scrolls: its whole stretch is kept and shown
+// through the clip, filtered once, less than a pixel's shift off SDL's
+// cut, whose step changes with each cut. So too a picture of a background
+// tile's size, shrunk: a view edge cuts a row of those every frame.
+TEST(SoftTrianglesSurface, APictureCutByTheClipIsFilteredOnceAsItScrolls) {
+  struct Size {
+    const char *name;
+    float x, w, h;
+  };
+  const Size sizes[] = {{"large", 10.0f, 180.0f, 135.0f}, {"tile", 60.0f, 113.0f, 85.0f}};
+  for (const Size &size : sizes) {
+    SCOPED_TRACE(size.name);
+    CameraOverPicture camera;
+    ASSERT_TRUE(camera.ready()) << SDL_GetError();
+    const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
+    const uint64_t before = KSoftTriangles::keptStretches().madePixels;
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      ASSERT_TRUE(camera.draw({size.x - 1.7f * float(step), 8.0f, size.w, size.h}, &view));
+      // Half the picture's steepest step from one texel to the next.
+      EXPECT_LE(camera.outsideNeighbours(), 24);
+      if (step == 11)
+        camera.save(std::string("soft_kept_cut_by_the_clip_") + size.name);
+    }
+    EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(size.w * size.h));
   }
-  EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(180 * 135));
 }
 
 // However many large stretches are drawn, what is kept stays within the
