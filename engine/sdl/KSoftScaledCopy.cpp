@@ -189,7 +189,9 @@ struct KeptKeyHash {
     return size_t(h ^ (h >> 29));
   }
 };
-KeptKey keyOf(uint64_t serial, const SDL_Rect &from) { return {serial, from.x, from.y, from.w, from.h}; }
+KeptKey keyOf(uint64_t serial, const SDL_Rect &from) {
+  return {serial, from.x, from.y, from.w, from.h};
+}
 
 struct KeptStore {
   // Least lately used first; what a draw holds stays put while others go.
@@ -472,8 +474,7 @@ void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, cons
       std::memcpy(out, texels, size_t(window.w) * 4);
       continue;
     }
-    for (int x = 0; x < window.w; ++x)
-      put<op, modulate>(out + x, texels[x], k, layout);
+    putSpan<op, modulate>(out, texels, window.w, k, layout);
   }
 }
 
