@@ -103,12 +103,12 @@ struct Counted {
   const char *level;
   double millions;
 };
-constexpr Counted kCounted[] = {{"japantea1", 18.40},
-                                {"lab2", 11.55},
-                                {"dinowater1", 10.46},
-                                {"labcalliper1", 10.19},
-                                {"labreplicant1", 10.06}};
-constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 17 December 2026";
+constexpr Counted kCounted[] = {{"japantea1", 10.52},
+                                {"dinowater1", 9.16},
+                                {"labchalk1", 8.82},
+                                {"futuretank2", 8.27},
+                                {"romebal1", 8.12}};
+constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 18 December 2026";
 
 KWindowSDL *g_window = nullptr;
 std::string g_level;

@@ -9,6 +9,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace KSoftTriangles {
 namespace pixels {
@@ -196,6 +200,81 @@ inline void put(Uint32 *d, Uint32 s, const Pixel &k, const Layout &l) {
     }
   }
   *d = (dr << l.dst.r) | (dg << l.dst.g) | (db << l.dst.b) | (l.dst.alpha ? da << l.dst.a : 0u);
+}
+
+template <class Layout> struct UsualLayout {
+  static constexpr bool usual = false, dstAlpha = false;
+};
+template <bool a> struct UsualLayout<RgbaOnXrgb<a>> {
+  static constexpr bool usual = true, dstAlpha = a;
+};
+
+#if defined(__SSE2__)
+// x / 255 truncated, for x up to 255 * 255, in each 16-bit lane.
+inline __m128i div255(__m128i x) {
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_add_epi16(_mm_set1_epi16(1), _mm_srli_epi16(x, 8))),
+                        8);
+}
+
+// Blend or Add of two texels onto two pixels, in 16-bit lanes in the
+// surface's order (b, g, r, a): put's sums, lane by lane. Blend gives the
+// pixels; Add gives what is added (alpha 0), added with saturation after.
+// alpha: the texels' alpha after the tint, each in all four lanes.
+template <Op op, bool modulate>
+inline __m128i twoPixels(__m128i s, __m128i d, __m128i tint, __m128i *alpha) {
+  s = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+  if (modulate)
+    s = div255(_mm_mullo_epi16(s, tint));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  *alpha = a;
+  const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  // Colours premultiplied; the alpha lane keeps the alpha (Blend) or
+  // adds nothing (Add).
+  const __m128i by = _mm_or_si128(_mm_andnot_si128(alphaLanes, a),
+                                  op == Op::Blend ? _mm_and_si128(alphaLanes, _mm_set1_epi16(255))
+                                                  : _mm_setzero_si128());
+  const __m128i c = div255(_mm_mullo_epi16(s, by));
+  if (op == Op::Add)
+    return c;
+  return _mm_add_epi16(c, div255(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a), d)));
+}
+#endif
+
+// put over a run of texels onto a run of pixels: four at a time where the
+// layout is the usual one and the op blends or adds, the same pixels.
+template <Op op, bool modulate, class Layout>
+inline void putSpan(Uint32 *out, const Uint32 *texels, int64_t count, const Pixel &k,
+                    const Layout &l) {
+  int64_t i = 0;
+#if defined(__SSE2__)
+  if constexpr ((op == Op::Blend || op == Op::Add) && UsualLayout<Layout>::usual) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tint = _mm_set_epi16(short(k.ma), short(k.mr), short(k.mg), short(k.mb),
+                                       short(k.ma), short(k.mr), short(k.mg), short(k.mb));
+    const __m128i noAlpha = _mm_set1_epi32(UsualLayout<Layout>::dstAlpha ? -1 : 0x00FFFFFF);
+    for (; i + 4 <= count; i += 4) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(texels + i));
+      // Clear texels leave their pixels as they were.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF)
+        continue;
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(out + i));
+      __m128i aLo, aHi;
+      const __m128i lo = twoPixels<op, modulate>(_mm_unpacklo_epi8(s, zero),
+                                                 _mm_unpacklo_epi8(d, zero), tint, &aLo);
+      const __m128i hi = twoPixels<op, modulate>(_mm_unpackhi_epi8(s, zero),
+                                                 _mm_unpackhi_epi8(d, zero), tint, &aHi);
+      __m128i r = _mm_packus_epi16(lo, hi);
+      if (op == Op::Add)
+        r = _mm_adds_epu8(r, d);
+      r = _mm_and_si128(r, noAlpha);
+      const __m128i keep = _mm_cmpeq_epi8(_mm_packus_epi16(aLo, aHi), zero);
+      r = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, r));
+      _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), r);
+    }
+  }
+#endif
+  for (; i < count; ++i)
+    put<op, modulate>(out + i, texels[i], k, l);
 }
 
 inline bool sameColor(const SDL_Color &a, const SDL_Color &b) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <unordered_map>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -156,7 +157,7 @@ void filteredRow(const KSoftTriangles::Texels &t, const uint8_t *base, const Sam
 constexpr int64_t kKeptLargest = 2048 * 1024; // pixels of one
 constexpr int kKeptMargin = 64;               // pixels round the part drawn
 constexpr int64_t kNearSizeFrom = 64 * 64;    // pixels drawn, for a near size
-constexpr int64_t kWholeFrom = 128 * 128;     // pixels, for a cut one drawn whole
+constexpr int64_t kWholeFrom = 64 * 64;       // pixels, for a cut one drawn whole
 constexpr int kNearSizeBand = 64;             // a near size is within 1/64
 constexpr int kSettleDraws = 6;               // draws at one size before it is filtered
 
@@ -165,7 +166,6 @@ struct Kept {
   SDL_Rect from;
   int w, h;        // the whole stretch's size
   SDL_Rect region; // of the stretch, the part kept
-  uint64_t used;
   SDL_Rect owner; // the clip it was made for: only draws through it move it
   std::vector<Uint32> pixels, spare;
   // Draws in a row that asked it for this other size.
@@ -173,10 +173,49 @@ struct Kept {
   int64_t bytes() const { return int64_t(pixels.capacity() + spare.capacity()) * 4; }
 };
 
+// Kept stretches are found by their texels and the texels' rectangle.
+struct KeptKey {
+  uint64_t serial;
+  int x, y, w, h;
+  bool operator==(const KeptKey &o) const {
+    return serial == o.serial && x == o.x && y == o.y && w == o.w && h == o.h;
+  }
+};
+struct KeptKeyHash {
+  size_t operator()(const KeptKey &k) const {
+    uint64_t h = k.serial * 0x9E3779B97F4A7C15ull;
+    for (int v : {k.x, k.y, k.w, k.h})
+      h = (h ^ Uint32(v)) * 0x100000001B3ull;
+    return size_t(h ^ (h >> 29));
+  }
+};
+KeptKey keyOf(uint64_t serial, const SDL_Rect &from) {
+  return {serial, from.x, from.y, from.w, from.h};
+}
+
 struct KeptStore {
-  std::list<Kept> all; // what a draw holds stays put while others go
-  uint64_t clock = 0;
+  // Least lately used first; what a draw holds stays put while others go.
+  std::list<Kept> all;
+  std::unordered_map<KeptKey, std::vector<std::list<Kept>::iterator>, KeptKeyHash> byKey;
+  int64_t bytes = 0; // of all
   KSoftTriangles::KeptStretches stats;
+
+  void drop(std::list<Kept>::iterator it) {
+    auto found = byKey.find(keyOf(it->serial, it->from));
+    if (found != byKey.end()) {
+      auto &list = found->second;
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == it) {
+          list[i] = list.back();
+          list.pop_back();
+          break;
+        }
+      if (list.empty())
+        byKey.erase(found);
+    }
+    bytes -= it->bytes();
+    all.erase(it);
+  }
 };
 
 KeptStore &keptStore() {
@@ -232,6 +271,7 @@ SDL_Rect regionFor(const SDL_Rect &window, int w, int h) {
 // region already is copied, the rest filtered.
 void fillRegion(const KSoftTriangles::Texels &t, Kept &k, const SDL_Rect &region,
                 KeptStore &store) {
+  const int64_t bytesBefore = k.bytes();
   const SDL_Rect old = k.region;
   SDL_Rect shared = {0, 0, 0, 0};
   const bool reuse = !k.pixels.empty() && SDL_IntersectRect(&old, &region, &shared);
@@ -264,34 +304,26 @@ void fillRegion(const KSoftTriangles::Texels &t, Kept &k, const SDL_Rect &region
   if (!reuse)
     k.spare = {};
   k.region = region;
+  store.bytes += k.bytes() - bytesBefore;
   store.stats.madePixels += uint64_t(made);
 }
 
 // Drops the least lately used until the kept fit the budget with room
 // for that many bytes more, the one in hand aside.
 void makeRoom(KeptStore &store, int64_t more, const Kept *inHand) {
-  for (;;) {
-    int64_t total = more;
-    for (const Kept &k : store.all)
-      total += k.bytes();
-    if (total <= KSoftTriangles::kKeptStretchBudget)
-      return;
-    auto oldest = store.all.end();
-    for (auto it = store.all.begin(); it != store.all.end(); ++it)
-      if (&*it != inHand && (oldest == store.all.end() || it->used < oldest->used))
-        oldest = it;
-    if (oldest == store.all.end())
-      return;
-    store.all.erase(oldest);
+  auto it = store.all.begin();
+  while (store.bytes + more > KSoftTriangles::kKeptStretchBudget && it != store.all.end()) {
+    if (&*it == inHand) {
+      ++it;
+      continue;
+    }
+    store.drop(it++);
   }
 }
 
 void noteBytes(KeptStore &store) {
-  int64_t total = 0;
-  for (const Kept &k : store.all)
-    total += k.bytes();
-  store.stats.bytes = total;
-  store.stats.peakBytes = std::max(store.stats.peakBytes, total);
+  store.stats.bytes = store.bytes;
+  store.stats.peakBytes = std::max(store.stats.peakBytes, store.bytes);
 }
 
 // How the window of a stretch is drawn from a kept one: its first pixel
@@ -310,18 +342,20 @@ struct KeptDraw {
 KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int w, int h,
                      const SDL_Rect &window, const SDL_Rect &clip) {
   KeptStore &store = keptStore();
-  ++store.clock;
   ++store.stats.draws;
   const bool mayBeNear = int64_t(window.w) * window.h >= kNearSizeFrom;
   // The best kept: of this size before a near one, one that holds the
   // window before one that shares most with it; one that shares nothing
   // with it may be another view's.
   Kept *best = nullptr;
+  std::list<Kept>::iterator bestAt;
   bool bestExact = false, bestHolds = false;
   int64_t bestShared = 0;
-  for (Kept &k : store.all) {
-    if (k.serial != t.serial || !SDL_RectEquals(&k.from, &from))
-      continue;
+  const KeptKey key = keyOf(t.serial, from);
+  auto found = store.byKey.find(key);
+  static const std::vector<std::list<Kept>::iterator> none;
+  for (const std::list<Kept>::iterator &at : found != store.byKey.end() ? found->second : none) {
+    Kept &k = *at;
     const bool exact = k.w == w && k.h == h;
     if (!exact && (!mayBeNear || !nearSize(w, h, k.w, k.h)))
       continue;
@@ -338,6 +372,7 @@ KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int 
         (exact == bestExact &&
          (holdsIt > bestHolds || (holdsIt == bestHolds && sharedPixels > bestShared)))) {
       best = &k;
+      bestAt = at;
       bestExact = exact;
       bestHolds = holdsIt;
       bestShared = sharedPixels;
@@ -370,12 +405,14 @@ KeptDraw keptStretch(const KSoftTriangles::Texels &t, const SDL_Rect &from, int 
     if (region.w <= 0)
       return {};
     makeRoom(store, int64_t(region.w) * region.h * 4, nullptr);
-    store.all.push_back(Kept{t.serial, from, w, h, {0, 0, 0, 0}, 0, clip, {}, {}});
-    best = &store.all.back();
+    store.all.push_back(Kept{t.serial, from, w, h, {0, 0, 0, 0}, clip, {}, {}});
+    bestAt = std::prev(store.all.end());
+    best = &*bestAt;
+    store.byKey[key].push_back(bestAt);
     fillRegion(t, *best, region, store);
     noteBytes(store);
   }
-  best->used = store.clock;
+  store.all.splice(store.all.end(), store.all, bestAt);
   KeptDraw draw;
   draw.stride = best->region.w;
   const SDL_Rect placed = placedIn(window, w, h, best->w, best->h);
@@ -437,8 +474,7 @@ void stretchFiltered(const KSoftTriangles::Texels &t, SDL_Surface *surface, cons
       std::memcpy(out, texels, size_t(window.w) * 4);
       continue;
     }
-    for (int x = 0; x < window.w; ++x)
-      put<op, modulate>(out + x, texels[x], k, layout);
+    putSpan<op, modulate>(out, texels, window.w, k, layout);
   }
 }
 
@@ -567,8 +603,10 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   // Empty: SDL copies these another way; too large, it scales nothing.
   if (dst.w <= 0 || dst.h <= 0 || dst.w > 65535 || dst.h > 65535)
     return false;
-  // Small pictures filter quickly: only large ones are drawn whole for
-  // their cut.
+  // Small pictures are cut afresh each draw, as SDL cuts them; the rest
+  // are drawn whole for their cut: a view's edge cuts a row of background
+  // tiles anew each frame a camera scrolls, and so they find their
+  // stretches kept.
   if (asWhole && int64_t(dst.w) * dst.h < kWholeFrom)
     return false;
   const bool reachesOut =
@@ -590,10 +628,10 @@ bool copyQuad(const Texels &t, const Canvas &canvas, const SDL_Vertex *v, int ve
   SDL_Rect clip;
   if (!clipBounds(canvas, &clip))
     return true;
-  // A large filtered picture that the clip cuts is stretched whole too and
-  // shown through the clip: SDL's cut moves with every step a camera
-  // scrolls, the whole stretch stays, kept (less than a pixel's shift off
-  // SDL's cut).
+  // A filtered picture, not small, that the clip cuts is stretched whole
+  // too and shown through the clip: SDL's cut moves with every step a
+  // camera scrolls, the whole stretch stays, kept (less than a pixel's
+  // shift off SDL's cut).
   SDL_Rect inClip;
   const bool whole =
       reachesOut || (filtered && SDL_IntersectRect(&dst, &clip, &inClip) &&

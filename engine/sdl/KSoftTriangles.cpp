@@ -129,16 +129,31 @@ void triangle(const KSoftTriangles::Texels &t, SDL_Surface *surface, const SDL_R
     // one texel more on each carry, no multiplying per pixel.
     int64_t offset = sy.q * texelPitch + sx.q * 4, rx = sx.r, ry = sy.r;
     const int64_t step = sy.dq * texelPitch + sx.dq * 4, drx = sx.dr, dry = sy.dr;
-    for (int64_t n = hi - lo + 1; n > 0; --n, ++out) {
+    auto next = [&] {
       Uint32 texel;
       std::memcpy(&texel, texels + offset, 4);
-      put<op, modulate>(out, texel, k, layout);
       rx += drx;
       ry += dry;
       const bool carryX = rx >= area, carryY = ry >= area;
       rx -= carryX ? area : 0;
       ry -= carryY ? area : 0;
       offset += step + (carryX ? 4 : 0) + (carryY ? texelPitch : 0);
+      return texel;
+    };
+    if constexpr ((op == Op::Blend || op == Op::Add) && UsualLayout<Layout>::usual) {
+      // Gathered a run at a time, then blended four pixels at once.
+      Uint32 run[64];
+      for (int64_t n = hi - lo + 1; n > 0;) {
+        const int64_t count = std::min<int64_t>(n, 64);
+        for (int64_t i = 0; i < count; ++i)
+          run[i] = next();
+        putSpan<op, modulate>(out, run, count, k, layout);
+        out += count;
+        n -= count;
+      }
+    } else {
+      for (int64_t n = hi - lo + 1; n > 0; --n, ++out)
+        put<op, modulate>(out, next(), k, layout);
     }
   }
 }

@@ -345,6 +345,77 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
   EXPECT_EQ(n, 36);
 }
 
+// Blended and added runs go four pixels at a time: every alpha and many
+// colours over many colours beneath, tinted or not, must still leave SDL's
+// pixels, on a surface with alpha and on one without.
+TEST(SoftTrianglesSurface, BlendedAndAddedRunsLikeSdlsOnEveryAlpha) {
+  Picture pic(256, 8, 4);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t *p = pic.at(x, y);
+      p[0] = uint8_t(x * 7 + y * 31);
+      p[1] = uint8_t(255 - x + y * 16);
+      p[2] = uint8_t(x * 3 + y * 90);
+      p[3] = uint8_t(x);
+    }
+  const SDL_Color colors[] = {
+      {255, 255, 255, 255}, {200, 120, 255, 150}, {90, 255, 30, 255}, {255, 255, 255, 3}};
+  int n = 0;
+  for (Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD})
+      for (const SDL_Color &color : colors) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " " + std::to_string(int(mode)) +
+                     " " + std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                     std::to_string(color.b) + "," + std::to_string(color.a));
+        std::vector<uint8_t> result[2];
+        for (int own = 0; own < 2; ++own) {
+          SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 270, 20, 32, format);
+          ASSERT_NE(surface, nullptr);
+          for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 270; ++x)
+              static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
+                  SDL_MapRGBA(surface->format, Uint8(x * 5 + y), Uint8(y * 13 + x), Uint8(255 - x),
+                              Uint8(x + y * 40));
+          SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+          ASSERT_NE(renderer, nullptr);
+          KSoftTriangles::Texels t;
+          SDL_Texture *texture = pictureTexture(renderer, pic, SDL_PIXELFORMAT_RGBA32, &t);
+          ASSERT_NE(texture, nullptr);
+          SDL_SetTextureBlendMode(texture, mode);
+          // Leaning by a pixel, so that it is drawn as triangles, nearly
+          // every texel of a row once.
+          const float corners[4][2] = {{5, 3}, {261, 4}, {5, 15}, {261, 16}};
+          SDL_Vertex v[4];
+          for (int i = 0; i < 4; ++i) {
+            v[i].position = {corners[i][0], corners[i][1]};
+            v[i].color = color;
+            v[i].tex_coord = {float(i % 2), float(i / 2)};
+          }
+          const int indices[6] = {0, 1, 2, 1, 3, 2};
+          if (own) {
+            KSoftTriangles::Canvas canvas;
+            canvas.surface = surface;
+            canvas.viewport = {0, 0, 270, 20};
+            ASSERT_FALSE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
+            EXPECT_TRUE(KSoftTriangles::draw(t, canvas, v, 4, indices, 6, mode));
+          } else {
+            ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
+            SDL_RenderFlush(renderer);
+          }
+          const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
+          result[own].assign(bytes, bytes + surface->pitch * surface->h);
+          SDL_DestroyTexture(texture);
+          SDL_DestroyRenderer(renderer);
+          SDL_FreeSurface(surface);
+        }
+        int differ = 0;
+        for (size_t i = 0; i < result[0].size(); ++i)
+          differ += result[0][i] != result[1][i];
+        EXPECT_EQ(differ, 0);
+        ++n;
+      }
+  EXPECT_EQ(n, 16);
+}
 
 // A rectangle copy's place: the part of the picture, where within the
 // viewport, and the clip.
@@ -876,24 +947,33 @@ TEST(SoftTrianglesSurface, AZoomThatMovesALittleDrawsFromTheKeptStretch) {
   EXPECT_EQ(camera.differing(), 0);
 }
 
-// A large picture that the clip cuts (as a split screen's view cuts what
-// lies across its edge) and that scrolls: its whole stretch is kept and
-// shown through the clip, filtered once, less than a pixel's shift off
-// SDL's cut, whose step changes with each cut.
-TEST(SoftTrianglesSurface, ALargePictureCutByTheClipIsFilteredOnceAsItScrolls) {
-  CameraOverPicture camera;
-  ASSERT_TRUE(camera.ready()) << SDL_GetError();
-  const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
-  const uint64_t before = KSoftTriangles::keptStretches().madePixels;
-  for (int step = 0; step < 12; ++step) {
-    SCOPED_TRACE(step);
-    ASSERT_TRUE(camera.draw({10.0f - 1.7f * float(step), 8.0f, 180.0f, 135.0f}, &view));
-    // Half the picture's steepest step from one texel to the next.
-    EXPECT_LE(camera.outsideNeighbours(), 24);
-    if (step == 11)
-      camera.save("soft_kept_cut_by_the_clip");
+// A picture that the clip cuts (as a split screen's view cuts what lies
+// across its edge) and that scrolls: its whole stretch is kept and shown
+// through the clip, filtered once, less than a pixel's shift off SDL's
+// cut, whose step changes with each cut. So too a picture of a background
+// tile's size, shrunk: a view edge cuts a row of those every frame.
+TEST(SoftTrianglesSurface, APictureCutByTheClipIsFilteredOnceAsItScrolls) {
+  struct Size {
+    const char *name;
+    float x, w, h;
+  };
+  const Size sizes[] = {{"large", 10.0f, 180.0f, 135.0f}, {"tile", 60.0f, 113.0f, 85.0f}};
+  for (const Size &size : sizes) {
+    SCOPED_TRACE(size.name);
+    CameraOverPicture camera;
+    ASSERT_TRUE(camera.ready()) << SDL_GetError();
+    const SDL_Rect view = {0, 0, 120, CameraOverPicture::kHeight};
+    const uint64_t before = KSoftTriangles::keptStretches().madePixels;
+    for (int step = 0; step < 12; ++step) {
+      SCOPED_TRACE(step);
+      ASSERT_TRUE(camera.draw({size.x - 1.7f * float(step), 8.0f, size.w, size.h}, &view));
+      // Half the picture's steepest step from one texel to the next.
+      EXPECT_LE(camera.outsideNeighbours(), 24);
+      if (step == 11)
+        camera.save(std::string("soft_kept_cut_by_the_clip_") + size.name);
+    }
+    EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(size.w * size.h));
   }
-  EXPECT_LE(KSoftTriangles::keptStretches().madePixels - before, uint64_t(180 * 135));
 }
 
 // However many large stretches are drawn, what is kept stays within the
