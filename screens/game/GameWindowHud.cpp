@@ -124,8 +124,7 @@ void GameWindow::setTipText(const std::string &key) { tipWindow->setText(key); }
 void GameWindow::setTipImage(const std::string &imageName) { tipWindow->setImageName(imageName); }
 
 void GameWindow::activateTipWindow() {
-  tipWindow->setVisible(true);
-  tipWindow->setFocusLock(true);
+  tipWindow->open();
   tipShowing = true;
   if (HGUI::Input *input = HGUI::Input::getInstance())
     input->setRelativeMouseMode(false);

@@ -98,6 +98,12 @@ void TipWindow::onFocusGained() {
   }
 }
 
+void TipWindow::open() {
+  setTransition(nullptr);
+  setVisible(true);
+  setFocusLock(true);
+}
+
 void TipWindow::close() {
   // A second close while sliding away would start the slide again.
   if (HGUI::Transition *running = getTransition())

@@ -26,6 +26,9 @@ public:
   const std::string &getImageName() const { return imageName; }
   // Empties title, text and picture (every level start).
   void reset();
+  // Shows the tip and takes the focus; a last tip still sliding away stops
+  // there, or its end would hide this one.
+  void open();
   // Slides away and gives the game back.
   virtual void close();
 

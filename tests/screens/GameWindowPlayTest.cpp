@@ -201,13 +201,18 @@ TEST_F(GameWindowPlay, NothingSmallerLeftLosesAfterTenSeconds) {
   screen(800, 600, false, false);
   ASSERT_TRUE(start(1));
   adopt();
-  // Nothing left in the part counts as something to eat.
+  // Nothing left in the part counts as something to eat, and nothing that
+  // moves pushes the idle goo into what lies about (a meal eaten starts
+  // the ten seconds again).
   std::vector<ElementPtr> elements;
   game->getCurrentPart()->getElementEngine()->collectEntities(elements);
   for (const ElementPtr &element : elements)
     if (auto *entity = dynamic_cast<ElementEntity *>(element.get()))
-      if (!entity->isPlayer())
+      if (!entity->isPlayer()) {
         entity->setEatenIndex(-1);
+        if (!entity->isStatic())
+          entity->explode();
+      }
   const int tenSeconds = static_cast<int>(std::ceil(10.0 / g_gameStep));
   int decided = -1;
   for (int i = 1; i <= tenSeconds + 5; ++i) {

@@ -43,8 +43,7 @@ protected:
     tip->setTitle("Eat the crumbs");
     tip->setText("Steer the goo into things smaller than itself. It grows with every bite.");
     tip->setImageName(picture);
-    tip->setVisible(true);
-    tip->setFocusLock(true);
+    tip->open();
     game.tipShowing = true;
     tick();
   }
@@ -135,6 +134,22 @@ TEST_F(TipWindowTest, ReturnEscapeAndTheButtonCloseAndGiveTheGameBack) {
     EXPECT_FALSE(tip->isVisible());
     game.setFocusLock(false);
   }
+}
+
+// A level that ends while its tip still slides away and the next level's
+// tip: the new tip shows, and its button gives the game back.
+TEST_F(TipWindowTest, ATipOpenedWhileTheLastSlidesAwayClosesAgain) {
+  activate("");
+  tip->onButtonClicked(tip->getContinueButton());
+  ASSERT_TRUE(closing());
+  game.setFocusLock(false);
+  activate("");
+  EXPECT_FALSE(closing()) << "the last tip's slide would hide the new one";
+  EXPECT_TRUE(game.tipShowing);
+  tip->onButtonClicked(tip->getContinueButton());
+  EXPECT_FALSE(game.tipShowing);
+  settle(*tip);
+  EXPECT_FALSE(tip->isVisible());
 }
 
 TEST_F(TipWindowTest, DrawnOverTheHalfDarkenedScreen) {

@@ -5,6 +5,7 @@
 #include "tools/contentgen/LevelMenus.h"
 #include "tools/contentgen/LevelPartBuilder.h"
 #include "tools/contentgen/LevelSet.h"
+#include "tools/contentgen/LevelStartView.h"
 #include "tools/contentgen/TrueSizes.h"
 
 #include <algorithm>
@@ -91,6 +92,7 @@ public:
     placeLadder(room, room.paths.front());
     placeRivals(room);
     placeNamed(room);
+    fillStartView(room);
     return secondsToTrigger(needed_);
   }
 
@@ -195,6 +197,10 @@ private:
                    double startBerth = 0) {
     const double r = reach(area);
     const bool bites = !menus_.isStill(kind);
+    // A creature larger than a fresh goo bites one that bumps into it: it
+    // starts no nearer than a danger may.
+    if (bites && area > shape_.startArea)
+      startBerth = std::max(startBerth, safeDangerDistance(shape_.startArea, area) - r);
     // A still thing larger than a fresh goo stands off the walls by a way
     // through, so that it never closes a pocket with them.
     const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
@@ -251,9 +257,9 @@ private:
     return e;
   }
 
-  // A hunter a little larger than the goo right by the one-player start:
-  // in deadly mode it eats a goo that does nothing, elsewhere it bites.
-  // A goo that moves away outruns it and soon outgrows it.
+  // A hunter a little larger than the goo in sight of the one-player
+  // start: in deadly mode it eats a goo that does nothing, elsewhere it
+  // bites. A goo that moves away outruns it and soon outgrows it.
   // A part where no such hunter is of that size goes without.
   void placeGuard(LayerSpec &room) {
     const double area = std::floor(shape_.startArea * 1.5);
@@ -261,10 +267,12 @@ private:
     if (guards.empty())
       return;
     const EraMenus::Hunter &guard = guards[nameHash(plan_.id) % guards.size()];
-    const Placed &start = starts_[0];
-    const double d = 1.6 * (reach(shape_.startArea) + reach(area)) + 30;
-    const double a = random_.between(0, 2 * M_PI);
-    Placed at{start.x + d * std::cos(a), start.y + d * std::sin(a), reach(area), area, true};
+    const std::vector<ViewSpot> spots =
+        dangerSpots(startView(starts_[0].x, starts_[0].y),
+                    safeDangerDistance(shape_.startArea, area), random_.between(0, 2 * M_PI));
+    if (spots.empty())
+      return;
+    Placed at{spots.front().x, spots.front().y, reach(area), area, true};
     taken_.push_back(at);
     room.entities.push_back(entity(guard.name, at, area));
     hunted_.push_back(room.entities.back());
@@ -456,6 +464,102 @@ private:
       room.entities.push_back(entity(name, at, area));
       extras_.push_back(room.entities.back());
       named_->insert(name);
+    }
+  }
+
+  // The view as the part starts shows a few meals a fresh goo may eat and
+  // at least one danger, at a distance a player who watches out keeps.
+  // Meals lie still where the era has such things of their size, else
+  // they stand their ground, else they run.
+  void fillStartView(LayerSpec &room) {
+    const Placed &start = starts_[0];
+    // The danger first, so that the meals keep their berth from it.
+    const StartViewBox wide = startViewForDangers(start.x, start.y);
+    bool dangerSeen = false;
+    for (const EntityRecord &e : hunted_)
+      dangerSeen = dangerSeen || (e.area > shape_.startArea && menus_.danger(e.definition) &&
+                                  wide.holds(e.x, e.y));
+    if (!dangerSeen)
+      placeDangerInView(room, wide);
+    const StartViewBox view = startView(start.x, start.y);
+    int meals = 0;
+    for (const std::vector<EntityRecord> *list : {&needed_, &extras_})
+      for (const EntityRecord &e : *list)
+        meals += e.area < shape_.startArea && !e.hasPathFollow && view.holds(e.x, e.y);
+    const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
+    const uint32_t seed = nameHash(plan_.id);
+    for (int i = 0; meals < kMealsInStartView && i < 4 * kMealsInStartView; ++i) {
+      // The small rungs' kinds, those the rivals eat where there are rivals.
+      const double area = std::floor(shape_.startArea * 0.55 * std::pow(kRungStep, i % 4));
+      std::vector<std::string> kinds =
+          rivals_.empty() ? std::vector<std::string>() : fitting(rivalFood, area);
+      if (kinds.empty())
+        kinds = fitting(menus_.all(plan_.era), area);
+      if (kinds.empty())
+        kinds = fitting(menus_.fleeing(plan_.era), area);
+      std::vector<std::string> still;
+      for (const std::string &k : kinds)
+        if (menus_.isStill(k))
+          still.push_back(k);
+      if (!still.empty())
+        kinds = still;
+      if (kinds.empty())
+        continue;
+      const std::string &name = choose(kinds, seed + uint32_t(i));
+      const Placed at = findPlace(name, area, start.x, start.y, 0.9 * view.halfH);
+      if (lastClearance_ < 0 || !view.holds(at.x, at.y)) {
+        taken_.pop_back();
+        continue;
+      }
+      room.entities.push_back(entity(name, at, area));
+      extras_.push_back(room.entities.back());
+      addKey(mealKeys_, menus_.displayKey(name));
+      ++meals;
+    }
+  }
+
+  // One danger a little larger than a fresh goo in the start view, at a
+  // safe distance: a hunter that only bites where the era has one of the
+  // size, else one of the rivals, which bite a smaller goo that bumps into
+  // them, else an eater or shooter, which its deadly-warning marker shows.
+  void placeDangerInView(LayerSpec &room, const StartViewBox &view) {
+    std::vector<std::pair<EraMenus::Hunter, double>> choices;
+    const std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    for (int pass = 0; pass < 3; ++pass)
+      for (double share : {1.5, 1.8, 2.2, 2.7, 3.3, 4.0, 5.0, 6.5, 8.0, 10.0, 12.0, 16.0, 20.0}) {
+        const double area = std::floor(shape_.startArea * share);
+        for (const EraMenus::Hunter &h : pass == 0 ? menus_.guards(plan_.era) : hunters)
+          if ((h.hunts || pass == 2) && (pass == 2) == fierce(h) &&
+              fitsTrueSize(h.name, area, shape_.metersPerPixel))
+            choices.emplace_back(h, area);
+        if (pass == 1)
+          for (const EraMenus::Hunter &h : rivals_)
+            if (fitsTrueSize(h.name, area, shape_.metersPerPixel))
+              choices.emplace_back(h, area);
+      }
+    const double angle = random_.between(0, 2 * M_PI);
+    for (const auto &choice : choices) {
+      const double area = choice.second, r = reach(area);
+      for (const ViewSpot &spot :
+           dangerSpots(view, safeDangerDistance(shape_.startArea, area), angle)) {
+        bool clear = std::fabs(spot.x) < shape_.halfW - art_.wallThickness - r &&
+                     std::fabs(spot.y) < shape_.halfH - art_.wallThickness - r;
+        // Clear of what lies there, and of still meals by room for a goo
+        // between them and its spread limbs.
+        for (const Placed &t : taken_) {
+          const bool stillMeal = t.area > 0 && t.area < area && !t.bites;
+          const double apart = stillMeal ? 1.5 * (t.r + r) + mealBerth(t.area) : t.r + r + 8;
+          clear = clear && std::hypot(spot.x - t.x, spot.y - t.y) > apart;
+        }
+        if (!clear)
+          continue;
+        const Placed at{spot.x, spot.y, r, area, true};
+        taken_.push_back(at);
+        room.entities.push_back(entity(choice.first.name, at, area));
+        hunted_.push_back(room.entities.back());
+        addKey(fierce(choice.first) ? eaterKeys_ : hunterKeys_, choice.first.displayKey);
+        return;
+      }
     }
   }
 
