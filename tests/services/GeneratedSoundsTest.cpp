@@ -1,8 +1,9 @@
 // The sounds the build generates beside the game: every effect and loop
 // sound that the game window, the goo players and the entity catalogue
 // name is listed in "soundeffects.xml"; every file decodes through the real
-// SDL_mixer (dummy audio driver) and is heard; the level music lasts a
-// minute or more, loops join without a step, the sounds a repeated event
+// SDL_mixer (dummy audio driver) and is heard; the level music lasts four
+// minutes or more without coming round to the same music, loops join
+// without a step, the sounds a repeated event
 // plays come in several samples; the audio services read the whole folder
 // without a missing or broken file.
 #include "engine/sdl/KSound.h"
@@ -15,6 +16,8 @@
 #include "services/audio/SoundSample.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/gui/UserFolderSandbox.h"
+#include "tests/services/AudioTestSupport.h"
+#include "tests/services/MusicLikeness.h"
 #include "tests/support/TestSupport.h"
 
 #include <SDL.h>
@@ -64,6 +67,9 @@ const char *const kCatalogueLoops[] = {"hovercar", "tanktreads", "ufo", "vacuum"
 
 // The level music (no track "c") and the menu loop.
 const char *const kMusicFiles[] = {"a.ogg", "b.ogg", "d.ogg", "e.ogg", "f.ogg", "g.ogg"};
+// The likeness (1 for the same notes) from which two stretches of a track
+// sound like one played again.
+const double kSameStretch = 0.7;
 
 struct Listing {
   std::map<std::string, std::vector<std::string>> effects; // name -> sample files
@@ -200,11 +206,50 @@ TEST_F(GeneratedSoundsTest, MusicTracksAndTheMenuLoopPlayAsMusicAndAreHeard) {
     ASSERT_TRUE(d.ok) << file;
     EXPECT_GT(d.peak, 8000) << file;
     EXPECT_GT(d.seconds, file == "alwaysloop.ogg" ? 20.0 : 60.0) << file;
-    EXPECT_LT(d.seconds, 240.0) << file;
+    EXPECT_LT(d.seconds, 360.0) << file;
     distinct.insert(testsupport::readFile(kSounds + file));
   }
   EXPECT_EQ(distinct.size(), files.size());
   EXPECT_FALSE(std::filesystem::exists(kSounds + "c.ogg"));
+}
+
+// A level plays its era's track over and over: it lasts four minutes or
+// more, and no 20 s of it sound again later, whether copied, on another
+// voice or in another key. A WAV of each track's biggest changes, a few
+// seconds either side, is left in the test output for a person to hear.
+TEST_F(GeneratedSoundsTest, LevelMusicRunsFourMinutesWithoutAStretchComingAgain) {
+  for (const char *file : kMusicFiles) {
+    const Decoded d = decode(file);
+    ASSERT_TRUE(d.ok) << file;
+    EXPECT_GE(d.seconds, 240.0) << file;
+    std::vector<float> samples(d.left.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+      samples[i] = float(d.left[i]) / 32768.0f;
+    const std::vector<musictest::NoteFrame> frames = musictest::noteFrames(samples, 44100);
+    const musictest::Likeness alike = musictest::mostAlikeStretches(frames, 20.0);
+    EXPECT_LT(alike.score, kSameStretch)
+        << file << ": the 20 s from " << alike.first << " s sound again from " << alike.second
+        << " s, " << alike.semitones << " semitones up (likeness " << alike.score << ")";
+    std::string pcm;
+    auto put = [&](int v) {
+      const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
+      for (int channel = 0; channel < 2; ++channel) {
+        pcm += static_cast<char>(u & 0xff);
+        pcm += static_cast<char>(u >> 8);
+      }
+    };
+    for (double at : musictest::biggestChanges(frames, 8.0, 30.0, 5)) {
+      const size_t from = size_t(std::max(0.0, at - 5.0) * 44100);
+      const size_t to = std::min(d.left.size(), size_t((at + 5.0) * 44100));
+      for (size_t i = from; i < to; ++i)
+        put(d.left[i]);
+      for (int i = 0; i < 44100 / 2; ++i)
+        put(0);
+    }
+    testsupport::writeFile(
+        testsupport::outputPath(std::string("music_changes_") + std::string(file, 1) + ".wav"),
+        audiotest::wavOf(pcm));
+  }
 }
 
 // A loop plays its samples over and over: the step from its last sample to

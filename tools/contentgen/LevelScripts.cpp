@@ -99,7 +99,7 @@ void writeTips(Content &content, const std::vector<LevelPlan> &plans, const Leve
 // --- music --------------------------------------------------------------------------
 
 // Each era's own track: its instruments and tunes are the era's, and it
-// runs over two minutes in sections, so a level repeats none of it for
+// runs over four minutes in movements, so a level repeats none of it for
 // minutes.
 const char *eraSong(Era era) {
   switch (era) {

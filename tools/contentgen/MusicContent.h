@@ -1,9 +1,8 @@
 #pragma once
 // The music: the menu loop "alwaysloop.ogg" and the six level tracks, one
-// for each era, each with its own instruments, key, drums and tunes, over
-// two minutes or so in sections (an opening, two tunes, their variations, a
-// break and an ending), so a level does not come round to the same music
-// for minutes.
+// for each era, each with its own instruments and drums through movements
+// of their own key, mode, pace and tunes, four minutes and more in all, so
+// a level does not come round to the same music for minutes.
 namespace contentgen {
 
 class Content;
