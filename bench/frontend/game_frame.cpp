@@ -363,41 +363,10 @@ void bareFrame() {
 struct Differing {
   size_t still = 0;  // a frame drawn again at the same camera, against bare
   size_t inPlay = 0; // a frame of play, against the same frame drawn by SDL
-  // Of those, pixels further off than a pixel's shift: a channel more than
-  // kShiftSlack outside its range over bare's pixel and its neighbours.
+  // Of those, pixels further off than a pixel's shift.
   size_t stillOff = 0, inPlayOff = 0;
   size_t draws = 0;
 };
-constexpr int kShiftSlack = 8;
-// A few such pixels may stand at a sharp peak of a picture; more are a
-// fault.
-constexpr size_t kFewOff = 100;
-
-size_t offByMoreThanAShift(const std::vector<uint32_t> &ours, const std::vector<uint32_t> &bare,
-                           int width, int height) {
-  size_t off = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = ours[size_t(y) * size_t(width) + size_t(x)];
-      if (p == bare[size_t(y) * size_t(width) + size_t(x)])
-        continue;
-      bool far = false;
-      for (int shift = 0; shift < 24 && !far; shift += 8) {
-        int low = 255, high = 0;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx) {
-            const int nx = std::clamp(x + dx, 0, width - 1), ny = std::clamp(y + dy, 0, height - 1);
-            const int c = int((bare[size_t(ny) * size_t(width) + size_t(nx)] >> shift) & 0xFF);
-            low = std::min(low, c);
-            high = std::max(high, c);
-          }
-        const int c = int((p >> shift) & 0xFF);
-        far = c < low - kShiftSlack || c > high + kShiftSlack;
-      }
-      off += far;
-    }
-  return off;
-}
 
 // One frame of play drawn by the game (our own loops on), drawn again
 // with nothing moved, and, from the same state, recorded and replayed
@@ -439,8 +408,8 @@ Differing differingPixels() {
   result.draws = frame.draws;
   result.still = benchreport::differingPixels(still, bare);
   result.inPlay = benchreport::differingPixels(inPlay, bare);
-  result.stillOff = offByMoreThanAShift(still, bare, width, height);
-  result.inPlayOff = offByMoreThanAShift(inPlay, bare, width, height);
+  result.stillOff = benchreport::offByMoreThanAShift(still, bare, width, height);
+  result.inPlayOff = benchreport::offByMoreThanAShift(inPlay, bare, width, height);
   return result;
 }
 
@@ -653,7 +622,7 @@ int main(int argc, char **argv) {
   sidepair::run(int(args.size()), args.data());
   if (RUNNING_ON_VALGRIND) {
     countTickAndDraw();
-    return finish(differ.stillOff <= kFewOff ? 0 : 1);
+    return finish(differ.stillOff <= benchreport::kFewOff ? 0 : 1);
   }
   auto found = sidepair::results().find("frame/tick+draw");
   if (found != sidepair::results().end()) {
@@ -681,5 +650,5 @@ int main(int argc, char **argv) {
     }
     return line;
   }());
-  return finish(differ.stillOff <= kFewOff ? 0 : 1);
+  return finish(differ.stillOff <= benchreport::kFewOff ? 0 : 1);
 }

@@ -142,13 +142,16 @@ bool setUp() {
   SDL_RenderPresent(r);
 
   const size_t differ = benchreport::differingPixels(engineShot, bareShot);
+  const size_t off = benchreport::offByMoreThanAShift(engineShot, bareShot, kWidth, kHeight);
   size_t draws = 0;
   for (const auto &f : s.frames)
     draws += f.draws;
-  std::printf("lab2 %dx%d: %.1f draws per frame; pixels differing between engine and bare: %zu\n", kWidth,
-              kHeight, double(draws) / kFrames, differ);
+  std::printf("lab2 %dx%d: %.1f draws per frame; pixels differing between engine and bare: %zu, "
+              "%zu of them "
+              "further off than a pixel's shift\n",
+              kWidth, kHeight, double(draws) / kFrames, differ, off);
   startPreview();
-  return differ == 0;
+  return off <= benchreport::kFewOff;
 }
 
 } // namespace

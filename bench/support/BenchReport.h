@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,6 +45,41 @@ inline size_t differingPixels(const std::vector<uint32_t> &a, const std::vector<
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
     differ += a[i] != b[i];
   return differ;
+}
+
+// Pixels further off than a pixel's shift: a channel more than
+// kShiftSlack outside its range over bare's pixel and its neighbours. A
+// picture cut by the clip and drawn from its whole kept copy may sit up to
+// half a pixel off SDL's own cut.
+constexpr int kShiftSlack = 8;
+// A few such pixels may stand at a sharp peak of a picture; more are a
+// fault.
+constexpr size_t kFewOff = 100;
+
+inline size_t offByMoreThanAShift(const std::vector<uint32_t> &ours,
+                                  const std::vector<uint32_t> &bare, int width, int height) {
+  size_t off = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = ours[size_t(y) * size_t(width) + size_t(x)];
+      if (p == bare[size_t(y) * size_t(width) + size_t(x)])
+        continue;
+      bool far = false;
+      for (int shift = 0; shift < 24 && !far; shift += 8) {
+        int low = 255, high = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = std::clamp(x + dx, 0, width - 1), ny = std::clamp(y + dy, 0, height - 1);
+            const int c = int((bare[size_t(ny) * size_t(width) + size_t(nx)] >> shift) & 0xFF);
+            low = std::min(low, c);
+            high = std::max(high, c);
+          }
+        const int c = int((p >> shift) & 0xFF);
+        far = c < low - kShiftSlack || c > high + kShiftSlack;
+      }
+      off += far;
+    }
+  return off;
 }
 
 } // namespace benchreport

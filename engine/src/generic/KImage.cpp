@@ -15,6 +15,10 @@
 #include <memory>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 std::atomic<KImage::DecodeObserver> g_decodeObserver{nullptr};
 
@@ -117,12 +121,14 @@ uint32_t *KImage::allocatePixels(int width, int height) {
 }
 
 void KImage::fillPixels(uint32_t *pixels, size_t count, uint32_t value) {
-  size_t filled = std::min<size_t>(count, 1024);
-  for (size_t i = 0; i < filled; ++i)
+  size_t i = 0;
+#ifdef __SSE2__
+  // Four pixels a store: a picture of a megapixel is cleared in a quarter
+  // of the steps.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(value));
+  for (; i + 4 <= count; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pixels + i), four);
+#endif
+  for (; i < count; ++i)
     pixels[i] = value;
-  while (filled < count) {
-    const size_t n = std::min(filled, count - filled);
-    std::memcpy(pixels + filled, pixels, n * sizeof(uint32_t));
-    filled += n;
-  }
 }
