@@ -20,6 +20,7 @@
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/frontend/support/GooBot.h"
+#include "tests/frontend/support/PlayedGame.h"
 #include "entities/entity/ElementEntity.h"
 #include "frontend/app/Composition.h"
 #include "gui/app/AppFolders.h"
@@ -117,26 +118,9 @@ std::vector<std::string> dangersNear(GameWindow &game) {
   return names;
 }
 
-// The game started through the shell with the composition root, nothing
-// drawn; the level is put on by hand as the level select would.
-class PlayedGame {
-public:
+// The played game, and the bot's play of a level.
+class BotGame : public PlayedGame {
 protected:
-  void startUp() {
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-    AppShell::resetSwitches();
-    Manager::resetBootProgress();
-    Composition::install();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  }
-  void shutDown() {
-    if (Manager::peekInstance())
-      AppShell::shutDown();
-    KMain::shutDownSdl();
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-  }
   // Runs ticks with the bot steering until the level is won or lost or
   // the ticks run out; true when won.
   bool play(GooBot &bot, GameWindow &game, int maxTicks, double &largest, bool &defeat) {
@@ -160,10 +144,9 @@ protected:
     }
     return false;
   }
-  UserFolderSandbox sandbox;
 };
 
-class EveryLevel : public ::testing::TestWithParam<LevelCase>, public PlayedGame {
+class EveryLevel : public ::testing::TestWithParam<LevelCase>, public BotGame {
 protected:
   void SetUp() override { startUp(); }
   void TearDown() override { shutDown(); }
@@ -227,7 +210,7 @@ TEST_P(EveryLevel, TheBotWinsItWithinItsTimeLimit) {
 
 // The bot itself, on the first level emptied and with small things put
 // around the goo: it eats them and the goo grows.
-class GooBotTest : public ::testing::Test, public PlayedGame {
+class GooBotTest : public ::testing::Test, public BotGame {
 protected:
   void SetUp() override { startUp(); }
   void TearDown() override { shutDown(); }
@@ -310,7 +293,7 @@ TEST(IdleGooLevels, TheDeadlyLevelsCoverEveryEra) {
   EXPECT_EQ(eras, (std::set<std::string>{"lab", "dino", "egypt", "rome", "japan", "future"}));
 }
 
-class IdleGoo : public ::testing::TestWithParam<LevelCase>, public PlayedGame {
+class IdleGoo : public ::testing::TestWithParam<LevelCase>, public BotGame {
 protected:
   void SetUp() override { startUp(); }
   void TearDown() override { shutDown(); }
@@ -378,7 +361,7 @@ std::vector<std::string> smallerThanTheGoo(GameWindow &game) {
   return names;
 }
 
-class EraLoss : public ::testing::TestWithParam<std::string>, public PlayedGame {
+class EraLoss : public ::testing::TestWithParam<std::string>, public BotGame {
 protected:
   void SetUp() override { startUp(); }
   void TearDown() override { shutDown(); }

@@ -23,6 +23,7 @@
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/frontend/support/GooBot.h"
+#include "tests/frontend/support/PlayedGame.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "world/camera/GameCamera.h"
 #include "world/engine/ElementEngine.h"
@@ -126,24 +127,10 @@ void countInView(GameWindow &game, StartView &view) {
   }
 }
 
-class StartViewTest : public ::testing::Test {
+class StartViewTest : public ::testing::Test, public PlayedGame {
 protected:
-  void SetUp() override {
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-    AppShell::resetSwitches();
-    Manager::resetBootProgress();
-    Composition::install();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  }
-  void TearDown() override {
-    if (Manager::peekInstance())
-      AppShell::shutDown();
-    KMain::shutDownSdl();
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-  }
-  UserFolderSandbox sandbox;
+  void SetUp() override { startUp(); }
+  void TearDown() override { shutDown(); }
 };
 
 TEST_F(StartViewTest, EveryLevelStartsWithMealsAndADangerInViewAndTheDangerAtADistance) {
