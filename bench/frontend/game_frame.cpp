@@ -206,6 +206,8 @@ void pastTheTip(GameWindow &game) {
   }
 }
 
+bool levelOver(GameWindow &game) { return game.isVictory() || game.isFailureDecided(); }
+
 bool zoomSettled(GameWindow &game) {
   for (int view = 0; view < game.getNumViews(); ++view)
     if (GameCamera *camera = game.getCamera(view))
@@ -224,17 +226,18 @@ int startLevel(const std::string &id) {
   g_bot = std::make_unique<GooBot>();
   if (!game || !levelFilesExist(id) || !game->startLevel(id, 0, 2, false))
     return -1;
+  // A level start keeps the pause of a level won before; the play panel's
+  // Play lifts it.
+  game->setPaused(false);
   gameroad::showAlone("gamewindow");
   pastTheTip(*game);
   int frames = 0;
-  while (frames < kSettleFrames && !zoomSettled(*game)) {
+  while (frames < kSettleFrames && !zoomSettled(*game) && !levelOver(*game)) {
     playFrame();
     ++frames;
   }
   return frames;
 }
-
-bool levelOver(GameWindow &game) { return game.isVictory() || game.isFailureDecided(); }
 
 std::vector<std::string> everyLevel() {
   std::vector<std::string> ids;
