@@ -182,7 +182,7 @@ EraMenus::EraMenus(const CatalogueNames &catalogue) {
       competes = competes || std::find(f.eats.begin(), f.eats.end(), typeOf_[food]) != f.eats.end();
     if (competes)
       rivals_[int(era)].push_back(
-          {f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, false, false, f.huntsSmallerGoo});
+          {f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, false, false, f.huntsSmallerGoo, f.foodSight, f.sizeRatio});
     }
   for (int era = 0; era < kEras; ++era) {
     if (all_[era].empty() || moving_[era].empty())

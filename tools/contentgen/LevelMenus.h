@@ -37,6 +37,8 @@ public:
     bool eatsGoo = false;          // eats a smaller goo in every mode
     bool shoots = false;           // fires at the goo
     bool hunts = false;            // goes for a smaller goo
+    double sight = 0;              // how near its food must lie for it to go for it; 0: it never does
+    double sizeRatio = 8;          // it goes for nothing still smaller than its area by more
   };
   // The hunters a ladder's rungs hold: those that leave its meals alone,
   // and in a level named after their kind ("romerat1") those that eat

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace contentgen {
 
@@ -85,8 +86,11 @@ public:
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     // The rivals this part's sizes hold.
     for (const EraMenus::Hunter &h : menus_.rivals(plan_.era, plan_.id, *allIds_))
-      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel))
+      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel)) {
         rivals_.push_back(h);
+        if (h.sight > 0)
+          rivalSight_ = rivalSight_ > 0 ? std::min(rivalSight_, h.sight) : h.sight;
+      }
     placeGuard(room);
     placeLadder(room, room.paths.front());
     placeRivals(room);
@@ -282,7 +286,16 @@ private:
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
-    const std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    // Rivals that go for their food come by it instead (placeRivals).
+    hunters.erase(std::remove_if(hunters.begin(), hunters.end(),
+                                 [this](const EraMenus::Hunter &h) {
+                                   return h.sight > 0 && std::any_of(rivals_.begin(), rivals_.end(),
+                                                                     [&h](const EraMenus::Hunter &r) {
+                                                                       return r.name == h.name;
+                                                                     });
+                                 }),
+                  hunters.end());
     // Where hunters eat the meals, everything smaller than a fresh goo is
     // their food: a goo that waits is left with nothing to eat.
     const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
@@ -304,7 +317,12 @@ private:
       for (int j = 0; j < count && !meals.empty(); ++j) {
         const std::string &name = choose(meals, seed + uint32_t(j + k));
         const Placed &start = starts_[size_t(j) % starts_.size()];
-        const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
+        // The rivals' food by a start lies within their sight of one another,
+        // so that they eat their way through it.
+        double around = (160 + 90 * double(k)) * shape_.spacing;
+        if (rivalSight_ > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end())
+          around = std::min(around, rivalSight_);
+        const Placed at = small ? findPlace(name, area, start.x, start.y, around)
                                 : findPlace(name, area, 0, 0, 0, largeBerth(area));
         if (lastClearance_ < 0 && !menus_.isStill(name)) {
           // A runner standing in for a meal where it finds no room would
@@ -389,6 +407,10 @@ private:
       taken_.pop_back();
       return false;
     }
+    addDanger(room, hunter, at, area);
+    return true;
+  }
+  void addDanger(LayerSpec &room, const EraMenus::Hunter &hunter, const Placed &at, double area) {
     ++huntersOfKind_[hunter.name];
     fierce_ += fierce(hunter);
     room.entities.push_back(entity(hunter.name, at, area));
@@ -396,7 +418,6 @@ private:
     if (hunter.hunts || hunter.eatsGoo)
       addKey(hunter.eatsGoo ? eaterKeys_ : hunterKeys_, hunter.displayKey);
     placed_.insert(hunter.name);
-    return true;
   }
 
   // A rival's size: its own where the part's sizes reach it, larger than a
@@ -411,8 +432,64 @@ private:
     for (const EraMenus::Hunter &h : rivals_) {
       const double area = rivalArea(h);
       for (int tries = 0; huntersOfKind_[h.name] < kMostOfAKind && tries < kMostOfAKind; ++tries)
-        placeDanger(room, h, area);
+        if (!placeRivalByItsFood(room, h, area))
+          placeDanger(room, h, area);
     }
+  }
+
+  // A rival that goes for its food waits outside the meals by a start,
+  // the starts in turn, just near enough to see the outermost of them:
+  // a goo that lingers loses them one by one, one that hurries eats first.
+  // False where it does not go for its food or finds no room.
+  bool placeRivalByItsFood(LayerSpec &room, const EraMenus::Hunter &h, double area) {
+    if (!(h.sight > 0))
+      return false;
+    const std::vector<std::string> food = menus_.foodOf({h}, plan_.era);
+    const size_t s = rivalsByFood_ % starts_.size();
+    const Placed &start = starts_[s];
+    const EntityRecord *outer = nullptr;
+    double outerDistance = 0;
+    for (const EntityRecord &e : needed_) {
+      // Of what lies still it overlooks the much smaller.
+      if (e.area >= shape_.startArea || anchors_.count(&e - needed_.data()) ||
+          std::find(food.begin(), food.end(), e.definition) == food.end() ||
+          (menus_.isStill(e.definition) && e.area * h.sizeRatio < area))
+        continue;
+      const double d = std::hypot(e.x - start.x, e.y - start.y);
+      bool nearer = true;
+      for (const Placed &other : starts_)
+        nearer = nearer && d <= std::hypot(e.x - other.x, e.y - other.y);
+      if (nearer && (!outer || d > outerDistance)) {
+        outer = &e;
+        outerDistance = d;
+      }
+    }
+    if (!outer || outerDistance <= 0)
+      return false;
+    const double r = reach(area);
+    const double ux = (outer->x - start.x) / outerDistance, uy = (outer->y - start.y) / outerDistance;
+    const double gap = reach(outer->area) + r + 0.5 * h.sight;
+    const double margin = art_.wallThickness + r + 8;
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      const double a = random_.between(0, 2 * M_PI), d = random_.between(0, 0.25 * h.sight);
+      double x = outer->x + ux * gap + d * std::cos(a), y = outer->y + uy * gap + d * std::sin(a);
+      x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+      y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+      // Out of the goo's first moments, on nothing, and its food in sight.
+      bool clear = std::hypot(x - outer->x, y - outer->y) - r - reach(outer->area) < 0.75 * h.sight;
+      for (const Placed &st : starts_)
+        clear = clear && std::hypot(x - st.x, y - st.y) >= largeBerth(area) + r;
+      for (const Placed &t : taken_)
+        clear = clear && std::hypot(x - t.x, y - t.y) >= t.r + r;
+      if (!clear)
+        continue;
+      anchors_.insert(outer - needed_.data());
+      ++rivalsByFood_;
+      taken_.push_back({x, y, r, area, true});
+      addDanger(room, h, taken_.back(), area);
+      return true;
+    }
+    return false;
   }
 
   // The variants named for this level that the ladder left out, each once
@@ -539,6 +616,9 @@ private:
   std::map<std::string, int> huntersOfKind_;
   int fierce_ = 0;                   // eaters and shooters placed
   std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
+  std::set<std::ptrdiff_t> anchors_;     // meals a rival waits by, by index in needed_
+  size_t rivalsByFood_ = 0;
+  double rivalSight_ = 0;                // the shortest sight of the rivals that go for their food
   std::set<std::string> placed_;     // kinds placed in the part
   std::set<std::string> *named_;          // variants named for the level placed so far
   const std::set<std::string> *allIds_;
