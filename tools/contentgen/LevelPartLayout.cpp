@@ -35,6 +35,8 @@ const double kBotMealSeconds = 0.15;
 // and a part holds at most this many of one kind.
 const double kHunterBerth = 400.0;
 const int kMostOfAKind = 3;
+// A rival by the meals of a start keeps at least this far from a goo there.
+const double kRivalBerth = 320.0;
 
 
 struct Placed {
@@ -290,10 +292,10 @@ private:
     // Rivals that go for their food come by it instead (placeRivals).
     hunters.erase(std::remove_if(hunters.begin(), hunters.end(),
                                  [this](const EraMenus::Hunter &h) {
-                                   return h.sight > 0 && std::any_of(rivals_.begin(), rivals_.end(),
-                                                                     [&h](const EraMenus::Hunter &r) {
-                                                                       return r.name == h.name;
-                                                                     });
+                                   return std::any_of(rivals_.begin(), rivals_.end(),
+                                                      [&h](const EraMenus::Hunter &r) {
+                                                        return r.sight > 0 && r.name == h.name;
+                                                      });
                                  }),
                   hunters.end());
     // Where hunters eat the meals, everything smaller than a fresh goo is
@@ -308,22 +310,31 @@ private:
     for (size_t k = 0; k < rungs.size(); ++k) {
       const double area = std::floor(rungs[k]);
       const bool small = area < shape_.startArea * 1.6;
-      const int count = small ? 4 : 3;
+      int count = small ? 4 : 3;
       std::vector<std::string> meals = fitting(all, area);
       if (meals.empty())
         meals = fitting(fleeing, area);
-      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty())
+      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty()) {
         meals = fitting(rivalFood, area);
+        // Shared with the rivals: enough that a goo that hurries still
+        // gets its fill.
+        if (rivalSight_ > 0)
+          count = 8;
+      }
       for (int j = 0; j < count && !meals.empty(); ++j) {
         const std::string &name = choose(meals, seed + uint32_t(j + k));
         const Placed &start = starts_[size_t(j) % starts_.size()];
         // The rivals' food by a start lies within their sight of one another,
-        // so that they eat their way through it.
+        // so that they eat their way through it; what a goo that has eaten
+        // there needs next lies about the room, out of their way.
         double around = (160 + 90 * double(k)) * shape_.spacing;
-        if (rivalSight_ > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end())
-          around = std::min(around, rivalSight_);
-        const Placed at = small ? findPlace(name, area, start.x, start.y, around)
-                                : findPlace(name, area, 0, 0, 0, largeBerth(area));
+        bool byStart = small;
+        if (rivalSight_ > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end()) {
+          around = std::min(around, 0.6 * rivalSight_);
+          byStart = byStart && area < shape_.startArea;
+        }
+        const Placed at = byStart ? findPlace(name, area, start.x, start.y, around)
+                                  : findPlace(name, area, 0, 0, 0, largeBerth(area));
         if (lastClearance_ < 0 && !menus_.isStill(name)) {
           // A runner standing in for a meal where it finds no room would
           // crowd the still meals about it.
@@ -445,49 +456,52 @@ private:
     if (!(h.sight > 0))
       return false;
     const std::vector<std::string> food = menus_.foodOf({h}, plan_.era);
-    const size_t s = rivalsByFood_ % starts_.size();
-    const Placed &start = starts_[s];
-    const EntityRecord *outer = nullptr;
-    double outerDistance = 0;
-    for (const EntityRecord &e : needed_) {
-      // Of what lies still it overlooks the much smaller.
-      if (e.area >= shape_.startArea || anchors_.count(&e - needed_.data()) ||
-          std::find(food.begin(), food.end(), e.definition) == food.end() ||
-          (menus_.isStill(e.definition) && e.area * h.sizeRatio < area))
-        continue;
-      const double d = std::hypot(e.x - start.x, e.y - start.y);
-      bool nearer = true;
-      for (const Placed &other : starts_)
-        nearer = nearer && d <= std::hypot(e.x - other.x, e.y - other.y);
-      if (nearer && (!outer || d > outerDistance)) {
-        outer = &e;
-        outerDistance = d;
-      }
-    }
-    if (!outer || outerDistance <= 0)
-      return false;
     const double r = reach(area);
-    const double ux = (outer->x - start.x) / outerDistance, uy = (outer->y - start.y) / outerDistance;
-    const double gap = reach(outer->area) + r + 0.5 * h.sight;
     const double margin = art_.wallThickness + r + 8;
-    for (int attempt = 0; attempt < 60; ++attempt) {
-      const double a = random_.between(0, 2 * M_PI), d = random_.between(0, 0.25 * h.sight);
-      double x = outer->x + ux * gap + d * std::cos(a), y = outer->y + uy * gap + d * std::sin(a);
-      x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
-      y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
-      // Out of the goo's first moments, on nothing, and its food in sight.
-      bool clear = std::hypot(x - outer->x, y - outer->y) - r - reach(outer->area) < 0.75 * h.sight;
-      for (const Placed &st : starts_)
-        clear = clear && std::hypot(x - st.x, y - st.y) >= largeBerth(area) + r;
-      for (const Placed &t : taken_)
-        clear = clear && std::hypot(x - t.x, y - t.y) >= t.r + r;
-      if (!clear)
-        continue;
-      anchors_.insert(outer - needed_.data());
-      ++rivalsByFood_;
-      taken_.push_back({x, y, r, area, true});
-      addDanger(room, h, taken_.back(), area);
-      return true;
+    for (size_t turn = 0; turn < starts_.size(); ++turn) {
+      const Placed &start = starts_[rivalsByFood_++ % starts_.size()];
+      // Its food by that start, the outermost first.
+      std::vector<std::pair<double, size_t>> meals;
+      for (size_t i = 0; i < needed_.size(); ++i) {
+        const EntityRecord &e = needed_[i];
+        // Of what lies still it overlooks the much smaller.
+        if (e.area >= shape_.startArea || anchors_.count(i) ||
+            std::find(food.begin(), food.end(), e.definition) == food.end() ||
+            (menus_.isStill(e.definition) && e.area * h.sizeRatio < area))
+          continue;
+        const double d = std::hypot(e.x - start.x, e.y - start.y);
+        bool nearer = d > 0;
+        for (const Placed &other : starts_)
+          nearer = nearer && d <= std::hypot(e.x - other.x, e.y - other.y);
+        if (nearer)
+          meals.emplace_back(-d, i);
+      }
+      std::sort(meals.begin(), meals.end());
+      for (const auto &meal : meals) {
+        const EntityRecord &outer = needed_[meal.second];
+        const double outerDistance = -meal.first;
+        const double ux = (outer.x - start.x) / outerDistance, uy = (outer.y - start.y) / outerDistance;
+        // Half its sight beyond the meal.
+        const double out = outerDistance + reach(outer.area) + r + 0.5 * h.sight;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+          const double a = random_.between(0, 2 * M_PI), d = random_.between(0, 0.15 * h.sight);
+          double x = start.x + ux * out + d * std::cos(a), y = start.y + uy * out + d * std::sin(a);
+          x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+          y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+          // Out of the goo's first moments, on nothing, and its food in sight.
+          bool clear = std::hypot(x - outer.x, y - outer.y) - r - reach(outer.area) < 0.75 * h.sight;
+          for (const Placed &st : starts_)
+            clear = clear && std::hypot(x - st.x, y - st.y) - r - reach(shape_.startArea) >= kRivalBerth;
+          for (const Placed &t : taken_)
+            clear = clear && std::hypot(x - t.x, y - t.y) >= t.r + r;
+          if (!clear)
+            continue;
+          anchors_.insert(meal.second);
+          taken_.push_back({x, y, r, area, true});
+          addDanger(room, h, taken_.back(), area);
+          return true;
+        }
+      }
     }
     return false;
   }
@@ -616,7 +630,7 @@ private:
   std::map<std::string, int> huntersOfKind_;
   int fierce_ = 0;                   // eaters and shooters placed
   std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
-  std::set<std::ptrdiff_t> anchors_;     // meals a rival waits by, by index in needed_
+  std::set<size_t> anchors_;             // meals a rival waits by, by index in needed_
   size_t rivalsByFood_ = 0;
   double rivalSight_ = 0;                // the shortest sight of the rivals that go for their food
   std::set<std::string> placed_;     // kinds placed in the part
