@@ -412,9 +412,8 @@ TEST_P(EraLoss, TwoMapLevelsOfTheEraCanBeLostInNormalMode) {
   EXPECT_GE(lostIn.size(), 2u) << "the " << era << " levels of the map cannot be lost";
 }
 
-// The eras whose eaters reach the map so far; in the others a waiting goo
-// is not yet left with nothing smaller.
-INSTANTIATE_TEST_SUITE_P(MapLevels, EraLoss, ::testing::Values("lab", "egypt", "future"),
+INSTANTIATE_TEST_SUITE_P(MapLevels, EraLoss, ::testing::Values("lab", "dino", "egypt", "rome", "japan", "future"),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace
+

@@ -5,10 +5,12 @@
 // a true size to be placed at.
 #include "tests/screens/GameWindowFixture.h"
 #include "tools/contentgen/CatalogueNames.h"
+#include "tools/contentgen/LevelMenus.h"
 #include "tools/contentgen/LevelSet.h"
 #include "tools/contentgen/TrueSizes.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -79,6 +81,43 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
   // planets and galaxies each have levels of their own.
   for (const char *kind : {"nanobot_future1", "hoverguy_future1", "earth_future1", "galaxyspiral_future1"})
     EXPECT_EQ(seen.count(kind), 1u) << kind << " is in no level";
+}
+
+// Every level variant the levels may place lies in the level its name is
+// made for ("alphadon_dino1" in "dinopart1", "rat_rome1" in "romepart1",
+// "croc_egypt3" in "egyptfull"), in one of its parts. Off while the part
+// levels span too few sizes for all their variants: a part level of the
+// dinosaurs, the future or Rome leaves out those its scale cannot hold.
+TEST_F(LevelSizesTest, DISABLED_EveryLevelVariantIsInTheLevelItsNameIsMadeFor) {
+  std::set<std::string> ids;
+  for (const contentgen::LevelPlan &plan : contentgen::levelPlans())
+    ids.insert(plan.id);
+  std::map<std::string, std::set<std::string>> wanted;
+  for (const std::string &kind : contentgen::placeableKinds(contentgen::readCatalogueNames())) {
+    const std::string level = contentgen::levelOfVariant(kind, ids);
+    if (!level.empty())
+      wanted[level].insert(kind);
+  }
+  ASSERT_GE(wanted.size(), 12u);
+  EXPECT_EQ(wanted["dinopart1"].count("alphadon_dino1"), 1u);
+  for (const auto &level : wanted) {
+    SCOPED_TRACE(level.first);
+    game.reset(new GameWindow());
+    game->setLevelsFolder(levelsFolder());
+    ASSERT_TRUE(game->startLevel(level.first, 1, 1, false) || game->startLevel(level.first, 1, 2, false));
+    MultiLevel *multi = game->getMultiLevel();
+    ASSERT_NE(multi, nullptr);
+    std::set<std::string> placed;
+    for (int p = 0; p < multi->getNumParts(); ++p) {
+      std::vector<ElementPtr> all;
+      multi->getPart(p)->getElementEngine()->collectEntities(all);
+      for (const ElementPtr &element : all)
+        if (auto *entity = dynamic_cast<ElementEntity *>(element.get()))
+          placed.insert(entity->getName());
+    }
+    for (const std::string &variant : level.second)
+      EXPECT_EQ(placed.count(variant), 1u) << variant << " is not in " << level.first;
+  }
 }
 
 // The table is the one place sizes come from: a kind that a level may

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -171,6 +172,7 @@ CatalogueNames readCatalogueNames() {
           figure.shortLived = true;
       if (const ElementEntityPtr &def = built.definition) {
         figure.isStatic = def->isStatic();
+        figure.sizeRatio = def->getSizeRatio();
         figure.isPlayer = def->isPlayer();
         for (const InteractionRule &rule : def->getInteractionRules().getRules())
           if ((rule.all || rule.typeName == "goo") &&
@@ -209,6 +211,11 @@ CatalogueNames readCatalogueNames() {
               figure.huntsSmallerGoo = true;
           if (controller->getKind() == EntityController::Evade && mindsGoo)
             figure.flees = true;
+          // A rival only clears the meals it goes for, and only those it sees.
+          for (const AffectEntityPtr &rule : controller->getRules())
+            if (controller->getKind() == EntityController::Attack && rule && rule->affect && !rule->allTypes &&
+                std::find(figure.eats.begin(), figure.eats.end(), rule->typeName) != figure.eats.end())
+              figure.foodSight = std::max(figure.foodSight, controller->getAffectDist(nullptr));
         }
       }
       out.figures.push_back(figure);

@@ -35,6 +35,8 @@ struct CatalogueFigure {
   int galleryIndex = -1;          // the gallery kind it stands for, or -1
   std::string typeName;           // the type its rules are matched by
   std::vector<std::string> eats;  // the types its own rules name to eat
+  double foodSight = 0;           // how near its food must come for it to go for it; 0: it never does
+  double sizeRatio = 8;           // it goes for nothing still that is smaller than its area by more
 };
 
 struct CatalogueNames {

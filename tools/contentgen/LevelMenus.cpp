@@ -56,7 +56,18 @@ Era eraOfKey(const std::string &key) {
   return Era::Future; // "future", and "watch" (a brain)
 }
 
+// Levels made for rivals their names do not tell: in the first bone yard
+// the albertosaurs hunt the stegoceras, which never run.
+const std::pair<const char *, const char *> kRivalLevels[] = {{"bone1", "albertosaurus_dino1"}};
+
 } // namespace
+
+std::string EraMenus::rivalOfLevel(const std::string &levelId) {
+  for (const auto &level : kRivalLevels)
+    if (levelId == level.first)
+      return level.second;
+  return "";
+}
 
 // The era of a level variant: by the level its name ends in ("rat_lab1",
 // "simon_labfarattack", "brain_watch1"), or by the table above. False for
@@ -182,7 +193,7 @@ EraMenus::EraMenus(const CatalogueNames &catalogue) {
       competes = competes || std::find(f.eats.begin(), f.eats.end(), typeOf_[food]) != f.eats.end();
     if (competes)
       rivals_[int(era)].push_back(
-          {f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, false, false, f.huntsSmallerGoo});
+          {f.name, f.displayKey, f.eatsSmallerGooDeadly, f.eats, false, false, f.huntsSmallerGoo, f.foodSight, f.sizeRatio});
     }
   for (int era = 0; era < kEras; ++era) {
     if (all_[era].empty() || moving_[era].empty())

@@ -37,6 +37,8 @@ public:
     bool eatsGoo = false;          // eats a smaller goo in every mode
     bool shoots = false;           // fires at the goo
     bool hunts = false;            // goes for a smaller goo
+    double sight = 0;              // how near its food must lie for it to go for it; 0: it never does
+    double sizeRatio = 8;          // it goes for nothing still smaller than its area by more
   };
   // The hunters a ladder's rungs hold: those that leave its meals alone,
   // and in a level named after their kind ("romerat1") those that eat
@@ -55,7 +57,8 @@ public:
   std::vector<Hunter> rivals(Era era, const std::string &levelId, const std::set<std::string> &ids) const {
     std::vector<Hunter> out;
     for (const Hunter &h : rivals_[int(era)]) {
-      bool own = levelOfVariant(h.name, ids) == levelId || levelId.find(kindWord(h.name)) != std::string::npos;
+      bool own = levelOfVariant(h.name, ids) == levelId || levelId.find(kindWord(h.name)) != std::string::npos ||
+                 rivalOfLevel(levelId) == h.name;
       for (const std::string &food : h.eats)
         own = own || levelId.find(kindWord(food)) != std::string::npos;
       if (own)
@@ -128,6 +131,8 @@ public:
 
 private:
   static const int kEras = 6;
+  // The rival a level is made for where its name does not tell.
+  static std::string rivalOfLevel(const std::string &levelId);
   // Two lists, each smallest first, as one: each keeps its own order and
   // its share of every stretch of sizes.
   static std::vector<std::string> interleaved(const std::vector<std::string> &a, const std::vector<std::string> &b) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace contentgen {
 
@@ -35,6 +36,8 @@ const double kBotMealSeconds = 0.15;
 // and a part holds at most this many of one kind.
 const double kHunterBerth = 400.0;
 const int kMostOfAKind = 3;
+// A rival by the meals of a start keeps at least this far from a goo there.
+const double kRivalBerth = 320.0;
 
 
 struct Placed {
@@ -86,8 +89,11 @@ public:
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     // The rivals this part's sizes hold.
     for (const EraMenus::Hunter &h : menus_.rivals(plan_.era, plan_.id, *allIds_))
-      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel))
+      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel)) {
         rivals_.push_back(h);
+        if (h.sight > 0)
+          rivalSight_ = rivalSight_ > 0 ? std::min(rivalSight_, h.sight) : h.sight;
+      }
     placeGuard(room);
     placeLadder(room, room.paths.front());
     placeRivals(room);
@@ -290,7 +296,16 @@ private:
     const std::vector<std::string> &all = menus_.all(plan_.era);
     const std::vector<std::string> &moving = menus_.moving(plan_.era);
     const std::vector<std::string> &fleeing = menus_.fleeing(plan_.era);
-    const std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    std::vector<EraMenus::Hunter> hunters = menus_.hunters(plan_.era, plan_.id, *allIds_);
+    // Rivals that go for their food come by it instead (placeRivals).
+    hunters.erase(std::remove_if(hunters.begin(), hunters.end(),
+                                 [this](const EraMenus::Hunter &h) {
+                                   return std::any_of(rivals_.begin(), rivals_.end(),
+                                                      [&h](const EraMenus::Hunter &r) {
+                                                        return r.sight > 0 && r.name == h.name;
+                                                      });
+                                 }),
+                  hunters.end());
     // Where hunters eat the meals, everything smaller than a fresh goo is
     // their food: a goo that waits is left with nothing to eat.
     const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
@@ -303,17 +318,31 @@ private:
     for (size_t k = 0; k < rungs.size(); ++k) {
       const double area = std::floor(rungs[k]);
       const bool small = area < shape_.startArea * 1.6;
-      const int count = small ? 4 : 3;
+      int count = small ? 4 : 3;
       std::vector<std::string> meals = fitting(all, area);
       if (meals.empty())
         meals = fitting(fleeing, area);
-      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty())
+      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty()) {
         meals = fitting(rivalFood, area);
+        // Shared with the rivals: enough that a goo that hurries still
+        // gets its fill.
+        if (rivalSight_ > 0)
+          count = 8;
+      }
       for (int j = 0; j < count && !meals.empty(); ++j) {
         const std::string &name = choose(meals, seed + uint32_t(j + k));
         const Placed &start = starts_[size_t(j) % starts_.size()];
-        const Placed at = small ? findPlace(name, area, start.x, start.y, (160 + 90 * double(k)) * shape_.spacing)
-                                : findPlace(name, area, 0, 0, 0, largeBerth(area));
+        // The rivals' food by a start lies within their sight of one another,
+        // so that they eat their way through it; what a goo that has eaten
+        // there needs next lies about the room, out of their way.
+        double around = (160 + 90 * double(k)) * shape_.spacing;
+        bool byStart = small;
+        if (rivalSight_ > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end()) {
+          around = std::min(around, 0.6 * rivalSight_);
+          byStart = byStart && area < shape_.startArea;
+        }
+        const Placed at = byStart ? findPlace(name, area, start.x, start.y, around)
+                                  : findPlace(name, area, 0, 0, 0, largeBerth(area));
         if (lastClearance_ < 0 && !menus_.isStill(name)) {
           // A runner standing in for a meal where it finds no room would
           // crowd the still meals about it.
@@ -397,6 +426,10 @@ private:
       taken_.pop_back();
       return false;
     }
+    addDanger(room, hunter, at, area);
+    return true;
+  }
+  void addDanger(LayerSpec &room, const EraMenus::Hunter &hunter, const Placed &at, double area) {
     ++huntersOfKind_[hunter.name];
     fierce_ += fierce(hunter);
     room.entities.push_back(entity(hunter.name, at, area));
@@ -404,7 +437,6 @@ private:
     if (hunter.hunts || hunter.eatsGoo)
       addKey(hunter.eatsGoo ? eaterKeys_ : hunterKeys_, hunter.displayKey);
     placed_.insert(hunter.name);
-    return true;
   }
 
   // A rival's size: its own where the part's sizes reach it, larger than a
@@ -419,8 +451,67 @@ private:
     for (const EraMenus::Hunter &h : rivals_) {
       const double area = rivalArea(h);
       for (int tries = 0; huntersOfKind_[h.name] < kMostOfAKind && tries < kMostOfAKind; ++tries)
-        placeDanger(room, h, area);
+        if (!placeRivalByItsFood(room, h, area))
+          placeDanger(room, h, area);
     }
+  }
+
+  // A rival that goes for its food waits outside the meals by a start,
+  // the starts in turn, just near enough to see the outermost of them:
+  // a goo that lingers loses them one by one, one that hurries eats first.
+  // False where it does not go for its food or finds no room.
+  bool placeRivalByItsFood(LayerSpec &room, const EraMenus::Hunter &h, double area) {
+    if (!(h.sight > 0))
+      return false;
+    const std::vector<std::string> food = menus_.foodOf({h}, plan_.era);
+    const double r = reach(area);
+    const double margin = art_.wallThickness + r + 8;
+    for (size_t turn = 0; turn < starts_.size(); ++turn) {
+      const Placed &start = starts_[rivalsByFood_++ % starts_.size()];
+      // Its food by that start, the outermost first.
+      std::vector<std::pair<double, size_t>> meals;
+      for (size_t i = 0; i < needed_.size(); ++i) {
+        const EntityRecord &e = needed_[i];
+        // Of what lies still it overlooks the much smaller.
+        if (e.area >= shape_.startArea || anchors_.count(i) ||
+            std::find(food.begin(), food.end(), e.definition) == food.end() ||
+            (menus_.isStill(e.definition) && e.area * h.sizeRatio < area))
+          continue;
+        const double d = std::hypot(e.x - start.x, e.y - start.y);
+        bool nearer = d > 0;
+        for (const Placed &other : starts_)
+          nearer = nearer && d <= std::hypot(e.x - other.x, e.y - other.y);
+        if (nearer)
+          meals.emplace_back(-d, i);
+      }
+      std::sort(meals.begin(), meals.end());
+      for (const auto &meal : meals) {
+        const EntityRecord &outer = needed_[meal.second];
+        const double outerDistance = -meal.first;
+        const double ux = (outer.x - start.x) / outerDistance, uy = (outer.y - start.y) / outerDistance;
+        // Half its sight beyond the meal.
+        const double out = outerDistance + reach(outer.area) + r + 0.5 * h.sight;
+        for (int attempt = 0; attempt < 12; ++attempt) {
+          const double a = random_.between(0, 2 * M_PI), d = random_.between(0, 0.15 * h.sight);
+          double x = start.x + ux * out + d * std::cos(a), y = start.y + uy * out + d * std::sin(a);
+          x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+          y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+          // Out of the goo's first moments, on nothing, and its food in sight.
+          bool clear = std::hypot(x - outer.x, y - outer.y) - r - reach(outer.area) < 0.75 * h.sight;
+          for (const Placed &st : starts_)
+            clear = clear && std::hypot(x - st.x, y - st.y) - r - reach(shape_.startArea) >= kRivalBerth;
+          for (const Placed &t : taken_)
+            clear = clear && std::hypot(x - t.x, y - t.y) >= t.r + r;
+          if (!clear)
+            continue;
+          anchors_.insert(meal.second);
+          taken_.push_back({x, y, r, area, true});
+          addDanger(room, h, taken_.back(), area);
+          return true;
+        }
+      }
+    }
+    return false;
   }
 
   // The variants named for this level that the ladder left out, each once
@@ -643,6 +734,9 @@ private:
   std::map<std::string, int> huntersOfKind_;
   int fierce_ = 0;                   // eaters and shooters placed
   std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
+  std::set<size_t> anchors_;             // meals a rival waits by, by index in needed_
+  size_t rivalsByFood_ = 0;
+  double rivalSight_ = 0;                // the shortest sight of the rivals that go for their food
   std::set<std::string> placed_;     // kinds placed in the part
   std::set<std::string> *named_;          // variants named for the level placed so far
   const std::set<std::string> *allIds_;

@@ -56,10 +56,11 @@ const double kBotShareOfGold = 0.40;
 // Levels where the bot was measured off its estimate, with the share of the
 // usual aim they get: slower (their hunters harry it more than most), or
 // quicker (the last future level, whose microbes lie thick on few rungs,
-// a small dinosaur level, and the galaxies, whose ellipticals and groups
-// fill every rung).
+// a small dinosaur level, the first bone yard, whose stegoceras never run,
+// and the galaxies, whose ellipticals and groups fill every rung).
 const std::pair<const char *, double> kSlowerLevels[] = {
-    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4}};
+    {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4},
+    {"bone1", 1.4}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -104,9 +105,10 @@ double startLength(const LevelPlan &plan) {
       {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21},
       // Levels of the rivals that eat the small meals start at the meals'
       // size: the grapes of the Roman rats, the rice of the Japanese mice,
-      // the grasshoppers of the first dinosaur level's cimolestes.
-      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.009}, {"japanmouse1", 0.01},
-      {"dinopart1", 0.08}};
+      // the grasshoppers of the first dinosaur level's cimolestes, the
+      // stegoceras of the first bone yard's albertosaurs.
+      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.01}, {"japanmouse1", 0.01},
+      {"dinopart1", 0.08}, {"bone1", 2.5}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
