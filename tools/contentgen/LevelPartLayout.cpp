@@ -638,7 +638,8 @@ private:
         // Clear of what lies there, and of still meals by room for a goo
         // between them and its spread limbs.
         for (const Placed &t : taken_) {
-          const bool stillMeal = t.area > 0 && t.area < area && !t.bites;
+          // Where rivals eat the meals, one of them among its food is the point.
+          const bool stillMeal = t.area > 0 && t.area < area && !t.bites && rivals_.empty();
           const double apart = stillMeal ? 1.5 * (t.r + r) + mealBerth(t.area) : t.r + r + 8;
           clear = clear && std::hypot(spot.x - t.x, spot.y - t.y) > apart;
         }
