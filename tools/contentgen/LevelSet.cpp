@@ -57,10 +57,11 @@ const double kBotShareOfGold = 0.40;
 // usual aim they get: slower (their hunters harry it more than most), or
 // quicker (the last future level, whose microbes lie thick on few rungs,
 // a small dinosaur level, the first bone yard, whose stegoceras never run,
-// and the galaxies, whose ellipticals and groups fill every rung).
+// and the galaxies, whose ellipticals and groups fill every rung); the
+// rice bowl's mice eat the rice a goo needs, so it asks a little less.
 const std::pair<const char *, double> kSlowerLevels[] = {
     {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4},
-    {"bone1", 1.4}};
+    {"bone1", 1.4}, {"japanpart1", 0.95}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -107,7 +108,7 @@ double startLength(const LevelPlan &plan) {
       // size: the grapes of the Roman rats, the rice of the Japanese mice,
       // the grasshoppers of the first dinosaur level's cimolestes, the
       // stegoceras of the first bone yard's albertosaurs.
-      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.01}, {"japanmouse1", 0.01},
+      {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.0093}, {"japanmouse1", 0.01},
       {"dinopart1", 0.08}, {"bone1", 2.5}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
