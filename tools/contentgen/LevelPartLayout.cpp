@@ -38,6 +38,15 @@ const double kHunterBerth = 400.0;
 const int kMostOfAKind = 3;
 // A rival by the meals of a start keeps at least this far from a goo there.
 const double kRivalBerth = 320.0;
+// Where rivals take the meals, nothing lies between a fresh goo's size and
+// this many times it.
+const double kRivalGap = 1.28;
+// Rival levels whose goo never gets a stray meal at the start (the mice
+// keep to the rice) and needs the rung above it to get away from them.
+const char *const kNoRivalGap[] = {"japanpart1"};
+bool keepsRivalGap(const std::string &id) {
+  return std::find(std::begin(kNoRivalGap), std::end(kNoRivalGap), id) == std::end(kNoRivalGap);
+}
 
 
 struct Placed {
@@ -317,6 +326,11 @@ private:
     const size_t followersFrom = rungs.size() / 3, followersTo = followersFrom + 3;
     for (size_t k = 0; k < rungs.size(); ++k) {
       const double area = std::floor(rungs[k]);
+      // Where rivals take the meals, a waiting goo that swallows one that
+      // strays into it must not reach the next rung by that alone.
+      if (rivalSight_ > 0 && keepsRivalGap(plan_.id) && area >= shape_.startArea &&
+          area < kRivalGap * shape_.startArea)
+        continue;
       const bool small = area < shape_.startArea * 1.6;
       int count = small ? 4 : 3;
       std::vector<std::string> meals = fitting(all, area);
@@ -521,7 +535,7 @@ private:
     if (!named_)
       return;
     // Nothing smaller than a fresh goo but the rivals' food, where there are rivals.
-    const double lo = shape_.startArea * (rivals_.empty() ? 0.55 : 1.05), hi = shape_.triggerArea * 1.35 * kRungStep;
+    const double lo = shape_.startArea * (rivals_.empty() ? 0.55 : rivalSight_ > 0 && keepsRivalGap(plan_.id) ? kRivalGap : 1.05), hi = shape_.triggerArea * 1.35 * kRungStep;
     for (const std::string &name : menus_.namedFor(plan_.id, *allIds_)) {
       if (named_->count(name))
         continue;

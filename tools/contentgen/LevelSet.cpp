@@ -58,10 +58,11 @@ const double kBotShareOfGold = 0.40;
 // quicker (the last future level, whose microbes lie thick on few rungs,
 // a small dinosaur level, the first bone yard, whose stegoceras never run,
 // and the galaxies, whose ellipticals and groups fill every rung); the
-// rice bowl's mice eat the rice a goo needs, so it asks a little less.
+// rice bowl's mice eat the rice a goo needs, so it asks a little less; the
+// first lab, with nothing just above a fresh goo, goes a little quicker.
 const std::pair<const char *, double> kSlowerLevels[] = {
     {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4},
-    {"bone1", 1.4}, {"japanpart1", 0.95}};
+    {"bone1", 1.4}, {"japanpart1", 0.95}, {"lab1", 1.1}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
