@@ -103,11 +103,11 @@ struct Counted {
   const char *level;
   double millions;
 };
-constexpr Counted kCounted[] = {{"japantea1", 10.52},
-                                {"dinowater1", 9.16},
-                                {"labchalk1", 8.82},
-                                {"futuretank2", 8.27},
-                                {"romebal1", 8.12}};
+constexpr Counted kCounted[] = {{"labcatcompete1", 37.30},
+                                {"japantea1", 34.10},
+                                {"dinopart1", 15.87},
+                                {"japanmouse1", 13.68},
+                                {"japanpart1", 13.12}};
 constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 18 December 2026";
 
 KWindowSDL *g_window = nullptr;

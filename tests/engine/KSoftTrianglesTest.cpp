@@ -278,6 +278,51 @@ TEST_F(SoftTriangles, DrawLikeSdlsTriangles) {
   }
 }
 
+// A quad of the picture drawn on the surface, by our triangles (own) or by
+// SDL's, within the viewport (the whole surface when none is given and then
+// SDL's own viewport is left alone); the surface's bytes after, or empty
+// when something could not be made.
+std::vector<uint8_t> drawQuadOn(SDL_Surface *surface, const Picture &pic, SDL_BlendMode mode, SDL_Color color,
+                                const float corners[4][2], const SDL_Rect *view, bool own) {
+  std::vector<uint8_t> bytes;
+  SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
+  KSoftTriangles::Texels t;
+  SDL_Texture *texture = renderer ? pictureTexture(renderer, pic, SDL_PIXELFORMAT_RGBA32, &t) : nullptr;
+  if (texture) {
+    SDL_SetTextureBlendMode(texture, mode);
+    if (view)
+      SDL_RenderSetViewport(renderer, view);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+      v[i].position = {corners[i][0], corners[i][1]};
+      v[i].color = color;
+      v[i].tex_coord = {float(i % 2), float(i / 2)};
+    }
+    const int indices[6] = {0, 1, 2, 1, 3, 2};
+    bool drawn = false;
+    if (own) {
+      KSoftTriangles::Canvas canvas;
+      canvas.surface = surface;
+      canvas.viewport = view ? *view : SDL_Rect{0, 0, surface->w, surface->h};
+      EXPECT_TRUE(KSoftTriangles::supports(t, surface, mode));
+      EXPECT_FALSE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
+      drawn = KSoftTriangles::draw(t, canvas, v, 4, indices, 6, mode);
+      EXPECT_TRUE(drawn);
+    } else {
+      drawn = SDL_RenderGeometry(renderer, texture, v, 4, indices, 6) == 0;
+      EXPECT_TRUE(drawn) << SDL_GetError();
+      SDL_RenderFlush(renderer);
+    }
+    const uint8_t *pixels = static_cast<const uint8_t *>(surface->pixels);
+    if (drawn)
+      bytes.assign(pixels, pixels + surface->pitch * surface->h);
+    SDL_DestroyTexture(texture);
+  }
+  if (renderer)
+    SDL_DestroyRenderer(renderer);
+  return bytes;
+}
+
 // Surfaces other than the window's: with an alpha channel of their own and
 // in the texture's own byte order, which the blends treat differently.
 TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
@@ -297,43 +342,16 @@ TEST(SoftTrianglesSurface, DrawLikeSdlsTrianglesOnEveryFormat) {
         for (int own = 0; own < 2; ++own) {
           SDL_Surface *surface = speckledSurface(format);
           ASSERT_NE(surface, nullptr);
-          SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
-          ASSERT_NE(renderer, nullptr);
-          KSoftTriangles::Texels t;
-          SDL_Texture *texture = pictureTexture(renderer, pic, SDL_PIXELFORMAT_RGBA32, &t);
-          ASSERT_NE(texture, nullptr);
-          SDL_SetTextureBlendMode(texture, mode);
           const SDL_Rect view = {3, 2, 34, 26};
-          SDL_RenderSetViewport(renderer, &view);
-          SDL_Vertex v[4];
           const float corners[4][2] = {{4, 1}, {33, 9}, {-2, 22}, {27, 30}};
-          for (int i = 0; i < 4; ++i) {
-            v[i].position = {corners[i][0], corners[i][1]};
-            v[i].color = color;
-            v[i].tex_coord = {float(i % 2), float(i / 2)};
-          }
-          const int indices[6] = {0, 1, 2, 1, 3, 2};
-          if (own) {
-            KSoftTriangles::Canvas canvas;
-            canvas.surface = surface;
-            canvas.viewport = view;
-            ASSERT_TRUE(KSoftTriangles::supports(t, surface, mode));
-            ASSERT_FALSE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
-            EXPECT_TRUE(KSoftTriangles::draw(t, canvas, v, 4, indices, 6, mode));
-          } else {
-            ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-            SDL_RenderFlush(renderer);
-          }
-          const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
-          result[own].assign(bytes, bytes + surface->pitch * surface->h);
+          result[own] = drawQuadOn(surface, pic, mode, color, corners, &view, own);
+          ASSERT_FALSE(result[own].empty());
           SDL_Surface *rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
           ASSERT_NE(rgba, nullptr);
           stbi_write_png(testsupport::outputPath("soft_surface_" + std::string(own ? "own_" : "sdl_") + name + ".png")
                              .c_str(),
                          rgba->w, rgba->h, 4, rgba->pixels, rgba->pitch);
           SDL_FreeSurface(rgba);
-          SDL_DestroyTexture(texture);
-          SDL_DestroyRenderer(renderer);
           SDL_FreeSurface(surface);
         }
         int differ = 0;
@@ -376,36 +394,11 @@ TEST(SoftTrianglesSurface, BlendedAndAddedRunsLikeSdlsOnEveryAlpha) {
               static_cast<Uint32 *>(surface->pixels)[y * surface->pitch / 4 + x] =
                   SDL_MapRGBA(surface->format, Uint8(x * 5 + y), Uint8(y * 13 + x), Uint8(255 - x),
                               Uint8(x + y * 40));
-          SDL_Renderer *renderer = SDL_CreateSoftwareRenderer(surface);
-          ASSERT_NE(renderer, nullptr);
-          KSoftTriangles::Texels t;
-          SDL_Texture *texture = pictureTexture(renderer, pic, SDL_PIXELFORMAT_RGBA32, &t);
-          ASSERT_NE(texture, nullptr);
-          SDL_SetTextureBlendMode(texture, mode);
           // Leaning by a pixel, so that it is drawn as triangles, nearly
           // every texel of a row once.
           const float corners[4][2] = {{5, 3}, {261, 4}, {5, 15}, {261, 16}};
-          SDL_Vertex v[4];
-          for (int i = 0; i < 4; ++i) {
-            v[i].position = {corners[i][0], corners[i][1]};
-            v[i].color = color;
-            v[i].tex_coord = {float(i % 2), float(i / 2)};
-          }
-          const int indices[6] = {0, 1, 2, 1, 3, 2};
-          if (own) {
-            KSoftTriangles::Canvas canvas;
-            canvas.surface = surface;
-            canvas.viewport = {0, 0, 270, 20};
-            ASSERT_FALSE(KSoftTriangles::copiedAsRectangle(v, indices, 6));
-            EXPECT_TRUE(KSoftTriangles::draw(t, canvas, v, 4, indices, 6, mode));
-          } else {
-            ASSERT_EQ(SDL_RenderGeometry(renderer, texture, v, 4, indices, 6), 0) << SDL_GetError();
-            SDL_RenderFlush(renderer);
-          }
-          const uint8_t *bytes = static_cast<const uint8_t *>(surface->pixels);
-          result[own].assign(bytes, bytes + surface->pitch * surface->h);
-          SDL_DestroyTexture(texture);
-          SDL_DestroyRenderer(renderer);
+          result[own] = drawQuadOn(surface, pic, mode, color, corners, nullptr, own);
+          ASSERT_FALSE(result[own].empty());
           SDL_FreeSurface(surface);
         }
         int differ = 0;

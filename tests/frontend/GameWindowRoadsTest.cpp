@@ -84,7 +84,7 @@ protected:
 TEST_F(GameWindowRoadsTest, ADeadlyLevelsOwnEntitiesTakeTheDeadlyMode) {
   GameRun run;
   intoPlayingLevel(run, "bone1", true);
-  int flagged = 0, stillBiting = 0, cimolestesEatsGoo = 0;
+  int flagged = 0, stillBiting = 0, eatsGoo = 0;
   std::string biters;
   run.act("look at the level's rules", [&] {
     GameWindow *game = gameWindow();
@@ -100,14 +100,14 @@ TEST_F(GameWindowRoadsTest, ADeadlyLevelsOwnEntitiesTakeTheDeadlyMode) {
           ++stillBiting;
           biters += " " + entity->getName();
         }
-        if (entity->getName() == "cimolestes_dino1" && rule.typeName == "goo" && rule.condition == SizeSmaller)
-          cimolestesEatsGoo += rule.result == 2;
+        if (rule.typeName == "goo" && rule.condition == SizeSmaller)
+          eatsGoo += rule.result == 2;
       }
   });
   finish(run);
   EXPECT_GT(flagged, 0) << "bone1 holds things whose bites deadly mode turns into eating";
   EXPECT_EQ(stillBiting, 0) << "still biting:" << biters;
-  EXPECT_GT(cimolestesEatsGoo, 0);
+  EXPECT_GT(eatsGoo, 0) << "no flagged bite of a smaller goo became eating";
 }
 
 TEST_F(GameWindowRoadsTest, TheLevelsPicturesComeBackAfterTheOptionsAndTheGallery) {

@@ -514,8 +514,10 @@ private:
           bool clear = std::hypot(x - outer.x, y - outer.y) - r - reach(outer.area) < 0.75 * h.sight;
           for (const Placed &st : starts_)
             clear = clear && std::hypot(x - st.x, y - st.y) - r - reach(shape_.startArea) >= kRivalBerth;
+          // Clear of what lies there by a little more than touching: the
+          // game measures a figure by its picture's half diagonal.
           for (const Placed &t : taken_)
-            clear = clear && std::hypot(x - t.x, y - t.y) >= t.r + r;
+            clear = clear && std::hypot(x - t.x, y - t.y) >= 1.3 * (t.r + r);
           if (!clear)
             continue;
           anchors_.insert(meal.second);
@@ -652,9 +654,12 @@ private:
         // Clear of what lies there, and of still meals by room for a goo
         // between them and its spread limbs.
         for (const Placed &t : taken_) {
-          // Where rivals eat the meals, one of them among its food is the point.
-          const bool stillMeal = t.area > 0 && t.area < area && !t.bites && rivals_.empty();
-          const double apart = stillMeal ? 1.5 * (t.r + r) + mealBerth(t.area) : t.r + r + 8;
+          // Where rivals eat the meals, one of them among its food is the
+          // point: it keeps clear of them, without room for a goo between.
+          const bool stillMeal = t.area > 0 && t.area < area && !t.bites;
+          const double apart = !stillMeal ? t.r + r + 8
+                               : rivals_.empty() ? 1.5 * (t.r + r) + mealBerth(t.area)
+                                                 : 1.5 * (t.r + r);
           clear = clear && std::hypot(spot.x - t.x, spot.y - t.y) > apart;
         }
         if (!clear)
