@@ -199,6 +199,9 @@ TEST_F(LevelMixTest, MusicPlaysEffectsSitWithinABandOfItAndNothingClips) {
       ASSERT_NE(effect, nullptr) << name;
       for (int i = 0; i < effect->getSampleCount(); ++i)
         *length = std::max(*length, effect->getSample(i)->getSound()->getDuration());
+      // Alone: the level may have started the same sound while effects
+      // were muted, and a playing sample keeps a new one from starting.
+      effect->stop();
       *start = recorded(path);
       effect->play(1.0f, 0.0f);
     });
