@@ -22,6 +22,7 @@
 #include "services/audio/SoundSample.h"
 #include "engine/sdl/KSound.h"
 #include "services/options/Options.h"
+#include "screens/game/GameWindow.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 #include "tests/gui/UserFolderSandbox.h"
@@ -165,6 +166,10 @@ TEST_F(LevelMixTest, MusicPlaysEffectsSitWithinABandOfItAndNothingClips) {
     IntroLoop *loop = IntroLoop::peekInstance();
     return !loop || !loop->isPlaying();
   });
+  // The sound is written in real time and the game ticks as fast as the
+  // machine lets it: held still, the level adds nothing of its own that a
+  // busier machine would time differently. Its music plays on.
+  run.act("the level held still", [] { gameWindow()->setPaused(true); });
 
   // The level's music, alone.
   auto settings = std::make_shared<std::pair<double, double>>();
