@@ -49,6 +49,7 @@
 #include "frontend/app/Composition.h"
 #include "gui/app/AppFolders.h"
 #include "gui/shell/AppShell.h"
+#include "gui/time/FrameTimer.h"
 #include "screens/game/GameWindow.h"
 #include "screens/hud/TipWindow.h"
 #include "services/options/Options.h"
@@ -103,12 +104,18 @@ struct Counted {
   const char *level;
   double millions;
 };
-constexpr Counted kCounted[] = {{"labcatcompete1", 37.30},
-                                {"japantea1", 34.10},
-                                {"dinopart1", 15.87},
+constexpr Counted kCounted[] = {{"dinopart1", 21.73},
                                 {"japanmouse1", 13.68},
-                                {"japanpart1", 13.12}};
+                                {"japanpart1", 13.12},
+                                {"labcatcompete1", 12.44},
+                                {"lab1", 12.31}};
 constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 18 December 2026";
+
+// The frame timer reads a clock that moves one game step a frame, as a
+// game at full frame rate: fades and the tip's slide take the frames they
+// take a player, however fast the frames are drawn here.
+uint32_t g_now = 0;
+uint32_t stepClock() { return g_now += 16; }
 
 KWindowSDL *g_window = nullptr;
 std::string g_level;
@@ -217,13 +224,17 @@ bool zoomSettled(GameWindow &game) {
 }
 
 // The level from its start, with the bot steering, until the start's zoom
-// has settled; the frames that took.
-int startLevel(const std::string &id) {
+// has settled or `settleLimit` frames have passed; the frames that took.
+int startLevelSettled(const std::string &id, int settleLimit) {
   GameWindow *game = gameroad::gameWindow();
   Options::getInstance()->setSavedSplitScreen(true);
   KRandom::seed(kSeed);
   g_bot.reset(); // the old one uninstalls itself
   g_bot = std::make_unique<GooBot>();
+  // A level that ended hands over to the next window by a fade on the game
+  // window; a start before the fade ran out would be hidden by its end.
+  for (int frame = 0; game && game->getTransition() && frame < kTipFrames; ++frame)
+    gameFrame();
   if (!game || !levelFilesExist(id) || !game->startLevel(id, 0, 2, false))
     return -1;
   // A level start keeps the pause of a level won before; the play panel's
@@ -232,11 +243,29 @@ int startLevel(const std::string &id) {
   gameroad::showAlone("gamewindow");
   pastTheTip(*game);
   int frames = 0;
-  while (frames < kSettleFrames && !zoomSettled(*game) && !levelOver(*game)) {
+  while (frames < settleLimit && !zoomSettled(*game) && !levelOver(*game)) {
     playFrame();
     ++frames;
   }
   return frames;
+}
+
+// As above, leaving frames of play: two bots may finish a short race
+// before its zoom settles, and every start plays the same, so such a level
+// starts once more and settles for fewer frames.
+int startLevel(const std::string &id) {
+  const int frames = startLevelSettled(id, kSettleFrames);
+  GameWindow *game = gameroad::gameWindow();
+  if (frames < 0 || !levelOver(*game))
+    return frames;
+  return startLevelSettled(id, std::max(0, frames - 2 * kPassFrames));
+}
+
+// Before a frame that is measured: a level that is over starts again, so
+// the frame is one of play.
+void keepPlaying(const std::string &id) {
+  if (GameWindow *game = gameroad::gameWindow(); !game || levelOver(*game))
+    startLevel(id);
 }
 
 std::vector<std::string> everyLevel() {
@@ -265,6 +294,7 @@ std::vector<Count> countEveryLevel() {
       continue;
     uint64_t total = 0;
     for (int i = 0; i < kPassFrames; ++i) {
+      keepPlaying(id);
       steer();
       const uint64_t before = counter().read();
       gameFrame();
@@ -297,6 +327,7 @@ void countLevelsUnderCallgrind(const std::string &list) {
     CALLGRIND_START_INSTRUMENTATION;
     CALLGRIND_ZERO_STATS;
     for (int i = 0; i < kPassFrames; ++i) {
+      keepPlaying(id);
       steer();
       CALLGRIND_TOGGLE_COLLECT;
       gameFrame();
@@ -317,6 +348,8 @@ void recordFrames() {
   g_scene.recorded.assign(kRecordedFrames, {});
   KGraphicSDL::setOwnTriangles(false);
   for (sdldrawlog::Frame &frame : g_scene.recorded) {
+    if (levelOver(*gameroad::gameWindow()))
+      break;
     steer();
     tick();
     sdldrawlog::begin(renderer, frame);
@@ -325,15 +358,25 @@ void recordFrames() {
     g_window->flipBackBuffer(false);
   }
   KGraphicSDL::setOwnTriangles(true);
+  // A short race may end while it is recorded: the frames of play are kept.
+  while (g_scene.recorded.size() > 1 && g_scene.recorded.back().draws == 0)
+    g_scene.recorded.pop_back();
   g_scene.next = 0;
   g_scene.thoughtAt = -1;
 }
 
+// The level starts again; the recording is made again only where the
+// start destroyed a texture it names, so the frames a start leaves are
+// frames of play measured.
 bool restart() {
   if (startLevel(g_level) < 0)
     return false;
   g_scene.frames = 0;
-  recordFrames();
+  if (sdldrawlog::log().stale) {
+    recordFrames();
+    if (levelOver(*gameroad::gameWindow()))
+      return startLevel(g_level) >= 0;
+  }
   return true;
 }
 
@@ -342,10 +385,13 @@ bool restart() {
 // the recording is made again when the game destroyed a texture it names.
 void keepTheScene() {
   GameWindow *game = gameroad::gameWindow();
-  if (g_scene.frames >= kFramesPerStart || !game || levelOver(*game))
+  if (g_scene.frames >= kFramesPerStart || !game || levelOver(*game)) {
     restart();
-  else if (sdldrawlog::log().stale)
+  } else if (sdldrawlog::log().stale) {
     recordFrames();
+    if (levelOver(*game))
+      startLevel(g_level);
+  }
   if (g_scene.thoughtAt != g_scene.frames) {
     steer();
     g_scene.thoughtAt = g_scene.frames;
@@ -428,8 +474,9 @@ Spread spreadOf(std::vector<double> v) {
 }
 
 // Tick and draw apart over frames of play: main-thread time and, where
-// the counter is, instructions.
-void timeTickAndDraw() {
+// the counter is, instructions. False when the level clock stood still
+// over most of them: those were not frames of play.
+bool timeTickAndDraw() {
   std::vector<double> tickMs, drawMs, tickInstr, drawInstr;
   double levelSeconds = 0;
   for (int i = 0; i < kSplitFrames; ++i) {
@@ -470,6 +517,10 @@ void timeTickAndDraw() {
     std::printf(
         "no instruction counter here: bash tools/bench-instructions.sh game_frame counts them\n");
   }
+  if (levelSeconds >= 0.5 * kSplitFrames * g_gameStep)
+    return true;
+  std::fprintf(stderr, "the level clock stood still: these were not frames of play\n");
+  return false;
 }
 
 // Under callgrind: tick and draw apart, each into a dump "side NAME N" of
@@ -536,6 +587,7 @@ int main(int argc, char **argv) {
     if (i == 0 || !ours(argv[i]))
       args.push_back(argv[i]);
   Composition::install();
+  FrameTimer::setClock(&stepClock);
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   g_window = AppShell::startUp("");
   if (!g_window || !gameroad::gameWindow()) {
@@ -591,6 +643,8 @@ int main(int argc, char **argv) {
   g_scene.frames = 0;
   if (settleFrames >= 0)
     recordFrames();
+  if (settleFrames >= 0 && levelOver(*gameroad::gameWindow()))
+    startLevel(g_level);
   if (settleFrames < 0) {
     std::fprintf(stderr, "level %s does not start\n", g_level.c_str());
     return finish(1);
@@ -636,7 +690,7 @@ int main(int argc, char **argv) {
                 g_level.c_str(), s["engine_us/median"] / 1e3, s["engine_us/min"] / 1e3,
                 s["engine_us/max"] / 1e3, kGoalMs);
   }
-  timeTickAndDraw();
+  const bool played = timeTickAndDraw();
   const KSoftTriangles::KeptStretches kept = KSoftTriangles::keptStretches();
   std::printf("kept scaled copies: peak %.1f MB, now %.1f MB; of %llu filtered copies %llu drawn "
               "from a near size; "
@@ -653,5 +707,5 @@ int main(int argc, char **argv) {
     }
     return line;
   }());
-  return finish(differ.stillOff <= benchreport::kFewOff ? 0 : 1);
+  return finish(played && differ.stillOff <= benchreport::kFewOff ? 0 : 1);
 }

@@ -102,14 +102,10 @@ void PrintTo(const LevelCase &level, std::ostream *out) { *out << level.id; }
 std::vector<std::string> dangersNear(GameWindow &game) {
   std::vector<std::string> names;
   ElementEntity *goo = game.getGoo(0);
-  Level *part = game.getCurrentPart();
-  if (!goo || !part)
+  if (!goo)
     return names;
-  std::vector<ElementPtr> all;
-  part->getElementEngine()->collectEntities(all);
-  for (const ElementPtr &element : all) {
-    auto *other = dynamic_cast<ElementEntity *>(element.get());
-    if (!other || other->isPlayer() || other->edgeDistance(*goo) > 2 * goo->getDiagonal())
+  for (ElementEntity *other : gameroad::thingsInPart(game)) {
+    if (other->edgeDistance(*goo) > 2 * goo->getDiagonal())
       continue;
     const int result = other->interactionResult(*goo);
     if (result == WorldEntity::Eat || result == WorldEntity::Bite || result == WorldEntity::BiteAndExplode)
@@ -348,16 +344,11 @@ std::vector<LevelCase> mapLevels() {
 std::vector<std::string> smallerThanTheGoo(GameWindow &game) {
   std::vector<std::string> names;
   ElementEntity *goo = game.getGoo(0);
-  Level *part = game.getCurrentPart();
-  if (!goo || !part)
+  if (!goo)
     return names;
-  std::vector<ElementPtr> all;
-  part->getElementEngine()->collectEntities(all);
-  for (const ElementPtr &element : all) {
-    auto *other = dynamic_cast<ElementEntity *>(element.get());
-    if (other && !other->isPlayer() && !other->isDead() && other->getArea() <= goo->getArea())
+  for (ElementEntity *other : gameroad::thingsInPart(game))
+    if (other->getArea() <= goo->getArea())
       names.push_back(other->getName());
-  }
   return names;
 }
 

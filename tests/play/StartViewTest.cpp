@@ -80,22 +80,11 @@ struct StartView {
   double gooDiameter = 0;
 };
 
-std::vector<ElementEntity *> thingsOf(GameWindow &game) {
-  std::vector<ElementEntity *> out;
-  std::vector<ElementPtr> all;
-  game.getCurrentPart()->getElementEngine()->collectEntities(all);
-  for (const ElementPtr &element : all)
-    if (auto *thing = dynamic_cast<ElementEntity *>(element.get()))
-      if (!thing->isPlayer() && !thing->isDead())
-        out.push_back(thing);
-  return out;
-}
-
 // The nearest danger to the goo anywhere in the part, by the gap between
 // their edges.
 void nearestDanger(GameWindow &game, StartView &view) {
   const ElementEntity *goo = game.getGoo(0);
-  for (ElementEntity *thing : thingsOf(game))
+  for (ElementEntity *thing : gameroad::thingsInPart(game))
     if (isDanger(*thing, *goo)) {
       const double gap = thing->edgeDistance(*goo);
       if (gap < view.nearestDanger) {
@@ -112,7 +101,7 @@ void countInView(GameWindow &game, StartView &view) {
   game.getPlayerViewSize(width, height);
   ViewTransform transform;
   transform.setup(*game.getCamera(0), 1.0, 1.0, 0, 0, width, height);
-  for (ElementEntity *thing : thingsOf(game)) {
+  for (ElementEntity *thing : gameroad::thingsInPart(game)) {
     const Point at = thing->getPosition();
     if (at.x < transform.getWorldLeft() || at.x > transform.getWorldRight() ||
         at.y < transform.getWorldTop() || at.y > transform.getWorldBottom())

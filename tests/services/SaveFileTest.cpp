@@ -65,6 +65,15 @@ protected:
         std::filesystem::remove_all(entry.path());
     startWith({"ann"}, "ann");
   }
+  // A kind saved twice in a fresh folder, so that its backup holds the
+  // first version; the file's path.
+  std::string savedTwice(const Kind &kind) {
+    startAfresh();
+    loadAll();
+    kind.store(1);
+    kind.store(2);
+    return pathOf(kind);
+  }
 
   // Every kind of file the game reads back.
   std::vector<Kind> kinds() {
@@ -208,11 +217,7 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
       if (std::string(damage.name) == "wrong root" && kind.anyRoot)
         continue; // no damage to such a kind
       SCOPED_TRACE(std::string(kind.name) + ", " + damage.name);
-      startAfresh();
-      loadAll();
-      kind.store(1);
-      kind.store(2);
-      const std::string path = pathOf(kind);
+      const std::string path = savedTwice(kind);
       const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
       const std::string good = testsupport::readFile(path);
       ASSERT_FALSE(backup.empty());
@@ -305,11 +310,7 @@ TEST_F(SaveFileTest, SettingsAndEatenTotalsAreReadUnderAnyRootName) {
       continue;
     SCOPED_TRACE(kind.name);
     ++checked;
-    startAfresh();
-    loadAll();
-    kind.store(1);
-    kind.store(2);
-    const std::string path = pathOf(kind);
+    const std::string path = savedTwice(kind);
     const std::string older = renamedRoot(kind, testsupport::readFile(path));
     ASSERT_TRUE(testsupport::writeFile(path, older));
     crash();
@@ -335,11 +336,7 @@ TEST_F(SaveFileTest, AMissingFileIsRecoveredFromItsBackup) {
       SCOPED_TRACE(std::string(kind.name) + (state == Backup::Good      ? ", good backup"
                                              : state == Backup::Damaged ? ", damaged backup"
                                                                         : ", no backup"));
-      startAfresh();
-      loadAll();
-      kind.store(1);
-      kind.store(2);
-      const std::string path = pathOf(kind);
+      const std::string path = savedTwice(kind);
       const std::string backup = SaveFile::backupPath(path);
       const std::string saved = testsupport::readFile(backup);
       std::filesystem::remove(path);
@@ -386,11 +383,7 @@ TEST_F(SaveFileTest, AMissingFileIsRecoveredFromItsBackup) {
 TEST_F(SaveFileTest, ACopyKilledWhileRecoveringLosesNothing) {
   for (const Kind &kind : kinds()) {
     SCOPED_TRACE(kind.name);
-    startAfresh();
-    loadAll();
-    kind.store(1);
-    kind.store(2);
-    const std::string path = pathOf(kind);
+    const std::string path = savedTwice(kind);
     const std::string backup = SaveFile::backupPath(path);
     const std::string saved = testsupport::readFile(backup);
     const std::string good = testsupport::readFile(path);

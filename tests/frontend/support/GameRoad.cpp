@@ -47,6 +47,20 @@ int thingsInLevel(GameWindow &game) {
   return count;
 }
 
+std::vector<ElementEntity *> thingsInPart(GameWindow &game) {
+  std::vector<ElementEntity *> out;
+  Level *part = game.getCurrentPart();
+  if (!part || !part->getElementEngine())
+    return out;
+  std::vector<ElementPtr> all;
+  part->getElementEngine()->collectEntities(all);
+  for (const ElementPtr &element : all)
+    if (auto *thing = dynamic_cast<ElementEntity *>(element.get()))
+      if (!thing->isPlayer() && !thing->isDead())
+        out.push_back(thing);
+  return out;
+}
+
 void showAlone(const std::string &name) {
   Manager *m = Manager::peekInstance();
   HGUI::Window *shown = GameRun::window(name);

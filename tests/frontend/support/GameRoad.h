@@ -8,6 +8,9 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
+class ElementEntity;
 class GameWindow;
 class MainMenu;
 
@@ -25,6 +28,8 @@ GameWindow *gameWindow();
 bool hasProfile(const std::string &name);
 // Entities other than the goos, over every part of the level playing.
 int thingsInLevel(GameWindow &game);
+// The live entities other than the goos in the part playing.
+std::vector<ElementEntity *> thingsInPart(GameWindow &game);
 // Shows the top-level window in front of the others, as a script or a
 // screen handing over would.
 void showAlone(const std::string &name);
