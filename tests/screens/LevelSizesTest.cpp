@@ -6,9 +6,11 @@
 #include "tests/screens/GameWindowFixture.h"
 #include "tools/contentgen/CatalogueNames.h"
 #include "tools/contentgen/LevelMenus.h"
+#include "tools/contentgen/LevelPartLayout.h"
 #include "tools/contentgen/LevelSet.h"
 #include "tools/contentgen/TrueSizes.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -83,41 +85,133 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
     EXPECT_EQ(seen.count(kind), 1u) << kind << " is in no level";
 }
 
-// Every level variant the levels may place lies in the level its name is
-// made for ("alphadon_dino1" in "dinopart1", "rat_rome1" in "romepart1",
-// "croc_egypt3" in "egyptfull"), in one of its parts. Off while the part
-// levels span too few sizes for all their variants: a part level of the
-// dinosaurs, the future or Rome leaves out those its scale cannot hold.
-TEST_F(LevelSizesTest, DISABLED_EveryLevelVariantIsInTheLevelItsNameIsMadeFor) {
+// Level variants no level of their era holds at true size, as a player
+// would meet them: too small to show beside a fresh goo, or a danger too
+// small to be larger than one, or of sizes between the era's levels.
+const char *const kVariantsNoLevelHolds[] = {
+    // The lab starts at a quarter of a metre: a frog is a speck.
+    "frog_lab1",
+    // The dinosaurs' smallest level starts at eight centimetres.
+    "ant_dino1",
+    "ant_dino2",
+    "aphid_dino1",
+    "larva_dino1",
+    "snail_dino1",
+    "termite_dino1",
+    // Egypt starts at half a metre: insects are specks, and a kitten or a
+    // rat that hunts is no larger than a fresh goo.
+    "larva_egypt1",
+    "locust_egypt1",
+    "scarab_egypt1",
+    "mau_kitten_egypt1",
+    "rat_egypt1",
+    // Japan's levels end below a thirty-metre monster.
+    "japanmonster_japan2",
+    // The future's levels are set among microbes (a few micrometres up),
+    // among people (a metre up), among the smaller planets and among the
+    // galaxies; nothing between.
+    "bacteria1_future1",
+    "ant_future1",
+    "brain_watch1",
+    "rat_future1",
+    "rat_future2",
+    "simon_future1",
+    "simon_future2",
+    "simon_future3",
+    "vacuum_future1",
+    "vacuum_future2",
+    "future_tank_1",
+    "future_tank_2",
+    "ufo_future1",
+    "shuttlecraft_fight1",
+    "spacestation_future1",
+    "asteroid1_future1",
+    "asteroid1_future2",
+    "asteroid1_future3",
+    "asteroid2_future1",
+    "asteroid2_future2",
+    "asteroid2_future3",
+    "jupiter_future1",
+    "saturn_future1",
+    "uranus_future1",
+    "neptune_future1",
+    "nebula1_future1",
+    "nebula2_future1",
+    "starcluster_future1",
+    "supercluster_future1",
+};
+
+// Every level variant of the catalogue is met in a level of its own era
+// at its true size: as a rule in the level its name is made for
+// ("alphadon_dino1" in "dinopart1", "croc_egypt3" in "egyptfull"), and
+// where that level's sizes cannot hold it, in another of its era's levels
+// that can. Where each goes is decided from the generated levels' own
+// scales and triggers, as the generator decides it, and it must be there.
+TEST_F(LevelSizesTest, EveryLevelVariantIsInALevelOfItsEraThatHoldsIt) {
+  const contentgen::EraMenus menus(contentgen::readCatalogueNames());
+  const std::vector<contentgen::LevelPlan> plans = contentgen::levelPlans();
   std::set<std::string> ids;
-  for (const contentgen::LevelPlan &plan : contentgen::levelPlans())
+  for (const contentgen::LevelPlan &plan : plans)
     ids.insert(plan.id);
-  std::map<std::string, std::set<std::string>> wanted;
-  for (const std::string &kind : contentgen::placeableKinds(contentgen::readCatalogueNames())) {
-    const std::string level = contentgen::levelOfVariant(kind, ids);
-    if (!level.empty())
-      wanted[level].insert(kind);
-  }
-  ASSERT_GE(wanted.size(), 12u);
-  EXPECT_EQ(wanted["dinopart1"].count("alphadon_dino1"), 1u);
-  for (const auto &level : wanted) {
-    SCOPED_TRACE(level.first);
+  std::map<std::string, std::vector<contentgen::PartShape>> parts;
+  std::map<std::string, std::set<std::string>> placed;
+  for (const contentgen::LevelPlan &plan : plans) {
+    if (parts.count(plan.id))
+      continue;
+    SCOPED_TRACE(plan.id);
     game.reset(new GameWindow());
     game->setLevelsFolder(levelsFolder());
-    ASSERT_TRUE(game->startLevel(level.first, 1, 1, false) || game->startLevel(level.first, 1, 2, false));
+    ASSERT_TRUE(game->startLevel(plan.id, 1, 1, false) || game->startLevel(plan.id, 1, 2, false));
     MultiLevel *multi = game->getMultiLevel();
     ASSERT_NE(multi, nullptr);
-    std::set<std::string> placed;
     for (int p = 0; p < multi->getNumParts(); ++p) {
+      Level *part = multi->getPart(p);
+      contentgen::PartShape shape;
+      shape.name = part->getName();
+      shape.startArea = contentgen::kStartArea;
+      shape.triggerArea = part->getTriggerArea();
+      shape.metersPerPixel = part->getMetersPerPixel();
+      shape.halfW = shape.halfH = 0;
+      parts[plan.id].push_back(shape);
       std::vector<ElementPtr> all;
-      multi->getPart(p)->getElementEngine()->collectEntities(all);
+      part->getElementEngine()->collectEntities(all);
       for (const ElementPtr &element : all)
         if (auto *entity = dynamic_cast<ElementEntity *>(element.get()))
-          placed.insert(entity->getName());
+          placed[plan.id].insert(entity->getName());
     }
-    for (const std::string &variant : level.second)
-      EXPECT_EQ(placed.count(variant), 1u) << variant << " is not in " << level.first;
   }
+  const std::map<std::string, std::string> homes = contentgen::variantLevels(menus, plans, parts);
+  auto holds = [&](const std::string &id, const std::string &variant) {
+    const contentgen::LevelPlan &plan = *std::find_if(
+        plans.begin(), plans.end(), [&](const contentgen::LevelPlan &p) { return p.id == id; });
+    for (const contentgen::PartShape &shape : parts[id])
+      if (contentgen::variantArea(menus, plan, shape, ids, variant) > 0)
+        return true;
+    return false;
+  };
+  const std::set<std::string> variants = menus.variants();
+  ASSERT_GE(variants.size(), 120u);
+  EXPECT_EQ(homes.count("alphadon_dino1") ? homes.at("alphadon_dino1") : "", "dinopart1");
+  std::set<std::string> homeless;
+  for (const std::string &variant : variants) {
+    SCOPED_TRACE(variant);
+    auto home = homes.find(variant);
+    if (home == homes.end()) {
+      homeless.insert(variant);
+      continue;
+    }
+    contentgen::Era era;
+    ASSERT_TRUE(contentgen::eraOfVariant(variant, era));
+    EXPECT_EQ(contentgen::eraOfLevel(home->second), era) << home->second;
+    EXPECT_TRUE(holds(home->second, variant)) << home->second;
+    const std::string named = contentgen::levelOfVariant(variant, ids);
+    if (!named.empty() && holds(named, variant))
+      EXPECT_EQ(home->second, named);
+    EXPECT_EQ(placed[home->second].count(variant), 1u) << variant << " is not in " << home->second;
+  }
+  const std::set<std::string> expectedHomeless(std::begin(kVariantsNoLevelHolds),
+                                               std::end(kVariantsNoLevelHolds));
+  EXPECT_EQ(homeless, expectedHomeless);
 }
 
 // The table is the one place sizes come from: a kind that a level may

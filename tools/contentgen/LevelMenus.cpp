@@ -106,6 +106,41 @@ std::string levelOfVariant(const std::string &name, const std::set<std::string> 
   return "";
 }
 
+std::map<std::string, std::string> assignVariantLevels(const std::set<std::string> &variants,
+                                                       const std::vector<VariantHome> &levels,
+                                                       const std::set<std::string> &ids) {
+  std::map<std::string, std::string> out;
+  std::map<std::string, int> taken;
+  for (const std::string &name : variants) {
+    Era era;
+    if (!eraOfVariant(name, era))
+      continue;
+    const std::string named = levelOfVariant(name, ids);
+    const VariantHome *home = nullptr;
+    for (const VariantHome &level : levels)
+      if (level.id == named && level.holds(name))
+        home = &level;
+    // Else the map levels, then the full level, then the rest; those made
+    // for rivals last.
+    auto rank = [](const VariantHome &level) {
+      return level.rivals ? 3 : level.map && !level.full ? 0 : level.full ? 1 : 2;
+    };
+    const bool moves = !home;
+    for (const VariantHome &level : levels) {
+      if (!moves || level.era != era || !level.holds(name))
+        continue;
+      if (!home || rank(level) < rank(*home) ||
+          (rank(level) == rank(*home) && taken[level.id] < taken[home->id]))
+        home = &level;
+    }
+    if (!home)
+      continue;
+    out[name] = home->id;
+    ++taken[home->id];
+  }
+  return out;
+}
+
 // The catalogue kinds of each era that a level may hold: their own rules
 // leave the goo alive, the goo may eat them and a meal counts; and the
 // era's dangers, which hunt, shoot at or eat a smaller goo.

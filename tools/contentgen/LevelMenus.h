@@ -4,6 +4,7 @@
 // hunt, shoot at or eat a smaller goo, and the rivals that eat the meals;
 // and the level each level variant's name is made for.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -26,6 +27,28 @@ bool eraOfVariant(const std::string &name, Era &era);
 // the brain of "watch1" watches over the brain's level. Empty for a
 // variant named after no level.
 std::string levelOfVariant(const std::string &name, const std::set<std::string> &ids);
+
+// A level as the level variants are shared out over it: whether it is
+// one of the era's map levels (played by one, not a bonus) or its full
+// level, whether it is made for rivals that eat its meals, and whether its
+// sizes hold a variant at its true size in the role its rules give it.
+struct VariantHome {
+  std::string id;
+  Era era;
+  bool map = false, full = false, rivals = false;
+  std::function<bool(const std::string &)> holds;
+};
+
+// The level each level variant is met in. As a rule the level its name is
+// made for; where that level's sizes cannot hold it, a level of its own
+// era whose sizes can: a map level first, then the full level, then any
+// other, and of those the one that took fewest so far, the first in the
+// list on a tie. A level made for rivals comes last: what comes from
+// elsewhere would draw its rivals off the meals. Variants no level of
+// their era holds are left out.
+std::map<std::string, std::string> assignVariantLevels(const std::set<std::string> &variants,
+                                                       const std::vector<VariantHome> &levels,
+                                                       const std::set<std::string> &ids);
 
 class EraMenus {
 public:
@@ -120,12 +143,13 @@ public:
           return &h;
     return nullptr;
   }
-  // The variants whose names are made for the level, in catalogue order.
-  std::vector<std::string> namedFor(const std::string &id, const std::set<std::string> &ids) const {
-    std::vector<std::string> out;
+  // The level variants a level may place: those of an era.
+  std::set<std::string> variants() const {
+    std::set<std::string> out;
+    Era era;
     for (const std::string &name : placeable())
-      if (levelOfVariant(name, ids) == id)
-        out.push_back(name);
+      if (eraOfVariant(name, era))
+        out.insert(name);
     return out;
   }
 

@@ -70,17 +70,75 @@ double spread(double area) { return 1.8 * std::sqrt(area); }
 // goo just smaller than the thing gets through.
 double wayThrough(double area) { return 2.5 * std::sqrt(area); }
 
+// Eaters and shooters cost more than a bite: of a size the goo outgrows
+// well before the trigger, far from the starts and from one another.
+bool isFierce(const EraMenus::Hunter &h) { return h.eatsGoo || h.shoots; }
+
+// A rival's size: its own where the part's sizes reach it, larger than a
+// fresh goo.
+double rivalAreaIn(const PartShape &shape, const EraMenus::Hunter &h) {
+  const double trueArea = areaOfLength(trueSize(h.name), shape.metersPerPixel);
+  return std::floor(
+      std::min(std::max(trueArea, 1.6 * shape.startArea), shape.triggerArea * 1.35 * kRungStep));
+}
+
+// The rivals a part's sizes hold, and the shortest sight of those that go
+// for their food (0: none does).
+struct PartRivals {
+  std::vector<EraMenus::Hunter> rivals;
+  double sight = 0;
+};
+PartRivals partRivals(const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+                      const std::set<std::string> &ids) {
+  PartRivals out;
+  for (const EraMenus::Hunter &h : menus.rivals(plan.era, plan.id, ids))
+    if (fitsTrueSize(h.name, rivalAreaIn(shape, h), shape.metersPerPixel)) {
+      out.rivals.push_back(h);
+      if (h.sight > 0)
+        out.sight = out.sight > 0 ? std::min(out.sight, h.sight) : h.sight;
+    }
+  return out;
+}
+
+// The area a variant is placed at: its true size within the part's sizes,
+// in its role. Nothing smaller than a fresh goo but the rivals' food,
+// where there are rivals.
+double variantAreaIn(const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+                     const PartRivals &rivals, const std::string &name) {
+  const double trueArea = areaOfLength(trueSize(name), shape.metersPerPixel);
+  if (!(trueArea > 0))
+    return 0;
+  const double lo = shape.startArea * (rivals.rivals.empty()                        ? 0.55
+                                       : rivals.sight > 0 && keepsRivalGap(plan.id) ? kRivalGap
+                                                                                    : 1.05);
+  const double hi = shape.triggerArea * 1.35 * kRungStep;
+  const EraMenus::Hunter *danger = menus.danger(name);
+  double area = std::floor(std::min(std::max(trueArea, lo), hi));
+  if (danger && isFierce(*danger))
+    area = std::floor(std::min(std::max(trueArea, 1.6 * shape.startArea), 0.7 * shape.triggerArea));
+  else if (danger)
+    area = std::floor(std::max(area, 1.4 * shape.startArea));
+  return fitsTrueSize(name, area, shape.metersPerPixel) ? area : 0;
+}
+
 } // namespace
 
 double reach(double area) { return 0.65 * std::sqrt(area); }
+
+double variantArea(const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+                   const std::set<std::string> &ids, const std::string &name) {
+  return variantAreaIn(menus, plan, shape, partRivals(menus, plan, shape, ids), name);
+}
 
 class PartLayout::Writer {
 public:
   // named collects the variants named for the level that its parts place.
   Writer(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
-         std::set<std::string> *named, const std::set<std::string> *ids)
-      : menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name), random_(nameHash(shape.name)),
-        art_(eraArt(plan.era)), named_(named), allIds_(ids) {}
+         const std::vector<std::string> *assigned, std::set<std::string> *named,
+         const std::set<std::string> *ids)
+      : menus_(menus), plan_(plan), shape_(shape), part_(content, shape.name),
+        random_(nameHash(shape.name)), art_(eraArt(plan.era)), assigned_(assigned), named_(named),
+        allIds_(ids) {}
 
   // Lays out the part; the seconds a steady player needs to reach its
   // trigger, or a negative number when the food runs out on the way.
@@ -97,12 +155,9 @@ public:
     room.paths.push_back(ellipseLoop(shape_.name + "_loop", 0, -shape_.halfH * 0.1,
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     // The rivals this part's sizes hold.
-    for (const EraMenus::Hunter &h : menus_.rivals(plan_.era, plan_.id, *allIds_))
-      if (fitsTrueSize(h.name, rivalArea(h), shape_.metersPerPixel)) {
-        rivals_.push_back(h);
-        if (h.sight > 0)
-          rivalSight_ = rivalSight_ > 0 ? std::min(rivalSight_, h.sight) : h.sight;
-      }
+    partRivals_ = partRivals(menus_, plan_, shape_, *allIds_);
+    rivals_ = partRivals_.rivals;
+    rivalSight_ = partRivals_.sight;
     placeGuard(room);
     placeLadder(room, room.paths.front());
     placeRivals(room);
@@ -208,8 +263,9 @@ private:
   // through apart; near (nx, ny) when a radius round it is given.
   // A thing larger than a fresh goo keeps a wider berth from the starts, so
   // that the goo is not met by it before its first meals.
+  // An eater or shooter keeps a hunter's berth from the others.
   Placed findPlace(const std::string &kind, double area, double nx, double ny, double nearRadius,
-                   double startBerth = 0) {
+                   double startBerth = 0, bool fierceOne = false) {
     const double r = reach(area);
     const bool bites = !menus_.isStill(kind);
     // A creature larger than a fresh goo bites one that bumps into it: it
@@ -220,6 +276,29 @@ private:
     // through, so that it never closes a pocket with them.
     const double passage = !bites && area > shape_.startArea ? wayThrough(area) : 0;
     const double margin = art_.wallThickness + r + 8 + std::min(passage, shape_.halfH / 3);
+    // In the whole room a large creature may lie nearer the still meals
+    // than its spread limbs reach: there is still room for a goo between.
+    double limbs = 1;
+    auto clearanceAt = [&](double x, double y) {
+      double clearance = 1e18;
+      for (const Placed &t : taken_) {
+        const bool stillMealBy =
+            t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
+        const bool bothStill = t.area > 0 && !bites && !t.bites;
+        const double berth = t.area <= 0   ? 0
+                             : stillMealBy ? mealBerth(std::min(t.area, area)) +
+                                                 limbs * spread(std::max(t.area, area))
+                             : bothStill ? wayThrough(std::min(t.area, area))
+                                         : 0;
+        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
+      }
+      for (const Placed &s : starts_)
+        clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
+      if (fierceOne)
+        for (const Placed &f : fierceAt_)
+          clearance = std::min(clearance, std::hypot(x - f.x, y - f.y) - f.r - r - kHunterBerth);
+      return clearance;
+    };
     Placed best{0, 0, r, area, bites};
     double bestClearance = -1e18;
     // A place that overlaps what lies there is tried for longer.
@@ -235,18 +314,7 @@ private:
       }
       x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
       y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
-      double clearance = 1e18;
-      for (const Placed &t : taken_) {
-        const bool stillMealBy = t.area > area ? !bites && t.bites : t.area < area && bites && !t.bites;
-        const bool bothStill = t.area > 0 && !bites && !t.bites;
-        const double berth = t.area <= 0 ? 0
-                             : stillMealBy ? mealBerth(std::min(t.area, area)) + spread(std::max(t.area, area))
-                             : bothStill   ? wayThrough(std::min(t.area, area))
-                                           : 0;
-        clearance = std::min(clearance, std::hypot(x - t.x, y - t.y) - t.r - r - berth);
-      }
-      for (const Placed &s : starts_)
-        clearance = std::min(clearance, std::hypot(x - s.x, y - s.y) - startBerth - r);
+      const double clearance = clearanceAt(x, y);
       if (clearance > bestClearance) {
         bestClearance = clearance;
         best = {x, y, r, area, bites};
@@ -254,6 +322,20 @@ private:
       if (clearance > 10)
         break;
     }
+    // A variant met nowhere else tries the whole room.
+    if (bestClearance < 0 && wholeRoom_ && nearRadius <= 0 && shape_.halfW > margin &&
+        shape_.halfH > margin)
+      for (limbs = 1; limbs >= 0 && bestClearance < 0; limbs -= 0.5)
+        for (int i = 0; i <= 60; ++i)
+          for (int j = 0; j <= 45; ++j) {
+            const double x = -shape_.halfW + margin + (shape_.halfW - margin) * i / 30.0;
+            const double y = -shape_.halfH + margin + (shape_.halfH - margin) * j / 22.5;
+            const double clearance = clearanceAt(x, y);
+            if (clearance > bestClearance) {
+              bestClearance = clearance;
+              best = {x, y, r, area, bites};
+            }
+          }
     taken_.push_back(best);
     lastClearance_ = bestClearance;
     return best;
@@ -424,18 +506,18 @@ private:
     }
   }
 
-  // Eaters and shooters cost more than a bite: one a part, of a size the
-  // goo outgrows well before the trigger, and far from the starts.
-  static bool fierce(const EraMenus::Hunter &h) { return h.eatsGoo || h.shoots; }
+  // On the ladder eaters and shooters come one a part.
+  static bool fierce(const EraMenus::Hunter &h) { return isFierce(h); }
   bool fierceFits(double area) const {
     return fierce_ == 0 && area >= 1.6 * shape_.startArea && area <= 0.7 * shape_.triggerArea;
   }
 
   // A danger of this size, well away from the starts: it goes for a goo
   // that comes near while it is the larger, and is a meal later.
-  bool placeDanger(LayerSpec &room, const EraMenus::Hunter &hunter, double area) {
-    const double berth = largeBerth(area) + kHunterBerth * (fierce(hunter) ? 2 : 1);
-    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth);
+  bool placeDanger(LayerSpec &room, const EraMenus::Hunter &hunter, double area,
+                   double berthShare = 1) {
+    const double berth = berthShare * (largeBerth(area) + kHunterBerth * (fierce(hunter) ? 2 : 1));
+    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth, fierce(hunter));
     if (lastClearance_ < 0) {
       taken_.pop_back();
       return false;
@@ -446,6 +528,8 @@ private:
   void addDanger(LayerSpec &room, const EraMenus::Hunter &hunter, const Placed &at, double area) {
     ++huntersOfKind_[hunter.name];
     fierce_ += fierce(hunter);
+    if (fierce(hunter))
+      fierceAt_.push_back(at);
     room.entities.push_back(entity(hunter.name, at, area));
     hunted_.push_back(room.entities.back());
     if (hunter.hunts || hunter.eatsGoo)
@@ -453,12 +537,7 @@ private:
     placed_.insert(hunter.name);
   }
 
-  // A rival's size: its own where the part's sizes reach it, larger than a
-  // fresh goo.
-  double rivalArea(const EraMenus::Hunter &h) const {
-    const double trueArea = areaOfLength(trueSize(h.name), shape_.metersPerPixel);
-    return std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), shape_.triggerArea * 1.35 * kRungStep));
-  }
+  double rivalArea(const EraMenus::Hunter &h) const { return rivalAreaIn(shape_, h); }
 
   // A level made for hunters that eat its meals holds a few of each.
   void placeRivals(LayerSpec &room) {
@@ -530,47 +609,43 @@ private:
     return false;
   }
 
-  // The variants named for this level that the ladder left out, each once
-  // in the level, in the first part whose sizes fit it, in the role its
+  // The variants met in this level that the ladder left out, each once in
+  // the level, in the first part whose sizes hold it, in the role its
   // rules give it.
   void placeNamed(LayerSpec &room) {
     if (!named_)
       return;
-    // Nothing smaller than a fresh goo but the rivals' food, where there are rivals.
-    const double lo = shape_.startArea * (rivals_.empty() ? 0.55 : rivalSight_ > 0 && keepsRivalGap(plan_.id) ? kRivalGap : 1.05), hi = shape_.triggerArea * 1.35 * kRungStep;
-    for (const std::string &name : menus_.namedFor(plan_.id, *allIds_)) {
+    for (const std::string &name : *assigned_) {
       if (named_->count(name))
         continue;
       if (placed_.count(name)) {
         named_->insert(name);
         continue;
       }
-      const double trueArea = areaOfLength(trueSize(name), shape_.metersPerPixel);
-      if (!(trueArea > 0))
+      const double area = variantAreaIn(menus_, plan_, shape_, partRivals_, name);
+      if (!(area > 0))
         continue;
-      const EraMenus::Hunter *danger = menus_.danger(name);
-      double area = std::floor(std::min(std::max(trueArea, lo), hi));
-      if (danger && fierce(*danger))
-        area = std::floor(std::min(std::max(trueArea, 1.6 * shape_.startArea), 0.7 * shape_.triggerArea));
-      else if (danger)
-        area = std::floor(std::max(area, 1.4 * shape_.startArea));
-      if (!fitsTrueSize(name, area, shape_.metersPerPixel))
-        continue;
-      if (danger) {
-        if (fierce(*danger) && fierce_ > 0)
-          continue;
-        if (placeDanger(room, *danger, area))
-          named_->insert(name);
-        continue;
+      // Where the room is full, with a narrower berth from the starts:
+      // a creature never comes nearer than a danger may.
+      for (double berthShare : {1.0, 0.7, 0.4}) {
+        wholeRoom_ = berthShare < 1;
+        if (const EraMenus::Hunter *danger = menus_.danger(name)) {
+          if (placeDanger(room, *danger, area, berthShare))
+            named_->insert(name);
+        } else {
+          const Placed at = findPlace(name, area, 0, 0, 0, berthShare * largeBerth(area));
+          if (lastClearance_ < 0) {
+            taken_.pop_back();
+          } else {
+            room.entities.push_back(entity(name, at, area));
+            extras_.push_back(room.entities.back());
+            named_->insert(name);
+          }
+        }
+        if (named_->count(name))
+          break;
       }
-      const Placed at = findPlace(name, area, 0, 0, 0, largeBerth(area));
-      if (lastClearance_ < 0) {
-        taken_.pop_back();
-        continue;
-      }
-      room.entities.push_back(entity(name, at, area));
-      extras_.push_back(room.entities.back());
-      named_->insert(name);
+      wholeRoom_ = false;
     }
   }
 
@@ -747,24 +822,29 @@ private:
   const EraArt &art_;
   std::vector<Placed> starts_, taken_;
   double lastClearance_ = 0; // of the last place found
+  bool wholeRoom_ = false;   // findPlace searches the whole room where it finds no place
   std::vector<EntityRecord> needed_; // the food the trigger counts on
   std::vector<EntityRecord> hunted_; // hunters, food once outgrown
   std::vector<EntityRecord> extras_; // runners, food when caught
   std::vector<std::string> hunterKeys_, eaterKeys_, mealKeys_;
   std::map<std::string, int> huntersOfKind_;
   int fierce_ = 0;                   // eaters and shooters placed
+  std::vector<Placed> fierceAt_;     // where they are
   std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
   std::set<size_t> anchors_;             // meals a rival waits by, by index in needed_
   size_t rivalsByFood_ = 0;
   double rivalSight_ = 0;                // the shortest sight of the rivals that go for their food
   std::set<std::string> placed_;     // kinds placed in the part
-  std::set<std::string> *named_;          // variants named for the level placed so far
+  PartRivals partRivals_;
+  const std::vector<std::string> *assigned_; // the variants met in the level
+  std::set<std::string> *named_;             // of those, the ones placed so far
   const std::set<std::string> *allIds_;
 };
 
-PartLayout::PartLayout(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
-                       std::set<std::string> &named, const std::set<std::string> &ids)
-    : writer_(new Writer(content, menus, plan, shape, &named, &ids)) {}
+PartLayout::PartLayout(Content &content, const EraMenus &menus, const LevelPlan &plan,
+                       const PartShape &shape, const std::vector<std::string> &assigned,
+                       std::set<std::string> &placed, const std::set<std::string> &ids)
+    : writer_(new Writer(content, menus, plan, shape, &assigned, &placed, &ids)) {}
 PartLayout::~PartLayout() = default;
 double PartLayout::build() { return writer_->build(); }
 double PartLayout::botSeconds() const { return writer_->botSeconds(); }

@@ -36,12 +36,19 @@ struct PartShape {
   double spacing = 1;
 };
 
+// The area a part of that shape gives a level variant met in its level:
+// its true size within the part's sizes, in the role its rules give it;
+// 0 where the part's sizes cannot hold it. ids are the level table's.
+double variantArea(const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
+                   const std::set<std::string> &ids, const std::string &name);
+
 class PartLayout {
 public:
-  // named collects the variants named for the level that its parts place
-  // (each once); ids are the level table's.
+  // assigned are the level variants met in the level, and placed collects
+  // those its parts place (each once); ids are the level table's.
   PartLayout(Content &content, const EraMenus &menus, const LevelPlan &plan, const PartShape &shape,
-             std::set<std::string> &named, const std::set<std::string> &ids);
+             const std::vector<std::string> &assigned, std::set<std::string> &placed,
+             const std::set<std::string> &ids);
   ~PartLayout();
   PartLayout(const PartLayout &) = delete;
   PartLayout &operator=(const PartLayout &) = delete;

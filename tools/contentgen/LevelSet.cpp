@@ -216,6 +216,7 @@ std::vector<LevelPlan> levelPlans() {
        {&table->getMapLevels(), &table->getBonusLevels(), &table->getTwoPlayerMapLevels(),
         &table->getTwoPlayerBonusLevels()})
     for (const auto &def : *list) {
+      const bool map = list == &table->getMapLevels();
       auto it = index.find(def->id);
       if (it == index.end()) {
         LevelPlan plan;
@@ -235,6 +236,7 @@ std::vector<LevelPlan> levelPlans() {
       else if (!plan.onePlayer)
         plan.goldTime = std::min(plan.goldTime, def->goldTime);
       (def->numPlayers == 1 ? plan.onePlayer : plan.twoPlayers) = true;
+      plan.map = plan.map || (map && def->numPlayers == 1);
     }
   LevelDefinitions::deleteInstance();
   for (const auto &casual : kCasualFiles) {
@@ -250,53 +252,119 @@ std::vector<LevelPlan> levelPlans() {
 
 std::set<std::string> placeableKinds(const CatalogueNames &catalogue) { return EraMenus(catalogue).placeable(); }
 
+std::map<std::string, std::string>
+variantLevels(const EraMenus &menus, const std::vector<LevelPlan> &plans,
+              const std::map<std::string, std::vector<PartShape>> &parts) {
+  std::set<std::string> ids;
+  for (const LevelPlan &plan : plans)
+    ids.insert(plan.id);
+  std::vector<VariantHome> homes;
+  for (const LevelPlan &plan : plans) {
+    auto shapes = parts.find(plan.id);
+    if (shapes == parts.end() ||
+        std::any_of(homes.begin(), homes.end(),
+                    [&](const VariantHome &home) { return home.id == plan.id; }))
+      continue;
+    VariantHome home;
+    home.id = plan.id;
+    home.era = plan.era;
+    home.map = plan.map;
+    home.full = plan.parts > 1;
+    home.rivals = !menus.rivals(plan.era, plan.id, ids).empty();
+    home.holds = [&menus, plan, &ids, shapes](const std::string &name) {
+      for (const PartShape &shape : shapes->second)
+        if (variantArea(menus, plan, shape, ids, name) > 0)
+          return true;
+      return false;
+    };
+    homes.push_back(home);
+  }
+  return assignVariantLevels(menus.variants(), homes, ids);
+}
+
+namespace {
+
+struct Layout {
+  std::vector<PartShape> shapes;
+  std::vector<std::unique_ptr<PartLayout>> writers;
+  double botSeconds = 0, steadySeconds = 0;
+  bool winnable = true;
+  std::set<std::string> named;
+  int meals = 0;
+};
+
+// A level's layout: growth comes first, from mostMeals a part down, and
+// where the most growth a part asks is still too quick, its meals lie
+// further apart, so that the bot needs about a third of the gold time. A
+// steady player, who always goes for the largest meal at half speed, must
+// still manage. The first layout that can be won where firstWon.
+std::unique_ptr<Layout> layOut(Content &content, const EraMenus &menus, const LevelPlan &plan,
+                               const std::set<std::string> &ids, int mostMeals,
+                               const std::vector<std::string> &assigned, bool firstWon) {
+  const double target = kBotShareOfGold * plan.goldTime * botPaceOf(plan.id);
+  std::unique_ptr<Layout> chosen;
+  for (int meals = mostMeals; !chosen; --meals) {
+    if (meals < 2)
+      throw ContentError("level " + plan.fileName + " cannot be won in its bronze time");
+    for (double spacing = 1.0; spacing <= kMostSpacing; spacing *= 1.04) {
+      std::unique_ptr<Layout> layout(new Layout);
+      layout->meals = meals;
+      layout->shapes = partShapes(plan, meals, spacing);
+      for (const PartShape &shape : layout->shapes) {
+        layout->writers.emplace_back(
+            new PartLayout(content, menus, plan, shape, assigned, layout->named, ids));
+        const double partSeconds = layout->writers.back()->build();
+        const double bot = layout->writers.back()->botSeconds();
+        layout->winnable = layout->winnable && partSeconds >= 0 && bot >= 0;
+        layout->steadySeconds += partSeconds;
+        layout->botSeconds += bot;
+      }
+      if (!layout->winnable)
+        continue;
+      if (layout->steadySeconds > kShareOfBronze * plan.bronzeTime)
+        break;
+      const bool enough = firstWon || layout->botSeconds >= target;
+      chosen = std::move(layout);
+      if (enough)
+        break;
+    }
+  }
+  return chosen;
+}
+
+} // namespace
+
 LevelHunters writeLevelSet(Content &content, const CatalogueNames &catalogue) {
   const EraMenus menus(catalogue);
   LevelHunters hunters;
-  struct Layout {
-    std::vector<PartShape> shapes;
-    std::vector<std::unique_ptr<PartLayout>> writers;
-    double botSeconds = 0, steadySeconds = 0;
-    bool winnable = true;
-    std::set<std::string> named;
-  };
   const std::vector<LevelPlan> plans = levelPlans();
   std::set<std::string> ids;
   for (const LevelPlan &plan : plans)
     ids.insert(plan.id);
+  // Each level's sizes first, as its meals a part set them: the level
+  // variants are shared out over the levels by the sizes they hold.
+  std::map<std::string, int> mealsOf;
+  std::map<std::string, std::vector<PartShape>> parts;
   for (const LevelPlan &plan : plans) {
-    // The bot should need about a third of the gold time: growth comes
-    // first, and where the most growth a part asks is still too quick, its
-    // meals lie further apart. A steady player, who always goes for the
-    // largest meal at half speed, must still manage.
-    const double target = kBotShareOfGold * plan.goldTime * botPaceOf(plan.id);
-    const double perPart = target / plan.parts;
+    if (mealsOf.count(plan.id))
+      continue;
+    const double perPart = kBotShareOfGold * plan.goldTime * botPaceOf(plan.id) / plan.parts;
     const int mostMeals = std::min(kMostMeals, std::max(kFewestMeals, int(std::lround(kFewestMeals + perPart / 4))));
-    std::unique_ptr<Layout> chosen;
-    for (int meals = mostMeals; !chosen; --meals) {
-      if (meals < 2)
-        throw ContentError("level " + plan.fileName + " cannot be won in its bronze time");
-      for (double spacing = 1.0; spacing <= kMostSpacing; spacing *= 1.04) {
-        std::unique_ptr<Layout> layout(new Layout);
-        layout->shapes = partShapes(plan, meals, spacing);
-        for (const PartShape &shape : layout->shapes) {
-          layout->writers.emplace_back(new PartLayout(content, menus, plan, shape, layout->named, ids));
-          const double partSeconds = layout->writers.back()->build();
-          const double bot = layout->writers.back()->botSeconds();
-          layout->winnable = layout->winnable && partSeconds >= 0 && bot >= 0;
-          layout->steadySeconds += partSeconds;
-          layout->botSeconds += bot;
-        }
-        if (!layout->winnable)
-          continue;
-        if (layout->steadySeconds > kShareOfBronze * plan.bronzeTime)
-          break;
-        const bool enough = layout->botSeconds >= target;
-        chosen = std::move(layout);
-        if (enough)
-          break;
-      }
-    }
+    const std::unique_ptr<Layout> first = layOut(content, menus, plan, ids, mostMeals, {}, true);
+    mealsOf[plan.id] = first->meals;
+    parts[plan.id] = first->shapes;
+  }
+  const std::map<std::string, std::string> homes = variantLevels(menus, plans, parts);
+  for (const LevelPlan &plan : plans) {
+    std::vector<std::string> assigned;
+    for (const auto &home : homes)
+      if (home.second == plan.id)
+        assigned.push_back(home.first);
+    const std::unique_ptr<Layout> chosen =
+        layOut(content, menus, plan, ids, mealsOf[plan.id], assigned, false);
+    for (const std::string &name : assigned)
+      if (!chosen->named.count(name))
+        std::fprintf(stderr, "level %s has no room for %s\n", plan.fileName.c_str(), name.c_str());
     LevelCast &cast = hunters[plan.id];
     auto gather = [](std::vector<std::string> &into, const std::vector<std::string> &keys) {
       for (const std::string &key : keys)

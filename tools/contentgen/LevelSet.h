@@ -13,7 +13,9 @@
 namespace contentgen {
 
 class Content;
+class EraMenus;
 struct CatalogueNames;
+struct PartShape;
 enum class Era;
 
 struct LevelPlan {
@@ -24,6 +26,7 @@ struct LevelPlan {
   int bronzeTime = 0;   // the smallest of its table entries, seconds
   int goldTime = 0;     // its one-player entry's, else the smallest
   bool onePlayer = false, twoPlayers = false;
+  bool map = false; // one of the map's levels for one player
 };
 
 // The plans in a fixed order: the level table's ids by first appearance,
@@ -52,6 +55,12 @@ using LevelHunters = std::map<std::string, LevelCast>;
 
 // Every catalogue kind a level may place: each needs a true size.
 std::set<std::string> placeableKinds(const CatalogueNames &catalogue);
+
+// The level each level variant is met in (see assignVariantLevels), given
+// the parts of each level by id: their scales, start and trigger areas.
+std::map<std::string, std::string>
+variantLevels(const EraMenus &menus, const std::vector<LevelPlan> &plans,
+              const std::map<std::string, std::vector<PartShape>> &parts);
 
 // Writes every plan's multi-level file and parts. Needs the level art
 // registered.
