@@ -98,32 +98,19 @@ const char *const kVariantsNoLevelHolds[] = {
     "larva_dino1",
     "snail_dino1",
     "termite_dino1",
-    // Egypt starts at half a metre: insects are specks, and a kitten or a
-    // rat that hunts is no larger than a fresh goo.
+    // Egypt's smallest level starts at fifteen centimetres, among the
+    // rats and kittens: insects are specks.
     "larva_egypt1",
     "locust_egypt1",
     "scarab_egypt1",
-    "mau_kitten_egypt1",
-    "rat_egypt1",
     // Japan's levels end below a thirty-metre monster.
     "japanmonster_japan2",
     // The future's levels are set among microbes (a few micrometres up),
-    // among people (a metre up), among the smaller planets and among the
+    // among its small machines (a quarter of a metre up), among its
+    // vehicles (to twenty metres), among the smaller planets and among the
     // galaxies; nothing between.
     "bacteria1_future1",
     "ant_future1",
-    "brain_watch1",
-    "rat_future1",
-    "rat_future2",
-    "simon_future1",
-    "simon_future2",
-    "simon_future3",
-    "vacuum_future1",
-    "vacuum_future2",
-    "future_tank_1",
-    "future_tank_2",
-    "ufo_future1",
-    "shuttlecraft_fight1",
     "spacestation_future1",
     "asteroid1_future1",
     "asteroid1_future2",
