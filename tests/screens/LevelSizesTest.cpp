@@ -103,8 +103,6 @@ const char *const kVariantsNoLevelHolds[] = {
     "larva_egypt1",
     "locust_egypt1",
     "scarab_egypt1",
-    // Japan's levels end below a thirty-metre monster.
-    "japanmonster_japan2",
     // The future's levels are set among microbes (a few micrometres up),
     // among its small machines (a quarter of a metre up), among its
     // vehicles (to twenty metres), among the smaller planets and among the

@@ -117,9 +117,11 @@ double startLength(const LevelPlan &plan) {
       // the way: the tanks and the fighting shuttle among the vehicles, the
       // watching brain, the rats, vacuums and robot toys among the small
       // machines, which the hoverboard level joins, Egypt's rats and
-      // kittens among its trinkets.
+      // kittens among its trinkets, Japan's ninjas among its swords and its
+      // monster among its houses.
       {"futuretank1", 4.0}, {"futuretank2", 5.0}, {"futureshuttlelaser1", 5.0}, {"futurebrain1", 0.25},
-      {"futurecatrat1", 0.3}, {"futurevacuum1", 0.3}, {"futurehoverboard1", 0.35}, {"egyptratcat1", 0.15}};
+      {"futurecatrat1", 0.3}, {"futurevacuum1", 0.3}, {"futurehoverboard1", 0.35}, {"egyptratcat1", 0.15},
+      {"japanninja1", 1.0}, {"japanmonster1", 10.0}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
