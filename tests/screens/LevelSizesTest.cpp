@@ -86,28 +86,24 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
 }
 
 // Level variants no level of their era holds at true size, as a player
-// would meet them: too small to show beside a fresh goo, or a danger too
-// small to be larger than one, or of sizes between the era's levels.
+// would meet them: of sizes between the era's levels, where no level could
+// be set with meals from its start and a danger in its first view.
 const char *const kVariantsNoLevelHolds[] = {
-    // The lab starts at a quarter of a metre: a frog is a speck.
-    "frog_lab1",
-    // The dinosaurs' smallest level starts at eight centimetres.
+    // The dinosaurs' world has no danger of an insect's size: its smallest
+    // level starts at eight centimetres, among its hunters' food.
     "ant_dino1",
     "ant_dino2",
     "aphid_dino1",
     "larva_dino1",
     "snail_dino1",
     "termite_dino1",
-    // Egypt's smallest level starts at fifteen centimetres, among the
-    // rats and kittens: insects are specks.
-    "larva_egypt1",
-    "locust_egypt1",
-    "scarab_egypt1",
     // The future's levels are set among microbes (a few micrometres up),
     // among its small machines (a quarter of a metre up), among its
-    // vehicles (to twenty metres), among the smaller planets and among the
-    // galaxies; nothing between.
-    "bacteria1_future1",
+    // vehicles (to twenty metres), among the planets up to the ice giants
+    // and among the galaxies. Between them it has too few things for a
+    // level's meals: a shooting ant of five millimetres, a space station,
+    // asteroids, the gas giants, nebulae and star clusters; and beyond
+    // the galaxies only their superclusters.
     "ant_future1",
     "spacestation_future1",
     "asteroid1_future1",
@@ -118,8 +114,6 @@ const char *const kVariantsNoLevelHolds[] = {
     "asteroid2_future3",
     "jupiter_future1",
     "saturn_future1",
-    "uranus_future1",
-    "neptune_future1",
     "nebula1_future1",
     "nebula2_future1",
     "starcluster_future1",

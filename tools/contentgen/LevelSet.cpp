@@ -105,7 +105,7 @@ double startLength(Era era) {
 // enemy goo climbs from galaxies to clusters of them.
 double startLength(const LevelPlan &plan) {
   static const std::map<std::string, double> kOwnScale = {
-      {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21},
+      {"futurelaser1", 7e6}, {"futuregoo1", 3e21},
       // Levels of the rivals that eat the small meals start at the meals'
       // size: the grapes of the Roman rats, the rice of the Japanese mice,
       // the grasshoppers of the first dinosaur level's cimolestes, the
@@ -121,7 +121,12 @@ double startLength(const LevelPlan &plan) {
       // monster among its houses.
       {"futuretank1", 4.0}, {"futuretank2", 5.0}, {"futureshuttlelaser1", 5.0}, {"futurebrain1", 0.25},
       {"futurecatrat1", 0.3}, {"futurevacuum1", 0.3}, {"futurehoverboard1", 0.35}, {"egyptratcat1", 0.15},
-      {"japanninja1", 1.0}, {"japanmonster1", 10.0}};
+      {"japanninja1", 1.0}, {"japanmonster1", 10.0},
+      // Levels whose sizes nearly spanned a gap start a little further
+      // into it: among the smallest bacteria, among Egypt's insects beside
+      // its rats and kittens, among the lab's frogs and chalk beside its
+      // rats, and the planets' level out to the ice giants.
+      {"futurepart2", 5e-6}, {"egyptgoo1", 0.05}, {"labchalk1", 0.15}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
