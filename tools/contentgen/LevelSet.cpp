@@ -60,10 +60,10 @@ const double kBotShareOfGold = 0.40;
 // and the galaxies, whose ellipticals and groups fill every rung); the
 // rice bowl's mice eat the rice a goo needs, so it asks a little less; the
 // first lab, with nothing just above a fresh goo, goes a little quicker,
-// and so does the second tank level, whose hovercars fill every rung.
+// and so do the tank levels, whose hovercars fill every rung.
 const std::pair<const char *, double> kSlowerLevels[] = {
     {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4},
-    {"bone1", 1.4}, {"japanpart1", 0.95}, {"lab1", 1.1}, {"futuretank2", 1.3}};
+    {"bone1", 1.4}, {"japanpart1", 0.95}, {"lab1", 1.1}, {"futuretank1", 1.5}, {"futuretank2", 1.3}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
