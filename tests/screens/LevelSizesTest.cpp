@@ -86,44 +86,25 @@ TEST_F(LevelSizesTest, EveryThingInEveryPartIsOfItsKindsTrueSizeAtThePartsScale)
 }
 
 // Level variants no level of their era holds at true size, as a player
-// would meet them: too small to show beside a fresh goo, or a danger too
-// small to be larger than one, or of sizes between the era's levels.
+// would meet them: of sizes between the era's levels, where no level could
+// be set with meals from its start and a danger in its first view.
 const char *const kVariantsNoLevelHolds[] = {
-    // The lab starts at a quarter of a metre: a frog is a speck.
-    "frog_lab1",
-    // The dinosaurs' smallest level starts at eight centimetres.
+    // The dinosaurs' world has no danger of an insect's size: its smallest
+    // level starts at eight centimetres, among its hunters' food.
     "ant_dino1",
     "ant_dino2",
     "aphid_dino1",
     "larva_dino1",
     "snail_dino1",
     "termite_dino1",
-    // Egypt starts at half a metre: insects are specks, and a kitten or a
-    // rat that hunts is no larger than a fresh goo.
-    "larva_egypt1",
-    "locust_egypt1",
-    "scarab_egypt1",
-    "mau_kitten_egypt1",
-    "rat_egypt1",
-    // Japan's levels end below a thirty-metre monster.
-    "japanmonster_japan2",
     // The future's levels are set among microbes (a few micrometres up),
-    // among people (a metre up), among the smaller planets and among the
-    // galaxies; nothing between.
-    "bacteria1_future1",
+    // among its small machines (a quarter of a metre up), among its
+    // vehicles (to twenty metres), among the planets up to the ice giants
+    // and among the galaxies. Between them it has too few things for a
+    // level's meals: a shooting ant of five millimetres, a space station,
+    // asteroids, the gas giants, nebulae and star clusters; and beyond
+    // the galaxies only their superclusters.
     "ant_future1",
-    "brain_watch1",
-    "rat_future1",
-    "rat_future2",
-    "simon_future1",
-    "simon_future2",
-    "simon_future3",
-    "vacuum_future1",
-    "vacuum_future2",
-    "future_tank_1",
-    "future_tank_2",
-    "ufo_future1",
-    "shuttlecraft_fight1",
     "spacestation_future1",
     "asteroid1_future1",
     "asteroid1_future2",
@@ -133,8 +114,6 @@ const char *const kVariantsNoLevelHolds[] = {
     "asteroid2_future3",
     "jupiter_future1",
     "saturn_future1",
-    "uranus_future1",
-    "neptune_future1",
     "nebula1_future1",
     "nebula2_future1",
     "starcluster_future1",

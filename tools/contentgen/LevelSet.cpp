@@ -59,10 +59,11 @@ const double kBotShareOfGold = 0.40;
 // a small dinosaur level, the first bone yard, whose stegoceras never run,
 // and the galaxies, whose ellipticals and groups fill every rung); the
 // rice bowl's mice eat the rice a goo needs, so it asks a little less; the
-// first lab, with nothing just above a fresh goo, goes a little quicker.
+// first lab, with nothing just above a fresh goo, goes a little quicker,
+// and so do the tank levels, whose hovercars fill every rung.
 const std::pair<const char *, double> kSlowerLevels[] = {
     {"futureshuttlelaser1", 0.7}, {"romerat1", 0.85}, {"futurefull", 1.4}, {"worm1", 1.35}, {"futuregoo1", 1.4},
-    {"bone1", 1.4}, {"japanpart1", 0.95}, {"lab1", 1.1}};
+    {"bone1", 1.4}, {"japanpart1", 0.95}, {"lab1", 1.1}, {"futuretank1", 1.5}, {"futuretank2", 1.3}};
 double botPaceOf(const std::string &id) {
   for (const auto &level : kSlowerLevels)
     if (id == level.first)
@@ -98,19 +99,34 @@ double startLength(Era era) {
   return 1.0;
 }
 
-// The future spans the most: three of its levels without a deadly entry,
-// which need no microbe to guard their start, are set among machines,
-// among the planets and among the galaxies, so a player meets those too.
-// The one with an enemy goo climbs from galaxies to clusters of them.
+// The future spans the most: two of its levels without a deadly entry,
+// which need no microbe to guard their start, are set among the planets
+// and among the galaxies, so a player meets those too. The one with an
+// enemy goo climbs from galaxies to clusters of them.
 double startLength(const LevelPlan &plan) {
   static const std::map<std::string, double> kOwnScale = {
-      {"futurehoverboard1", 1.0}, {"futurelaser1", 2.5e6}, {"futuregoo1", 3e21},
+      {"futurelaser1", 7e6}, {"futuregoo1", 3e21},
       // Levels of the rivals that eat the small meals start at the meals'
       // size: the grapes of the Roman rats, the rice of the Japanese mice,
       // the grasshoppers of the first dinosaur level's cimolestes, the
       // stegoceras of the first bone yard's albertosaurs.
       {"romepart1", 0.045}, {"romerat1", 0.045}, {"japanpart1", 0.0093}, {"japanmouse1", 0.01},
-      {"dinopart1", 0.08}, {"bone1", 2.5}};
+      {"dinopart1", 0.08}, {"bone1", 2.5},
+      // Levels named after a kind start where it is met in its role, a
+      // hunter or shooter a little larger than a fresh goo and outgrown on
+      // the way: the tanks and the fighting shuttle among the vehicles, the
+      // watching brain, the rats, vacuums and robot toys among the small
+      // machines, which the hoverboard level joins, Egypt's rats and
+      // kittens among its trinkets, Japan's ninjas among its swords and its
+      // monster among its houses.
+      {"futuretank1", 4.0}, {"futuretank2", 5.0}, {"futureshuttlelaser1", 5.0}, {"futurebrain1", 0.25},
+      {"futurecatrat1", 0.3}, {"futurevacuum1", 0.3}, {"futurehoverboard1", 0.35}, {"egyptratcat1", 0.15},
+      {"japanninja1", 1.0}, {"japanmonster1", 10.0},
+      // Levels whose sizes nearly spanned a gap start a little further
+      // into it: among the smallest bacteria, among Egypt's insects beside
+      // its rats and kittens, among the lab's frogs and chalk beside its
+      // rats, and the planets' level out to the ice giants.
+      {"futurepart2", 5e-6}, {"egyptgoo1", 0.05}, {"labchalk1", 0.15}};
   auto it = kOwnScale.find(plan.id);
   return it != kOwnScale.end() ? it->second : startLength(plan.era);
 }
