@@ -104,11 +104,11 @@ struct Counted {
   const char *level;
   double millions;
 };
-constexpr Counted kCounted[] = {{"dinopart1", 21.73},
+constexpr Counted kCounted[] = {{"dinopart1", 21.97},
                                 {"japanmouse1", 13.68},
                                 {"japanpart1", 13.12},
-                                {"labcatcompete1", 12.44},
-                                {"lab1", 12.31}};
+                                {"futuretank2", 12.79},
+                                {"labcatcompete1", 12.44}};
 constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 18 December 2026";
 
 // The frame timer reads a clock that moves one game step a frame, as a
