@@ -55,6 +55,7 @@
 #include "services/options/Options.h"
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GooBot.h"
+#include "tests/frontend/support/SteadyStart.h"
 #include "world/camera/GameCamera.h"
 #include "world/levels/LevelDefinitions.h"
 
@@ -110,12 +111,6 @@ constexpr Counted kCounted[] = {{"dinopart1", 21.97},
                                 {"futuretank2", 12.79},
                                 {"labcatcompete1", 12.44}};
 constexpr const char *kCountedWhen = "counted over 75 levels, 20 frames each, on 18 December 2026";
-
-// The frame timer reads a clock that moves one game step a frame, as a
-// game at full frame rate: fades and the tip's slide take the frames they
-// take a player, however fast the frames are drawn here.
-uint32_t g_now = 0;
-uint32_t stepClock() { return g_now += 16; }
 
 KWindowSDL *g_window = nullptr;
 std::string g_level;
@@ -587,7 +582,9 @@ int main(int argc, char **argv) {
     if (i == 0 || !ours(argv[i]))
       args.push_back(argv[i]);
   Composition::install();
-  FrameTimer::setClock(&stepClock);
+  // Fades and the tip's slide take the frames they take a player at full
+  // frame rate, however fast the frames are drawn here.
+  steadystart::useSteadyClock();
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   g_window = AppShell::startUp("");
   if (!g_window || !gameroad::gameWindow()) {

@@ -125,14 +125,12 @@ std::map<std::string, std::string> assignVariantLevels(const std::set<std::strin
     auto rank = [](const VariantHome &level) {
       return level.rivals ? 3 : level.map && !level.full ? 0 : level.full ? 1 : 2;
     };
-    const bool moves = !home;
-    for (const VariantHome &level : levels) {
-      if (!moves || level.era != era || !level.holds(name))
-        continue;
-      if (!home || rank(level) < rank(*home) ||
-          (rank(level) == rank(*home) && taken[level.id] < taken[home->id]))
-        home = &level;
-    }
+    if (!home)
+      for (const VariantHome &level : levels)
+        if (level.era == era && level.holds(name) &&
+            (!home || rank(level) < rank(*home) ||
+             (rank(level) == rank(*home) && taken[level.id] < taken[home->id])))
+          home = &level;
     if (!home)
       continue;
     out[name] = home->id;

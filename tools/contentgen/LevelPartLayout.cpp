@@ -156,8 +156,6 @@ public:
                                      shape_.halfW * 0.6, shape_.halfH * 0.55));
     // The rivals this part's sizes hold.
     partRivals_ = partRivals(menus_, plan_, shape_, *allIds_);
-    rivals_ = partRivals_.rivals;
-    rivalSight_ = partRivals_.sight;
     placeGuard(room);
     placeLadder(room, room.paths.front());
     placeRivals(room);
@@ -391,7 +389,7 @@ private:
     // Rivals that go for their food come by it instead (placeRivals).
     hunters.erase(std::remove_if(hunters.begin(), hunters.end(),
                                  [this](const EraMenus::Hunter &h) {
-                                   return std::any_of(rivals_.begin(), rivals_.end(),
+                                   return std::any_of(partRivals_.rivals.begin(), partRivals_.rivals.end(),
                                                       [&h](const EraMenus::Hunter &r) {
                                                         return r.sight > 0 && r.name == h.name;
                                                       });
@@ -399,7 +397,7 @@ private:
                   hunters.end());
     // Where hunters eat the meals, everything smaller than a fresh goo is
     // their food: a goo that waits is left with nothing to eat.
-    const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
+    const std::vector<std::string> rivalFood = menus_.foodOf(partRivals_.rivals, plan_.era);
     std::map<std::string, int> &huntersOfKind = huntersOfKind_, runnersOfKind;
     const uint32_t seed = nameHash(plan_.id);
     std::vector<double> rungs;
@@ -410,7 +408,7 @@ private:
       const double area = std::floor(rungs[k]);
       // Where rivals take the meals, a waiting goo that swallows one that
       // strays into it must not reach the next rung by that alone.
-      if (rivalSight_ > 0 && keepsRivalGap(plan_.id) && area >= shape_.startArea &&
+      if (partRivals_.sight > 0 && keepsRivalGap(plan_.id) && area >= shape_.startArea &&
           area < kRivalGap * shape_.startArea)
         continue;
       const bool small = area < shape_.startArea * 1.6;
@@ -418,11 +416,11 @@ private:
       std::vector<std::string> meals = fitting(all, area);
       if (meals.empty())
         meals = fitting(fleeing, area);
-      if (!rivals_.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty()) {
+      if (!partRivals_.rivals.empty() && area < shape_.startArea && !fitting(rivalFood, area).empty()) {
         meals = fitting(rivalFood, area);
         // Shared with the rivals: enough that a goo that hurries still
         // gets its fill.
-        if (rivalSight_ > 0)
+        if (partRivals_.sight > 0)
           count = 8;
       }
       for (int j = 0; j < count && !meals.empty(); ++j) {
@@ -433,8 +431,8 @@ private:
         // there needs next lies about the room, out of their way.
         double around = (160 + 90 * double(k)) * shape_.spacing;
         bool byStart = small;
-        if (rivalSight_ > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end()) {
-          around = std::min(around, 0.6 * rivalSight_);
+        if (partRivals_.sight > 0 && std::find(rivalFood.begin(), rivalFood.end(), name) != rivalFood.end()) {
+          around = std::min(around, 0.6 * partRivals_.sight);
           byStart = byStart && area < shape_.startArea;
         }
         const Placed at = byStart ? findPlace(name, area, start.x, start.y, around)
@@ -458,14 +456,14 @@ private:
         const size_t first = seed % sized.size();
         for (size_t i = 0; i < sized.size() && !hunter; ++i) {
           const EraMenus::Hunter &h = sized[(first + i) % sized.size()];
-          if (huntersOfKind[h.name] < kMostOfAKind && (!fierce(h) || fierceFits(area)))
+          if (huntersOfKind[h.name] < kMostOfAKind && (!isFierce(h) || fierceFits(area)))
             hunter = &h;
         }
       }
       if (hunter)
         placeDanger(room, *hunter, area);
       const std::vector<std::string> runners = fitting(fleeing, area);
-      if (!runners.empty() && k % 2 == 1 && (rivals_.empty() || area >= shape_.startArea)) {
+      if (!runners.empty() && k % 2 == 1 && (partRivals_.rivals.empty() || area >= shape_.startArea)) {
         // A runner of this size to chase for fun, where it finds room
         // enough: it is no meal the goo counts on, and one crowding a meal
         // bites the goo that comes for it.
@@ -507,7 +505,6 @@ private:
   }
 
   // On the ladder eaters and shooters come one a part.
-  static bool fierce(const EraMenus::Hunter &h) { return isFierce(h); }
   bool fierceFits(double area) const {
     return fierce_ == 0 && area >= 1.6 * shape_.startArea && area <= 0.7 * shape_.triggerArea;
   }
@@ -516,8 +513,8 @@ private:
   // that comes near while it is the larger, and is a meal later.
   bool placeDanger(LayerSpec &room, const EraMenus::Hunter &hunter, double area,
                    double berthShare = 1) {
-    const double berth = berthShare * (largeBerth(area) + kHunterBerth * (fierce(hunter) ? 2 : 1));
-    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth, fierce(hunter));
+    const double berth = berthShare * (largeBerth(area) + kHunterBerth * (isFierce(hunter) ? 2 : 1));
+    const Placed at = findPlace(hunter.name, area, 0, 0, 0, berth, isFierce(hunter));
     if (lastClearance_ < 0) {
       taken_.pop_back();
       return false;
@@ -527,8 +524,8 @@ private:
   }
   void addDanger(LayerSpec &room, const EraMenus::Hunter &hunter, const Placed &at, double area) {
     ++huntersOfKind_[hunter.name];
-    fierce_ += fierce(hunter);
-    if (fierce(hunter))
+    fierce_ += isFierce(hunter);
+    if (isFierce(hunter))
       fierceAt_.push_back(at);
     room.entities.push_back(entity(hunter.name, at, area));
     hunted_.push_back(room.entities.back());
@@ -541,7 +538,7 @@ private:
 
   // A level made for hunters that eat its meals holds a few of each.
   void placeRivals(LayerSpec &room) {
-    for (const EraMenus::Hunter &h : rivals_) {
+    for (const EraMenus::Hunter &h : partRivals_.rivals) {
       const double area = rivalArea(h);
       for (int tries = 0; huntersOfKind_[h.name] < kMostOfAKind && tries < kMostOfAKind; ++tries)
         if (!placeRivalByItsFood(room, h, area))
@@ -668,13 +665,13 @@ private:
     for (const std::vector<EntityRecord> *list : {&needed_, &extras_})
       for (const EntityRecord &e : *list)
         meals += e.area < shape_.startArea && !e.hasPathFollow && view.holds(e.x, e.y);
-    const std::vector<std::string> rivalFood = menus_.foodOf(rivals_, plan_.era);
+    const std::vector<std::string> rivalFood = menus_.foodOf(partRivals_.rivals, plan_.era);
     const uint32_t seed = nameHash(plan_.id);
     for (int i = 0; meals < kMealsInStartView && i < 4 * kMealsInStartView; ++i) {
       // The small rungs' kinds, those the rivals eat where there are rivals.
       const double area = std::floor(shape_.startArea * 0.55 * std::pow(kRungStep, i % 4));
       std::vector<std::string> kinds =
-          rivals_.empty() ? std::vector<std::string>() : fitting(rivalFood, area);
+          partRivals_.rivals.empty() ? std::vector<std::string>() : fitting(rivalFood, area);
       if (kinds.empty())
         kinds = fitting(menus_.all(plan_.era), area);
       if (kinds.empty())
@@ -711,11 +708,11 @@ private:
       for (double share : {1.5, 1.8, 2.2, 2.7, 3.3, 4.0, 5.0, 6.5, 8.0, 10.0, 12.0, 16.0, 20.0}) {
         const double area = std::floor(shape_.startArea * share);
         for (const EraMenus::Hunter &h : pass == 0 ? menus_.guards(plan_.era) : hunters)
-          if ((h.hunts || pass == 2) && (pass == 2) == fierce(h) &&
+          if ((h.hunts || pass == 2) && (pass == 2) == isFierce(h) &&
               fitsTrueSize(h.name, area, shape_.metersPerPixel))
             choices.emplace_back(h, area);
         if (pass == 1)
-          for (const EraMenus::Hunter &h : rivals_)
+          for (const EraMenus::Hunter &h : partRivals_.rivals)
             if (fitsTrueSize(h.name, area, shape_.metersPerPixel))
               choices.emplace_back(h, area);
       }
@@ -733,7 +730,7 @@ private:
           // point: it keeps clear of them, without room for a goo between.
           const bool stillMeal = t.area > 0 && t.area < area && !t.bites;
           const double apart = !stillMeal ? t.r + r + 8
-                               : rivals_.empty() ? 1.5 * (t.r + r) + mealBerth(t.area)
+                               : partRivals_.rivals.empty() ? 1.5 * (t.r + r) + mealBerth(t.area)
                                                  : 1.5 * (t.r + r);
           clear = clear && std::hypot(spot.x - t.x, spot.y - t.y) > apart;
         }
@@ -743,7 +740,7 @@ private:
         taken_.push_back(at);
         room.entities.push_back(entity(choice.first.name, at, area));
         hunted_.push_back(room.entities.back());
-        addKey(fierce(choice.first) ? eaterKeys_ : hunterKeys_, choice.first.displayKey);
+        addKey(isFierce(choice.first) ? eaterKeys_ : hunterKeys_, choice.first.displayKey);
         return;
       }
     }
@@ -830,12 +827,10 @@ private:
   std::map<std::string, int> huntersOfKind_;
   int fierce_ = 0;                   // eaters and shooters placed
   std::vector<Placed> fierceAt_;     // where they are
-  std::vector<EraMenus::Hunter> rivals_; // hunters that eat the meals, in a level made for them
   std::set<size_t> anchors_;             // meals a rival waits by, by index in needed_
   size_t rivalsByFood_ = 0;
-  double rivalSight_ = 0;                // the shortest sight of the rivals that go for their food
   std::set<std::string> placed_;     // kinds placed in the part
-  PartRivals partRivals_;
+  PartRivals partRivals_; // hunters that eat the meals, in a level made for them
   const std::vector<std::string> *assigned_; // the variants met in the level
   std::set<std::string> *named_;             // of those, the ones placed so far
   const std::set<std::string> *allIds_;

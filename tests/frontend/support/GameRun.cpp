@@ -2,19 +2,16 @@
 
 #include "engine/sdl/KMain.h"
 #include "engine/sdl/KWindowSDL.h"
-#include "frontend/app/Composition.h"
 #include "gui/data/StringTable.h"
 #include "gui/manager/Manager.h"
 #include "gui/shell/AppShell.h"
-#include "gui/time/FrameTimer.h"
 #include "gui/widgets/MenuButton.h"
 #include "gui/widgets/TextButton.h"
 #include "gui/window/Transition.h"
 #include "gui/window/Window.h"
-#include "services/display/DisplayModes.h"
 #include "services/lifetime/SingletonGate.h"
-#include "services/options/Options.h"
 #include "tests/engine/GraphicTestSupport.h"
+#include "tests/frontend/support/SteadyStart.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +21,6 @@
 namespace {
 
 KWindowSDL *engineWindow() { return KWindowSDL::getGraphicsWindow(); }
-
-// The frame timer's clock during a run: 16 ms a tick whatever the machine's
-// speed, so transitions and fades take the same ticks on a fast or a busy
-// machine. The timer reads it once a tick.
-uint32_t g_steadyNow = 0;
-uint32_t steadyClock() { return g_steadyNow += 16; }
 
 // A game shut down by one test closes the gate on the settings for the
 // rest of the process; each test starts with it open, as a new process
@@ -225,14 +216,7 @@ void GameRun::afterDraw() {
 
 int GameRun::run() {
   // Every run starts from the settings of its own user folder.
-  Options::destroyInstance();
-  DisplayModes::destroyInstance();
-  AppShell::resetSwitches();
-  Manager::resetBootProgress();
-  Composition::install();
-  g_steadyNow = 0;
-  FrameTimer::destroy();
-  FrameTimer::setClock(&steadyClock);
+  steadystart::prepare();
 
   KShell game = AppShell::make();
   KShell shell = game;
@@ -267,12 +251,7 @@ int GameRun::run() {
     ++next;
   if (failed.empty() && next < steps.size())
     failed = "the game ended during step \"" + steps[next].what + "\"";
-  FrameTimer::destroy();
-  FrameTimer::setClock(nullptr);
-  Options::destroyInstance();
-  DisplayModes::destroyInstance();
-  AppShell::resetSwitches();
-  Manager::resetBootProgress();
+  steadystart::release();
   return result;
 }
 
