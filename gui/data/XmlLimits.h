@@ -12,7 +12,7 @@ namespace XmlLimits {
 // The game's files nest a handful of levels and hold a few attributes per
 // element.
 constexpr int kMostDepth = 256;
-constexpr size_t kMostAttributes = 1000;
+constexpr size_t kMostAttributes = 128;
 
 // TinyXML's UTF-8 handling looks (and sometimes steps) a few bytes past a
 // lead byte, so a text ending inside a multi-byte character would be read

@@ -217,7 +217,7 @@ TEST_F(FrontEndFirstScreenTest, SettingsPastTheXmlLimitsAreSetAsideAndTheBackupR
     const char *name, *why;
     std::string text;
   } cases[] = {{"nesting hidden behind a quoted >", "nests elements deeper than 256 levels", deep},
-               {"an element with thousands of attributes", "has an element with more than 1000 attributes", wide}};
+               {"an element with thousands of attributes", "has an element with more than 128 attributes", wide}};
 
   // A first run leaves settings of one run, kept as the backup.
   ASSERT_NE(AppShell::startUp(""), nullptr);

@@ -131,7 +131,7 @@ TEST(XmlLimits, AnElementWithTooManyAttributesIsRefused) {
       const bool read = count <= most;
       EXPECT_EQ(doc.getRootElement().isValid(), read) << count << extra;
       EXPECT_EQ(log.lines.size(), read ? 0u : 1u) << count << extra;
-      EXPECT_EQ(linesWith(log, "XML text has an element with more than 1000 attributes; not read"),
+      EXPECT_EQ(linesWith(log, "XML text has an element with more than 128 attributes; not read"),
                 read ? 0u : 1u)
           << count << extra;
     }
