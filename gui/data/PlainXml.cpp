@@ -1,6 +1,7 @@
 #include "gui/data/PlainXml.h"
 
 #include "gui/data/XmlDocument.h"
+#include "gui/data/XmlLimits.h"
 #include "gui/data/XmlValues.h"
 
 #include <tinyxml.h>
@@ -235,6 +236,9 @@ private:
         ++p_;
         break;
       }
+      // An element with too many is left to the full parser, which reports it.
+      if (attributes.size() - first >= XmlLimits::kMostAttributes)
+        return false;
       Attribute attribute;
       if (!name(&attribute.name))
         return false;

@@ -3,6 +3,7 @@
 #include "engine/platform/KAtomicFile.h"
 #include "engine/src/generic/KEngine.h"
 #include "gui/data/PlainXml.h"
+#include "gui/data/XmlLimits.h"
 #include "gui/data/XmlValues.h"
 #include "gui/util/NumberUtils.h"
 
@@ -17,85 +18,31 @@
 
 namespace {
 
-// TinyXML parses (and frees) nested elements recursively, so a deeply nested
-// text overflows the stack. The game's files nest a handful of levels.
-constexpr int kMaxDepth = 256;
-
-// Depth of element nesting in text, counted the way a parser would: tags
-// open and close, comments, CDATA, declarations and processing instructions
-// do not. Stops counting once the limit is passed.
-int nestingDepth(const std::string &text) {
-  int depth = 0, deepest = 0;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto skipPast = [&](const char *end) {
-    size_t at = text.find(end, i);
-    i = at == std::string::npos ? n : at + std::char_traits<char>::length(end);
-  };
-  while (i < n && deepest <= kMaxDepth) {
-    if (text[i] != '<') {
-      i = text.find('<', i);
-      if (i == std::string::npos)
-        break;
-    }
-    const char next = i + 1 < n ? text[i + 1] : '\0';
-    if (next == '!' && text.compare(i, 4, "<!--") == 0) {
-      skipPast("-->");
-    } else if (next == '!' && text.compare(i, 9, "<![CDATA[") == 0) {
-      skipPast("]]>");
-    } else if (next == '!' || next == '?') {
-      skipPast(">");
-    } else if (next == '/') {
-      if (depth > 0)
-        --depth;
-      skipPast(">");
-    } else {
-      // An opening tag: find its end, stepping over quoted values.
-      size_t j = i + 1;
-      for (; j < n; ++j) {
-        char c = text[j];
-        if (c == '"' || c == '\'') {
-          // Straight to the closing quote.
-          j = text.find(c, j + 1);
-          if (j == std::string::npos) {
-            j = n;
-            break;
-          }
-        } else if (c == '>') {
-          break;
-        }
-      }
-      bool selfClosing = j < n && j > i + 1 && text[j - 1] == '/';
-      if (!selfClosing && ++depth > deepest)
-        deepest = depth;
-      i = j < n ? j + 1 : n;
-    }
-  }
-  return deepest;
-}
-
-bool tooDeep(const std::string &text, const std::string &what) {
-  if (nestingDepth(text) <= kMaxDepth)
+// False, with one line logged, when TinyXML's parser would recurse or
+// compare attributes past the limits; text carries its padding.
+bool withinLimits(const std::string &text, const std::string &what) {
+  const XmlLimits::Shape shape = XmlLimits::measureXml(text.c_str());
+  if (shape.depth > XmlLimits::kMostDepth) {
+    KEngine::log("XML %s nests elements deeper than %d levels; not read", what.c_str(), XmlLimits::kMostDepth);
     return false;
-  KEngine::log("XML %s nests elements deeper than %d levels; not read", what.c_str(), kMaxDepth);
+  }
+  if (shape.attributes > XmlLimits::kMostAttributes) {
+    KEngine::log("XML %s has an element with more than %zu attributes; not read", what.c_str(),
+                 XmlLimits::kMostAttributes);
+    return false;
+  }
   return true;
 }
 
-// TinyXML's UTF-8 handling looks (and sometimes steps) a few bytes past a
-// lead byte, so a text ending inside a multi-byte character would be read
-// beyond its end. Every text is handed over with spare NULs behind it.
-constexpr size_t kTextPadding = 32;
-
-// Parses text as TinyXML's parser does; false when TinyXML reports an error or the text nests too deeply (logged
+// Parses text as TinyXML's parser does; false when TinyXML reports an error or the text is past the limits (logged
 // as what).
 bool parseInto(TiXmlDocument &document, std::string text, const std::string &what) {
   // The game's own files are plain enough for the quick reader.
   if (parsePlainXml(text, document))
     return true;
-  // The quick reader takes on only shallow texts.
-  if (tooDeep(text, what))
+  text.append(XmlLimits::kTextPadding, '\0');
+  if (!withinLimits(text, what))
     return false;
-  text.append(kTextPadding, '\0');
   document.Parse(text.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
   return !document.Error();
 }

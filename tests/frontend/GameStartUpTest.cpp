@@ -11,6 +11,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "gui/data/PlainXmlPrefetch.h"
@@ -30,6 +31,7 @@
 #include "gui/manager/Manager.h"
 #include "services/display/DisplayModes.h"
 #include "services/options/Options.h"
+#include "tests/engine/EngineLogCapture.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/support/TestSupport.h"
 #include "gui/window/Window.h"
@@ -198,6 +200,51 @@ TEST_F(FrontEndFirstScreenTest, StartUpTakesThePicturesItDecodedAheadAndKeepsNon
   EXPECT_GE(KPicturePrefetch::handedOverCount() - before, 3u + 8u);
   AppShell::shutDown();
   KWorkerPool::setWorkerCount(-1);
+}
+
+// Settings the XML reader refuses before its parser could overflow the
+// stack or spend minutes on them: the start goes on, the file is set aside
+// with one line saying why and the backup is read in its place.
+TEST_F(FrontEndFirstScreenTest, SettingsPastTheXmlLimitsAreSetAsideAndTheBackupRead) {
+  std::string deep = "<?xml version=\"><x '\" ?><options>";
+  for (int i = 0; i < 60000; ++i)
+    deep += "<a>";
+  std::string wide = "<options><display";
+  for (int i = 0; i < 5000; ++i)
+    wide += " n" + std::to_string(i) + "=\"1\"";
+  wide += "/></options>";
+  const struct {
+    const char *name, *why;
+    std::string text;
+  } cases[] = {{"nesting hidden behind a quoted >", "nests elements deeper than 256 levels", deep},
+               {"an element with thousands of attributes", "has an element with more than 128 attributes", wide}};
+
+  // A first run leaves settings of one run, kept as the backup.
+  ASSERT_NE(AppShell::startUp(""), nullptr);
+  AppShell::shutDown();
+  const std::string options = sandbox.userFolder() + "options.xml";
+  const std::string backup = testsupport::readFile(options);
+  ASSERT_NE(backup.find("numruns=\"1\""), std::string::npos) << backup;
+
+  for (const auto &c : cases) {
+    ASSERT_TRUE(testsupport::writeFile(options + ".bak", backup));
+    ASSERT_TRUE(testsupport::writeFile(options, c.text));
+    std::remove((options + ".bad").c_str());
+    reset();
+    LogCapture log;
+    ASSERT_NE(AppShell::startUp(""), nullptr) << c.name;
+    EXPECT_EQ(Options::getInstance()->getNumRuns(), 2) << c.name;
+    AppShell::shutDown();
+    EXPECT_EQ(testsupport::readFile(options + ".bad"), c.text) << c.name;
+    size_t refusals = 0, damaged = 0;
+    for (const std::string &line : log.lines) {
+      refusals += line.find(c.why) != std::string::npos;
+      damaged += line.find("options.xml is damaged") != std::string::npos &&
+                 line.find("restored from") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 1u) << c.name;
+    EXPECT_EQ(damaged, 1u) << c.name;
+  }
 }
 
 // A whole run through the program entry: start-up with the boot bar, 120

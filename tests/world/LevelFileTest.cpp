@@ -309,6 +309,21 @@ TEST_F(LevelFileTest, DecorationsFarLargerThanTheirPartAreSkippedAndLogged) {
   EXPECT_EQ(1u, log.lines().size());
 }
 
+// A part XML whose nesting is hidden from a loose look behind a quoted '>'
+// would overflow the parser's stack: it is refused with one line and the
+// part loads as if it had no XML.
+TEST_F(LevelFileTest, PartXmlNestedPastTheLimitIsRefusedWithOneLine) {
+  std::string deep = "<?xml version=\"><x '\" ?><p edgeleft=\"-100\"><elementengine><layer/>";
+  for (int i = 0; i < 60000; ++i)
+    deep += "<a>";
+  LogCapture log;
+  auto level = load(deep, std::nullopt);
+  EXPECT_EQ(1, log.count("XML file " + dir.file("p.xml") + " nests elements deeper than 256 levels; not read"));
+  EXPECT_EQ(1u, log.lines().size());
+  EXPECT_EQ(0, level->getElementEngine()->getNumLayers());
+  EXPECT_NE(-100.0, level->getEdgeLeft());
+}
+
 TEST_F(LevelFileTest, TheXmlDecidesHowManyLayerSectionsAreRead) {
   LevelBinWriter w;
   w.head({}, 7);
