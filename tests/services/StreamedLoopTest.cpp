@@ -214,17 +214,27 @@ TEST(StreamedLoopDeviceTest, TheDeviceWritesTheDecodedLoop) {
   auto loop = std::make_unique<IntroLoop>(kLoop, 1.0);
   loop->play();
   ASSERT_TRUE(loop->isPlaying());
-  const uintmax_t wanted = 200000;
-  // The device plays in real time; two minutes only bound a hang.
-  for (int i = 0; i < 12000 && size() < wanted; ++i)
+  // The device plays in real time, and on a busy machine it may write
+  // silence before the loop's first sound: wait for 64 KiB of sound after
+  // it. Two minutes only bound a hang.
+  uintmax_t wanted = 200000;
+  for (int i = 0; i < 12000; ++i) {
+    if (size() >= wanted) {
+      const std::string sofar = testsupport::readFile(out);
+      const size_t first = sofar.find_first_not_of('\0');
+      if (first != std::string::npos && sofar.size() - first >= 65536)
+        break;
+      wanted = sofar.size() + 65536;
+    }
     SDL_Delay(10);
+  }
   loop.reset();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   const std::string pcm = testsupport::readFile(out);
-  ASSERT_GE(pcm.size(), wanted);
+  ASSERT_GE(pcm.size(), 200000u);
   // Both from their first byte that is not silence.
   const size_t played = pcm.find_first_not_of('\0');
   const size_t decoded = whole.find_first_not_of('\0');
