@@ -55,8 +55,7 @@ void readCount(SaveFile::Values &values, const XmlElement &e, const char *name, 
 }
 
 // A value from the file outside its slider's range comes back to it.
-void readFraction(SaveFile::Values &values, const XmlElement &e, const char *name,
-                  double *value) {
+void readFraction(SaveFile::Values &values, const XmlElement &e, const char *name, double *value) {
   values.readDouble(e, name, value);
   clampDouble(value, 0.0, 1.0);
 }
@@ -64,15 +63,12 @@ void readFraction(SaveFile::Values &values, const XmlElement &e, const char *nam
 // Whether the file holds any of what the settings are read from (an older
 // file may carry another root name, so the name proves nothing).
 bool holdsSettings(const XmlElement &root) {
-  static const char *const attributes[] = {"ver13",           "v1",         "v2",
-                                           "v3",              "v4",         "v5",
-                                           "numlevelsplayed", "probablytablet",
-                                           "highdetail",      "customcursor",
-                                           "playedcredits"};
-  static const char *const children[] = {"display",      "control",
-                                         "sound",        "controlmethod",
-                                         "defaultcontrolmethod", "tilt",
-                                         "controljoystick"};
+  static const char *const attributes[] = {
+      "ver13",          "v1",         "v2",           "v3",           "v4", "v5", "numlevelsplayed",
+      "probablytablet", "highdetail", "customcursor", "playedcredits"};
+  static const char *const children[] = {
+      "display", "control",        "sound", "controlmethod", "defaultcontrolmethod",
+      "tilt",    "controljoystick"};
   for (const char *name : attributes)
     if (!root.getStringAttribute(name, nullptr))
       return true;
@@ -147,8 +143,8 @@ std::string Options::getFilePath() const { return AppFolders::getInstance()->get
 // --- the file -------------------------------------------------------------------
 
 bool Options::readXML() {
-  const SaveFile::ReadResult result =
-      SaveFile::read(getFilePath(), kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
+  const SaveFile::ReadResult result = SaveFile::read(
+      getFilePath(), kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
         readXML(document, &values);
       });
   return result == SaveFile::ReadResult::Read || result == SaveFile::ReadResult::FromBackup;

@@ -256,8 +256,8 @@ void setForeignAside(const std::string &path, const Kind &kind) {
   if (!UserFolderLock::mayWrite())
     KEngine::log("The %s file %s holds nothing the game reads", kind.what, path.c_str());
   else if (moveAside(path, &aside))
-    KEngine::log("The %s file %s holds nothing the game reads; kept as %s", kind.what,
-                 path.c_str(), aside.c_str());
+    KEngine::log("The %s file %s holds nothing the game reads; kept as %s", kind.what, path.c_str(),
+                 aside.c_str());
   else
     KEngine::log("The %s file %s holds nothing the game reads and could not be moved aside",
                  kind.what, path.c_str());
@@ -353,13 +353,14 @@ void remove(const std::string &path) {
   ::unlink(backupPath(path).c_str());
 }
 
-bool Values::readInt(const XmlElement &element, const char *name, int *value, int lowest,
-                     int highest) {
+template <typename T, typename Convert>
+bool Values::readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
+                        Convert convert) {
   std::string text;
   if (element.getStringAttribute(name, &text))
     return false;
-  int v = 0;
-  if (!XmlValues::toInt(text.c_str(), &v) || v < lowest || v > highest) {
+  T v{};
+  if (!convert(text.c_str(), &v) || !(v >= lowest && v <= highest)) {
     noteLeft(element, name, text);
     return false;
   }
@@ -367,18 +368,14 @@ bool Values::readInt(const XmlElement &element, const char *name, int *value, in
   return true;
 }
 
+bool Values::readInt(const XmlElement &element, const char *name, int *value, int lowest,
+                     int highest) {
+  return readNumber(element, name, value, lowest, highest, XmlValues::toInt);
+}
+
 bool Values::readDouble(const XmlElement &element, const char *name, double *value, double lowest,
                         double highest) {
-  std::string text;
-  if (element.getStringAttribute(name, &text))
-    return false;
-  double v = 0;
-  if (!XmlValues::toDouble(text.c_str(), &v) || !(v >= lowest && v <= highest)) {
-    noteLeft(element, name, text);
-    return false;
-  }
-  *value = v;
-  return true;
+  return readNumber(element, name, value, lowest, highest, XmlValues::toDouble);
 }
 
 void Values::noteLeft(const XmlElement &element, const char *name, const std::string &text) {

@@ -62,6 +62,9 @@ public:
   const std::string &firstLeft() const { return firstLeft_; }
 
 private:
+  template <typename T, typename Convert>
+  bool readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
+                  Convert convert);
   void noteLeft(const XmlElement &element, const char *name, const std::string &text);
 
   bool known_ = false;

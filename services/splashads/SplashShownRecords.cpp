@@ -27,7 +27,8 @@ bool SplashShownRecords::readDocument(const XmlDocument &doc, std::vector<Splash
   SaveFile::Values unused;
   SaveFile::Values &values = read ? *read : unused;
   std::vector<SplashShownRecord> records;
-  for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid(); e = root.nextChildNamed("splashshown")) {
+  for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid();
+       e = root.nextChildNamed("splashshown")) {
     SplashShownRecord r;
     e.getStringAttribute("name", &r.name);
     values.readInt(e, "timesshown", &r.timesshown);

@@ -2,35 +2,27 @@
 // over: a value it cannot use costs that value alone, and another file
 // copied over the settings or the eaten totals never takes the place of
 // their good backup.
-#include <gtest/gtest.h>
-
-#include <SDL.h>
+#include "tests/frontend/StartedGameTest.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "engine/sdl/KMain.h"
 #include "gui/data/XmlDocument.h"
-#include "gui/manager/Manager.h"
-#include "gui/shell/AppShell.h"
-#include "services/display/DisplayModes.h"
-#include "services/options/Options.h"
 #include "services/profiles/Profiles.h"
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
-#include "tests/gui/UserFolderSandbox.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-class SavedFilesStartUpTest : public ::testing::Test {
+class SavedFilesStartUpTest : public StartedGameTest {
 protected:
   void SetUp() override {
-    reset();
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     // A first run leaves the settings, the profile and its files.
-    ASSERT_NE(AppShell::startUp(""), nullptr);
+    StartedGameTest::SetUp();
+    if (HasFatalFailure())
+      return;
     Profiles *profiles = Profiles::getInstance();
     const std::string name = profiles->getActiveName();
     ASSERT_FALSE(name.empty());
@@ -43,23 +35,10 @@ protected:
     names = eatenNames(testsupport::readFile(eaten));
     ASSERT_GE(names.size(), 2u);
   }
-  void TearDown() override {
-    if (Manager::peekInstance())
-      AppShell::shutDown();
-    KMain::shutDownSdl();
-    reset();
-  }
-  static void reset() {
-    Options::destroyInstance();
-    DisplayModes::destroyInstance();
-    AppShell::resetSwitches();
-    Manager::resetBootProgress();
-  }
   void start() { ASSERT_NE(AppShell::startUp(""), nullptr); }
   void shutDown() {
     AppShell::shutDown();
-    Options::destroyInstance();
-    Manager::resetBootProgress();
+    reset();
   }
   static std::string path(const std::string &base) {
     return AppFolders::getInstance()->getUserFolder() + base + ".xml";
@@ -80,8 +59,7 @@ protected:
   }
   std::string eatenFile(int first, const std::string &second) const {
     return "<eatenentities><eatenentity name=\"" + names[0] + "\" num=\"" + std::to_string(first) +
-           "\" /><eatenentity name=\"" + names[1] + "\" num=\"" + second +
-           "\" /></eatenentities>";
+           "\" /><eatenentity name=\"" + names[1] + "\" num=\"" + second + "\" /></eatenentities>";
   }
   // The count the file gives the kind, or -1 without one.
   static int eatenCount(const std::string &text, const std::string &name) {
@@ -91,14 +69,13 @@ protected:
   }
   std::vector<std::string> damagedCopies() const {
     std::vector<std::string> found;
-    for (const auto &entry : std::filesystem::directory_iterator(
-             AppFolders::getInstance()->getUserFolder()))
+    for (const auto &entry :
+         std::filesystem::directory_iterator(AppFolders::getInstance()->getUserFolder()))
       if (entry.path().filename().string().find(".bad") != std::string::npos)
         found.push_back(entry.path().filename().string());
     return found;
   }
 
-  UserFolderSandbox sandbox;
   std::string progress, checkpoints, eaten, options, list;
   std::vector<std::string> names;
 };

@@ -125,7 +125,8 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
     XmlDocument doc;
     doc.parse(std::string("<midlevelprogress><midlevel multilevelname=\"dinofull\" "
                           "levelname=\"dino3\" ") +
-              c.attribute + "/><midlevel multilevelname=\"next\" leveltime=\"3\"/></midlevelprogress>");
+              c.attribute +
+              "/><midlevel multilevelname=\"next\" leveltime=\"3\"/></midlevelprogress>");
     std::vector<MidLevelCheckpoint> list;
     SaveFile::Values values;
     ASSERT_TRUE(MidLevelProgress::readDocument(doc, &list, &values)) << c.attribute;

@@ -117,7 +117,8 @@ protected:
            ASSERT_TRUE(TotalEntitiesEaten::getInstance()->save());
          },
          [] { return TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; },
-         inserting("<eatenentity name=\"cat\" num=\"nan\" /><eatenentity name=\"bee\" num=\"-4\" />"),
+         inserting(
+             "<eatenentity name=\"cat\" num=\"nan\" /><eatenentity name=\"bee\" num=\"-4\" />"),
          true},
         {"profile list", "02332p123.xml", "profiles",
          [](int v) {
@@ -210,7 +211,9 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
       {"cut", Left::Bytes,
        [](const Kind &, const std::string &good) { return good.substr(0, good.size() / 2); }},
       {"junk", Left::Bytes,
-       [](const Kind &, const std::string &) { return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12); }},
+       [](const Kind &, const std::string &) {
+         return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12);
+       }},
       {"wrong root", Left::Bytes,
        [](const Kind &kind, const std::string &good) { return renamedRoot(kind, good); }},
       // A whole file of the kind, padded past any size a real one reaches.
