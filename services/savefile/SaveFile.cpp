@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,11 +179,31 @@ bool moveAside(const std::string &path, std::string *aside) {
   return false;
 }
 
+// Files set aside for holding nothing known while a backup lay beside
+// them: until the file is read again, saves replace it and leave that
+// backup alone, so the game's defaults written over and over in one run
+// never take a good backup's place.
+std::mutex keptBackupsMutex;
+std::set<std::string> keptBackups;
+
+bool backupIsKept(const std::string &path) {
+  std::lock_guard<std::mutex> lock(keptBackupsMutex);
+  return keptBackups.count(path) > 0;
+}
+
+void setBackupKept(const std::string &path, bool kept) {
+  std::lock_guard<std::mutex> lock(keptBackupsMutex);
+  if (kept)
+    keptBackups.insert(path);
+  else
+    keptBackups.erase(path);
+}
+
 // The file about to be replaced becomes the backup. A hard link shares the
 // bytes already on disk, so the backup is as complete as the file was; the
 // link is renamed into place so an old backup is replaced in one step.
 bool keepBackup(const std::string &path) {
-  if (!isRegularFile(path))
+  if (!isRegularFile(path) || backupIsKept(path))
     return true;
   const std::string backup = backupPath(path);
   const std::string link = backup + ".tmp";
@@ -255,9 +277,11 @@ void setForeignAside(const std::string &path, const Kind &kind) {
   std::string aside;
   if (!UserFolderLock::mayWrite())
     KEngine::log("The %s file %s holds nothing the game reads", kind.what, path.c_str());
-  else if (moveAside(path, &aside))
+  else if (moveAside(path, &aside)) {
+    setBackupKept(path, isRegularFile(backupPath(path)));
     KEngine::log("The %s file %s holds nothing the game reads; kept as %s", kind.what, path.c_str(),
                  aside.c_str());
+  }
   else
     KEngine::log("The %s file %s holds nothing the game reads and could not be moved aside",
                  kind.what, path.c_str());
@@ -266,6 +290,7 @@ void setForeignAside(const std::string &path, const Kind &kind) {
 } // namespace
 
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader) {
+  setBackupKept(path, false);
   const Inspection file = inspect(path, kind, reader);
   if (file.state == State::Missing)
     return readMissing(path, kind, reader);

@@ -15,8 +15,9 @@
 // Anything else is read value by value: a value the game cannot use keeps
 // its field's default and the file one log line. A file of a kind read
 // under any root that holds nothing its reader knows (another file copied
-// over it) is read as such, then moved aside like a damaged one so that the
-// next save cannot make it the backup in place of a good one.
+// over it) is read as such, then moved aside like a damaged one; until the
+// file is read again, saves leave the backup beside it alone, so the game's
+// own defaults never take a good backup's place.
 //
 // Nothing is written, moved or removed unless this copy of the game holds
 // the user-folder lock.

@@ -157,7 +157,9 @@ TEST_F(SavedFilesStartUpTest, AnotherFileCopiedOverTheSettingsOrTotalsLeavesTheG
   EXPECT_EQ(testsupport::readFile(options + ".bad"), other);
   shutDown();
 
-  // The totals were written at the shut-down; their good backup stays.
+  // The settings were written again at the shut-down and the totals for
+  // the first time; both good backups stay.
+  EXPECT_EQ(testsupport::readFile(options + ".bak"), settings);
   EXPECT_EQ(eatenCount(testsupport::readFile(eaten), names[0]), 0);
   EXPECT_EQ(testsupport::readFile(eaten + ".bak"), totals);
   EXPECT_EQ(testsupport::readFile(eaten + ".bad"), other);

@@ -330,6 +330,7 @@ TEST_F(SaveFileTest, AFileHoldingNothingItsReaderKnowsNeverReplacesTheBackup) {
       }
       EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), other);
       kind.store(3);
+      kind.store(3);
       EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
       crash();
       loadAll();
