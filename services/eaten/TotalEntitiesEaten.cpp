@@ -86,8 +86,8 @@ void TotalEntitiesEaten::load(const std::string &profileName, const std::string 
   // The gallery shows what a file load gave, read or not.
   showLoaded_ = true;
   // Read whenever the file exists, whatever the partner files do.
-  SaveFile::read(path, kKind, [this](const XmlDocument &document) {
-    return readNamedCounts(document, &readCounts_);
+  SaveFile::read(path, kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
+    readNamedCounts(document, &readCounts_, values);
   });
 }
 
@@ -158,32 +158,31 @@ int64_t TotalEntitiesEaten::getTotal() const {
   return live_ ? live_->getTotal() : 0;
 }
 
-bool TotalEntitiesEaten::readNamedCounts(const XmlDocument &document, NamedCounts *counts) {
+bool TotalEntitiesEaten::readNamedCounts(const XmlDocument &document, NamedCounts *counts,
+                                         SaveFile::Values &values) {
   XmlElement root = document.getRootElement();
   if (!root.isValid())
     return false;
-  // Checked whole before the counts change.
-  for (XmlElement e = root.nextChildNamed("eatenentity"); e.isValid();
-       e = root.nextChildNamed("eatenentity"))
-    if (!SaveFile::numbersUsable(e, {"num"}))
-      return false;
-  root.resetChildIterator();
   counts->clear();
   for (XmlElement e = root.nextChildNamed("eatenentity"); e.isValid();
        e = root.nextChildNamed("eatenentity")) {
+    values.noteKnown();
     std::string name;
     if (e.getStringAttribute("name", &name))
       continue;
+    // A count that is no number, or below 0, reads as 0.
     int num = 0;
-    e.getIntAttribute("num", &num);
-    counts->emplace_back(std::move(name), num < 0 ? 0 : num);
+    values.readInt(e, "num", &num, 0);
+    counts->emplace_back(std::move(name), num);
   }
   return true;
 }
 
-bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *counts) {
+bool TotalEntitiesEaten::readDocument(const XmlDocument &document, EatenCounts *counts,
+                                      SaveFile::Values *values) {
+  SaveFile::Values unused;
   NamedCounts named;
-  if (!readNamedCounts(document, &named))
+  if (!readNamedCounts(document, &named, values ? *values : unused))
     return false;
   counts->clearCounts();
   for (const auto &entry : named)

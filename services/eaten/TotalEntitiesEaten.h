@@ -18,6 +18,9 @@
 
 class EatenCatalogue;
 class XmlDocument;
+namespace SaveFile {
+class Values;
+}
 
 class TotalEntitiesEaten {
 public:
@@ -52,8 +55,10 @@ public:
   const EatenCounts *getCounts() const;
 
   // Sets counts from a parsed file (any root name); false when the
-  // document has no root. Counts below 0 read as 0.
-  static bool readDocument(const XmlDocument &document, EatenCounts *counts);
+  // document has no root. A count that is no number or below 0 reads as 0
+  // and is noted in values.
+  static bool readDocument(const XmlDocument &document, EatenCounts *counts,
+                           SaveFile::Values *values = nullptr);
   static void fillDocument(XmlDocument &document, const EatenCounts &counts,
                            const EatenCatalogue *catalogue);
 
@@ -62,9 +67,10 @@ private:
 
   TotalEntitiesEaten() = default;
   bool writeFile(const std::string &base);
-  // The counts of a usable document by name, in file order; false (and
-  // counts untouched) when the document has no root or a bad number.
-  static bool readNamedCounts(const XmlDocument &document, NamedCounts *counts);
+  // The counts of a document by name, in file order; false (and counts
+  // untouched) when the document has no root.
+  static bool readNamedCounts(const XmlDocument &document, NamedCounts *counts,
+                              SaveFile::Values &values);
   // Makes the gallery's records and, after a load, the loaded counts from
   // the catalogue as it is now.
   void settle() const;

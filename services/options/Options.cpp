@@ -49,15 +49,33 @@ XmlElement firstChildNamed(const XmlElement &parent, const std::string &name) {
   return walker.nextChildNamed(name);
 }
 
-void readCount(const XmlElement &e, const char *name, int *value) {
-  e.getIntAttribute(name, value);
+void readCount(SaveFile::Values &values, const XmlElement &e, const char *name, int *value) {
+  values.readInt(e, name, value);
   clampInt(value, 0, kMaxCount);
 }
 
 // A value from the file outside its slider's range comes back to it.
-void readFraction(const XmlElement &e, const char *name, double *value) {
-  e.getDoubleAttribute(name, value);
+void readFraction(SaveFile::Values &values, const XmlElement &e, const char *name, double *value) {
+  values.readDouble(e, name, value);
   clampDouble(value, 0.0, 1.0);
+}
+
+// Whether the file holds any of what the settings are read from (an older
+// file may carry another root name, so the name proves nothing).
+bool holdsSettings(const XmlElement &root) {
+  static const char *const attributes[] = {
+      "ver13",          "v1",         "v2",           "v3",           "v4", "v5", "numlevelsplayed",
+      "probablytablet", "highdetail", "customcursor", "playedcredits"};
+  static const char *const children[] = {
+      "display", "control",        "sound", "controlmethod", "defaultcontrolmethod",
+      "tilt",    "controljoystick"};
+  for (const char *name : attributes)
+    if (!root.getStringAttribute(name, nullptr))
+      return true;
+  for (const char *name : children)
+    if (firstChildNamed(root, name).isValid())
+      return true;
+  return false;
 }
 
 } // namespace
@@ -126,32 +144,27 @@ std::string Options::getFilePath() const { return AppFolders::getInstance()->get
 
 bool Options::readXML() {
   const SaveFile::ReadResult result = SaveFile::read(
-      getFilePath(), kKind, [this](const XmlDocument &document) { return readXML(document); });
+      getFilePath(), kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
+        readXML(document, &values);
+      });
   return result == SaveFile::ReadResult::Read || result == SaveFile::ReadResult::FromBackup;
 }
 
-bool Options::readXML(const XmlDocument &document) {
+bool Options::readXML(const XmlDocument &document, SaveFile::Values *read) {
   XmlElement root = document.getRootElement();
   if (!root.isValid())
     return false;
-  // Only the first element of each name is read, so only those are checked.
-  const bool usable =
-      SaveFile::numbersUsable(root, {"v1", "v2", "v3", "v4", "v5", "numlevelsplayed"}) &&
-      SaveFile::numbersUsable(firstChildNamed(root, "display"),
-                              {"width", "height", "depth", "numruns", "numthreefing"}) &&
-      SaveFile::numbersUsable(firstChildNamed(root, "control"), {}, {"sensitivity"}) &&
-      SaveFile::numbersUsable(firstChildNamed(root, "sound"), {}, {"musicvolume", "effectvolume"}) &&
-      SaveFile::numbersUsable(firstChildNamed(root, "tilt"), {}, {"calangle", "sens"}) &&
-      SaveFile::numbersUsable(firstChildNamed(root, "controljoystick"), {}, {"joysticksize"});
-  if (!usable)
-    return false;
+  SaveFile::Values unused;
+  SaveFile::Values &values = read ? *read : unused;
+  if (holdsSettings(root))
+    values.noteKnown();
 
   bool ver13 = false;
   root.getBoolAttribute("ver13", &ver13);
   const char *ids[] = {"v1", "v2", "v3", "v4", "v5"};
   for (int i = 0; i < 5; ++i)
-    root.getIntAttribute(ids[i], &randomIds_[i]);
-  readCount(root, "numlevelsplayed", &numLevelsPlayed_);
+    values.readInt(root, ids[i], &randomIds_[i]);
+  readCount(values, root, "numlevelsplayed", &numLevelsPlayed_);
   root.getBoolAttribute("probablytablet", &probablyTablet_);
   root.getBoolAttribute("highdetail", &highDetail_);
   root.getBoolAttribute("customcursor", &customCursor_);
@@ -159,15 +172,15 @@ bool Options::readXML(const XmlDocument &document) {
 
   XmlElement display = firstChildNamed(root, "display");
   if (display.isValid()) {
-    display.getIntAttribute("width", &width_);
-    display.getIntAttribute("height", &height_);
-    display.getIntAttribute("depth", &depth_);
+    values.readInt(display, "width", &width_);
+    values.readInt(display, "height", &height_);
+    values.readInt(display, "depth", &depth_);
     display.getBoolAttribute("vsync", &vsync_);
     display.getBoolAttribute("windowed", &windowed_);
     display.getBoolAttribute("splitscreen", &splitScreen_);
     display.getBoolAttribute("splitscreenhorizontal", &splitHorizontal_);
-    readCount(display, "numruns", &numRuns_);
-    readCount(display, "numthreefing", &numThreeFinger_);
+    readCount(values, display, "numruns", &numRuns_);
+    readCount(values, display, "numthreefing", &numThreeFinger_);
     // What was stored is both in effect and the saved copy.
     savedWidth_ = width_;
     savedHeight_ = height_;
@@ -180,14 +193,14 @@ bool Options::readXML(const XmlDocument &document) {
 
   XmlElement control = firstChildNamed(root, "control");
   if (control.isValid()) {
-    readFraction(control, "sensitivity", &sensitivity_);
+    readFraction(values, control, "sensitivity", &sensitivity_);
     control.getBoolAttribute("joystickonnew2", &joystickOnNew_);
   }
 
   XmlElement sound = firstChildNamed(root, "sound");
   if (sound.isValid()) {
-    readFraction(sound, "musicvolume", &musicVolume_);
-    readFraction(sound, "effectvolume", &effectVolume_);
+    readFraction(values, sound, "musicvolume", &musicVolume_);
+    readFraction(values, sound, "effectvolume", &effectVolume_);
   }
 
   std::string name;
@@ -204,13 +217,13 @@ bool Options::readXML(const XmlDocument &document) {
 
   XmlElement tilt = firstChildNamed(root, "tilt");
   if (tilt.isValid()) {
-    tilt.getDoubleAttribute("calangle", &tiltCalAngle_);
-    tilt.getDoubleAttribute("sens", &tiltSensitivity_);
+    values.readDouble(tilt, "calangle", &tiltCalAngle_);
+    values.readDouble(tilt, "sens", &tiltSensitivity_);
   }
   XmlElement joystick = firstChildNamed(root, "controljoystick");
   if (joystick.isValid()) {
     joystick.getBoolAttribute("floating", &floatingJoystick_);
-    joystick.getDoubleAttribute("joysticksize", &joystickSize_);
+    values.readDouble(joystick, "joysticksize", &joystickSize_);
   }
 
   // A file from before this version: controllers on, and a fresh display

@@ -14,6 +14,9 @@
 
 class OptionsHost;
 class XmlDocument;
+namespace SaveFile {
+class Values;
+}
 
 class Options {
 public:
@@ -36,9 +39,10 @@ public:
   // damaged). False when neither could be read; the fields then keep their
   // values.
   bool readXML();
-  // Reads the settings from a parsed document (whatever its root's name).
-  // False, with the fields untouched, when a number in it is unusable.
-  bool readXML(const XmlDocument &document);
+  // Reads the settings from a parsed document (whatever its root's name),
+  // value by value: one that is no number keeps its field, noted in values.
+  // False when the document has no root.
+  bool readXML(const XmlDocument &document, SaveFile::Values *values = nullptr);
   // Writes "options.xml" atomically; false (logged) when that failed.
   bool writeXML() const;
   // With this on, construction makes the file's text and leaves writing

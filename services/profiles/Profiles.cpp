@@ -91,9 +91,10 @@ void Profiles::fillDocument(XmlDocument &document, const std::vector<std::string
 void Profiles::readXML() {
   activeName_.clear();
   names_.clear();
-  SaveFile::read(getProfileListPath(), kKind, [this](const XmlDocument &document) {
-    return readDocument(document, &names_, &activeName_);
-  });
+  SaveFile::read(getProfileListPath(), kKind,
+                 [this](const XmlDocument &document, SaveFile::Values &) {
+                   readDocument(document, &names_, &activeName_);
+                 });
 }
 
 bool Profiles::writeXML() const {

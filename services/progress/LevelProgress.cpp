@@ -163,35 +163,35 @@ int LevelProgress::computeCheck(int timeMs, const std::string &name) {
 
 // --- file --------------------------------------------------------------------
 
-bool LevelProgress::readDocument(const XmlDocument &document, LevelProgressData *data) {
+bool LevelProgress::readDocument(const XmlDocument &document, LevelProgressData *data,
+                                 SaveFile::Values *read) {
   XmlElement root = document.getRootElement();
-  if (!root.isValid() || root.getName() != "levelprogress" ||
-      !SaveFile::numbersUsable(root, {"highscoreprofileid"}))
+  if (!root.isValid() || root.getName() != "levelprogress")
     return false;
-  LevelProgressData read;
-  root.getIntAttribute("highscoreprofileid", &read.highScoreProfileId);
-  root.getStringAttribute("highscorename", &read.highScoreName);
+  SaveFile::Values unused;
+  SaveFile::Values &values = read ? *read : unused;
+  LevelProgressData result;
+  values.readInt(root, "highscoreprofileid", &result.highScoreProfileId);
+  root.getStringAttribute("highscorename", &result.highScoreName);
   for (XmlElement level = root.nextChildNamed("level"); level.isValid();
        level = root.nextChildNamed("level")) {
-    if (!SaveFile::numbersUsable(level, {"gameversion", "numplayers", "time", "tc"}))
-      return false;
     auto entry = std::make_unique<LevelProgressEntry>();
     std::string type;
     int check = 0;
     level.getStringAttribute("name", &entry->name);
-    level.getIntAttribute("gameversion", &entry->gameVersion);
+    values.readInt(level, "gameversion", &entry->gameVersion);
     level.getStringAttribute("leveltype", &type);
-    level.getIntAttribute("numplayers", &entry->numPlayers);
+    values.readInt(level, "numplayers", &entry->numPlayers);
     level.getBoolAttribute("deadly", &entry->deadly);
     level.getBoolAttribute("completed", &entry->completed);
-    level.getIntAttribute("time", &entry->timeMs);
-    level.getIntAttribute("tc", &check);
+    values.readInt(level, "time", &entry->timeMs);
+    values.readInt(level, "tc", &check);
     entry->levelType = levelTypeFromName(type);
     if (check != computeCheck(entry->timeMs, entry->name))
       entry->timeMs = LevelProgressEntry::kNoTime;
-    read.entries.push_back(std::move(entry));
+    result.entries.push_back(std::move(entry));
   }
-  *data = std::move(read);
+  *data = std::move(result);
   return true;
 }
 
@@ -222,8 +222,8 @@ void LevelProgress::load(const std::string &profileName) {
     return;
   const std::string path =
       SaveFile::userPath(Profiles::getInstance()->getProgressFileBase(profileName));
-  SaveFile::read(path, kKind, [this](const XmlDocument &document) {
-    return readDocument(document, data_.get());
+  SaveFile::read(path, kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
+    readDocument(document, data_.get(), &values);
   });
   mergeResults(data_.get());
 }

@@ -12,6 +12,9 @@
 #include <vector>
 
 class XmlDocument;
+namespace SaveFile {
+class Values;
+}
 
 struct LevelProgressEntry {
   static constexpr int kNoTime = 7200000; // two hours, in ms
@@ -73,9 +76,11 @@ public:
   // Merges and writes the record to base + ".xml" in the user folder.
   bool saveAs(const std::string &base);
 
-  // Reads a parsed progress file into data; false (data untouched) when it
-  // is not one.
-  static bool readDocument(const XmlDocument &document, LevelProgressData *data);
+  // Reads a parsed progress file into data, value by value: a number that
+  // is no number keeps its default, noted in values. False (data
+  // untouched) when it is not a progress file.
+  static bool readDocument(const XmlDocument &document, LevelProgressData *data,
+                           SaveFile::Values *values = nullptr);
   static void fillDocument(XmlDocument &document, const LevelProgressData &data);
   // Folds each level's untimed and timed results together.
   static void mergeResults(LevelProgressData *data);

@@ -143,30 +143,26 @@ void MidLevelProgress::write() {
 // --- file --------------------------------------------------------------------
 
 bool MidLevelProgress::readDocument(const XmlDocument &document,
-                                    std::vector<MidLevelCheckpoint> *out) {
+                                    std::vector<MidLevelCheckpoint> *out, SaveFile::Values *read) {
   XmlElement root = document.getRootElement();
   if (!root.isValid())
     return false;
-  std::vector<MidLevelCheckpoint> read;
+  SaveFile::Values unused;
+  SaveFile::Values &values = read ? *read : unused;
   for (XmlElement e = root.nextChildNamed("midlevel"); e.isValid();
        e = root.nextChildNamed("midlevel")) {
     MidLevelCheckpoint c;
     std::string type;
     e.getStringAttribute("multilevelname", &c.multiLevelName);
     e.getStringAttribute("leveltype", &type);
-    e.getIntAttribute("numplayers", &c.numPlayers);
+    values.readInt(e, "numplayers", &c.numPlayers);
     e.getBoolAttribute("deadly", &c.deadly);
     e.getStringAttribute("levelname", &c.levelName);
-    // A time the game never writes means the file is not what it saved.
-    if (!SaveFile::numbersUsable(e, {"numplayers"}, {"leveltime"}))
-      return false;
-    e.getDoubleAttribute("leveltime", &c.levelTime);
-    if (!isUsableTime(c.levelTime))
-      return false;
+    // A time that would start the level with a broken clock stays 0.
+    values.readDouble(e, "leveltime", &c.levelTime, 0, kMaxLevelTime);
     c.levelType = levelTypeFromName(type);
-    read.push_back(std::move(c));
+    out->push_back(std::move(c));
   }
-  out->insert(out->end(), read.begin(), read.end());
   return true;
 }
 
@@ -192,8 +188,8 @@ void MidLevelProgress::load(const std::string &profileName) {
   if (!profileName.empty()) {
     const std::string path =
         SaveFile::userPath(Profiles::getInstance()->getCheckpointFileBase(profileName));
-    SaveFile::read(path, kKind, [this](const XmlDocument &document) {
-      return readDocument(document, &checkpoints_);
+    SaveFile::read(path, kKind, [this](const XmlDocument &document, SaveFile::Values &values) {
+      readDocument(document, &checkpoints_, &values);
     });
   }
   loaded_ = true;

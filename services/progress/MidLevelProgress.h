@@ -10,6 +10,9 @@
 #include <vector>
 
 class XmlDocument;
+namespace SaveFile {
+class Values;
+}
 
 struct MidLevelCheckpoint {
   std::string multiLevelName;
@@ -60,8 +63,10 @@ public:
   static bool isExcludedPart(const std::string &partName);
   static bool isUsableTime(double seconds);
   // Appends the checkpoints of a parsed file (any root name); false when
-  // the document has no root.
-  static bool readDocument(const XmlDocument &document, std::vector<MidLevelCheckpoint> *out);
+  // the document has no root. A number that is no number, or a level time
+  // that is not usable, keeps its default, noted in values.
+  static bool readDocument(const XmlDocument &document, std::vector<MidLevelCheckpoint> *out,
+                           SaveFile::Values *values = nullptr);
   static void fillDocument(XmlDocument &document, const std::vector<MidLevelCheckpoint> &list);
 
 private:

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,12 +24,15 @@ namespace {
 // Far more damaged copies of one file than any player keeps.
 constexpr int kMaxDamagedCopies = 1000;
 
-enum class State { Missing, Good, Damaged };
+// Foreign: whole XML of the kind holding nothing its reader knows.
+enum class State { Missing, Good, Foreign, Damaged };
 
 struct Inspection {
   State state = State::Missing;
   std::string reason; // why it is damaged
   std::string bytes;  // the file as stored, when good
+  int left = 0;       // values left at their defaults
+  std::string firstLeft;
 };
 
 bool isRegularFile(const std::string &path) {
@@ -79,6 +84,14 @@ std::string withPlainLineEnds(std::string text) {
   }
   text.resize(out);
   return text;
+}
+
+// For a file's log line: the values it held that the game cannot use.
+std::string leftNote(const Inspection &file) {
+  if (file.left <= 0)
+    return std::string();
+  return ": " + std::to_string(file.left) + (file.left == 1 ? " value" : " values") +
+         " the game cannot use left at the default (first: " + file.firstLeft + ")";
 }
 
 Inspection inspect(const std::string &path, const Kind &kind, const Reader &reader) {
@@ -136,11 +149,12 @@ Inspection inspect(const std::string &path, const Kind &kind, const Reader &read
     result.reason = std::string("no <") + kind.root + "> root";
     return result;
   }
-  if (!reader(document)) {
-    result.reason = "unusable values";
-    return result;
-  }
-  result.state = State::Good;
+  Values values;
+  reader(document, values);
+  result.left = values.leftCount();
+  result.firstLeft = values.firstLeft();
+  // A named root is itself something the reader knows.
+  result.state = kind.root || values.isKnown() ? State::Good : State::Foreign;
   result.bytes = std::move(bytes);
   return result;
 }
@@ -165,11 +179,31 @@ bool moveAside(const std::string &path, std::string *aside) {
   return false;
 }
 
+// Files set aside for holding nothing known while a backup lay beside
+// them: until the file is read again, saves replace it and leave that
+// backup alone, so the game's defaults written over and over in one run
+// never take a good backup's place.
+std::mutex keptBackupsMutex;
+std::set<std::string> keptBackups;
+
+bool backupIsKept(const std::string &path) {
+  std::lock_guard<std::mutex> lock(keptBackupsMutex);
+  return keptBackups.count(path) > 0;
+}
+
+void setBackupKept(const std::string &path, bool kept) {
+  std::lock_guard<std::mutex> lock(keptBackupsMutex);
+  if (kept)
+    keptBackups.insert(path);
+  else
+    keptBackups.erase(path);
+}
+
 // The file about to be replaced becomes the backup. A hard link shares the
 // bytes already on disk, so the backup is as complete as the file was; the
 // link is renamed into place so an old backup is replaced in one step.
 bool keepBackup(const std::string &path) {
-  if (!isRegularFile(path))
+  if (!isRegularFile(path) || backupIsKept(path))
     return true;
   const std::string backup = backupPath(path);
   const std::string link = backup + ".tmp";
@@ -206,6 +240,13 @@ ReadResult readMissing(const std::string &path, const Kind &kind, const Reader &
   const Inspection saved = inspect(backup, kind, reader);
   if (saved.state == State::Missing)
     return ReadResult::Missing;
+  if (saved.state == State::Foreign) {
+    // Of no use, yet not damaged: left where it is.
+    KEngine::log("The %s file %s is missing and its backup holds nothing the game reads; "
+                 "starting afresh",
+                 kind.what, path.c_str());
+    return ReadResult::Unreadable;
+  }
   const bool mayWrite = UserFolderLock::mayWrite();
   if (saved.state == State::Damaged) {
     std::string backupAside;
@@ -225,18 +266,43 @@ ReadResult readMissing(const std::string &path, const Kind &kind, const Reader &
     done = "restored from " + backup;
   else
     done = "read from " + backup + " (could not be written back)";
-  KEngine::log("The %s file %s is missing; %s", kind.what, path.c_str(), done.c_str());
+  KEngine::log("The %s file %s is missing; %s%s", kind.what, path.c_str(), done.c_str(),
+               leftNote(saved).c_str());
   return ReadResult::FromBackup;
+}
+
+// What was read stays; moving the file aside means the next save finds no
+// file to keep as the backup, so a good backup outlives it.
+void setForeignAside(const std::string &path, const Kind &kind) {
+  std::string aside;
+  if (!UserFolderLock::mayWrite())
+    KEngine::log("The %s file %s holds nothing the game reads", kind.what, path.c_str());
+  else if (moveAside(path, &aside)) {
+    setBackupKept(path, isRegularFile(backupPath(path)));
+    KEngine::log("The %s file %s holds nothing the game reads; kept as %s", kind.what, path.c_str(),
+                 aside.c_str());
+  }
+  else
+    KEngine::log("The %s file %s holds nothing the game reads and could not be moved aside",
+                 kind.what, path.c_str());
 }
 
 } // namespace
 
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader) {
+  setBackupKept(path, false);
   const Inspection file = inspect(path, kind, reader);
   if (file.state == State::Missing)
     return readMissing(path, kind, reader);
-  if (file.state == State::Good)
+  if (file.state == State::Good) {
+    if (file.left > 0)
+      KEngine::log("The %s file %s%s", kind.what, path.c_str(), leftNote(file).c_str());
     return ReadResult::Read;
+  }
+  if (file.state == State::Foreign) {
+    setForeignAside(path, kind);
+    return ReadResult::Read;
+  }
 
   const bool mayWrite = UserFolderLock::mayWrite();
   std::string aside;
@@ -273,6 +339,8 @@ ReadResult read(const std::string &path, const Kind &kind, const Reader &reader)
     done += ", read from " + backup + " (could not be written back)";
   else
     done += ", read from " + backup;
+  if (fromBackup)
+    done += leftNote(saved);
   KEngine::log("The %s file %s is damaged (%s); %s", kind.what, path.c_str(), file.reason.c_str(),
                done.c_str());
   return fromBackup ? ReadResult::FromBackup : ReadResult::Unreadable;
@@ -310,16 +378,34 @@ void remove(const std::string &path) {
   ::unlink(backupPath(path).c_str());
 }
 
-bool numbersUsable(const XmlElement &element, std::initializer_list<const char *> ints,
-                   std::initializer_list<const char *> doubles) {
+template <typename T, typename Convert>
+bool Values::readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
+                        Convert convert) {
   std::string text;
-  for (const char *name : ints)
-    if (!element.getStringAttribute(name, &text) && !XmlValues::toInt(text.c_str(), nullptr))
-      return false;
-  for (const char *name : doubles)
-    if (!element.getStringAttribute(name, &text) && !XmlValues::toDouble(text.c_str(), nullptr))
-      return false;
+  if (element.getStringAttribute(name, &text))
+    return false;
+  T v{};
+  if (!convert(text.c_str(), &v) || !(v >= lowest && v <= highest)) {
+    noteLeft(element, name, text);
+    return false;
+  }
+  *value = v;
   return true;
+}
+
+bool Values::readInt(const XmlElement &element, const char *name, int *value, int lowest,
+                     int highest) {
+  return readNumber(element, name, value, lowest, highest, XmlValues::toInt);
+}
+
+bool Values::readDouble(const XmlElement &element, const char *name, double *value, double lowest,
+                        double highest) {
+  return readNumber(element, name, value, lowest, highest, XmlValues::toDouble);
+}
+
+void Values::noteLeft(const XmlElement &element, const char *name, const std::string &text) {
+  if (left_++ == 0)
+    firstLeft_ = "<" + element.getName() + "> " + name + "=\"" + text.substr(0, 64) + "\"";
 }
 
 } // namespace SaveFile

@@ -5,17 +5,26 @@
 //
 // Writing goes through the atomic save and first keeps the file it
 // replaces as NAME.bak. Every kind is read by one rule: a file that is not
-// a plain file of at most kMaxBytes, not XML, without the kind's root
-// element or that the kind's reader refuses is damaged. A damaged file is
-// moved aside under a name of its own (NAME.bad, NAME.bad2, ...: an earlier
-// one is never overwritten), NAME.bak is read instead and, when good,
-// written back as NAME; one log line tells what happened. A missing file
-// whose backup is there is recovered from it the same way. Nothing is
-// written, moved or removed unless this copy of the game holds the
-// user-folder lock.
+// a plain file of at most kMaxBytes, not whole XML or without the kind's
+// root element is damaged. A damaged file is moved aside under a name of
+// its own (NAME.bad, NAME.bad2, ...: an earlier one is never overwritten),
+// NAME.bak is read instead and, when good, written back as NAME; one log
+// line tells what happened. A missing file whose backup is there is
+// recovered from it the same way.
+//
+// Anything else is read value by value: a value the game cannot use keeps
+// its field's default and the file one log line. A file of a kind read
+// under any root that holds nothing its reader knows (another file copied
+// over it) is read as such, then moved aside like a damaged one; until the
+// file is read again, saves leave the backup beside it alone, so the game's
+// own defaults never take a good backup's place.
+//
+// Nothing is written, moved or removed unless this copy of the game holds
+// the user-folder lock.
+#include <cfloat>
+#include <climits>
 #include <cstddef>
 #include <functional>
-#include <initializer_list>
 #include <string>
 
 class XmlDocument;
@@ -28,15 +37,46 @@ constexpr size_t kMaxBytes = 8u << 20;
 
 enum class ReadResult {
   Missing,    // no such file nor backup: start empty
-  Read,       // the file itself
+  Read,       // the file itself (one holding nothing known is then set aside)
   FromBackup, // the file was damaged or missing; its backup was read
   Unreadable  // damaged or missing, and no usable backup
 };
 
-// Takes a parsed document whose root is the kind's and returns false when
-// the rest of it is not that kind's shape; it must leave the caller's data
-// untouched then, and log nothing.
-using Reader = std::function<bool(const XmlDocument &)>;
+// What a reader met in one file, for the one line the file gets.
+class Values {
+public:
+  // The named number into *value when it is one within lowest..highest.
+  // A missing attribute leaves *value as it is; so does text that is no
+  // number, or a number out of range, and that one is counted. True when
+  // *value was set. Logs nothing.
+  bool readInt(const XmlElement &element, const char *name, int *value, int lowest = INT_MIN,
+               int highest = INT_MAX);
+  bool readDouble(const XmlElement &element, const char *name, double *value,
+                  double lowest = -DBL_MAX, double highest = DBL_MAX);
+
+  // The file holds something the reader knows.
+  void noteKnown() { known_ = true; }
+  bool isKnown() const { return known_; }
+  // The values left at their defaults, and the first of them as
+  // <element> name="text".
+  int leftCount() const { return left_; }
+  const std::string &firstLeft() const { return firstLeft_; }
+
+private:
+  template <typename T, typename Convert>
+  bool readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
+                  Convert convert);
+  void noteLeft(const XmlElement &element, const char *name, const std::string &text);
+
+  bool known_ = false;
+  int left_ = 0;
+  std::string firstLeft_;
+};
+
+// Reads a parsed document whose root is the kind's into the caller's data,
+// value by value, through values; logs nothing. A reader of a kind with a
+// named root need not note what it knows: that root is enough.
+using Reader = std::function<void(const XmlDocument &, Values &)>;
 
 struct Kind {
   const char *what; // names the file in log lines ("level progress")
@@ -56,11 +96,6 @@ bool replace(const std::string &path, const std::string &text, bool *backupKept 
 
 // Removes the file and its backup. A missing file is no error.
 void remove(const std::string &path);
-
-// For readers: true when every one of the named attributes that is present
-// holds a finite number (an int for ints). Logs nothing.
-bool numbersUsable(const XmlElement &element, std::initializer_list<const char *> ints,
-                   std::initializer_list<const char *> doubles = {});
 
 // user folder + base + ".xml": where a save file named by its base lies.
 std::string userPath(const std::string &base);

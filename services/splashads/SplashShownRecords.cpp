@@ -13,25 +13,29 @@ const SaveFile::Kind kKind{"shown adverts", "splashesshown"};
 
 void SplashShownRecords::load(const std::string &path) {
   records_.clear();
-  SaveFile::read(path, kKind, [this](const XmlDocument &doc) { return readDocument(doc, &records_); });
+  SaveFile::read(path, kKind, [this](const XmlDocument &doc, SaveFile::Values &values) {
+    readDocument(doc, &records_, &values);
+  });
   trim();
 }
 
-bool SplashShownRecords::readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out) {
+bool SplashShownRecords::readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out,
+                                      SaveFile::Values *read) {
   XmlElement root = doc.getRootElement();
   if (!root.isValid())
     return false;
-  std::vector<SplashShownRecord> read;
-  for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid(); e = root.nextChildNamed("splashshown")) {
-    if (!SaveFile::numbersUsable(e, {"timesshown", "runssincelastshown"}))
-      return false;
+  SaveFile::Values unused;
+  SaveFile::Values &values = read ? *read : unused;
+  std::vector<SplashShownRecord> records;
+  for (XmlElement e = root.nextChildNamed("splashshown"); e.isValid();
+       e = root.nextChildNamed("splashshown")) {
     SplashShownRecord r;
     e.getStringAttribute("name", &r.name);
-    e.getIntAttribute("timesshown", &r.timesshown);
-    e.getIntAttribute("runssincelastshown", &r.runssincelastshown);
-    read.push_back(r);
+    values.readInt(e, "timesshown", &r.timesshown);
+    values.readInt(e, "runssincelastshown", &r.runssincelastshown);
+    records.push_back(r);
   }
-  *out = std::move(read);
+  *out = std::move(records);
   return true;
 }
 

@@ -5,6 +5,9 @@
 #include <vector>
 
 class XmlDocument;
+namespace SaveFile {
+class Values;
+}
 
 struct SplashShownRecord {
   std::string name;
@@ -24,9 +27,10 @@ public:
   // false when that failed.
   bool save(const std::string &path) const;
 
-  // The records of a parsed file; false, with out untouched, when a count
-  // in it is not a number.
-  static bool readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out);
+  // The records of a parsed file; false, with out untouched, when it has no
+  // root. A count that is no number reads as 0, noted in values.
+  static bool readDocument(const XmlDocument &doc, std::vector<SplashShownRecord> *out,
+                           SaveFile::Values *values = nullptr);
   static void fillDocument(XmlDocument &doc, const std::vector<SplashShownRecord> &records);
 
   // The first record of that name, or none.

@@ -3,6 +3,7 @@
 #include "tests/services/SavedProgressFixture.h"
 
 #include "gui/time/FrameTimer.h"
+#include "services/savefile/SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -105,12 +106,12 @@ TEST_F(MidLevelProgressTest, UnloadingWritesAPendingChangeAndLoadingReadsItBack)
 }
 
 // A level time outside 0 .. two hours would start the level with a broken
-// clock: such checkpoints are not recorded, and a file holding one is not
-// one the game wrote, so none of it is read.
+// clock: such checkpoints are not recorded, and one read from a file keeps
+// the default time 0, the rest of the file read.
 TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
   struct Case {
     const char *attribute; // the whole leveltime attribute, or none
-    bool kept;
+    bool usable;
     double time;
   } cases[] = {
       {"leveltime=\"0.000000\"", true, 0}, {"leveltime=\"7200.000000\"", true, 7200},
@@ -124,12 +125,16 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
     XmlDocument doc;
     doc.parse(std::string("<midlevelprogress><midlevel multilevelname=\"dinofull\" "
                           "levelname=\"dino3\" ") +
-              c.attribute + "/><midlevel multilevelname=\"next\"/></midlevelprogress>");
+              c.attribute +
+              "/><midlevel multilevelname=\"next\" leveltime=\"3\"/></midlevelprogress>");
     std::vector<MidLevelCheckpoint> list;
-    ASSERT_EQ(MidLevelProgress::readDocument(doc, &list), c.kept) << c.attribute;
-    ASSERT_EQ(list.size(), c.kept ? 2u : 0u) << c.attribute;
-    if (c.kept)
-      EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
+    SaveFile::Values values;
+    ASSERT_TRUE(MidLevelProgress::readDocument(doc, &list, &values)) << c.attribute;
+    ASSERT_EQ(list.size(), 2u) << c.attribute;
+    EXPECT_EQ(list[0].levelName, "dino3") << c.attribute;
+    EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
+    EXPECT_EQ(list[1].levelTime, 3) << c.attribute;
+    EXPECT_EQ(values.leftCount(), c.usable ? 0 : 1) << c.attribute;
   }
 
   // Recording one keeps the level's earlier checkpoint.

@@ -149,8 +149,9 @@ TEST_F(OptionsTest, ControlMethodNamesBothWays) {
 }
 
 // What the reader makes of hand-edited and damaged files. Each row starts
-// from no settings; another root or a number that is no number makes the
-// file damaged (defaults); the file is rewritten whole afterwards.
+// from no settings; a file that is not whole XML is damaged (defaults); a
+// number that is no number keeps only its own default; the file is
+// rewritten whole afterwards.
 TEST_F(OptionsTest, HostileFiles) {
   struct Case {
     const char *name;
@@ -170,8 +171,12 @@ TEST_F(OptionsTest, HostileFiles) {
        false, 1920},
       {"no root element", "<!-- nothing -->", 0.55, 0.55, 0.5, 0, 1, false, 1920},
       {"NaN and text in numbers",
-       fileWith(v, display + "<sound musicvolume=\"nan\" effectvolume=\"loud\" /><control sensitivity=\"inf\" />"),
-       0.55, 0.55, 0.5, 0, 1, false, 1920},
+       fileWith(v + " highdetail=\"true\"",
+                display + "<sound musicvolume=\"nan\" effectvolume=\"loud\" /><control sensitivity=\"inf\" />"),
+       0.55, 0.55, 0.5, 0, 1, true, 1024},
+      {"NaN beside good numbers",
+       fileWith(v, display + "<sound musicvolume=\"0.25\" effectvolume=\"nan\" /><control sensitivity=\"0.75\" />"),
+       0.25, 0.55, 0.75, 0, 1, false, 1024},
       {"volumes and sensitivity out of range",
        fileWith(v, display + "<sound musicvolume=\"2.5\" effectvolume=\"-3\" /><control sensitivity=\"1e300\" />"), 1,
        0, 1, 0, 1, false, 1024},
@@ -180,7 +185,7 @@ TEST_F(OptionsTest, HostileFiles) {
       {"negative counter", fileWith(v, "<display width=\"1024\" height=\"768\" numruns=\"-40\" />"), 0.55, 0.55,
        0.5, 0, 1, false, 1024},
       {"counter beyond int", fileWith(v, "<display width=\"1024\" height=\"768\" numruns=\"99999999999\" />"), 0.55,
-       0.55, 0.5, 0, 1, false, 1920},
+       0.55, 0.5, 0, 1, false, 1024},
       {"booleans in capitals or digits", fileWith(v + " highdetail=\"TRUE\"", display), 0.55, 0.55, 0.5, 0, 1,
        false, 1024},
       {"booleans as digits", fileWith(v + " highdetail=\"1\"", display), 0.55, 0.55, 0.5, 0, 1, false, 1024},

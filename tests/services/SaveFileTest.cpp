@@ -25,10 +25,17 @@ struct Kind {
   const char *root;
   std::function<void(int v)> store;
   std::function<int()> loadedVersion;
-  std::string nan; // a file of the kind with NaN for a number; empty: no numbers
+  // The saved text with numbers the game cannot use added; null: a kind
+  // without numbers.
+  std::function<std::string(std::string)> spoil;
   // Older files of the kind may carry another root name: any is read.
   bool anyRoot = false;
 };
+
+// The text with more inserted before its root's closing tag.
+std::function<std::string(std::string)> inserting(std::string more) {
+  return [more](std::string text) { return text.insert(text.rfind("</"), more); };
+}
 
 // The kind's file with its root element named x.
 std::string renamedRoot(const Kind &kind, std::string text) {
@@ -88,8 +95,7 @@ protected:
            LevelProgress::getInstance()->getResult(0, "lab2", 1, false, nullptr, &time);
            return time ? 100000 - time : 0;
          },
-         "<levelprogress><level name=\"lab2\" leveltype=\"Timed\" completed=\"true\" "
-         "time=\"nan\"/></levelprogress>"},
+         inserting("<level name=\"lab3\" gameversion=\"99999999999\" numplayers=\"nan\" />")},
         {"checkpoints", fileOf("ann", "ml"), "midlevelprogress",
          [](int v) {
            MidLevelProgress::getInstance()->recordCheckpoint("dinofull", "dino3", 1, 1, false, v);
@@ -100,8 +106,7 @@ protected:
            MidLevelProgress::getInstance()->getCheckpoint("dinofull", 1, 1, false, nullptr, &time);
            return static_cast<int>(time);
          },
-         "<midlevelprogress><midlevel multilevelname=\"dinofull\" leveltype=\"Timed\" "
-         "numplayers=\"1\" levelname=\"dino3\" leveltime=\"nan\"/></midlevelprogress>"},
+         inserting("<midlevel multilevelname=\"rome\" numplayers=\"x\" leveltime=\"-1\" />")},
         {"eaten", fileOf("ann", "ea"), "eatenentities",
          [](int v) {
            EatenList list;
@@ -112,7 +117,9 @@ protected:
            ASSERT_TRUE(TotalEntitiesEaten::getInstance()->save());
          },
          [] { return TotalEntitiesEaten::getInstance()->getCounts()->find("dog")->count; },
-         "<eatenentities><eatenentity name=\"dog\" num=\"nan\"/></eatenentities>", true},
+         inserting(
+             "<eatenentity name=\"cat\" num=\"nan\" /><eatenentity name=\"bee\" num=\"-4\" />"),
+         true},
         {"profile list", "02332p123.xml", "profiles",
          [](int v) {
            Profiles *profiles = Profiles::getInstance();
@@ -123,7 +130,7 @@ protected:
            const std::vector<std::string> &names = Profiles::getInstance()->getNames();
            return !names.empty() && names.back()[0] == 'v' ? std::stoi(names.back().substr(1)) : 0;
          },
-         ""},
+         nullptr},
         {"settings", "options.xml", "options",
          [](int v) {
            Options::getInstance()->setMusicVolumeValue(v / 10.0);
@@ -136,7 +143,12 @@ protected:
            const double volume = options.getMusicVolume();
            return volume == 0.55 ? 0 : static_cast<int>(std::lround(volume * 10));
          },
-         "<options ver13=\"true\"><sound musicvolume=\"nan\" /></options>", true},
+         [](std::string text) {
+           const std::string effect = "effectvolume=\"";
+           text.insert(text.find(effect) + effect.size(), "loud");
+           return text.insert(text.find("v1=\"") + 4, "x");
+         },
+         true},
         {"shown adverts", "splashads.xml", "splashesshown",
          [this](int v) {
            SplashShownRecords records;
@@ -150,8 +162,7 @@ protected:
            const SplashShownRecord *ad = records.find("ad");
            return ad ? ad->timesshown : 0;
          },
-         "<splashesshown><splashshown name=\"ad\" timesshown=\"nan\" "
-         "runssincelastshown=\"1\" /></splashesshown>"},
+         inserting("<splashshown name=\"other\" timesshown=\"nan\" runssincelastshown=\"\" />")},
     };
   }
 };
@@ -200,20 +211,19 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
       {"cut", Left::Bytes,
        [](const Kind &, const std::string &good) { return good.substr(0, good.size() / 2); }},
       {"junk", Left::Bytes,
-       [](const Kind &, const std::string &) { return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12); }},
+       [](const Kind &, const std::string &) {
+         return std::string("\x89PNG\r\n\x1a\n\0\xff\xfe<", 12);
+       }},
       {"wrong root", Left::Bytes,
        [](const Kind &kind, const std::string &good) { return renamedRoot(kind, good); }},
       // A whole file of the kind, padded past any size a real one reaches.
       {"100 MB", Left::Bytes,
        [](const Kind &, const std::string &good) { return good + std::string(100u << 20, '\n'); }},
-      {"NaN", Left::Bytes, [](const Kind &kind, const std::string &) { return kind.nan; }},
       {"folder", Left::Folder, nullptr},
       {"link to a good file", Left::Link, nullptr},
   };
   for (const Kind &kind : kinds()) {
     for (const Damage &damage : damages) {
-      if (std::string(damage.name) == "NaN" && kind.nan.empty())
-        continue; // a kind without numbers
       if (std::string(damage.name) == "wrong root" && kind.anyRoot)
         continue; // no damage to such a kind
       SCOPED_TRACE(std::string(kind.name) + ", " + damage.name);
@@ -265,6 +275,70 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
       EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
     }
   }
+}
+
+// A value the game cannot use costs that value alone: the rest of the file
+// is read, the file stays with its backup, and one line tells how many
+// values were left at their defaults.
+TEST_F(SaveFileTest, AValueTheGameCannotUseKeepsItsDefaultAndTheRestIsRead) {
+  for (const Kind &kind : kinds()) {
+    if (!kind.spoil)
+      continue;
+    SCOPED_TRACE(kind.name);
+    const std::string path = savedTwice(kind);
+    const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
+    const std::string spoiled = kind.spoil(testsupport::readFile(path));
+    ASSERT_TRUE(testsupport::writeFile(path, spoiled));
+    crash();
+    {
+      LogCapture log;
+      loadAll();
+      EXPECT_EQ(kind.loadedVersion(), 2);
+      ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+      EXPECT_NE(log.lines[0].find(path + ": 2 values the game cannot use"), std::string::npos)
+          << log.lines[0];
+    }
+    EXPECT_EQ(testsupport::readFile(path), spoiled);
+    EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
+    EXPECT_FALSE(std::filesystem::exists(SaveFile::damagedPath(path)));
+    crash();
+  }
+}
+
+// Another whole XML file copied over the settings or the eaten totals holds
+// nothing they read: it is read as such (the defaults) but moved aside, so
+// the save that follows keeps the good backup.
+TEST_F(SaveFileTest, AFileHoldingNothingItsReaderKnowsNeverReplacesTheBackup) {
+  const std::string others[] = {"<profiles active=\"ann\"><profile name=\"ann\" /></profiles>",
+                                "<x>text</x>"};
+  int checked = 0;
+  for (const Kind &kind : kinds()) {
+    if (!kind.anyRoot)
+      continue;
+    for (const std::string &other : others) {
+      SCOPED_TRACE(kind.name + (", " + other));
+      ++checked;
+      const std::string path = savedTwice(kind);
+      const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
+      ASSERT_TRUE(testsupport::writeFile(path, other));
+      crash();
+      {
+        LogCapture log;
+        loadAll();
+        EXPECT_EQ(kind.loadedVersion(), 0);
+        EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+      }
+      EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), other);
+      kind.store(3);
+      kind.store(3);
+      EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
+      crash();
+      loadAll();
+      EXPECT_EQ(kind.loadedVersion(), 3);
+      crash();
+    }
+  }
+  EXPECT_EQ(checked, 4);
 }
 
 // Without a usable backup a kind starts from its defaults; each damaged
@@ -440,7 +514,7 @@ TEST_F(SaveFileTest, AFailedWriteLogsOneLine) {
 TEST_F(SaveFileTest, ReadResultsTellWhereTheDataCameFrom) {
   const std::string path = userFile("x.xml");
   const SaveFile::Kind kind{"test", "ok"};
-  auto reader = [](const XmlDocument &) { return true; };
+  auto reader = [](const XmlDocument &, SaveFile::Values &) {};
   EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::Missing);
   ASSERT_TRUE(testsupport::writeFile(path, "<ok/>"));
   EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::Read);

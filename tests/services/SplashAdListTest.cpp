@@ -182,10 +182,13 @@ TEST(SplashShownRecordsTest, FileRoundTripAndDamage) {
   EXPECT_EQ(loose.find("n")->timesshown, 0);
   loose.markShown("");
   EXPECT_EQ(loose.find("")->timesshown, 2147483647); // stays at the top of the range
-  // A count that is no number: not a file the game wrote.
-  EXPECT_TRUE(recordsFrom("<splashshown name=\"n\"/><splashshown runssincelastshown=\"q\"/>")
-                  .getRecords()
-                  .empty());
+  // A count that is no number reads 0 like a missing one; the rest is read.
+  SplashShownRecords spoiled = recordsFrom(
+      "<splashshown name=\"n\" timesshown=\"3\"/><splashshown runssincelastshown=\"q\" timesshown=\"nan\"/>");
+  ASSERT_EQ(spoiled.getRecords().size(), 2u);
+  EXPECT_EQ(spoiled.find("n")->timesshown, 3);
+  EXPECT_EQ(spoiled.find("")->timesshown, 0);
+  EXPECT_EQ(spoiled.find("")->runssincelastshown, 0);
 
   for (const char *damaged : {"", "<splashesshown><splashshown name=\"a\"", "\x89PNG garbage"}) {
     testsupport::writeFile(path, damaged);

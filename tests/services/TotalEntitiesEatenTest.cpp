@@ -2,6 +2,7 @@
 #include "tests/services/SavedProgressFixture.h"
 
 #include "services/eaten/EatenCounts.h"
+#include "services/savefile/SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -83,17 +84,21 @@ TEST_F(TotalEntitiesEatenTest, ReadingTakesKnownNamesAndNeverGoesBelowZero) {
   EXPECT_EQ(count("dog"), 0);
   EXPECT_EQ(eaten->getCounts()->find("gone"), nullptr); // dropped at the next write
 
-  // A count that is no number is not a file the game wrote: refused whole,
-  // the counts as they were.
-  for (const char *num : {"x", "nan", "", "99999999999"}) {
+  // A count that is no number, or below 0, reads as 0 like a missing one;
+  // the other counts are read.
+  for (const char *num : {"x", "nan", "", "99999999999", "-3"}) {
     XmlDocument doc;
     doc.parse(std::string("<eatenentities><eatenentity name=\"dog\" num=\"5\"/>"
                           "<eatenentity name=\"cat\" num=\"") +
               num + "\"/></eatenentities>");
-    EXPECT_FALSE(TotalEntitiesEaten::readDocument(doc, const_cast<EatenCounts *>(eaten->getCounts())))
+    SaveFile::Values values;
+    EXPECT_TRUE(TotalEntitiesEaten::readDocument(doc, const_cast<EatenCounts *>(eaten->getCounts()),
+                                                 &values))
         << num;
-    EXPECT_EQ(count("apple"), 6) << num;
-    EXPECT_EQ(count("dog"), 0) << num;
+    EXPECT_EQ(count("apple"), 0) << num;
+    EXPECT_EQ(count("dog"), 5) << num;
+    EXPECT_EQ(count("cat"), 0) << num;
+    EXPECT_EQ(values.leftCount(), 1) << num;
   }
 }
 
