@@ -19,6 +19,7 @@
 #include "gui/text/Font.h"
 #include "gui/text/Fonts.h"
 #include "gui/time/FrameTimer.h"
+#include "gui/util/NumberUtils.h"
 #include "gui/util/ScriptArguments.h"
 #include "gui/widgets/FancyWindow.h"
 #include "gui/widgets/GraphicButton.h"
@@ -155,10 +156,10 @@ void LevelSelect::refresh() {
       progress->getResult(1, entry.levelId, players, entry.deadly, &entry.completed,
                           &entry.bestTime);
       if (const LevelDefinition *def = table->find(entry.levelId, entry.numPlayers, entry.deadly)) {
-        entry.goldTime = def->goldTime * 1000;
-        entry.silverTime = def->silverTime * 1000;
-        entry.bronzeTime = def->bronzeTime * 1000;
-        entry.timeLimit = def->timeLimit * 1000;
+        entry.goldTime = secondsToMs(def->goldTime);
+        entry.silverTime = secondsToMs(def->silverTime);
+        entry.bronzeTime = secondsToMs(def->bronzeTime);
+        entry.timeLimit = secondsToMs(def->timeLimit);
         entry.medal = entry.completed
                           ? LevelDefinitions::medalForTime(entry.bestTime, entry.goldTime,
                                                            entry.silverTime, entry.bronzeTime)

@@ -1,6 +1,7 @@
 #include "gui/app/DebugFile.h"
 
 #include "gui/app/AppFolders.h"
+#include "engine/src/generic/KEngine.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,12 +26,16 @@ void DebugFile::close() {
 namespace {
 
 // Opens path for a new log unless another running copy of the game holds
-// it; the lock lasts as long as the file is open.
+// it; the lock lasts as long as the file is open. Never through a link nor
+// into anything but a plain file: the log is truncated at every start, and
+// a link would have that done to whatever it leads to.
 std::FILE *openOwnLog(const std::string &path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0)
     return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      ::ftruncate(fd, 0) != 0) {
     ::close(fd);
     return nullptr;
   }
@@ -56,6 +61,9 @@ DebugFile::DebugFile(std::string path) : path_(std::move(path)) {
     if (file_)
       path_ = own;
   }
+  struct stat st;
+  if (!file_ && ::lstat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    KEngine::log("Debug log %s is not a plain file; no debug log this run", path_.c_str());
 }
 
 DebugFile::~DebugFile() {

@@ -54,6 +54,8 @@ void StringTable::reload() {
   table_.clear();
   revision_ = ++g_revisions;
   reportedMissing_.clear();
+  reportedBytes_ = 0;
+  reportingStopped_ = false;
   readXmlFile(path_, [this](auto root) { loadRows(root); });
 }
 
@@ -100,9 +102,7 @@ std::string StringTable::getString(const std::string &key, const std::string &a1
                                    const std::string &a4, const std::string &a5) const {
   auto it = table_.find(key);
   if (it == table_.end()) {
-    // Screens read some keys every tick: one line per key is enough.
-    if (reportedMissing_.insert(key).second)
-      DebugFile::getInstance()->write("##### " + key + " not found in string table.");
+    reportMissing(key);
     return "#####";
   }
   std::string text = it->second;
@@ -115,6 +115,21 @@ std::string StringTable::getString(const std::string &key, const std::string &a1
     text.replace(at, placeholder.size(), *args[i]);
   }
   return text;
+}
+
+void StringTable::reportMissing(const std::string &key) const {
+  // Screens read some keys every tick: one line per key is enough.
+  if (reportingStopped_ || reportedMissing_.count(key))
+    return;
+  if (reportedMissing_.size() >= kMaxReportedMissing ||
+      reportedBytes_ + key.size() > kMaxReportedBytes) {
+    reportingStopped_ = true;
+    DebugFile::getInstance()->write("##### Further keys not found in string table are not logged.");
+    return;
+  }
+  reportedMissing_.insert(key);
+  reportedBytes_ += key.size();
+  DebugFile::getInstance()->write("##### " + key + " not found in string table.");
 }
 
 bool StringTable::contains(const std::string &key) const { return table_.count(key) != 0; }

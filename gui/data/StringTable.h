@@ -32,13 +32,18 @@ public:
 
   // The key's text with its placeholders "%1%".."%5%" filled by a1..a5, in
   // that order, stopping at the first one the text lacks. A missing key
-  // gives "#####" and one debug-log line (once per key, not per call).
+  // gives "#####" and one debug-log line (once per key, not per call) for
+  // the first kMaxReportedMissing keys or kMaxReportedBytes of them; one
+  // more line says that further missing keys go unlogged.
   std::string getString(const std::string &key, const std::string &a1 = std::string(),
                         const std::string &a2 = std::string(),
                         const std::string &a3 = std::string(),
                         const std::string &a4 = std::string(),
                         const std::string &a5 = std::string()) const;
   bool contains(const std::string &key) const;
+
+  static constexpr size_t kMaxReportedMissing = 100;
+  static constexpr size_t kMaxReportedBytes = 16384;
   // Every text (not the keys), in key order: the fonts pre-render each
   // character these need.
   std::vector<std::string> getAllStrings() const;
@@ -50,9 +55,13 @@ public:
 private:
   // Over either reader's elements (XmlElement, PlainXmlElement).
   template <typename Element> void loadRows(Element root);
+  void reportMissing(const std::string &key) const;
 
   std::string path_;
   std::map<std::string, std::string> table_;
+  // Bounded: a script can ask for any number of keys of any text.
   mutable std::set<std::string> reportedMissing_;
+  mutable size_t reportedBytes_ = 0;
+  mutable bool reportingStopped_ = false;
   unsigned long revision_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "gui/time/FrameTimer.h"
 
+#include "engine/src/generic/KEngine.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -46,7 +48,11 @@ void FrameTimer::tick() {
 }
 
 void FrameTimer::setSpeed(double speed) {
-  // An infinite speed would hand the physics an infinite step.
-  if (speed >= 1e-8 && std::isfinite(speed))
+  // A huge speed would hand the physics a step it turns into positions
+  // that are no numbers.
+  if (speed >= kMinSpeed && speed <= kMaxSpeed) {
     speed_ = speed;
+    return;
+  }
+  KEngine::log("Game speed %.9g refused; it stays %g", speed, speed_);
 }

@@ -33,9 +33,14 @@ public:
   double getRawFrameTime() const { return rawFrameTime_; }
   double getPreviousFrameTime() const { return previousFrameTime_; }
   double getSpeed() const { return speed_; }
-  // Speeds below 1e-8 (and non-finite ones) are ignored; the game step
-  // changes at the next tick.
+  // Speeds outside kMinSpeed..kMaxSpeed (and non-finite ones) are refused
+  // with a log line; the game step changes at the next tick.
   void setSpeed(double speed);
+
+  static constexpr double kMinSpeed = 1e-8;
+  // A step of 1.6 s: far beyond any fast-forward yet still a step the
+  // physics and the level clock can take.
+  static constexpr double kMaxSpeed = 100.0;
 
 private:
   FrameTimer();

@@ -57,6 +57,8 @@ int ceilToInt(double x) { return saturateToInt(std::ceil(x)); }
 
 int roundDivideByTen(int n) { return saturateToInt(std::floor(n / 10.0 + 0.5)); }
 
+int secondsToMs(double seconds) { return roundToInt(seconds * 1000.0); }
+
 double withSignOf(double a, double s) { return s > 0 ? std::fabs(a) : -std::fabs(a); }
 
 bool haveOppositeSigns(double a, double b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }

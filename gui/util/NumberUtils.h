@@ -34,6 +34,10 @@ inline int ceilToInt(int n) { return n; }
 // floor(n / 10 + 0.5)
 int roundDivideByTen(int n);
 
+// Seconds as whole milliseconds, halves up; saturates like roundToInt, so
+// a clock that ran for weeks still gives a time.
+int secondsToMs(double seconds);
+
 // abs(a) when s > 0, else -abs(a) (s = 0 gives the negative).
 double withSignOf(double a, double s);
 bool haveOppositeSigns(double a, double b);

@@ -24,6 +24,11 @@ int create(lua_State *L, bool chunked) {
     return 1;
   }
   const std::string name = scriptTextArgument(L, 1);
+  if (!g_target->hasRoom()) {
+    // An index past the queue: the calls that address it change nothing.
+    lua_pushinteger(L, g_target->getCount());
+    return 1;
+  }
   auto comic = std::make_unique<Comic>();
   if (chunked)
     comic->loadChunked(name);

@@ -1,5 +1,6 @@
 #include "screens/comics/ComicSet.h"
 
+#include "engine/src/generic/KEngine.h"
 #include "screens/hud/TextBubble.h"
 
 ComicSet::ComicSet() : bubble_(new TextBubble(nullptr)) {
@@ -27,6 +28,7 @@ void ComicSet::next() {
 void ComicSet::clear() {
   comics_.clear();
   finished_ = true;
+  refusalLogged_ = false;
 }
 
 void ComicSet::draw(int x, int y, double alpha) {
@@ -43,6 +45,15 @@ int ComicSet::addComic(std::unique_ptr<Comic> comic) {
   finished_ = false;
   comics_.push_back(std::move(comic));
   return static_cast<int>(comics_.size()) - 1;
+}
+
+bool ComicSet::hasRoom() {
+  if (getCount() < kMaxComics)
+    return true;
+  if (!refusalLogged_)
+    KEngine::log("Comics: more than %d queued; further comics refused", kMaxComics);
+  refusalLogged_ = true;
+  return false;
 }
 
 Comic *ComicSet::getComic(int index) const {

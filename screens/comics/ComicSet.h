@@ -26,6 +26,11 @@ public:
 
   // A new comic at the back (the finished flag cleared); its index.
   int addComic(std::unique_ptr<Comic> comic);
+  // Whether another comic may be queued; each holds a full-screen picture,
+  // so a script gets kMaxComics. The first refusal since the set was last
+  // cleared is logged.
+  bool hasRoom();
+  static constexpr int kMaxComics = 16;
   // The comic of a script's index: negative means 0; null past the end.
   Comic *getComic(int index) const;
   int getCount() const { return static_cast<int>(comics_.size()); }
@@ -37,4 +42,5 @@ private:
   // Shows the text of the mouse-over region under the pointer.
   std::unique_ptr<TextBubble> bubble_;
   bool finished_ = true;
+  bool refusalLogged_ = false;
 };

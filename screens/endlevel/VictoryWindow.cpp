@@ -12,6 +12,7 @@
 #include "gui/particles/ParticleEngine.h"
 #include "gui/text/Font.h"
 #include "gui/time/FrameTimer.h"
+#include "gui/util/NumberUtils.h"
 #include "gui/util/RandomUtils.h"
 #include "gui/util/TextUtils.h"
 #include "gui/widgets/Graphic.h"
@@ -119,8 +120,9 @@ int VictoryWindow::medalFor(int timeMs, const std::string &name, int players, bo
   const LevelDefinition *entry = LevelDefinitions::getInstance()->find(name, players, deadly);
   if (!entry)
     return NoMedal;
-  return LevelDefinitions::medalForTime(timeMs, entry->goldTime * 1000, entry->silverTime * 1000,
-                                        entry->bronzeTime * 1000);
+  return LevelDefinitions::medalForTime(timeMs, secondsToMs(entry->goldTime),
+                                        secondsToMs(entry->silverTime),
+                                        secondsToMs(entry->bronzeTime));
 }
 
 void VictoryWindow::setResult(int timeMs, const std::string &name, int players, bool deadly,

@@ -12,6 +12,7 @@
 #include "gui/manager/Manager.h"
 #include "gui/particles/ParticleEngine.h"
 #include "gui/shapes/Shapes.h"
+#include "gui/util/NumberUtils.h"
 #include "gui/util/RandomUtils.h"
 #include "gui/time/FrameTimer.h"
 #include "gui/view/ViewTransform.h"
@@ -441,9 +442,7 @@ void GameWindow::showVictory() {
   fadeOutMusic();
 }
 
-int GameWindow::getResultTimeMs() const {
-  return static_cast<int>(std::floor(levelTime * 1000.0 + 0.5));
-}
+int GameWindow::getResultTimeMs() const { return secondsToMs(levelTime); }
 
 void GameWindow::fillVictoryWindow() {
   const int timeMs = getResultTimeMs();

@@ -8,6 +8,7 @@
 #include "gui/input/Input.h"
 #include "gui/manager/Manager.h"
 #include "gui/shapes/Shapes.h"
+#include "gui/util/NumberUtils.h"
 #include "gui/util/TextUtils.h"
 #include "gui/widgets/Graphic.h"
 #include "gui/widgets/Label.h"
@@ -170,9 +171,9 @@ void PlayLevelWindow::showMedalTimes() {
   int goldMs = 0, silverMs = 0, bronzeMs = 0;
   if (const LevelDefinition *def =
           LevelDefinitions::getInstance()->find(levelName, numPlayers, deadly)) {
-    goldMs = def->goldTime * 1000;
-    silverMs = def->silverTime * 1000;
-    bronzeMs = def->bronzeTime * 1000;
+    goldMs = secondsToMs(def->goldTime);
+    silverMs = secondsToMs(def->silverTime);
+    bronzeMs = secondsToMs(def->bronzeTime);
   }
   if (!completed) {
     medalPicture->setVisible(false);

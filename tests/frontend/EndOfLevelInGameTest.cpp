@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "gui/widgets/GroupBox.h"
 #include "gui/widgets/Label.h"
 #include "gui/widgets/TextButton.h"
+#include "gui/time/FrameTimer.h"
 #include "gui/window/Transition.h"
 #include "screens/comics/ComicWindow.h"
 #include "screens/endlevel/FailureWindow.h"
@@ -136,6 +138,26 @@ TEST_F(EndOfLevelInGameTest, AWonLevelIsCountedWrittenAndLeavesTheLevelSelectTak
   manager->getRootWindow()->handleEvent(&escape);
   EXPECT_TRUE(game->isPaused());
   ASSERT_GT(playUntil([&] { return paused->isVisible() && !paused->getTransition(); }, 100), 0);
+}
+
+// A level won after more than 24.8 days of level time, more milliseconds
+// than an int holds, shows and records the longest time there is.
+TEST_F(EndOfLevelInGameTest, AWinAfterWeeksOfLevelTimeShowsTheLongestTime) {
+  ASSERT_GT(skipToMainMenu(), 0);
+  menu->onButtonClicked(menu->getPlayButton());
+  enterLab2();
+  testlevels::removeLevelEntities(*game->getCurrentPart());
+  game->setGooArea(0, 1e12);
+  // The level clock advances by the game step: one tick of 26 days.
+  const double step = g_gameStep;
+  g_gameStep = 26 * 24 * 3600.0;
+  game->update();
+  g_gameStep = step;
+  ASSERT_TRUE(game->isVictory());
+  EXPECT_GT(game->getLevelTime(), 25 * 24 * 3600.0);
+  EXPECT_EQ(game->getResultTimeMs(), INT_MAX);
+  ASSERT_GT(playUntil([&] { return victory->isVisible() && !victory->getTransition(); }, 300), 0);
+  EXPECT_EQ(victory->getTimeLabel()->getText(), "35791:23.65");
 }
 
 // The largest difference of one colour channel between what two frames drew

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "gui/data/PlainXmlPrefetch.h"
@@ -247,6 +248,14 @@ TEST_F(FrontEndFirstScreenTest, SettingsPastTheXmlLimitsAreSetAsideAndTheBackupR
   }
 }
 
+// What closing the window sends.
+void pushQuit() {
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 // A whole run through the program entry: start-up with the boot bar, 120
 // update ticks, an SDL quit, shut-down.
 TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
@@ -271,10 +280,7 @@ TEST(AppShellRunTest, HeadlessStartTicksQuitsAndLogsTheStartAndShutDownOrder) {
       UnitConverter::getInstance();
     }
     if (counting.ticks == 120) {
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      pushQuit();
     }
     return now += 16;
   };
@@ -364,10 +370,7 @@ TEST(AppShellRunTest, TheIntroLoopStartedDuringTheBootBarPlaysThroughTheMixerLoa
       mixerLoaded = KMixerLibrary::isLoaded();
       IntroLoop *loop = IntroLoop::peekInstance();
       playing = loop && loop->isPlaying() && Mix_Playing(-1) > 0;
-      SDL_Event quit;
-      SDL_zero(quit);
-      quit.type = SDL_QUIT;
-      SDL_PushEvent(&quit);
+      pushQuit();
     }
     return uint32_t(passes) * 16;
   };
@@ -377,6 +380,35 @@ TEST(AppShellRunTest, TheIntroLoopStartedDuringTheBootBarPlaysThroughTheMixerLoa
   EXPECT_TRUE(mixerLoaded);
   EXPECT_TRUE(playing);
   EXPECT_NE(sandbox.debugLog().find("Play IntroLoop"), std::string::npos);
+  resetAll();
+}
+
+// The debug log is truncated at every start: a link in its place is not
+// followed, so whatever it leads to keeps its bytes, and the game still runs.
+TEST(AppShellRunTest, ADebugLogThatIsALinkIsLeftAloneAndTheGameRuns) {
+  UserFolderSandbox sandbox;
+  resetAll();
+  testsupport::TempDir outside;
+  const std::string target = outside.file("notes.txt"),
+                    log = sandbox.userFolder() + "debugfile.txt";
+  ASSERT_TRUE(testsupport::writeFile(target, "kept\n"));
+  std::filesystem::create_directories(sandbox.userFolder());
+  std::filesystem::create_symlink(target, log);
+  LogCapture lines;
+  int passes = 0;
+  KClock clock = [&] {
+    if (++passes == 1)
+      pushQuit();
+    return uint32_t(passes) * 16;
+  };
+  std::string program = "greygoo";
+  char *argv[] = {program.data()};
+  EXPECT_EQ(KMain::run(1, argv, AppShell::make(), clock), 0);
+  EXPECT_EQ(testsupport::readFile(target), "kept\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(log));
+  EXPECT_EQ(std::count(lines.lines.begin(), lines.lines.end(),
+                       "Debug log " + log + " is not a plain file; no debug log this run"),
+            1);
   resetAll();
 }
 

@@ -10,16 +10,19 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 
 #include "engine/sdl/KWindowSDL.h"
+#include "entities/entity/ElementEntity.h"
 #include "frontend/dialogs/NotifyOkWindow.h"
 #include "frontend/levelselect/GraphicButtonHoverText.h"
 #include "frontend/levelselect/LevelSelect.h"
 #include "frontend/loading/LevelLoadingWindow.h"
 #include "gui/app/AppFolders.h"
+#include "gui/time/FrameTimer.h"
 #include "gui/image/ImageMaps.h"
 #include "gui/widgets/Graphic.h"
 #include "gui/widgets/Label.h"
@@ -556,6 +559,54 @@ TEST_F(LevelRoadTest, RunawayLevelScriptsAreStoppedAndTheLevelPlaysWithItsTipCut
   tip->close();
   const double before = game->getLevelTime();
   ASSERT_GT(playUntil([&] { return game->getLevelTime() > before; }, 200), 0);
+}
+
+// A script asking for a speed the physics cannot take is refused: the level
+// plays on at the old speed instead of being won by a goo flung to no
+// number, with a result time beyond any int.
+TEST_F(LevelRoadTest, ALevelScriptAskingForAHugeSpeedIsRefusedAndTheLevelPlaysOn) {
+  useOwnLevels();
+  writeLab3(levels.path() + "/", "tipscriptfunction=\"testtip\"", "triggerarea=\"100000\"");
+  lua_State *L = ScriptManager::getInstance()->getState();
+  ASSERT_EQ(luaL_dostring(L, "function testtip() setSpeed(1e300) end"), 0);
+  showLevelSelect(0);
+  LogCapture log;
+  ASSERT_EQ(luaL_dostring(L, "loadLevel('lab3')"), 0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+  EXPECT_EQ(FrameTimer::getInstance()->getSpeed(), 1.0);
+  const double before = game->getLevelTime();
+  for (int i = 0; i < 30; ++i) {
+    tick();
+    manager->draw();
+  }
+  EXPECT_FALSE(game->isVictory());
+  EXPECT_GT(game->getLevelTime(), before);
+  EXPECT_LE(game->getLevelTime() - before, 30 * 0.016 + 1e-9);
+  ASSERT_FALSE(game->getGoos().empty());
+  const Point at = game->getGoos()[0]->getPosition();
+  EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y));
+  int refused = 0;
+  for (const std::string &line : log.lines)
+    refused += line == "Game speed 1e+300 refused; it stays 1";
+  EXPECT_EQ(refused, 1);
+}
+
+// lab2's own trigger area written with an exponent is that area, not its
+// leading digits: the level does not end at once.
+TEST_F(LevelRoadTest, ATriggerAreaWithAnExponentIsTheWholeNumber) {
+  useOwnLevels();
+  writeLab3(levels.path() + "/", "", "triggerarea=\"8.381e3\"");
+  showLevelSelect(0);
+  ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(), "loadLevel('lab3')"), 0);
+  ASSERT_TRUE(game->isPlaying());
+  EXPECT_EQ(game->getCurrentPart()->getTriggerArea(), 8381.0);
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+  for (int i = 0; i < 30; ++i) {
+    tick();
+    manager->draw();
+  }
+  EXPECT_FALSE(game->isVictory());
+  EXPECT_TRUE(game->isVisible());
 }
 
 TEST_F(LevelRoadTest, ALevelWhoseTriggerAreaWouldWinAtOnceIsRefusedWithANotice) {

@@ -42,6 +42,26 @@ TEST(DebugLog, UnopenableFileSkipsWrites) {
   SUCCEED();
 }
 
+// A link where the log belongs is never followed: not to a file, which
+// the truncation at start would empty, nor to nothing, which would create it.
+TEST(DebugLog, ALinkInItsPlaceIsNotFollowed) {
+  for (bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling);
+    UserFolderSandbox sandbox;
+    testsupport::TempDir outside;
+    const std::string target = outside.file("elsewhere.txt");
+    if (!dangling)
+      ASSERT_TRUE(testsupport::writeFile(target, "kept\n"));
+    std::filesystem::create_directories(sandbox.userFolder());
+    std::filesystem::create_symlink(target, sandbox.userFolder() + "debugfile.txt");
+    DebugFile::getInstance()->write("not here");
+    EXPECT_EQ(std::filesystem::exists(target), !dangling);
+    if (!dangling)
+      EXPECT_EQ(testsupport::readFile(target), "kept\n");
+    DebugFile::close();
+  }
+}
+
 TEST(Folders, UserAndAssetFolders) {
   UserFolderSandbox sandbox;
   AppFolders *f = AppFolders::getInstance();

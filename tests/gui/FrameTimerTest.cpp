@@ -1,10 +1,12 @@
 #include "gui/time/EggTimer.h"
 #include "gui/time/FrameTimer.h"
+#include "tests/engine/EngineLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -86,13 +88,25 @@ TEST_F(FrameClock, SpeedChangeReachesGameStepAtNextTick) {
   EXPECT_DOUBLE_EQ(g_gameStep, 0.032);
 }
 
-TEST_F(FrameClock, UnusableSpeedsAreIgnored) {
+TEST_F(FrameClock, UnusableSpeedsAreRefusedWithALogLineEach) {
   timer->setSpeed(3.0);
-  for (double bad : {0.0, -1.0, 1e-9, 9.99e-9, std::nan(""),
-                     std::numeric_limits<double>::infinity()}) {
+  LogCapture log;
+  const double refused[] = {0.0,        -1.0,         1e-9,
+                            9.99e-9,    std::nan(""), std::numeric_limits<double>::infinity(),
+                            100.000001, 1e300,        std::numeric_limits<double>::max()};
+  for (double bad : refused) {
     timer->setSpeed(bad);
     EXPECT_EQ(timer->getSpeed(), 3.0) << bad;
+    tickAfter(16);
+    EXPECT_DOUBLE_EQ(g_gameStep, 0.048) << bad;
   }
+  ASSERT_EQ(log.lines.size(), std::size(refused));
+  EXPECT_EQ(log.lines[7], "Game speed 1e+300 refused; it stays 3");
+  // The fastest speed allowed still gives a finite step.
+  timer->setSpeed(100.0);
+  tickAfter(16);
+  EXPECT_DOUBLE_EQ(g_gameStep, 1.6);
+  EXPECT_EQ(log.lines.size(), std::size(refused));
 }
 
 // --- countdown timers ----------------------------------------------------

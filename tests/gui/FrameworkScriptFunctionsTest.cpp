@@ -2,6 +2,7 @@
 #include "gui/app/FrameworkScriptFunctions.h"
 #include "gui/app/Languages.h"
 #include "gui/data/StringTable.h"
+#include "gui/app/DebugFile.h"
 #include "tests/gui/UserFolderSandbox.h"
 #include "gui/data/XmlDocument.h"
 
@@ -9,6 +10,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -51,8 +53,9 @@ TEST_F(FrameworkScripts, SpeedAndDeltaT) {
   EXPECT_EQ(eval("getDeltaT()"), "0.016");
   EXPECT_EQ(eval("setSpeed(2)"), "(no result)");
   EXPECT_EQ(eval("getDeltaT()"), "0.032"); // at once, before the next tick
-  for (const char *ignored : {"setSpeed(0)", "setSpeed(-1)", "setSpeed(1e-9)", "setSpeed()",
-                              "setSpeed('fast')", "setSpeed({})", "setSpeed(0/0)", "setSpeed(1/0)"})
+  for (const char *ignored :
+       {"setSpeed(0)", "setSpeed(-1)", "setSpeed(1e-9)", "setSpeed()", "setSpeed('fast')",
+        "setSpeed({})", "setSpeed(0/0)", "setSpeed(1/0)", "setSpeed(1e300)", "setSpeed(101)"})
     eval(ignored);
   EXPECT_EQ(eval("getSpeed()"), "2.0");
   eval("setSpeed('0.5')"); // a numeric text counts as its number
@@ -77,6 +80,41 @@ TEST_F(FrameworkScripts, GetStringFillsPlaceholdersFromStringsAndNumbers) {
   EXPECT_EQ(eval("getString()"), "#####");
   EXPECT_EQ(sandbox.debugLog(), "##### nope not found in string table.\n"
                                 "#####  not found in string table.\n");
+}
+
+// A script may ask for any number of missing keys of any length: what is
+// remembered and logged of them stays bounded, by count and by bytes.
+TEST_F(FrameworkScripts, MissingKeysAreLoggedOnlyUpToABound) {
+  auto lines = [&] {
+    const std::string log = sandbox.debugLog();
+    return std::count(log.begin(), log.end(), '\n');
+  };
+  const std::string further = "##### Further keys not found in string table are not logged.\n";
+  const struct {
+    const char *what;
+    const char *script;
+    long logged; // key lines before the closing line
+  } cases[] = {
+      {"many short keys", "for i = 1, 1000 do getString('k' .. i) end", 100},
+      {"long keys", "for i = 1, 1000 do getString(string.rep('x', 4000) .. i) end", 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    StringTable::getInstance()->reload();
+    DebugFile::close(); // a fresh, empty log
+    eval(std::string("(function() ") + c.script + " end)()");
+    EXPECT_EQ(lines(), c.logged + 1);
+    const std::string log = sandbox.debugLog();
+    EXPECT_EQ(log.compare(log.size() - further.size(), further.size(), further), 0);
+    // Keys already logged, and new ones, add nothing.
+    eval("getString('k1') .. getString('k99999')");
+    EXPECT_EQ(lines(), c.logged + 1);
+  }
+  // A reloaded table logs again.
+  StringTable::getInstance()->reload();
+  DebugFile::close();
+  EXPECT_EQ(eval("getString('k1')"), "#####");
+  EXPECT_EQ(sandbox.debugLog(), "##### k1 not found in string table.\n");
 }
 
 TEST_F(FrameworkScripts, PlatformAndLanguage) {

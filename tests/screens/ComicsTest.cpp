@@ -5,6 +5,7 @@
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/gui/WindowTestFixture.h"
 #include "tests/screens/DrawnScreen.h"
+#include "tests/engine/EngineLogCapture.h"
 
 #include <lua.hpp>
 
@@ -171,6 +172,32 @@ TEST_F(ComicsTest, AScriptBuildsTwoComicsThroughTheEightFunctions) {
   ComicScriptFunctions::setTarget(nullptr);
   ASSERT_EQ(run("c = createComic('harrowlogo') addText(0, 'x', 0, 0, 1, 1)"), "");
   EXPECT_EQ(global("c"), -1);
+}
+
+// Each comic holds a whole picture: a script that keeps creating them gets
+// a bounded queue, one log line, and indexes that address nothing.
+TEST_F(ComicsTest, AScriptQueuesABoundedNumberOfComics) {
+  build(800, 600);
+  LogCapture log;
+  ASSERT_EQ(run("for i = 1, 40 do last = createComicNonChunked('labfloor') end\n"
+                "addText(last, 'lost', 0, 0, 10, 10)\n"
+                "chunked = createComic('harrowlogo')"),
+            "");
+  ASSERT_EQ(comics.getCount(), ComicSet::kMaxComics);
+  EXPECT_EQ(global("last"), ComicSet::kMaxComics);
+  EXPECT_EQ(global("chunked"), ComicSet::kMaxComics);
+  for (int i = 0; i < comics.getCount(); ++i)
+    EXPECT_TRUE(comics.getComic(i)->getTexts().empty()) << i;
+  int refused = 0;
+  for (const std::string &line : log.lines)
+    refused += line == "Comics: more than 16 queued; further comics refused";
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(log.lines.size(), 1u);
+  // Once the comics have been shown and cleared, a script queues again.
+  comics.clear();
+  ASSERT_EQ(run("again = createComicNonChunked('labfloor')"), "");
+  EXPECT_EQ(global("again"), 0);
+  EXPECT_EQ(comics.getCount(), 1);
 }
 
 TEST_F(ComicsTest, OnATabletTextBoxesScaleOnlyOnALargeScreenAndWhiteBlocksAlways) {

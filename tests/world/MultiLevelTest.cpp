@@ -260,6 +260,39 @@ TEST_F(MultiLevelTest, BadNumbersKeepDefaultsAndAreLogged) {
   EXPECT_GE(log.count("not a usable number"), 5);
 }
 
+// A trigger area is the number written, exponent and all, kept inside an
+// int; read by its leading digits "8.381e3" would be 8 and win at once.
+TEST_F(MultiLevelTest, TriggerAreaIsTheWholeNumberWrittenKeptInsideAnInt) {
+  writePart("a", "<p><elementengine><layer/></elementengine></p>");
+  const struct {
+    const char *text;
+    double area;
+  } cases[] = {
+      {"8.381e3", 8381},
+      {"1E4", 10000},
+      {"1e300", 2147483647.0},
+      {"2.5e2px", 250},
+      {"1234", 1234},
+      {"99.9", 99},
+      {" 7e1", 70},
+      {"-1e300", -2147483648.0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    writeMulti("m", std::string("<m><level name=\"a\" triggerspecial=\"0\" triggerarea=\"") +
+                        c.text + "\"/></m>");
+    auto level = loaded("m");
+    ASSERT_EQ(1, level->getNumParts());
+    EXPECT_DOUBLE_EQ(c.area, level->getPart(0)->getTriggerArea());
+  }
+  // Without a special count, an exponent that leaves less than 1 still wins
+  // at once and is refused.
+  writeMulti("m", R"(<m><level name="a" triggerarea="5e-1"/></m>)");
+  LogCapture log;
+  EXPECT_EQ(0, loaded("m")->getNumParts());
+  EXPECT_EQ(1, log.count("refused"));
+}
+
 TEST_F(MultiLevelTest, MusicTracksKeepTheirOrderUntilTheNextLoad) {
   writeMulti("one", R"(<m><level name="x"/></m>)");
   auto level = loaded("one");

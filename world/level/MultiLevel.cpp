@@ -71,12 +71,11 @@ bool MultiLevel::isPlainPartName(const std::string &partName) {
 
 namespace {
 
-// The trigger area's text as an int; false when it is no finite number. A
-// number beyond an int's range or with a fraction is taken as near as an
-// int allows.
+// The trigger area's text as an int; false when it is no finite number.
+// Read as a real first, so "8.381e3" is 8381 and not its leading 8; a
+// fraction is dropped and a number beyond an int's range is taken as near
+// as an int allows.
 bool readTriggerArea(const std::string &text, int *area) {
-  if (XmlValues::toInt(text.c_str(), area))
-    return true;
   double value = 0;
   if (!XmlValues::toDouble(text.c_str(), &value))
     return false;

@@ -361,13 +361,9 @@ int LevelDefinitions::medalForLevel(const std::string &id, int numPlayers, bool 
                                     int timeMs) const {
   int goldMs = 0, silverMs = 0, bronzeMs = 0;
   if (const LevelDefinition *entry = find(id, numPlayers, deadly)) {
-    // Seconds as milliseconds, in double so that no time can overflow.
-    auto ms = [](int seconds) {
-      return static_cast<int>(std::min(2147483647.0, std::max(-2147483648.0, seconds * 1000.0)));
-    };
-    goldMs = ms(entry->goldTime);
-    silverMs = ms(entry->silverTime);
-    bronzeMs = ms(entry->bronzeTime);
+    goldMs = secondsToMs(entry->goldTime);
+    silverMs = secondsToMs(entry->silverTime);
+    bronzeMs = secondsToMs(entry->bronzeTime);
   }
   return medalForTime(timeMs, goldMs, silverMs, bronzeMs);
 }
