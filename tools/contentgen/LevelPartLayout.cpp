@@ -558,6 +558,7 @@ private:
   // A rival that goes for its food waits outside the meals by a start,
   // the starts in turn, just near enough to see the outermost of them:
   // a goo that lingers loses them one by one, one that hurries eats first.
+  // Where the room allows it creeps there from further out (creepFrom).
   // False where it does not go for its food or finds no room.
   bool placeRivalByItsFood(LayerSpec &room, const EraMenus::Hunter &h, double area) {
     if (!(h.sight > 0))
@@ -645,6 +646,7 @@ private:
         bool clear = gap >= 1.15 * h.sight;
         for (const Placed &st : starts_)
           clear = clear && std::hypot(x - st.x, y - st.y) - waits.r - reach(shape_.startArea) >= kRivalBerth;
+        // Its own spot, last taken, is no obstacle.
         for (const Placed &t : taken_)
           clear = clear && (&t == &taken_.back() || std::hypot(x - t.x, y - t.y) >= 1.3 * (t.r + waits.r));
         if (!clear)
@@ -659,7 +661,8 @@ private:
     return false;
   }
 
-  // The rival at from creeps along a path of its own to where it waits.
+  // The rival creeps along a straight path of its own to where it waits; at
+  // the path's end, or as soon as its food is in sight, it goes for it.
   void creepAlong(LayerSpec &room, EntityRecord &rival, const Creep &creep, const Placed &to) {
     const Placed &from = creep.from;
     PathRecord path;
