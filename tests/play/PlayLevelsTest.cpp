@@ -3,8 +3,8 @@
 // (nothing drawn). Each level's time is reported against its medal times
 // (or how far the goo grew); a level must be won within its time limit,
 // in a fifth to a half of its gold time. And every deadly level is lost by
-// a goo that does nothing. Levels whose files are not in the assets folder
-// are skipped.
+// a goo that does nothing, while no map level is lost by one in its first
+// half minute. Levels whose files are not in the assets folder are skipped.
 #include <gtest/gtest.h>
 
 #include "engine/platform/KRandom.h"
@@ -293,31 +293,44 @@ class IdleGoo : public ::testing::TestWithParam<LevelCase>, public BotGame {
 protected:
   void SetUp() override { startUp(); }
   void TearDown() override { shutDown(); }
+
+  // Starts the level in that mode with one goo, of which nothing is
+  // pressed, and runs ticks until the level is lost or won, its clock
+  // reaches `until` or the ticks run out. game stays null where the level
+  // does not start (the test skipped or failed).
+  void waitIn(const LevelCase &level, bool deadly, double until, int maxTicks, GameWindow *&game) {
+    game = nullptr;
+    ASSERT_NE(AppShell::startUp(""), nullptr);
+    KRandom::seed(kSeed);
+    const std::string levels = AppFolders::getInstance()->getLevelsFolder();
+    if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml"))
+      GTEST_SKIP() << level.id << " is not among the generated levels";
+    GameWindow *window = gameroad::gameWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->startLevel(level.id, 1, 1, deadly)) << level.id;
+    gameroad::showAlone("gamewindow");
+    ASSERT_EQ(window->isDeadly(), deadly);
+    IdleInput idle;
+    for (int tick = 0; tick < maxTicks && window->getLevelTime() < until && !window->isFailureDecided() &&
+                       !window->isVictory();
+         ++tick) {
+      if (KWindowSDL *sdl = KWindowSDL::getGraphicsWindow())
+        sdl->processEvents();
+      dismissTip(*window, tick);
+      AppShell::runUpdateTick();
+    }
+    game = window;
+  }
 };
 
 // Nothing is pressed: the level's hunters find the goo, and in deadly mode
 // their bite eats it; the game window decides the failure.
 TEST_P(IdleGoo, AGooThatDoesNothingIsEatenInTheDeadlyLevel) {
   const LevelCase &level = GetParam();
-  ASSERT_NE(AppShell::startUp(""), nullptr);
-  KRandom::seed(kSeed);
-  const std::string levels = AppFolders::getInstance()->getLevelsFolder();
-  if (!std::filesystem::exists(levels + "multilevels/" + level.id + ".xml"))
-    GTEST_SKIP() << level.id << " is not among the generated levels";
-  GameWindow *game = gameroad::gameWindow();
-  ASSERT_NE(game, nullptr);
-  ASSERT_TRUE(game->startLevel(level.id, 1, 1, true)) << level.id;
-  gameroad::showAlone("gamewindow");
-  ASSERT_TRUE(game->isDeadly());
-  IdleInput idle;
-  const int budget = int(60 / 0.016);
-  int tick = 0;
-  for (; tick < budget && !game->isFailureDecided() && !game->isVictory(); ++tick) {
-    if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
-      window->processEvents();
-    dismissTip(*game, tick);
-    AppShell::runUpdateTick();
-  }
+  GameWindow *game = nullptr;
+  waitIn(level, true, 1e9, int(60 / 0.016), game);
+  if (!game)
+    return;
   std::printf("%-16s %s after %.1f s of doing nothing\n", level.id.c_str(),
               game->isFailureDecided() ? "lost" : "still alive", game->getLevelTime());
   EXPECT_TRUE(game->isFailureDecided()) << level.id << ": a goo that does nothing lives on";
@@ -402,6 +415,36 @@ TEST_P(EraLoss, TwoMapLevelsOfTheEraCanBeLostInNormalMode) {
   }
   EXPECT_GE(lostIn.size(), 2u) << "the " << era << " levels of the map cannot be lost";
 }
+
+// A new player is still finding the keys: on the map, a goo that does
+// nothing keeps its level for the first half minute of the level clock,
+// whatever the rivals eat and whatever bites it meanwhile (it may still
+// lose later, above).
+constexpr double kGraceSeconds = 30.0;
+
+class WaitingGoo : public IdleGoo {};
+
+TEST_P(WaitingGoo, IsNotLostInTheLevelsFirstHalfMinute) {
+  const LevelCase &level = GetParam();
+  GameWindow *game = nullptr;
+  // The tip holds the clock for a few ticks; the bound only ends a level
+  // whose clock never runs.
+  waitIn(level, false, kGraceSeconds, int((kGraceSeconds + 10) / 0.016), game);
+  if (!game)
+    return;
+  if (!game->isFailureDecided()) {
+    EXPECT_GE(game->getLevelTime(), kGraceSeconds) << level.id << ": the level clock never reached the grace time";
+    return;
+  }
+  for (const std::string &name : dangersNear(*game))
+    std::printf("%-16s the goo lay near %s\n", level.id.c_str(), name.c_str());
+  for (const std::string &name : smallerThanTheGoo(*game))
+    std::printf("%-16s still there: %s\n", level.id.c_str(), name.c_str());
+  ADD_FAILURE() << level.id << ": a goo that waits lost after " << game->getLevelTime() << " s (reason "
+                << game->getFailureReasonCode() << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(MapLevels, WaitingGoo, ::testing::ValuesIn(mapLevels()), caseName);
 
 INSTANTIATE_TEST_SUITE_P(MapLevels, EraLoss, ::testing::Values("lab", "dino", "egypt", "rome", "japan", "future"),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });

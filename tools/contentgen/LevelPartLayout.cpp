@@ -38,6 +38,10 @@ const double kHunterBerth = 400.0;
 const int kMostOfAKind = 3;
 // A rival by the meals of a start keeps at least this far from a goo there.
 const double kRivalBerth = 320.0;
+// A rival by the meals of a start creeps up on them from further out and
+// comes within its sight of them only after this many seconds: a new
+// player who waits while finding the keys still has meals left.
+const double kRivalCreepSeconds = 40.0;
 // Where rivals take the meals, nothing lies between a fresh goo's size and
 // this many times it.
 const double kRivalGap = 1.28;
@@ -69,6 +73,11 @@ double spread(double area) { return 1.8 * std::sqrt(area); }
 // The gap between two still things, or a still thing and a wall, that a
 // goo just smaller than the thing gets through.
 double wayThrough(double area) { return 2.5 * std::sqrt(area); }
+
+// A creature's width in the game and how far its outline reaches from its
+// middle at most: a figure fills about this share of its square box.
+double bodyWidth(double area) { return std::sqrt(area / 0.6); }
+double outline(double area) { return 0.75 * bodyWidth(area); }
 
 // Eaters and shooters cost more than a bite: of a size the goo outgrows
 // well before the trigger, far from the starts and from one another.
@@ -549,6 +558,7 @@ private:
   // A rival that goes for its food waits outside the meals by a start,
   // the starts in turn, just near enough to see the outermost of them:
   // a goo that lingers loses them one by one, one that hurries eats first.
+  // Where the room allows it creeps there from further out (creepFrom).
   // False where it does not go for its food or finds no room.
   bool placeRivalByItsFood(LayerSpec &room, const EraMenus::Hunter &h, double area) {
     if (!(h.sight > 0))
@@ -598,12 +608,80 @@ private:
             continue;
           anchors_.insert(meal.second);
           taken_.push_back({x, y, r, area, true});
-          addDanger(room, h, taken_.back(), area);
+          const Placed waits = taken_.back();
+          Creep creep;
+          const bool creeps = creepFrom(h, waits, ux, uy, meals, creep);
+          addDanger(room, h, creeps ? creep.from : waits, area);
+          if (creeps)
+            creepAlong(room, room.entities.back(), creep, waits);
           return true;
         }
       }
     }
     return false;
+  }
+
+  // Where a rival that waits at its spot by a start's meals starts instead,
+  // further out along (ux, uy) or a little aside, out of its sight of them
+  // all and clear of what lies there; false where the room has no such
+  // place (it waits at its spot from the start).
+  struct Creep {
+    Placed from;
+    double speed = 0; // widths a second
+  };
+  bool creepFrom(const EraMenus::Hunter &h, const Placed &waits, double ux, double uy,
+                 const std::vector<std::pair<double, size_t>> &meals, Creep &creep) {
+    const double margin = art_.wallThickness + waits.r + 8;
+    for (double turn : {0.0, 0.5, -0.5, 1.0, -1.0})
+      for (double out : {1.6, 1.3}) {
+        const double c = std::cos(turn), s = std::sin(turn);
+        double x = waits.x + out * h.sight * (ux * c - uy * s), y = waits.y + out * h.sight * (ux * s + uy * c);
+        x = std::min(std::max(x, -shape_.halfW + margin), shape_.halfW - margin);
+        y = std::min(std::max(y, -shape_.halfH + margin), shape_.halfH - margin);
+        double gap = 1e18;
+        for (const auto &meal : meals) {
+          const EntityRecord &e = needed_[meal.second];
+          gap = std::min(gap, std::hypot(x - e.x, y - e.y) - outline(waits.area) - outline(e.area));
+        }
+        bool clear = gap >= 1.15 * h.sight;
+        for (const Placed &st : starts_)
+          clear = clear && std::hypot(x - st.x, y - st.y) - waits.r - reach(shape_.startArea) >= kRivalBerth;
+        // Its own spot, last taken, is no obstacle.
+        for (const Placed &t : taken_)
+          clear = clear && (&t == &taken_.back() || std::hypot(x - t.x, y - t.y) >= 1.3 * (t.r + waits.r));
+        if (!clear)
+          continue;
+        // Slow enough to come within sight of the nearest meal no sooner.
+        const double speed = (gap - h.sight) / kRivalCreepSeconds;
+        taken_.push_back({x, y, waits.r, waits.area, true});
+        creep.from = taken_.back();
+        creep.speed = speed / bodyWidth(waits.area);
+        return true;
+      }
+    return false;
+  }
+
+  // The rival creeps along a straight path of its own to where it waits; at
+  // the path's end, or as soon as its food is in sight, it goes for it.
+  void creepAlong(LayerSpec &room, EntityRecord &rival, const Creep &creep, const Placed &to) {
+    const Placed &from = creep.from;
+    PathRecord path;
+    path.name = shape_.name + "_creep" + std::to_string(++creeps_);
+    path.x = (from.x + to.x) / 2;
+    path.y = (from.y + to.y) / 2;
+    path.width = std::max(1.0, std::fabs(to.x - from.x));
+    path.height = std::max(1.0, std::fabs(to.y - from.y));
+    path.points = {levelfile::BezierPointRecord{from.x, from.y, 0, 0, 0, 0},
+                   levelfile::BezierPointRecord{to.x, to.y, 0, 0, 0, 0}};
+    room.paths.push_back(path);
+    rival.hasPathFollow = true;
+    rival.pathFollow.priority = 0.4;
+    rival.pathFollow.firstPriority = 0.55;
+    rival.pathFollow.maxSpeed = creep.speed;
+    rival.pathFollow.accel = 6;
+    rival.pathFollow.pathName = path.name;
+    rival.pathFollow.loop = false;
+    rival.pathFollow.type = 0;
   }
 
   // The variants met in this level that the ladder left out, each once in
@@ -829,6 +907,7 @@ private:
   std::vector<Placed> fierceAt_;     // where they are
   std::set<size_t> anchors_;             // meals a rival waits by, by index in needed_
   size_t rivalsByFood_ = 0;
+  int creeps_ = 0;                       // rivals that creep up on the meals
   std::set<std::string> placed_;     // kinds placed in the part
   PartRivals partRivals_; // hunters that eat the meals, in a level made for them
   const std::vector<std::string> *assigned_; // the variants met in the level
