@@ -4,7 +4,6 @@
 // bot, its hunters about, left as screenshots in the test output.
 #include <gtest/gtest.h>
 
-#include "entities/controllers/EntityController.h"
 #include "entities/entity/ElementEntity.h"
 #include "screens/endlevel/FailureWindow.h"
 #include "screens/game/GameWindow.h"
@@ -12,12 +11,9 @@
 #include "tests/frontend/support/GameRun.h"
 #include "tests/frontend/support/GooBot.h"
 #include "tests/gui/UserFolderSandbox.h"
-#include "world/engine/ElementEngine.h"
-#include "world/level/Level.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -92,27 +88,6 @@ TEST(DangerRoad, AGooThatDrivesAtAnEaterOnTheMapIsEatenAndTheFailureWindowSaysSo
   EXPECT_EQ(reason, GameRun::text("failureeaten"));
 }
 
-// Things larger than the goo that go for it and bite or eat it.
-int huntersOf(GameWindow &game, ElementEntity &goo) {
-  int count = 0;
-  std::vector<ElementPtr> all;
-  game.getCurrentPart()->getElementEngine()->collectEntities(all);
-  for (const ElementPtr &element : all) {
-    auto *entity = dynamic_cast<ElementEntity *>(element.get());
-    if (!entity || entity->isPlayer() || entity->getArea() <= goo.getArea())
-      continue;
-    const int result = entity->interactionResult(goo);
-    if (result != WorldEntity::Eat && result != WorldEntity::Bite && result != WorldEntity::BiteAndExplode)
-      continue;
-    for (int i = 0; i < entity->getControllerCount(); ++i)
-      if (entity->getController(i) && entity->getController(i)->getKind() == EntityController::Attack) {
-        ++count;
-        break;
-      }
-  }
-  return count;
-}
-
 struct EraLevel {
   const char *era;
   const char *level;
@@ -136,7 +111,7 @@ TEST_P(EraInPlay, TheBotPlaysTheLevelAmongItsHunters) {
           return true;
         bot->think(*game);
         if (hunters == 0 && game->getGoo(0))
-          hunters = huntersOf(*game, *game->getGoo(0));
+          hunters = int(huntersOf(*game, *game->getGoo(0)).size());
         return false;
       },
       int(20 / 0.016));

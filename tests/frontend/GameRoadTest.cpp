@@ -5,6 +5,7 @@
 // content. Screenshots of what a player sees go to the test output.
 #include <gtest/gtest.h>
 
+#include "entities/controllers/ControllerGreyGoo.h"
 #include "entities/entity/ElementEntity.h"
 #include "frontend/dialogs/ConfirmExitWindow.h"
 #include "frontend/mainmenu/MainMenu.h"
@@ -23,7 +24,6 @@
 #include "tests/frontend/support/GameRoad.h"
 #include "tests/frontend/support/GameRun.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -131,7 +131,10 @@ TEST_F(GameRoadTest, TwoPlayersSteerByMouseAndKeyboardWhenClickToGoIsSelected) {
   struct Seen {
     int effectiveInMenu = -1, effectiveInGame = -1;
     bool threeFingerInMenu = false, threeFingerInGame = true;
-    Point start, afterKeys, afterClick;
+    Point start, afterKeys;
+    // Ticks after the click in which the keyboard goo steered by the mouse
+    // or made for a clicked point or thing.
+    int steeredByClick = 0;
   };
   auto seen = std::make_shared<Seen>();
   auto keyboardGoo = [] { return gameWindow()->getGoos().at(1)->getPosition(); };
@@ -163,8 +166,16 @@ TEST_F(GameRoadTest, TwoPlayersSteerByMouseAndKeyboardWhenClickToGoIsSelected) {
     seen->afterKeys = keyboardGoo();
     GameRun::clickAt(60, 700);
   });
-  run.waitTicks(60);
-  run.act("after the click", [seen, keyboardGoo] { seen->afterClick = keyboardGoo(); });
+  // A hunter may push the keyboard goo about from here on; its own
+  // steering is watched instead of where it goes.
+  auto ticks = std::make_shared<int>(0);
+  run.waitFor("sixty ticks after the click", [seen, ticks] {
+    const auto *steering =
+        dynamic_cast<const ControllerGreyGoo *>(gameWindow()->getGoos().at(1)->getActiveController().get());
+    if (!steering || steering->isMouseSteered() || steering->isMovingToPoint() || steering->isChasing())
+      ++seen->steeredByClick;
+    return ++*ticks > 60;
+  });
   run.screenshot("road_two_players_click_to_go.png");
   finish(run);
 
@@ -173,9 +184,8 @@ TEST_F(GameRoadTest, TwoPlayersSteerByMouseAndKeyboardWhenClickToGoIsSelected) {
   EXPECT_EQ(seen->effectiveInGame, kInputMouseKeyboard);
   EXPECT_FALSE(seen->threeFingerInGame);
   const double byKeys = seen->afterKeys.x - seen->start.x;
-  const double byClick = std::hypot(seen->afterClick.x - seen->afterKeys.x, seen->afterClick.y - seen->afterKeys.y);
   EXPECT_GT(byKeys, 50.0);
-  EXPECT_LT(byClick, 10.0);
+  EXPECT_EQ(seen->steeredByClick, 0);
 }
 
 TEST_F(GameRoadTest, WithoutASoundDeviceTheGamePlaysQuietlyOnTheDummyDriver) {

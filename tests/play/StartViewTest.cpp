@@ -10,7 +10,6 @@
 
 #include "engine/platform/KRandom.h"
 #include "engine/sdl/KMain.h"
-#include "engine/sdl/KWindowSDL.h"
 #include "entities/entity/ElementEntity.h"
 #include "frontend/app/Composition.h"
 #include "gui/app/AppFolders.h"
@@ -152,13 +151,7 @@ TEST_F(StartViewTest, EveryLevelStartsWithMealsAndADangerInViewAndTheDangerAtADi
     ASSERT_NE(camera, nullptr);
     int dangersSeen = 0;
     for (int tick = 0; tick < kMostSettleTicks && !(tick >= 3 && camera->isZoomSettled()); ++tick) {
-      if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
-        window->processEvents();
-      // A tip holds the level until its button is clicked.
-      if (tick % 30 == 29 && game->getLevelTime() <= 0.1)
-        if (HGUI::Window *button = GameRun::findButton(game, GameRun::text("continue")))
-          GameRun::clickOn(button);
-      AppShell::runUpdateTick();
+      gameroad::playTick(*game, tick);
       nearestDanger(*game, view);
       // A hunter that goes for its food may walk out of the view as soon as
       // the play starts: it was seen all the same.

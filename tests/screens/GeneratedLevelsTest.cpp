@@ -264,9 +264,17 @@ TEST_F(GeneratedLevelsTest, EveryLevelLoadsWholeWithStartsForItsPlayersAndCanBeW
       }
     }
     EXPECT_LT(seconds, kSlowShareOfBronze * s.bronzeTime);
-    // A few ticks of play with everything in it.
+    // A few ticks of play with everything in it. Two goos start in the view
+    // they share, which has no need to push them in.
+    std::vector<Point> startedAt;
+    for (const auto &goo : game->getGoos())
+      startedAt.push_back(goo->getPosition());
     for (int i = 0; i < 5; ++i)
       game->playStep();
+    for (size_t i = 0; i < startedAt.size(); ++i) {
+      const Point at = game->getGoos()[i]->getPosition();
+      EXPECT_LT(std::hypot(at.x - startedAt[i].x, at.y - startedAt[i].y), 10.0) << "goo " << i;
+    }
   }
   EXPECT_GE(ids.size(), 75u);
   // The tips and comics the levels opened found all their texts.

@@ -170,6 +170,7 @@ public:
     placeRivals(room);
     placeNamed(room);
     fillStartView(room);
+    placeSecondStart(room);
     return secondsToTrigger(needed_);
   }
 
@@ -773,6 +774,67 @@ private:
       addKey(mealKeys_, menus_.displayKey(name));
       ++meals;
     }
+  }
+
+  // Two players who share one view are seen whole from the start only when
+  // their goos start close enough; the view pushes them in otherwise, away
+  // from what waits by the starts. So the second player starts by the
+  // danger in sight of the first, as far from it as the first: it comes for
+  // one of them as it comes for a lone goo. Failing that, somewhere free in
+  // the same view. Everything else keeps to the layout of the two starts.
+  void placeSecondStart(LayerSpec &room) {
+    const Placed &first = starts_[0];
+    const StartViewBox wide = startViewForDangers(first.x, first.y);
+    // Those that go for a goo before those that only bite, the nearest first.
+    std::vector<std::pair<std::pair<bool, double>, const EntityRecord *>> dangers;
+    for (const EntityRecord &e : hunted_)
+      if (const EraMenus::Hunter *h = menus_.danger(e.definition))
+        if (e.area > shape_.startArea && wide.holds(e.x, e.y))
+          dangers.push_back({{!h->hunts, std::hypot(e.x - first.x, e.y - first.y)}, &e});
+    std::stable_sort(dangers.begin(), dangers.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    // Beyond the danger first, then turning back round it.
+    const double turns[] = {0, M_PI / 12, M_PI / 6, M_PI / 4, M_PI / 3,
+                            5 * M_PI / 12, M_PI / 2, 7 * M_PI / 12, 2 * M_PI / 3};
+    for (const auto &danger : dangers) {
+      const EntityRecord &d = *danger.second;
+      const double gap = safeDangerDistance(shape_.startArea, d.area);
+      const double away = std::atan2(d.y - first.y, d.x - first.x);
+      for (double turn : turns)
+        for (double a : {away + turn, away - turn})
+          if (secondStartFits(room, d.x + gap * std::cos(a), d.y + gap * std::sin(a)))
+            return;
+    }
+    const double toSecond = std::atan2(starts_[1].y - first.y, starts_[1].x - first.x);
+    for (double distance : {250.0, 350.0, 450.0, 550.0, 2 * first.r})
+      for (double turn : turns)
+        for (double a : {toSecond + turn, toSecond - turn})
+          if (secondStartFits(room, first.x + distance * std::cos(a), first.y + distance * std::sin(a)))
+            return;
+  }
+
+  // Puts the second player's start there when it is free: inside the
+  // walls, in one view with the first start, clear of everything and a
+  // danger's distance from creatures larger than a fresh goo.
+  bool secondStartFits(LayerSpec &room, double x, double y) {
+    const Placed &first = starts_[0];
+    const double r = reach(shape_.startArea);
+    const double inside = art_.wallThickness + r + 8;
+    if (std::fabs(x) > shape_.halfW - inside || std::fabs(y) > shape_.halfH - inside ||
+        std::hypot(x - first.x, y - first.y) < 2 * first.r ||
+        !inOneSharedView(x - first.x, y - first.y, shape_.startArea))
+      return false;
+    for (const EntityRecord &e : room.entities) {
+      const bool danger = e.area > shape_.startArea && !menus_.isStill(e.definition);
+      // Less a little for positions written as whole units.
+      const double apart =
+          danger ? safeDangerDistance(shape_.startArea, e.area) - 2 : reach(e.area) + first.r;
+      if (std::hypot(x - e.x, y - e.y) < apart)
+        return false;
+    }
+    room.gooStarts[1].x = x;
+    room.gooStarts[1].y = y;
+    return true;
   }
 
   // One danger a little larger than a fresh goo in the start view, at a

@@ -19,6 +19,11 @@ const double kDangerMargin = 10;
 // coming and turns away, and a hunter, whose eyes reach about 200 units
 // and more, still finds a goo that does nothing.
 const double kSafeGapInGoos = 3.3;
+// Two players sharing one view are seen at 1.2 units a pixel as a level
+// starts, on an 800 x 600 screen 960 x 720 units; the view zooms out from
+// there as they part. A goo nearer an edge than the margin is held back.
+const double kSharedHalfW = 480, kSharedHalfH = 360;
+const double kSharedMargin = 100;
 
 // How far a thing of that area reaches from its centre as the game measures
 // it (half the diagonal of its picture, which a long figure makes larger
@@ -38,6 +43,12 @@ StartViewBox startViewForDangers(double startX, double startY) {
 
 double safeDangerDistance(double startArea, double dangerArea) {
   return outline(startArea) + outline(dangerArea) + kSafeGapInGoos * gooWidth(startArea);
+}
+
+bool inOneSharedView(double dx, double dy, double gooArea) {
+  const double r = outline(gooArea);
+  return std::fabs(dx) <= 2 * (kSharedHalfW - kSharedMargin - r) &&
+         std::fabs(dy) <= 2 * (kSharedHalfH - kSharedMargin - r);
 }
 
 std::vector<ViewSpot> dangerSpots(const StartViewBox &view, double distance, double seedAngle) {

@@ -28,6 +28,11 @@ StartViewBox startViewForDangers(double startX, double startY);
 // the goo within the reach of a hunter's eyes.
 double safeDangerDistance(double startArea, double dangerArea);
 
+// Whether two fresh goos of that area, that far apart, are seen whole and
+// clear of the edges in the one view two players share as a level starts
+// on the smallest screen the game opens. A goo outside it is pushed in.
+bool inOneSharedView(double dx, double dy, double gooArea);
+
 struct ViewSpot {
   double x, y;
 };

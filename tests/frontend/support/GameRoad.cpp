@@ -1,10 +1,12 @@
 #include "tests/frontend/support/GameRoad.h"
 
 #include "engine/sdl/KWindowSDL.h"
+#include "entities/controllers/EntityController.h"
 #include "entities/entity/ElementEntity.h"
 #include "frontend/mainmenu/MainMenu.h"
 #include "gui/host/GameHost.h"
 #include "gui/manager/Manager.h"
+#include "gui/shell/AppShell.h"
 #include "gui/widgets/GraphicButton.h"
 #include "gui/widgets/TextButton.h"
 #include "screens/comics/ComicWindow.h"
@@ -59,6 +61,32 @@ std::vector<ElementEntity *> thingsInPart(GameWindow &game) {
       if (!thing->isPlayer() && !thing->isDead())
         out.push_back(thing);
   return out;
+}
+
+std::vector<ElementEntity *> huntersOf(GameWindow &game, const ElementEntity &goo) {
+  std::vector<ElementEntity *> out;
+  for (ElementEntity *thing : thingsInPart(game)) {
+    if (thing->getArea() <= goo.getArea())
+      continue;
+    const int result = thing->interactionResult(goo);
+    if (result != WorldEntity::Eat && result != WorldEntity::Bite && result != WorldEntity::BiteAndExplode)
+      continue;
+    for (int i = 0; i < thing->getControllerCount(); ++i)
+      if (thing->getController(i) && thing->getController(i)->getKind() == EntityController::Attack) {
+        out.push_back(thing);
+        break;
+      }
+  }
+  return out;
+}
+
+void playTick(GameWindow &game, int tick) {
+  if (KWindowSDL *window = KWindowSDL::getGraphicsWindow())
+    window->processEvents();
+  if (tick % 30 == 29 && game.getLevelTime() <= 0.1)
+    if (HGUI::Window *button = GameRun::findButton(&game, GameRun::text("continue")))
+      GameRun::clickOn(button);
+  AppShell::runUpdateTick();
 }
 
 void showAlone(const std::string &name) {

@@ -30,6 +30,13 @@ bool hasProfile(const std::string &name);
 int thingsInLevel(GameWindow &game);
 // The live entities other than the goos in the part playing.
 std::vector<ElementEntity *> thingsInPart(GameWindow &game);
+// The things in the part playing, larger than the goo, that go for it
+// (they have an attack controller) and bite or eat it.
+std::vector<ElementEntity *> huntersOf(GameWindow &game, const ElementEntity &goo);
+// One tick of a level put on by hand, as the frame loop runs it: the
+// window's events, then the update. A tip that holds the level is clicked
+// away every half second.
+void playTick(GameWindow &game, int tick);
 // Shows the top-level window in front of the others, as a script or a
 // screen handing over would.
 void showAlone(const std::string &name);
