@@ -54,5 +54,10 @@ void FrameTimer::setSpeed(double speed) {
     speed_ = speed;
     return;
   }
-  KEngine::log("Game speed %.9g refused; it stays %g", speed, speed_);
+  if (refusals_ < kMostRefusalsLogged)
+    KEngine::log("Game speed %.9g refused; it stays %g", speed, speed_);
+  else if (refusals_ == kMostRefusalsLogged)
+    KEngine::log("Further refused game speeds are not logged");
+  if (refusals_ <= kMostRefusalsLogged)
+    ++refusals_;
 }

@@ -34,8 +34,10 @@ public:
   double getPreviousFrameTime() const { return previousFrameTime_; }
   double getSpeed() const { return speed_; }
   // Speeds outside kMinSpeed..kMaxSpeed (and non-finite ones) are refused
-  // with a log line; the game step changes at the next tick.
+  // with a log line, for the first kMostRefusalsLogged (a script may ask
+  // in a loop), then one line more; the game step changes at the next tick.
   void setSpeed(double speed);
+  static constexpr int kMostRefusalsLogged = 10;
 
   static constexpr double kMinSpeed = 1e-8;
   // A step of 1.6 s: far beyond any fast-forward yet still a step the
@@ -50,5 +52,6 @@ private:
   double frameTime_ = 0.0;
   double previousFrameTime_ = 0.0;
   double speed_ = 1.0;
+  int refusals_ = 0;
   uint32_t lastTick_;
 };

@@ -107,6 +107,12 @@ TEST_F(FrameClock, UnusableSpeedsAreRefusedWithALogLineEach) {
   tickAfter(16);
   EXPECT_DOUBLE_EQ(g_gameStep, 1.6);
   EXPECT_EQ(log.lines.size(), std::size(refused));
+  // A script asking again and again fills no log.
+  for (int i = 0; i < 1000; ++i)
+    timer->setSpeed(-i);
+  ASSERT_EQ(log.lines.size(), FrameTimer::kMostRefusalsLogged + 1u);
+  EXPECT_EQ(log.lines.back(), "Further refused game speeds are not logged");
+  EXPECT_EQ(timer->getSpeed(), 100.0);
 }
 
 // --- countdown timers ----------------------------------------------------

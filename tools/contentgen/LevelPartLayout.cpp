@@ -74,10 +74,9 @@ double spread(double area) { return 1.8 * std::sqrt(area); }
 // goo just smaller than the thing gets through.
 double wayThrough(double area) { return 2.5 * std::sqrt(area); }
 
-// A creature's width in the game and how far its outline reaches from its
-// middle at most: a figure fills about this share of its square box.
+// A creature's width in the game: a figure fills about this share of its
+// square box.
 double bodyWidth(double area) { return std::sqrt(area / 0.6); }
-double outline(double area) { return 0.75 * bodyWidth(area); }
 
 // Eaters and shooters cost more than a bite: of a size the goo outgrows
 // well before the trigger, far from the starts and from one another.
@@ -642,7 +641,7 @@ private:
         double gap = 1e18;
         for (const auto &meal : meals) {
           const EntityRecord &e = needed_[meal.second];
-          gap = std::min(gap, std::hypot(x - e.x, y - e.y) - outline(waits.area) - outline(e.area));
+          gap = std::min(gap, std::hypot(x - e.x, y - e.y) - outlineReach(waits.area) - outlineReach(e.area));
         }
         bool clear = gap >= 1.15 * h.sight;
         for (const Placed &st : starts_)

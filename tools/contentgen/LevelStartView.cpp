@@ -25,13 +25,12 @@ const double kSafeGapInGoos = 3.3;
 const double kSharedHalfW = 480, kSharedHalfH = 360;
 const double kSharedMargin = 100;
 
-// How far a thing of that area reaches from its centre as the game measures
-// it (half the diagonal of its picture, which a long figure makes larger
-// than its round size), and a goo's width.
-double outline(double area) { return std::sqrt(area); }
+// A goo's width.
 double gooWidth(double area) { return 1.75 * std::sqrt(area); }
 
 } // namespace
+
+double outlineReach(double area) { return std::sqrt(area); }
 
 StartViewBox startView(double startX, double startY) {
   return {startX, startY, kViewHalfW - kViewMargin, kViewHalfH - kViewMargin};
@@ -42,11 +41,11 @@ StartViewBox startViewForDangers(double startX, double startY) {
 }
 
 double safeDangerDistance(double startArea, double dangerArea) {
-  return outline(startArea) + outline(dangerArea) + kSafeGapInGoos * gooWidth(startArea);
+  return outlineReach(startArea) + outlineReach(dangerArea) + kSafeGapInGoos * gooWidth(startArea);
 }
 
 bool inOneSharedView(double dx, double dy, double gooArea) {
-  const double r = outline(gooArea);
+  const double r = outlineReach(gooArea);
   return std::fabs(dx) <= 2 * (kSharedHalfW - kSharedMargin - r) &&
          std::fabs(dy) <= 2 * (kSharedHalfH - kSharedMargin - r);
 }

@@ -23,6 +23,11 @@ StartViewBox startView(double startX, double startY);
 // The same a little larger: a danger's middle shows there.
 StartViewBox startViewForDangers(double startX, double startY);
 
+// How far a thing of that area reaches from its centre as the game measures
+// it (half the diagonal of its picture, which a long figure makes larger
+// than its round size).
+double outlineReach(double area);
+
 // The distance between the centres of a fresh goo of that area and a danger
 // of that area that leaves a player room to see it and turn away, yet keeps
 // the goo within the reach of a hunter's eyes.
