@@ -156,8 +156,11 @@ bool Options::readXML(const XmlDocument &document, SaveFile::Values *read) {
     return false;
   SaveFile::Values unused;
   SaveFile::Values &values = read ? *read : unused;
-  if (holdsSettings(root))
-    values.noteKnown();
+  // Another file copied over the settings: nothing of it may stay once
+  // the backup is read in its place.
+  if (!holdsSettings(root))
+    return true;
+  values.noteKnown();
 
   bool ver13 = false;
   root.getBoolAttribute("ver13", &ver13);

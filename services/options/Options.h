@@ -36,12 +36,13 @@ public:
   ~Options();
 
   // Reads "options.xml" from the user folder (or its backup when it is
-  // damaged). False when neither could be read; the fields then keep their
-  // values.
+  // damaged or holds nothing of the settings). False when neither could
+  // be read; the fields then keep their values.
   bool readXML();
   // Reads the settings from a parsed document (whatever its root's name),
   // value by value: one that is no number keeps its field, noted in values.
-  // False when the document has no root.
+  // A document holding nothing of the settings changes nothing. False when
+  // the document has no root.
   bool readXML(const XmlDocument &document, SaveFile::Values *values = nullptr);
   // Writes "options.xml" atomically; false (logged) when that failed.
   bool writeXML() const;

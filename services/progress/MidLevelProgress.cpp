@@ -152,14 +152,16 @@ bool MidLevelProgress::readDocument(const XmlDocument &document,
   for (XmlElement e = root.nextChildNamed("midlevel"); e.isValid();
        e = root.nextChildNamed("midlevel")) {
     MidLevelCheckpoint c;
+    // Continued from any other time, the level's result would leave out
+    // (or add) the time played before the checkpoint: it is dropped.
+    if (!values.readNeededDouble(e, "leveltime", &c.levelTime, 0, kMaxLevelTime))
+      continue;
     std::string type;
     e.getStringAttribute("multilevelname", &c.multiLevelName);
     e.getStringAttribute("leveltype", &type);
     values.readInt(e, "numplayers", &c.numPlayers);
     e.getBoolAttribute("deadly", &c.deadly);
     e.getStringAttribute("levelname", &c.levelName);
-    // A time that would start the level with a broken clock stays 0.
-    values.readDouble(e, "leveltime", &c.levelTime, 0, kMaxLevelTime);
     c.levelType = levelTypeFromName(type);
     out->push_back(std::move(c));
   }

@@ -63,8 +63,9 @@ public:
   static bool isExcludedPart(const std::string &partName);
   static bool isUsableTime(double seconds);
   // Appends the checkpoints of a parsed file (any root name); false when
-  // the document has no root. A number that is no number, or a level time
-  // that is not usable, keeps its default, noted in values.
+  // the document has no root. A checkpoint without a usable level time is
+  // left out; any other number that is no number keeps its default. Both
+  // are noted in values.
   static bool readDocument(const XmlDocument &document, std::vector<MidLevelCheckpoint> *out,
                            SaveFile::Values *values = nullptr);
   static void fillDocument(XmlDocument &document, const std::vector<MidLevelCheckpoint> &list);

@@ -12,8 +12,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
-#include <mutex>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +29,7 @@ struct Inspection {
   State state = State::Missing;
   std::string reason; // why it is damaged
   std::string bytes;  // the file as stored, when good
-  int left = 0;       // values left at their defaults
-  std::string firstLeft;
+  std::string note;   // what the reader could not use, for the log line
 };
 
 bool isRegularFile(const std::string &path) {
@@ -86,12 +83,19 @@ std::string withPlainLineEnds(std::string text) {
   return text;
 }
 
-// For a file's log line: the values it held that the game cannot use.
-std::string leftNote(const Inspection &file) {
-  if (file.left <= 0)
-    return std::string();
-  return ": " + std::to_string(file.left) + (file.left == 1 ? " value" : " values") +
-         " the game cannot use left at the default (first: " + file.firstLeft + ")";
+// For a file's log line: the values it held that the game cannot use, and
+// the entries left out for them; empty when there were none.
+std::string valuesNote(const Values &values) {
+  std::string note;
+  const int left = values.leftCount(), dropped = values.droppedCount();
+  if (left > 0)
+    note = std::to_string(left) + (left == 1 ? " value" : " values") +
+           " the game cannot use left at the default (first: " + values.firstLeft() + ")";
+  if (dropped > 0)
+    note += (note.empty() ? "" : "; ") + std::to_string(dropped) +
+            (dropped == 1 ? " entry" : " entries") +
+            " dropped for lacking a value the game can use (first: " + values.firstDropped() + ")";
+  return note.empty() ? note : ": " + note;
 }
 
 Inspection inspect(const std::string &path, const Kind &kind, const Reader &reader) {
@@ -151,8 +155,7 @@ Inspection inspect(const std::string &path, const Kind &kind, const Reader &read
   }
   Values values;
   reader(document, values);
-  result.left = values.leftCount();
-  result.firstLeft = values.firstLeft();
+  result.note = valuesNote(values);
   // A named root is itself something the reader knows.
   result.state = kind.root || values.isKnown() ? State::Good : State::Foreign;
   result.bytes = std::move(bytes);
@@ -179,31 +182,11 @@ bool moveAside(const std::string &path, std::string *aside) {
   return false;
 }
 
-// Files set aside for holding nothing known while a backup lay beside
-// them: until the file is read again, saves replace it and leave that
-// backup alone, so the game's defaults written over and over in one run
-// never take a good backup's place.
-std::mutex keptBackupsMutex;
-std::set<std::string> keptBackups;
-
-bool backupIsKept(const std::string &path) {
-  std::lock_guard<std::mutex> lock(keptBackupsMutex);
-  return keptBackups.count(path) > 0;
-}
-
-void setBackupKept(const std::string &path, bool kept) {
-  std::lock_guard<std::mutex> lock(keptBackupsMutex);
-  if (kept)
-    keptBackups.insert(path);
-  else
-    keptBackups.erase(path);
-}
-
 // The file about to be replaced becomes the backup. A hard link shares the
 // bytes already on disk, so the backup is as complete as the file was; the
 // link is renamed into place so an old backup is replaced in one step.
 bool keepBackup(const std::string &path) {
-  if (!isRegularFile(path) || backupIsKept(path))
+  if (!isRegularFile(path))
     return true;
   const std::string backup = backupPath(path);
   const std::string link = backup + ".tmp";
@@ -267,43 +250,25 @@ ReadResult readMissing(const std::string &path, const Kind &kind, const Reader &
   else
     done = "read from " + backup + " (could not be written back)";
   KEngine::log("The %s file %s is missing; %s%s", kind.what, path.c_str(), done.c_str(),
-               leftNote(saved).c_str());
+               saved.note.c_str());
   return ReadResult::FromBackup;
-}
-
-// What was read stays; moving the file aside means the next save finds no
-// file to keep as the backup, so a good backup outlives it.
-void setForeignAside(const std::string &path, const Kind &kind) {
-  std::string aside;
-  if (!UserFolderLock::mayWrite())
-    KEngine::log("The %s file %s holds nothing the game reads", kind.what, path.c_str());
-  else if (moveAside(path, &aside)) {
-    setBackupKept(path, isRegularFile(backupPath(path)));
-    KEngine::log("The %s file %s holds nothing the game reads; kept as %s", kind.what, path.c_str(),
-                 aside.c_str());
-  }
-  else
-    KEngine::log("The %s file %s holds nothing the game reads and could not be moved aside",
-                 kind.what, path.c_str());
 }
 
 } // namespace
 
 ReadResult read(const std::string &path, const Kind &kind, const Reader &reader) {
-  setBackupKept(path, false);
   const Inspection file = inspect(path, kind, reader);
   if (file.state == State::Missing)
     return readMissing(path, kind, reader);
   if (file.state == State::Good) {
-    if (file.left > 0)
-      KEngine::log("The %s file %s%s", kind.what, path.c_str(), leftNote(file).c_str());
-    return ReadResult::Read;
-  }
-  if (file.state == State::Foreign) {
-    setForeignAside(path, kind);
+    if (!file.note.empty())
+      KEngine::log("The %s file %s%s", kind.what, path.c_str(), file.note.c_str());
     return ReadResult::Read;
   }
 
+  // Damaged, or another file copied over this one: either way its backup
+  // takes its place. What the reader took from a file holding nothing it
+  // knows is nothing, so reading the backup over it leaves nothing behind.
   const bool mayWrite = UserFolderLock::mayWrite();
   std::string aside;
   const bool moved = mayWrite && moveAside(path, &aside);
@@ -340,9 +305,10 @@ ReadResult read(const std::string &path, const Kind &kind, const Reader &reader)
   else
     done += ", read from " + backup;
   if (fromBackup)
-    done += leftNote(saved);
-  KEngine::log("The %s file %s is damaged (%s); %s", kind.what, path.c_str(), file.reason.c_str(),
-               done.c_str());
+    done += saved.note;
+  const std::string fault = file.state == State::Foreign ? "holds nothing the game reads"
+                                                         : "is damaged (" + file.reason + ")";
+  KEngine::log("The %s file %s %s; %s", kind.what, path.c_str(), fault.c_str(), done.c_str());
   return fromBackup ? ReadResult::FromBackup : ReadResult::Unreadable;
 }
 
@@ -380,32 +346,45 @@ void remove(const std::string &path) {
 
 template <typename T, typename Convert>
 bool Values::readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
-                        Convert convert) {
+                        Convert convert, bool needed) {
   std::string text;
-  if (element.getStringAttribute(name, &text))
-    return false;
+  const bool there = !element.getStringAttribute(name, &text);
   T v{};
-  if (!convert(text.c_str(), &v) || !(v >= lowest && v <= highest)) {
-    noteLeft(element, name, text);
-    return false;
+  if (there && convert(text.c_str(), &v) && v >= lowest && v <= highest) {
+    *value = v;
+    return true;
   }
-  *value = v;
-  return true;
+  if (needed)
+    noteDropped(element, there ? std::string(name) + "=\"" + text.substr(0, 64) + "\""
+                               : std::string("without ") + name);
+  else if (there)
+    noteLeft(element, std::string(name) + "=\"" + text.substr(0, 64) + "\"");
+  return false;
 }
 
 bool Values::readInt(const XmlElement &element, const char *name, int *value, int lowest,
                      int highest) {
-  return readNumber(element, name, value, lowest, highest, XmlValues::toInt);
+  return readNumber(element, name, value, lowest, highest, XmlValues::toInt, false);
 }
 
 bool Values::readDouble(const XmlElement &element, const char *name, double *value, double lowest,
                         double highest) {
-  return readNumber(element, name, value, lowest, highest, XmlValues::toDouble);
+  return readNumber(element, name, value, lowest, highest, XmlValues::toDouble, false);
 }
 
-void Values::noteLeft(const XmlElement &element, const char *name, const std::string &text) {
+bool Values::readNeededDouble(const XmlElement &element, const char *name, double *value,
+                              double lowest, double highest) {
+  return readNumber(element, name, value, lowest, highest, XmlValues::toDouble, true);
+}
+
+void Values::noteLeft(const XmlElement &element, const std::string &what) {
   if (left_++ == 0)
-    firstLeft_ = "<" + element.getName() + "> " + name + "=\"" + text.substr(0, 64) + "\"";
+    firstLeft_ = "<" + element.getName() + "> " + what;
+}
+
+void Values::noteDropped(const XmlElement &element, const std::string &what) {
+  if (dropped_++ == 0)
+    firstDropped_ = "<" + element.getName() + "> " + what;
 }
 
 } // namespace SaveFile

@@ -12,12 +12,14 @@
 // line tells what happened. A missing file whose backup is there is
 // recovered from it the same way.
 //
+// A file of a kind read under any root that holds nothing its reader knows
+// (another file copied over it) is treated the same way: moved aside and
+// replaced by its good backup. Only without one does the reader's own
+// reading of it (nothing: the defaults) stand.
+//
 // Anything else is read value by value: a value the game cannot use keeps
-// its field's default and the file one log line. A file of a kind read
-// under any root that holds nothing its reader knows (another file copied
-// over it) is read as such, then moved aside like a damaged one; until the
-// file is read again, saves leave the backup beside it alone, so the game's
-// own defaults never take a good backup's place.
+// its field's default, an entry of no use without such a value is dropped,
+// and the file gets one log line for all of them.
 //
 // Nothing is written, moved or removed unless this copy of the game holds
 // the user-folder lock.
@@ -37,9 +39,9 @@ constexpr size_t kMaxBytes = 8u << 20;
 
 enum class ReadResult {
   Missing,    // no such file nor backup: start empty
-  Read,       // the file itself (one holding nothing known is then set aside)
-  FromBackup, // the file was damaged or missing; its backup was read
-  Unreadable  // damaged or missing, and no usable backup
+  Read,       // the file itself
+  FromBackup, // the file was damaged, held nothing known or was missing; its backup was read
+  Unreadable  // damaged, holding nothing known or missing, and no usable backup
 };
 
 // What a reader met in one file, for the one line the file gets.
@@ -53,6 +55,11 @@ public:
                int highest = INT_MAX);
   bool readDouble(const XmlElement &element, const char *name, double *value,
                   double lowest = -DBL_MAX, double highest = DBL_MAX);
+  // As readDouble, for a value its entry is of no use without: when it is
+  // missing or unusable the entry is counted as dropped (not as a value
+  // left), and the caller leaves the entry out.
+  bool readNeededDouble(const XmlElement &element, const char *name, double *value, double lowest,
+                        double highest);
 
   // The file holds something the reader knows.
   void noteKnown() { known_ = true; }
@@ -61,16 +68,23 @@ public:
   // <element> name="text".
   int leftCount() const { return left_; }
   const std::string &firstLeft() const { return firstLeft_; }
+  // The entries dropped, and the first as <element> name="text" or
+  // <element> without name.
+  int droppedCount() const { return dropped_; }
+  const std::string &firstDropped() const { return firstDropped_; }
 
 private:
   template <typename T, typename Convert>
   bool readNumber(const XmlElement &element, const char *name, T *value, T lowest, T highest,
-                  Convert convert);
-  void noteLeft(const XmlElement &element, const char *name, const std::string &text);
+                  Convert convert, bool needed);
+  void noteLeft(const XmlElement &element, const std::string &what);
+  void noteDropped(const XmlElement &element, const std::string &what);
 
   bool known_ = false;
   int left_ = 0;
   std::string firstLeft_;
+  int dropped_ = 0;
+  std::string firstDropped_;
 };
 
 // Reads a parsed document whose root is the kind's into the caller's data,

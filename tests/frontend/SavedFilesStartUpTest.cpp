@@ -1,7 +1,7 @@
 // What a start of the game makes of saved files a player edited or copied
-// over: a value it cannot use costs that value alone, and another file
-// copied over the settings or the eaten totals never takes the place of
-// their good backup.
+// over: a value it cannot use costs that value alone (a checkpoint without
+// a usable time costs that checkpoint), and another file copied over the
+// settings or the eaten totals gives way to their good backup.
 #include "tests/frontend/StartedGameTest.h"
 
 #include <filesystem>
@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "gui/data/XmlDocument.h"
+#include "services/eaten/EatenCounts.h"
+#include "services/eaten/TotalEntitiesEaten.h"
 #include "services/profiles/Profiles.h"
 #include "services/progress/LevelProgress.h"
 #include "services/progress/MidLevelProgress.h"
+#include "tests/engine/EngineLogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -66,6 +69,14 @@ protected:
     const std::string at = "name=\"" + name + "\" num=\"";
     const size_t found = text.find(at);
     return found == std::string::npos ? -1 : std::stoi(text.substr(found + at.size()));
+  }
+  // The lines that name the file.
+  static std::vector<std::string> linesAbout(const LogCapture &log, const std::string &file) {
+    std::vector<std::string> found;
+    for (const std::string &line : log.lines)
+      if (line.find(file) != std::string::npos)
+        found.push_back(line);
+    return found;
   }
   std::vector<std::string> damagedCopies() const {
     std::vector<std::string> found;
@@ -122,9 +133,7 @@ TEST_F(SavedFilesStartUpTest, AValueTheGameCannotUseCostsThatValueAlone) {
   MidLevelProgress::getInstance()->getCheckpoint("dinofull", 1, 1, false, &part, &at);
   EXPECT_EQ(part, "dino3");
   EXPECT_EQ(at, 12.5);
-  MidLevelProgress::getInstance()->getCheckpoint("romefull", 1, 1, false, &part, &at);
-  EXPECT_EQ(part, "rome2");
-  EXPECT_EQ(at, 0);
+  EXPECT_FALSE(MidLevelProgress::getInstance()->hasCheckpoint("romefull", 1, 1, false));
   EXPECT_TRUE(damagedCopies().empty()) << ::testing::PrintToString(damagedCopies());
   shutDown();
 
@@ -135,13 +144,49 @@ TEST_F(SavedFilesStartUpTest, AValueTheGameCannotUseCostsThatValueAlone) {
   EXPECT_NE(testsupport::readFile(options).find("musicvolume=\"0.300000\""), std::string::npos);
 }
 
-TEST_F(SavedFilesStartUpTest, AnotherFileCopiedOverTheSettingsOrTotalsLeavesTheGoodBackup) {
-  // Good files and backups of both, then the profile list copied over them.
+// A checkpoint whose time the game cannot use would count the level from 0
+// at that part, leaving out the time played before it: the level offers
+// no continue, and the file's other checkpoints stay.
+TEST_F(SavedFilesStartUpTest, ACheckpointWithoutAUsableTimeOffersNoContinue) {
+  const std::string file =
+      "<midlevelprogress>"
+      "<midlevel multilevelname=\"dinofull\" leveltype=\"timed\" numplayers=\"1\" "
+      "deadly=\"false\" levelname=\"dino3\" leveltime=\"12.500000\" />"
+      "<midlevel multilevelname=\"romefull\" leveltype=\"timed\" numplayers=\"1\" "
+      "deadly=\"false\" levelname=\"rome2\" leveltime=\"-30.000000\" />"
+      "</midlevelprogress>";
+  ASSERT_TRUE(testsupport::writeFile(checkpoints, file));
+
+  LogCapture log;
+  start();
+  MidLevelProgress *progress = MidLevelProgress::getInstance();
+  EXPECT_FALSE(progress->hasCheckpoint("romefull", 1, 1, false));
+  ASSERT_TRUE(progress->hasCheckpoint("dinofull", 1, 1, false));
+  std::string part;
+  double at = -1;
+  progress->getCheckpoint("dinofull", 1, 1, false, &part, &at);
+  EXPECT_EQ(part, "dino3");
+  EXPECT_EQ(at, 12.5);
+  EXPECT_EQ(linesAbout(log, checkpoints),
+            std::vector<std::string>{"The checkpoint file " + checkpoints +
+                                     ": 1 entry dropped for lacking a value the game can use "
+                                     "(first: <midlevel> leveltime=\"-30.000000\")"});
+  shutDown();
+  // Nothing changed, so the file is as it was; nothing was set aside.
+  EXPECT_EQ(testsupport::readFile(checkpoints), file);
+  EXPECT_TRUE(damagedCopies().empty()) << ::testing::PrintToString(damagedCopies());
+}
+
+// Another file copied over the settings or the eaten totals holds nothing
+// the game reads: it is kept aside and the good backup takes its place, so
+// the player's values stay through any number of runs.
+TEST_F(SavedFilesStartUpTest, AnotherFileCopiedOverTheSettingsOrTotalsGivesWayToTheGoodBackup) {
+  // Good backups of both, then the profile list copied over the files.
   std::string settings = testsupport::readFile(options);
   const std::string music = "musicvolume=\"0.550000\"";
   ASSERT_NE(settings.find(music), std::string::npos);
-  settings.replace(settings.find(music), music.size(), "musicvolume=\"0.300000\"");
-  const std::string totals = eatenFile(7, "9");
+  settings.replace(settings.find(music), music.size(), "musicvolume=\"0.330000\"");
+  const std::string totals = eatenFile(77, "9");
   ASSERT_TRUE(testsupport::writeFile(options + ".bak", settings));
   ASSERT_TRUE(testsupport::writeFile(eaten + ".bak", totals));
   const std::string other = testsupport::readFile(list);
@@ -149,20 +194,41 @@ TEST_F(SavedFilesStartUpTest, AnotherFileCopiedOverTheSettingsOrTotalsLeavesTheG
   ASSERT_TRUE(testsupport::writeFile(options, other));
   ASSERT_TRUE(testsupport::writeFile(eaten, other));
 
-  // Read as holding nothing: the defaults; the settings are written at
-  // once, and their good backup stays.
-  start();
-  EXPECT_DOUBLE_EQ(Options::getInstance()->getMusicVolume(), 0.55);
-  EXPECT_EQ(testsupport::readFile(options + ".bak"), settings);
-  EXPECT_EQ(testsupport::readFile(options + ".bad"), other);
-  shutDown();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    LogCapture log;
+    start();
+    EXPECT_DOUBLE_EQ(Options::getInstance()->getMusicVolume(), 0.33);
+    const EatenCount *first = TotalEntitiesEaten::getInstance()->getCounts()->find(names[0]);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->count, 77);
+    if (run == 1) {
+      // The settings were written at once over the restored file, which
+      // became their backup.
+      EXPECT_EQ(testsupport::readFile(options + ".bak"), settings);
+      EXPECT_EQ(linesAbout(log, options),
+                std::vector<std::string>{"The settings file " + options +
+                                         " holds nothing the game reads; kept as " + options +
+                                         ".bad, restored from " + options + ".bak"});
+      EXPECT_EQ(linesAbout(log, eaten),
+                std::vector<std::string>{"The eaten totals file " + eaten +
+                                         " holds nothing the game reads; kept as " + eaten +
+                                         ".bad, restored from " + eaten + ".bak"});
+    } else {
+      EXPECT_TRUE(linesAbout(log, options).empty()) << ::testing::PrintToString(log.lines);
+      EXPECT_TRUE(linesAbout(log, eaten).empty()) << ::testing::PrintToString(log.lines);
+    }
+    shutDown();
 
-  // The settings were written again at the shut-down and the totals for
-  // the first time; both good backups stay.
-  EXPECT_EQ(testsupport::readFile(options + ".bak"), settings);
-  EXPECT_EQ(eatenCount(testsupport::readFile(eaten), names[0]), 0);
-  EXPECT_EQ(testsupport::readFile(eaten + ".bak"), totals);
-  EXPECT_EQ(testsupport::readFile(eaten + ".bad"), other);
+    // The shut-down wrote the player's values.
+    EXPECT_NE(testsupport::readFile(options).find("musicvolume=\"0.330000\""), std::string::npos);
+    const std::string written = testsupport::readFile(eaten);
+    EXPECT_EQ(eatenCount(written, names[0]), 77) << written;
+    EXPECT_EQ(eatenCount(written, names[1]), 9) << written;
+    EXPECT_EQ(testsupport::readFile(options + ".bad"), other);
+    EXPECT_EQ(testsupport::readFile(eaten + ".bad"), other);
+    EXPECT_EQ(damagedCopies().size(), 2u) << ::testing::PrintToString(damagedCopies());
+  }
 }
 
 } // namespace

@@ -106,8 +106,9 @@ TEST_F(MidLevelProgressTest, UnloadingWritesAPendingChangeAndLoadingReadsItBack)
 }
 
 // A level time outside 0 .. two hours would start the level with a broken
-// clock: such checkpoints are not recorded, and one read from a file keeps
-// the default time 0, the rest of the file read.
+// clock, and one counted from 0 at a checkpoint leaves out the time played
+// before it: such checkpoints are not recorded, and one read from a file is
+// dropped (a missing time too), the rest of the file read.
 TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
   struct Case {
     const char *attribute; // the whole leveltime attribute, or none
@@ -115,26 +116,31 @@ TEST_F(MidLevelProgressTest, OnlyUsableTimesAreKept) {
     double time;
   } cases[] = {
       {"leveltime=\"0.000000\"", true, 0}, {"leveltime=\"7200.000000\"", true, 7200},
-      {"leveltime=\"12.5\"", true, 12.5},  {"", true, 0}, // missing: the default
+      {"leveltime=\"12.5\"", true, 12.5},  {"", false, 0}, // a checkpoint always has one
       {"leveltime=\"7200.5\"", false, 0},  {"leveltime=\"-0.5\"", false, 0},
       {"leveltime=\"nan\"", false, 0},     {"leveltime=\"inf\"", false, 0},
-      {"leveltime=\"1e400\"", false, 0},   {"leveltime=\"abc\"", false, 0},
-      {"leveltime=\"\"", false, 0},
+      {"leveltime=\"-inf\"", false, 0},    {"leveltime=\"1e400\"", false, 0},
+      {"leveltime=\"abc\"", false, 0},     {"leveltime=\"\"", false, 0},
   };
   for (const Case &c : cases) {
     XmlDocument doc;
     doc.parse(std::string("<midlevelprogress><midlevel multilevelname=\"dinofull\" "
-                          "levelname=\"dino3\" ") +
+                          "levelname=\"dino3\" numplayers=\"x\" ") +
               c.attribute +
               "/><midlevel multilevelname=\"next\" leveltime=\"3\"/></midlevelprogress>");
     std::vector<MidLevelCheckpoint> list;
     SaveFile::Values values;
     ASSERT_TRUE(MidLevelProgress::readDocument(doc, &list, &values)) << c.attribute;
-    ASSERT_EQ(list.size(), 2u) << c.attribute;
-    EXPECT_EQ(list[0].levelName, "dino3") << c.attribute;
-    EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
-    EXPECT_EQ(list[1].levelTime, 3) << c.attribute;
-    EXPECT_EQ(values.leftCount(), c.usable ? 0 : 1) << c.attribute;
+    ASSERT_EQ(list.size(), c.usable ? 2u : 1u) << c.attribute;
+    EXPECT_EQ(list.back().multiLevelName, "next") << c.attribute;
+    EXPECT_EQ(list.back().levelTime, 3) << c.attribute;
+    if (c.usable) {
+      EXPECT_EQ(list[0].levelName, "dino3") << c.attribute;
+      EXPECT_EQ(list[0].levelTime, c.time) << c.attribute;
+    }
+    // A dropped checkpoint is counted once, its other values not at all.
+    EXPECT_EQ(values.droppedCount(), c.usable ? 0 : 1) << c.attribute;
+    EXPECT_EQ(values.leftCount(), c.usable ? 1 : 0) << c.attribute;
   }
 
   // Recording one keeps the level's earlier checkpoint.

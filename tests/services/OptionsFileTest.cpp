@@ -1,5 +1,6 @@
 // "options.xml": what a first run writes, what a later run reads back, and
 // what a damaged or hand-edited file turns into.
+#include "services/savefile/SaveFile.h"
 #include "services/savefile/UserFolderLock.h"
 #include "tests/services/FileSizeLimit.h"
 #include "tests/services/OptionsTestFixture.h"
@@ -126,6 +127,26 @@ TEST_F(OptionsTest, Ver13Rule) {
     EXPECT_EQ(saved("", "ver13"), "true") << label;
     Options::destroyInstance();
   }
+}
+
+// Another file copied over the settings holds none of them: reading it
+// changes nothing (not even the fresh display choice of a file without
+// ver13), so the backup read in its place is all that counts.
+TEST_F(OptionsTest, ADocumentHoldingNoSettingsChangesNothing) {
+  XmlDocument settings, other;
+  settings.parse(fileWith("ver13=\"true\"",
+                          "<display width=\"1024\" height=\"768\" depth=\"32\" "
+                          "windowed=\"true\" /><control joystickonnew2=\"false\" />"));
+  other.parse("<profiles active=\"ann\"><profile name=\"ann\" /></profiles>");
+  Options o;
+  ASSERT_TRUE(o.readXML(settings));
+  SaveFile::Values values;
+  EXPECT_TRUE(o.readXML(other, &values));
+  EXPECT_FALSE(values.isKnown());
+  EXPECT_FALSE(o.isJoystickOnNew());
+  EXPECT_EQ(o.getWidth(), 1024);
+  EXPECT_EQ(o.getSavedWidth(), 1024);
+  EXPECT_TRUE(o.isWindowed());
 }
 
 TEST_F(OptionsTest, ControlMethodNamesBothWays) {

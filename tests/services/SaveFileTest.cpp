@@ -30,6 +30,8 @@ struct Kind {
   std::function<std::string(std::string)> spoil;
   // Older files of the kind may carry another root name: any is read.
   bool anyRoot = false;
+  // How the log line for the spoiled file begins after the path.
+  std::string spoiledNote = ": 2 values the game cannot use left at the default";
 };
 
 // The text with more inserted before its root's closing tag.
@@ -106,7 +108,13 @@ protected:
            MidLevelProgress::getInstance()->getCheckpoint("dinofull", 1, 1, false, nullptr, &time);
            return static_cast<int>(time);
          },
-         inserting("<midlevel multilevelname=\"rome\" numplayers=\"x\" leveltime=\"-1\" />")},
+         // A checkpoint without a usable time is dropped, not kept at 0.
+         inserting("<midlevel multilevelname=\"rome\" numplayers=\"x\" leveltime=\"1\" />"
+                   "<midlevel multilevelname=\"egypt\" numplayers=\"y\" leveltime=\"-1\" />"),
+         false,
+         ": 1 value the game cannot use left at the default (first: <midlevel> numplayers=\"x\"); "
+         "1 entry dropped for lacking a value the game can use (first: <midlevel> "
+         "leveltime=\"-1\")"},
         {"eaten", fileOf("ann", "ea"), "eatenentities",
          [](int v) {
            EatenList list;
@@ -277,9 +285,10 @@ TEST_F(SaveFileTest, EveryDamageToEveryKindIsKeptAsideAndTheBackupWrittenBack) {
   }
 }
 
-// A value the game cannot use costs that value alone: the rest of the file
-// is read, the file stays with its backup, and one line tells how many
-// values were left at their defaults.
+// A value the game cannot use costs that value alone (or its entry, when
+// the entry is of no use without it): the rest of the file is read, the
+// file stays with its backup, and one line tells how many values were left
+// at their defaults and how many entries were dropped.
 TEST_F(SaveFileTest, AValueTheGameCannotUseKeepsItsDefaultAndTheRestIsRead) {
   for (const Kind &kind : kinds()) {
     if (!kind.spoil)
@@ -295,8 +304,7 @@ TEST_F(SaveFileTest, AValueTheGameCannotUseKeepsItsDefaultAndTheRestIsRead) {
       loadAll();
       EXPECT_EQ(kind.loadedVersion(), 2);
       ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
-      EXPECT_NE(log.lines[0].find(path + ": 2 values the game cannot use"), std::string::npos)
-          << log.lines[0];
+      EXPECT_NE(log.lines[0].find(path + kind.spoiledNote), std::string::npos) << log.lines[0];
     }
     EXPECT_EQ(testsupport::readFile(path), spoiled);
     EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
@@ -306,9 +314,10 @@ TEST_F(SaveFileTest, AValueTheGameCannotUseKeepsItsDefaultAndTheRestIsRead) {
 }
 
 // Another whole XML file copied over the settings or the eaten totals holds
-// nothing they read: it is read as such (the defaults) but moved aside, so
-// the save that follows keeps the good backup.
-TEST_F(SaveFileTest, AFileHoldingNothingItsReaderKnowsNeverReplacesTheBackup) {
+// nothing they read: like a damaged file it is kept aside and its good
+// backup is read and written back in its place, with one line. Only
+// without a good backup does the kind start from its defaults.
+TEST_F(SaveFileTest, AFileHoldingNothingItsReaderKnowsIsReplacedByItsBackup) {
   const std::string others[] = {"<profiles active=\"ann\"><profile name=\"ann\" /></profiles>",
                                 "<x>text</x>"};
   int checked = 0;
@@ -316,29 +325,50 @@ TEST_F(SaveFileTest, AFileHoldingNothingItsReaderKnowsNeverReplacesTheBackup) {
     if (!kind.anyRoot)
       continue;
     for (const std::string &other : others) {
-      SCOPED_TRACE(kind.name + (", " + other));
-      ++checked;
-      const std::string path = savedTwice(kind);
-      const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
-      ASSERT_TRUE(testsupport::writeFile(path, other));
-      crash();
-      {
-        LogCapture log;
+      for (const bool goodBackup : {true, false}) {
+        SCOPED_TRACE(kind.name + (", " + other) + (goodBackup ? ", good backup" : ", no backup"));
+        ++checked;
+        const std::string path = savedTwice(kind);
+        const std::string backup = testsupport::readFile(SaveFile::backupPath(path));
+        if (!goodBackup)
+          std::filesystem::remove(SaveFile::backupPath(path));
+        ASSERT_TRUE(testsupport::writeFile(path, other));
+        const int expected = goodBackup ? 1 : 0;
+        crash();
+        {
+          LogCapture log;
+          loadAll();
+          EXPECT_EQ(kind.loadedVersion(), expected);
+          ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+          EXPECT_NE(log.lines[0].find(path + " holds nothing the game reads; kept as " +
+                                      SaveFile::damagedPath(path)),
+                    std::string::npos)
+              << log.lines[0];
+        }
+        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), other);
+        if (goodBackup)
+          EXPECT_EQ(testsupport::readFile(path), backup);
+        else
+          EXPECT_FALSE(std::filesystem::exists(path));
+
+        // The next start reads the same without a word; saves go on from it.
+        crash();
+        {
+          LogCapture log;
+          loadAll();
+          EXPECT_EQ(kind.loadedVersion(), expected);
+          EXPECT_TRUE(log.lines.empty()) << ::testing::PrintToString(log.lines);
+        }
+        kind.store(3);
+        crash();
         loadAll();
-        EXPECT_EQ(kind.loadedVersion(), 0);
-        EXPECT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+        EXPECT_EQ(kind.loadedVersion(), 3);
+        EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), other);
+        crash();
       }
-      EXPECT_EQ(testsupport::readFile(SaveFile::damagedPath(path)), other);
-      kind.store(3);
-      kind.store(3);
-      EXPECT_EQ(testsupport::readFile(SaveFile::backupPath(path)), backup);
-      crash();
-      loadAll();
-      EXPECT_EQ(kind.loadedVersion(), 3);
-      crash();
     }
   }
-  EXPECT_EQ(checked, 4);
+  EXPECT_EQ(checked, 8);
 }
 
 // Without a usable backup a kind starts from its defaults; each damaged
@@ -524,6 +554,15 @@ TEST_F(SaveFileTest, ReadResultsTellWhereTheDataCameFrom) {
   ASSERT_TRUE(SaveFile::write(path, "test", doc));
   ASSERT_TRUE(testsupport::writeFile(path, "<wrong/>")); // well-formed, but not ours
   EXPECT_EQ(SaveFile::read(path, kind, reader), SaveFile::ReadResult::FromBackup);
+  // Under any root, a file holding nothing the reader knows is no better.
+  ASSERT_TRUE(testsupport::writeFile(path, "<wrong/>"));
+  auto knowsOk = [](const XmlDocument &document, SaveFile::Values &values) {
+    if (document.getRootElement().getName() == "ok")
+      values.noteKnown();
+  };
+  EXPECT_EQ(SaveFile::read(path, SaveFile::Kind{"test", nullptr}, knowsOk),
+            SaveFile::ReadResult::FromBackup);
+  EXPECT_EQ(testsupport::readFile(path), "<ok/>");
 
   ASSERT_TRUE(testsupport::writeFile(path, ""));
   ASSERT_TRUE(testsupport::writeFile(SaveFile::backupPath(path), "<ok"));
