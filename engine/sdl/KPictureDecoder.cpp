@@ -2,6 +2,7 @@
 
 #include "engine/sdl/KPicturePrefetch.h"
 #include "engine/src/generic/KImage.h"
+#include "engine/src/generic/KImageHandlerPng.h"
 
 #include <stb_image.h>
 
@@ -139,6 +140,14 @@ bool KPictureDecoder::decodeMemory(const unsigned char *bytes, size_t size, int 
   if (bytes == nullptr || size == 0 || size > 0x7fffffff) {
     reason_ = size == 0 ? "empty file" : "file too large";
     return false;
+  }
+  // libpng reads past a chunk some phones write before the header; stb
+  // does not, so it is handed the file with the header first.
+  std::vector<unsigned char> headerFirst;
+  if (size >= 8 && std::memcmp(bytes, "\x89PNG", 4) == 0 &&
+      KImageHandlerPng::headerFirst(bytes, size, headerFirst)) {
+    bytes = headerFirst.data();
+    size = headerFirst.size();
   }
   int length = static_cast<int>(size);
   int w = 0, h = 0, fileChannels = 0;

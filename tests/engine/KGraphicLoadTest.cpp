@@ -2,6 +2,7 @@
 #include "engine/sdl/KPictureDecoder.h"
 
 #include <stb_image.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -83,6 +84,33 @@ TEST_F(Pictures, LoadsRgbAndRgbaAndRefusesGrey) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "Unknown file format: " + path);
   }
+}
+
+// Some phones write a chunk of their own before the header: the picture
+// still loads, at its true size and with its own pixels.
+TEST_F(Pictures, LoadsAPngWithAChunkBeforeItsHeader) {
+  Picture phone(7, 5, 3);
+  phone.fill(0, 0, 7, 5, {10, 20, 30});
+  phone.fill(6, 4, 7, 5, {200, 100, 50});
+  const std::string plain = testsupport::readFile(write("plain.png", phone));
+  ASSERT_GT(plain.size(), 8u);
+  std::string chunk("\0\0\0\x05prVtphone", 13);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(chunk.data() + 4), 9);
+  for (int s = 24; s >= 0; s -= 8)
+    chunk.push_back(char((crc >> s) & 0xff));
+  const std::string path = dir.file("phone.png");
+  ASSERT_TRUE(testsupport::writeFile(path, plain.substr(0, 8) + chunk + plain.substr(8)));
+
+  LogCapture log;
+  auto p = picture();
+  ASSERT_TRUE(p->loadPicture(path.c_str()));
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FLOAT_EQ(p->getWidth(), 7);
+  EXPECT_FLOAT_EQ(p->getHeight(), 5);
+  std::unique_ptr<uint32_t[]> pixels(p->readPixels());
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(fromArgb(pixels[0]), (Rgba{10, 20, 30, 255}));
+  EXPECT_EQ(fromArgb(pixels[34]), (Rgba{200, 100, 50, 255}));
 }
 
 TEST_F(Pictures, BackslashesInDataPathsBecomeSlashes) {

@@ -2,6 +2,7 @@
 // CgBI, hostile headers, truncation; and the encoders round-tripping.
 #include "tests/engine/ImageTestHelpers.h"
 #include "tests/engine/LargestAllocation.h"
+#include "engine/sdl/KPictureDecoder.h"
 #include "engine/src/generic/KImage.h"
 #include "engine/src/generic/KImageHandlerBmp.h"
 #include "engine/src/generic/KImageHandlerGif.h"
@@ -15,6 +16,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace imagetest;
@@ -618,6 +620,77 @@ TEST(KImagePng, BrokenFilesFailThroughTheLibraryErrorPath) {
   };
   for (const auto &c : cases)
     expectRefused(KImage::FormatPng, c.bytes, c.message);
+}
+
+// Some phones write a chunk of their own before the header, which libpng
+// passes over. The size check, the decoder and the asset decoder read the
+// header alike: each takes such a file at its true size, and each refuses
+// what libpng refuses.
+TEST(KImagePng, SizeCheckAndDecodersReadTheHeaderAlike) {
+  std::string pixels, rows, bgrRows;
+  for (int y = 0; y < 5; ++y) {
+    rows += '\0';
+    bgrRows += '\0';
+    for (int x = 0; x < 7; ++x) {
+      pixels += {char(x * 30), char(y * 50), char(100)};
+      rows += pixels.substr(pixels.size() - 3);
+      bgrRows += {char(100), char(y * 50), char(x * 30)};
+    }
+  }
+  const std::string header = ihdr(7, 5, 8, 2), ending = pngChunk("IEND", "");
+  const std::string imageData = pngChunk("IDAT", deflateData(rows, true)) + ending;
+  std::string badCrc = pngChunk("prVt", "a");
+  badCrc.back() ^= 0x55;
+  const struct {
+    const char *what;
+    std::string bytes;
+    bool read;
+    bool cgbi;
+  } cases[] = {
+      {"header first", kPngSignature + header + imageData, true, false},
+      {"private chunk before the header",
+       kPngSignature + pngChunk("prVt", "phone") + header + imageData, true, false},
+      {"two before the header, one with a bad CRC",
+       kPngSignature + pngChunk("exTr", "") + badCrc + header + imageData, true, false},
+      {"cgbi marker, then a private chunk",
+       kPngSignature + pngChunk("CgBI", std::string(4, '\0')) + pngChunk("prVt", "phone") + header +
+           pngChunk("IDAT", deflateData(bgrRows, false)) + ending,
+       true, true},
+      {"text chunk before the header",
+       kPngSignature + pngChunk("tEXt", std::string("Comment\0phone", 13)) + header + imageData,
+       false, false},
+      {"unknown critical chunk before the header",
+       kPngSignature + pngChunk("PRVT", "x") + header + imageData, false, false},
+      {"header missing", kPngSignature + imageData, false, false},
+      {"header truncated", kPngSignature + header.substr(0, 15), false, false},
+  };
+  KImage reference;
+  ASSERT_TRUE(decode(reference, KImage::FormatPng, cases[0].bytes));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
+    int w = -1, h = -1;
+    EXPECT_EQ(c.read, KImage::readSize(KImage::FormatPng, bytes, c.bytes.size(), w, h));
+    KImage image;
+    LogCapture log;
+    EXPECT_EQ(c.read, decode(image, KImage::FormatPng, c.bytes));
+    // stb reads no CgBI image data: the asset decoder is not asked.
+    KPictureDecoder asset;
+    if (!c.cgbi)
+      EXPECT_EQ(c.read, asset.decodeMemory(bytes, c.bytes.size(), 0)) << asset.failureReason();
+    if (!c.read) {
+      EXPECT_EQ(1u, log.lines().size());
+      continue;
+    }
+    EXPECT_EQ(7, w);
+    EXPECT_EQ(5, h);
+    EXPECT_EQ(bytesOf(reference), bytesOf(image));
+    if (c.cgbi)
+      continue;
+    ASSERT_EQ(7, asset.width());
+    ASSERT_EQ(5, asset.height());
+    EXPECT_EQ(0, std::memcmp(asset.pixels(), pixels.data(), pixels.size()));
+  }
 }
 
 // ---- hostile sizes: refused before any allocation ----

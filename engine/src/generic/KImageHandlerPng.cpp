@@ -192,18 +192,85 @@ void onError(png_structp png, png_const_charp message) {
 
 void onWarning(png_structp, png_const_charp message) { KEngine::log("PNG: library warning: %s", message); }
 
+// A size check logs nothing: the decode after it says what is wrong.
+void onQuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void onQuietWarning(png_structp, png_const_charp) {}
+
 struct ReadSource {
   const unsigned char *data;
   size_t size;
   size_t pos;
+  // Set for a size check: the read stops once libpng has taken the header
+  // in, with headerRead set.
+  png_infop stopAfterHeader;
+  bool headerRead;
 };
 
 void readData(png_structp png, png_bytep out, png_size_t length) {
   ReadSource *src = static_cast<ReadSource *>(png_get_io_ptr(png));
+  if (src->stopAfterHeader && png_get_image_width(png, src->stopAfterHeader) != 0) {
+    src->headerRead = true;
+    png_longjmp(png, 1);
+  }
   if (src->size - src->pos < length)
     png_error(png, "read past the end of the data");
   std::memcpy(out, src->data + src->pos, length);
   src->pos += length;
+}
+
+// Where libpng starts on a file the decoder reads: past the signature and
+// a leading CgBI marker (of any length), which the decoder takes out before
+// libpng sees the file. 0 when libpng is not handed the file at all.
+size_t libpngStart(const unsigned char *d, size_t size) {
+  if (size < 8 || std::memcmp(d, kSignature, 8) != 0)
+    return 0;
+  size_t pos = 8;
+  if (size - pos >= 12 && std::memcmp(d + pos + 4, "CgBI", 4) == 0) {
+    const uint32_t length = readBe32(d + pos);
+    if (length > size - pos - 12)
+      return 0;
+    pos += 12 + length;
+  }
+  return pos;
+}
+
+struct HeaderState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ReadSource src = {nullptr, 0, 0, nullptr, false};
+  png_uint_32 width = 0, height = 0;
+  size_t headerAt = 0; // where the header chunk starts
+};
+
+// libpng's own reading of the chunks up to and with the header, as the
+// decoder has libpng read them (chunks libpng passes over before the header
+// included), stopped once the header is in. Quiet, and without the
+// decoder's size limits: it answers the size the header announces.
+bool readHeader(const unsigned char *data, size_t size, HeaderState *st) {
+  const size_t start = libpngStart(data, size);
+  if (start == 0)
+    return false;
+  st->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onQuietError, onQuietWarning);
+  if (!st->png)
+    return false;
+  st->info = png_create_info_struct(st->png);
+  if (!st->info)
+    return false;
+  st->src = {data, size, start, st->info, false};
+  if (setjmp(png_jmpbuf(st->png))) {
+    if (!st->src.headerRead)
+      return false;
+  } else {
+    png_set_sig_bytes(st->png, 8);
+    png_set_read_fn(st->png, &st->src, readData);
+    png_read_info(st->png, st->info);
+  }
+  st->width = png_get_image_width(st->png, st->info);
+  st->height = png_get_image_height(st->png, st->info);
+  // The header chunk, 25 bytes, is the last thing libpng read.
+  st->headerAt = st->src.pos >= 25 ? st->src.pos - 25 : 0;
+  return true;
 }
 
 struct DecodeState {
@@ -225,7 +292,7 @@ bool decodePng(const unsigned char *data, size_t size, DecodeState *st) {
     KEngine::log("PNG: k_png_create_info_struct failed to initialize for decoding");
     return false;
   }
-  ReadSource src = {data, size, 0};
+  ReadSource src = {data, size, 0, nullptr, false};
   if (setjmp(png_jmpbuf(st->png)))
     return false;
   png_set_read_fn(st->png, &src, readData);
@@ -390,20 +457,28 @@ bool KImageHandlerPng::decode(const unsigned char *data, size_t size, KImage *im
 }
 
 bool KImageHandlerPng::readSize(const unsigned char *d, size_t size, int64_t &width, int64_t &height) {
-  if (size < 8 || std::memcmp(d, kSignature, 8) != 0)
+  HeaderState st;
+  const bool ok = readHeader(d, size, &st);
+  png_destroy_read_struct(&st.png, &st.info, nullptr);
+  if (!ok)
     return false;
-  size_t pos = 8;
-  // A CgBI marker of any length may stand before the header.
-  if (size - pos >= 12 && std::memcmp(d + pos + 4, "CgBI", 4) == 0) {
-    const uint32_t length = readBe32(d + pos);
-    if (length > size - pos - 12)
-      return false;
-    pos += 12 + length;
-  }
-  if (size - pos < 8 + 13 || readBe32(d + pos) != 13 || std::memcmp(d + pos + 4, "IHDR", 4) != 0)
+  width = st.width;
+  height = st.height;
+  return true;
+}
+
+bool KImageHandlerPng::headerFirst(const unsigned char *d, size_t size,
+                                   std::vector<unsigned char> &out) {
+  const size_t start = libpngStart(d, size);
+  if (start == 0 || (size - start >= 8 && std::memcmp(d + start + 4, "IHDR", 4) == 0))
     return false;
-  width = readBe32(d + pos + 8);
-  height = readBe32(d + pos + 12);
+  HeaderState st;
+  const bool ok = readHeader(d, size, &st);
+  png_destroy_read_struct(&st.png, &st.info, nullptr);
+  if (!ok || st.headerAt < start || std::memcmp(d + st.headerAt + 4, "IHDR", 4) != 0)
+    return false;
+  out.assign(d, d + start);
+  out.insert(out.end(), d + st.headerAt, d + size);
   return true;
 }
 
