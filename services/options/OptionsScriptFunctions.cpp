@@ -11,13 +11,9 @@
 
 namespace {
 
-Options &bound(lua_State *L) {
-  return *static_cast<Options *>(lua_touserdata(L, lua_upvalueindex(1)));
-}
+Options &bound(lua_State *L) { return *static_cast<Options *>(lua_touserdata(L, lua_upvalueindex(1))); }
 
-void pushText(lua_State *L, const std::string &text) {
-  lua_pushlstring(L, text.data(), text.size());
-}
+void pushText(lua_State *L, const std::string &text) { lua_pushlstring(L, text.data(), text.size()); }
 
 int luaGetWidth(lua_State *L) {
   lua_pushnumber(L, bound(L).getWidth());
@@ -30,10 +26,7 @@ int luaGetHeight(lua_State *L) {
 }
 
 int luaSetMusicVolume(lua_State *L) {
-  // The settings file and the volume slider hold a fraction.
-  const double volume = lua_tonumberx(L, 1, nullptr);
-  if (volume == volume)
-    bound(L).setMusicVolumeValue(volume < 0.0 ? 0.0 : volume > 1.0 ? 1.0 : volume);
+  bound(L).setMusicVolumeValue(lua_tonumberx(L, 1, nullptr));
   return 0;
 }
 
