@@ -60,8 +60,9 @@ const LevelDefinitions::List *levelList(int bonus, int players) {
 // The medal counts a hint compares against, for the level select's players.
 int hintCount(const LevelProgress &progress, int players, int which) {
   if (players == 1)
-    return which == 0 ? progress.getMedalCount()
-                      : which == 1 ? progress.getSilverOrBetterCount() : progress.getGoldCount();
+    return which == 0   ? progress.getMedalCount()
+           : which == 1 ? progress.getSilverOrBetterCount()
+                        : progress.getGoldCount();
   if (players == 2)
     return which == 0   ? progress.getTwoPlayerMedalCount()
            : which == 1 ? progress.getTwoPlayerSilverOrBetterCount()
@@ -383,7 +384,8 @@ void LevelSelect::onLevelStartFailed(const std::string &levelId) {
 // --- the script road -----------------------------------------------------------
 
 int LevelSelect::loadLevel(lua_State *L) {
-  if (!isVisible())
+  // Each start loads a whole level and runs its scripts.
+  if (!isVisible() || !ScriptManager::countUse(L, "loadLevel", 1))
     return 0;
   const std::string levelId = scriptTextArgument(L, 1);
   const bool deadly = lua_type(L, 2) == LUA_TBOOLEAN && lua_toboolean(L, 2) != 0;
@@ -459,7 +461,8 @@ void LevelSelect::updateUnlockHint() {
     static const char *const kKinds[3] = {"", "silver or gold ", "gold "};
     for (int k = 0; k < 3; ++k)
       if (requirements[k] != 0) {
-        unlockHintText_ = unlockHintText(requirements[k], hintCount(*progress, players, k), kKinds[k]);
+        unlockHintText_ =
+            unlockHintText(requirements[k], hintCount(*progress, players, k), kKinds[k]);
         made = true;
         break;
       }
@@ -482,8 +485,8 @@ void LevelSelect::draw() {
   if (bonus == 1) {
     const int stripe = screenW / 10;
     for (int i = 0; i < 10; ++i)
-      shapes->fillRect(nullptr, left + i * stripe, top, left + (i + 1) * stripe,
-                       getScreenBottom(), 0, 0, i % 2 == 0 ? 0.4 : 0.3, alpha);
+      shapes->fillRect(nullptr, left + i * stripe, top, left + (i + 1) * stripe, getScreenBottom(),
+                       0, 0, i % 2 == 0 ? 0.4 : 0.3, alpha);
     if (Font *font = Fonts::getInstance()->getFont(7)) {
       font->setColour(0.534, 0.54, 0.564, alpha);
       const int base = options->isSmallScreen() ? 800 : 1024;

@@ -1,4 +1,6 @@
 #include "gui/console/ConsolePrompt.h"
+
+#include "engine/src/generic/KEngine.h"
 #include "gui/host/GameHost.h"
 
 #include <algorithm>
@@ -58,7 +60,8 @@ ConsolePrompt::ConsolePrompt(Window *root) {
     const char *caption;
     int marginX, marginY;
   };
-  const Spec specs[] = {{&upButton_, "Up", 0, 0}, {&downButton_, "Down", 0, 50}, {&closeButton_, "Close", 150, 0}};
+  const Spec specs[] = {
+      {&upButton_, "Up", 0, 0}, {&downButton_, "Down", 0, 50}, {&closeButton_, "Close", 150, 0}};
   for (const Spec &spec : specs) {
     TextButton *button = new TextButton(1);
     button->setText(spec.caption);
@@ -213,8 +216,14 @@ void ConsolePrompt::cout(lua_State *L) {
 void ConsolePrompt::reload(lua_State *) { reloadRequested_ = true; }
 
 void ConsolePrompt::load(lua_State *L) {
+  std::string name = scriptTextArgument(L, 1);
+  // A file name in the user folder, never a way out of it.
+  if ((!name.empty() && name[0] == '.') || name.find_first_of("/\\") != std::string::npos) {
+    KEngine::log("load: \"%.64s\" is not a file name of the user folder; ignored", name.c_str());
+    return;
+  }
   loadRequested_ = true;
-  loadName_ = scriptTextArgument(L, 1);
+  loadName_ = std::move(name);
 }
 
 // --- per tick --------------------------------------------------------------

@@ -62,7 +62,9 @@ void Comic::updateMouseOver(int x, int y, bool overChild) {
   }
 }
 
-void Comic::addText(const std::string &text, int left, int top, int right, int bottom) {
+bool Comic::addText(const std::string &text, int left, int top, int right, int bottom) {
+  if (texts_.size() >= kMostTexts)
+    return false;
   if (Options::isIPad() && !smallScreen()) {
     left = tabletScaled(left);
     top = tabletScaled(top);
@@ -85,9 +87,12 @@ void Comic::addText(const std::string &text, int left, int top, int right, int b
   item->line->setWrapWidth(right - left);
   item->line->setBoxHeight(bottom - top);
   texts_.push_back(std::move(item));
+  return true;
 }
 
-void Comic::addWhiteBlock(int left, int top, int right, int bottom) {
+bool Comic::addWhiteBlock(int left, int top, int right, int bottom) {
+  if (blocks_.size() >= kMostWhiteBlocks)
+    return false;
   if (Options::isIPad()) {
     left = tabletScaled(left);
     top = tabletScaled(top);
@@ -95,9 +100,15 @@ void Comic::addWhiteBlock(int left, int top, int right, int bottom) {
     bottom = tabletScaled(bottom);
   }
   blocks_.emplace_back(left, top, right, bottom);
+  return true;
 }
 
-void Comic::addMouseOver(const ComicMouseOver &region) { regions_.push_back(region); }
+bool Comic::addMouseOver(const ComicMouseOver &region) {
+  if (regions_.size() >= kMostMouseOvers)
+    return false;
+  regions_.push_back(region);
+  return true;
+}
 
 void Comic::draw(int x, int y, TextBubble *bubble, double alpha) {
   const float a = static_cast<float>(alpha);

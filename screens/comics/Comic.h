@@ -43,12 +43,18 @@ public:
   // bubble: shows the current mouse-over region's text; may be null.
   void draw(int x, int y, TextBubble *bubble, double alpha);
 
+  // What one page holds at most of each; our pages hold four of each. Each
+  // caption is laid out and drawn every frame the page shows.
+  static constexpr int kMostTexts = 32;
+  static constexpr int kMostWhiteBlocks = 32;
+  static constexpr int kMostMouseOvers = 32;
+
   // Text boxes grow by 1.28 on a large tablet screen and shrink by a pixel
-  // on each side.
-  void addText(const std::string &text, int left, int top, int right, int bottom);
+  // on each side. Each add answers false, adding nothing, on a full page.
+  bool addText(const std::string &text, int left, int top, int right, int bottom);
   // White blocks grow by 1.28 on a tablet, whatever its screen.
-  void addWhiteBlock(int left, int top, int right, int bottom);
-  void addMouseOver(const ComicMouseOver &region);
+  bool addWhiteBlock(int left, int top, int right, int bottom);
+  bool addMouseOver(const ComicMouseOver &region);
   void setNumScrollPanels(int count) { scrollPanels_ = count; }
   void setAlternateButtonPosition() { alternateButton_ = true; }
 

@@ -8,6 +8,7 @@
 #include "gui/util/ScriptArguments.h"
 #include "screens/comics/ComicSet.h"
 #include "services/script/ScriptArguments.h"
+#include "services/script/ScriptManager.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ int create(lua_State *L, bool chunked) {
   }
   const std::string name = scriptTextArgument(L, 1);
   if (!g_target->hasRoom()) {
-    // An index past the queue: the calls that address it change nothing.
+    ScriptManager::stopCall(L, "a level queues at most " + std::to_string(ComicSet::kMaxComics) +
+                                   " comics");
     lua_pushinteger(L, g_target->getCount());
     return 1;
   }
@@ -41,17 +43,28 @@ int create(lua_State *L, bool chunked) {
 int createComic(lua_State *L) { return create(L, true); }
 int createComicNonChunked(lua_State *L) { return create(L, false); }
 
+// A full page stops the script: what it adds past that would never show.
+void refuseOnFullPage(lua_State *L, bool added, int most, const char *what) {
+  if (!added)
+    ScriptManager::stopCall(L, "a comic page holds at most " + std::to_string(most) + " " + what);
+}
+
 int addText(lua_State *L) {
   if (Comic *comic = comicArgument(L))
-    comic->addText(scriptTextArgument(L, 2), scriptIndexArgument(L, 3), scriptIndexArgument(L, 4),
-                   scriptIndexArgument(L, 5), scriptIndexArgument(L, 6));
+    refuseOnFullPage(L,
+                     comic->addText(scriptTextArgument(L, 2), scriptIndexArgument(L, 3),
+                                    scriptIndexArgument(L, 4), scriptIndexArgument(L, 5),
+                                    scriptIndexArgument(L, 6)),
+                     Comic::kMostTexts, "texts");
   return 0;
 }
 
 int addWhiteBlock(lua_State *L) {
   if (Comic *comic = comicArgument(L))
-    comic->addWhiteBlock(scriptIndexArgument(L, 2), scriptIndexArgument(L, 3),
-                         scriptIndexArgument(L, 4), scriptIndexArgument(L, 5));
+    refuseOnFullPage(L,
+                     comic->addWhiteBlock(scriptIndexArgument(L, 2), scriptIndexArgument(L, 3),
+                                          scriptIndexArgument(L, 4), scriptIndexArgument(L, 5)),
+                     Comic::kMostWhiteBlocks, "white blocks");
   return 0;
 }
 
@@ -65,7 +78,7 @@ int addMouseOver(lua_State *L) {
     region.bottom = scriptIndexArgument(L, 6);
     region.bubbleX = scriptIndexArgument(L, 7);
     region.bubbleY = scriptIndexArgument(L, 8);
-    comic->addMouseOver(region);
+    refuseOnFullPage(L, comic->addMouseOver(region), Comic::kMostMouseOvers, "mouse-overs");
   }
   return 0;
 }

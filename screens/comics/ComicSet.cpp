@@ -1,6 +1,5 @@
 #include "screens/comics/ComicSet.h"
 
-#include "engine/src/generic/KEngine.h"
 #include "screens/hud/TextBubble.h"
 
 ComicSet::ComicSet() : bubble_(new TextBubble(nullptr)) {
@@ -28,7 +27,6 @@ void ComicSet::next() {
 void ComicSet::clear() {
   comics_.clear();
   finished_ = true;
-  refusalLogged_ = false;
 }
 
 void ComicSet::draw(int x, int y, double alpha) {
@@ -47,14 +45,7 @@ int ComicSet::addComic(std::unique_ptr<Comic> comic) {
   return static_cast<int>(comics_.size()) - 1;
 }
 
-bool ComicSet::hasRoom() {
-  if (getCount() < kMaxComics)
-    return true;
-  if (!refusalLogged_)
-    KEngine::log("Comics: more than %d queued; further comics refused", kMaxComics);
-  refusalLogged_ = true;
-  return false;
-}
+bool ComicSet::hasRoom() const { return getCount() < kMaxComics; }
 
 Comic *ComicSet::getComic(int index) const {
   if (index < 0)

@@ -27,9 +27,8 @@ public:
   // A new comic at the back (the finished flag cleared); its index.
   int addComic(std::unique_ptr<Comic> comic);
   // Whether another comic may be queued; each holds a full-screen picture,
-  // so a script gets kMaxComics. The first refusal since the set was last
-  // cleared is logged.
-  bool hasRoom();
+  // so a script gets kMaxComics until the set is cleared.
+  bool hasRoom() const;
   static constexpr int kMaxComics = 16;
   // The comic of a script's index: negative means 0; null past the end.
   Comic *getComic(int index) const;
@@ -42,5 +41,4 @@ private:
   // Shows the text of the mouse-over region under the pointer.
   std::unique_ptr<TextBubble> bubble_;
   bool finished_ = true;
-  bool refusalLogged_ = false;
 };

@@ -9,6 +9,7 @@
 #include "services/audio/MusicSystem.h"
 #include "services/options/Options.h"
 #include "services/script/ScriptArguments.h"
+#include "services/script/ScriptManager.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
 
@@ -85,8 +86,10 @@ int callGet2PlayerControl(lua_State *L) {
 int callAddAllowedSong(lua_State *L) {
   const std::string song = scriptTextArgument(L, 1);
   GameWindow *window = game();
-  if (window && window->getMultiLevel())
-    MusicSystem::addLevelSong(*window->getMultiLevel(), song);
+  if (window && window->getMultiLevel() &&
+      !MusicSystem::addLevelSong(*window->getMultiLevel(), song))
+    ScriptManager::stopCall(L, "a level holds at most " +
+                                   std::to_string(MultiLevel::kMostMusicTracks) + " songs");
   return 0;
 }
 

@@ -77,13 +77,13 @@ int MusicSystem::getSongIndex(const std::string &name) {
   return -1;
 }
 
-void MusicSystem::addLevelSong(MultiLevel &level, const std::string &name) {
+bool MusicSystem::addLevelSong(MultiLevel &level, const std::string &name) {
   const int track = getSongIndex(name);
   if (!validTrack(track)) {
-    KEngine::log("MusicSystem: no song named \"%s\"", name.c_str());
-    return;
+    KEngine::log("MusicSystem: no song named \"%.64s\"", name.c_str());
+    return true;
   }
-  level.addMusicTrack(track);
+  return level.addMusicTrack(track);
 }
 
 std::string MusicSystem::getSongName(int track) {

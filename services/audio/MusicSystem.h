@@ -47,8 +47,9 @@ public:
   // The song name of track 0..5, "none" otherwise.
   static std::string getSongName(int track);
   // Appends the track of the song name to the level's music list; a name
-  // no track has is refused (logged with the name).
-  static void addLevelSong(MultiLevel &level, const std::string &name);
+  // no track has is refused (logged with the name). False only when the
+  // list is full.
+  static bool addLevelSong(MultiLevel &level, const std::string &name);
 
   // Takes the music volume setting again.
   void refreshVolume();

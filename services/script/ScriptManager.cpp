@@ -24,6 +24,12 @@ namespace {
 
 ScriptManager *g_instance = nullptr;
 
+double g_timeLimit = ScriptManager::kTimeLimit;
+
+// The host whose call runs on this thread, for the log gate: lines other
+// threads log meanwhile are not the script's.
+thread_local ScriptManager *t_running = nullptr;
+
 std::vector<ScriptManager::Registration> &registrations() {
   static std::vector<ScriptManager::Registration> list;
   return list;
@@ -134,6 +140,7 @@ ScriptManager::ScriptManager() {
     return;
   }
   lua_atpanic(state_, logPanic);
+  KEngine::setLogGate(&ScriptManager::logGate);
   // Only the math library: nothing a script runs can reach files, the
   // system or the loading of code.
   luaL_requiref(state_, LUA_MATHLIBNAME, luaopen_math, 1);
@@ -152,6 +159,7 @@ ScriptManager::ScriptManager() {
 ScriptManager::~ScriptManager() {
   if (!state_)
     return;
+  KEngine::setLogGate(nullptr);
   lua_gc(state_, LUA_GCCOLLECT, 0);
   lua_close(state_);
 }
@@ -207,15 +215,30 @@ void *ScriptManager::allocate(void *ud, void *block, size_t oldSize, size_t newS
   return moved;
 }
 
-const char *ScriptManager::stopReason(Stop stop) {
-  static char text[96];
-  switch (stop) {
+void ScriptManager::setTimeLimit(double seconds) {
+  g_timeLimit = seconds > 0 && seconds <= kTimeLimit ? seconds : kTimeLimit;
+}
+
+double ScriptManager::getTimeLimit() { return g_timeLimit; }
+
+std::string ScriptManager::stopReason() const {
+  char text[96];
+  switch (stop_) {
   case Stop::Budget:
     std::snprintf(text, sizeof text, "it ran over %lld instructions", kInstructionBudget);
     break;
   case Stop::Memory:
     std::snprintf(text, sizeof text, "it needed more than %zu MiB", kMemoryCeiling >> 20);
     break;
+  case Stop::Time:
+    std::snprintf(text, sizeof text, "it ran longer than %g seconds", g_timeLimit);
+    break;
+  case Stop::Lines:
+    std::snprintf(text, sizeof text, "the game functions it called logged over %d lines",
+                  kMostLoggedLines);
+    break;
+  case Stop::Bound:
+    return boundReason_;
   default:
     std::snprintf(text, sizeof text, "the game is quitting");
     break;
@@ -223,11 +246,53 @@ const char *ScriptManager::stopReason(Stop stop) {
   return text;
 }
 
+bool ScriptManager::logGate() {
+  ScriptManager *host = t_running;
+  if (!host || host->callDepth_ == 0 || host->ownLine_)
+    return true;
+  if (host->callLines_ < kMostLoggedLines) {
+    ++host->callLines_;
+    return true;
+  }
+  if (!host->isHardStop())
+    host->stop_ = Stop::Lines;
+  return false;
+}
+
+void ScriptManager::logOwn(const std::string &line) {
+  ownLine_ = true;
+  KEngine::log("%s", line.c_str());
+  ownLine_ = false;
+}
+
+void ScriptManager::stopCall(lua_State *L, const std::string &why) {
+  ScriptManager *host = hostOf(L);
+  if (!host || host->callDepth_ == 0 || host->isHardStop())
+    return;
+  host->stop_ = Stop::Bound;
+  host->boundReason_ = why;
+}
+
+bool ScriptManager::countUse(lua_State *L, const char *what, int most) {
+  ScriptManager *host = hostOf(L);
+  if (!host || host->callDepth_ == 0)
+    return true;
+  if (host->isHardStop())
+    return false;
+  if (++host->uses_[what] <= most)
+    return true;
+  stopCall(
+      L, std::string(what) +
+             (most == 1 ? " may be used once" : " may be used " + std::to_string(most) + " times") +
+             " in one script call");
+  return false;
+}
+
 void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
   ScriptManager *host = hostOf(L);
   if (!host || host->callDepth_ == 0)
     return;
-  if (host->stop_ != Stop::Budget && host->stop_ != Stop::Quit) {
+  if (!host->isHardStop()) {
     if (ar->event == LUA_HOOKCOUNT)
       host->callInstructions_ += kCheckInterval;
     const auto now = std::chrono::steady_clock::now();
@@ -239,8 +304,13 @@ void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
       host->stop_ = Stop::Quit;
     else if (host->callInstructions_ > kInstructionBudget)
       host->stop_ = Stop::Budget;
+    else if (std::chrono::duration<double>(now - host->callStart_).count() > g_timeLimit)
+      host->stop_ = Stop::Time;
     else
       return;
+  }
+  if (!host->stopRaised_) {
+    host->stopRaised_ = true;
     lua_getinfo(L, "Sl", ar);
     lua_Debug caller;
     if (ar->currentline > 0)
@@ -248,11 +318,11 @@ void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
     // A game function returning: the script line that called it.
     else if (lua_getstack(L, 1, &caller) && lua_getinfo(L, "Sl", &caller) && caller.currentline > 0)
       host->stopWhere_ = scriptPlace(caller, caller.currentline);
+    host->stopMessage_ = host->stopWhere_ + ": stopped, " + host->stopReason();
     // From here on every instruction fails, so nothing of the call goes on.
     lua_sethook(L, checkHook, LUA_MASKCOUNT, 1);
   }
-  lua_pushfstring(L, "%s: stopped, %s", host->stopWhere_.c_str(),
-                  stopReason(host->stop_));
+  lua_pushstring(L, host->stopMessage_.c_str());
   lua_error(L);
 }
 
@@ -264,23 +334,29 @@ int ScriptManager::limitedCall(lua_State *L, int nargs, int nresults, int handle
   const lua_Hook oldHook = lua_gethook(L);
   const int oldMask = lua_gethookmask(L);
   const int oldCount = lua_gethookcount(L);
+  ScriptManager *const outerRunning = t_running;
   if (host->callDepth_++ == 0) {
     host->callInstructions_ = 0;
-    host->lastQuitLook_ = std::chrono::steady_clock::now();
+    host->callStart_ = std::chrono::steady_clock::now();
+    host->lastQuitLook_ = host->callStart_;
     host->stop_ = Stop::None;
     host->stopLogged_ = false;
+    host->stopRaised_ = false;
     host->stopWhere_.clear();
+    host->callLines_ = 0;
+    host->uses_.clear();
   }
+  t_running = host;
   // Also on every return, so that a game function that took long (or woke
-  // on the quit) is followed by a look at once.
+  // on the quit, or passed a bound) is followed by a look at once.
   lua_sethook(L, checkHook, LUA_MASKCOUNT | LUA_MASKRET, kCheckInterval);
   const int status = lua_pcall(L, nargs, nresults, handler);
   lua_sethook(L, oldHook, oldMask, oldCount);
+  t_running = outerRunning;
   --host->callDepth_;
   if (status != LUA_OK && logStop && host->stop_ != Stop::None && !host->stopLogged_) {
     const std::string &where = host->stopWhere_.empty() ? what : host->stopWhere_;
-    KEngine::log("Script %s stopped: %s", where.c_str(),
-                 stopReason(host->stop_));
+    host->logOwn("Script " + where + " stopped: " + host->stopReason());
     host->stopLogged_ = true;
   }
   return status;
@@ -326,7 +402,11 @@ bool ScriptManager::runScriptFile(lua_State *L, const std::string &path) {
   }
   if (status != LUA_OK && !logged) {
     const char *message = lua_tostring(L, -1);
-    KEngine::log("Script %s failed: %s", path.c_str(), message ? message : "(no message)");
+    const std::string line = "Script " + path + " failed: " + (message ? message : "(no message)");
+    if (ScriptManager *host = hostOf(L))
+      host->logOwn(line);
+    else
+      KEngine::log("%s", line.c_str());
   }
   lua_settop(L, top);
   return status == LUA_OK;
@@ -387,7 +467,8 @@ int ScriptManager::addSpecialEaten(lua_State *L) {
   // Each one is counted on its own: a huge count would hold the game for
   // minutes.
   if (n > kMaxSpecialEaten) {
-    KEngine::log("addSpecialEaten(%d) refused: at most %d at a time", n, kMaxSpecialEaten);
+    stopCall(L, "addSpecialEaten(" + std::to_string(n) + ") counts over " +
+                    std::to_string(kMaxSpecialEaten) + " at a time");
     return 0;
   }
   ScriptGameWindow *game = findGameWindow();

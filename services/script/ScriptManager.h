@@ -12,12 +12,15 @@
 // registerBound.
 //
 // Scripts are game data, not trusted code: every call the host makes into
-// them (start-up scripts, callLuaProtected) runs under an instruction budget
-// and a memory ceiling, and stops once the game is asked to quit. A stopped
-// call fails as any failing script does, with one log line naming the
-// script, and the game plays on.
+// them (start-up scripts, callLuaProtected) runs under an instruction budget,
+// a memory ceiling, a time limit and a bound on the lines the game's
+// functions log for it, and stops once the game is asked to quit. A game
+// function whose own bound a call passes stops the call too (stopCall,
+// countUse). A stopped call fails as any failing script does, with one log
+// line naming the script, and the game plays on.
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <string>
 
 #include <lua.hpp>
@@ -66,6 +69,26 @@ public:
   static constexpr size_t kHostReserve = size_t(4) << 20;
   // Bytes the state holds now.
   size_t getMemoryUsed() const { return memoryUsed_; }
+  // Real time one call may run, the game functions it calls included (an
+  // online request waits up to 15 s). A level start runs its scripts in well
+  // under a second, even in a checking build on a busy machine.
+  static constexpr double kTimeLimit = 20.0;
+  // Lines the game's functions may log during one call (our scripts make
+  // them log none); the line past it is dropped and the call stops.
+  static constexpr int kMostLoggedLines = 20;
+  // Tests shorten the time limit; a value that is not above 0 restores it.
+  static void setTimeLimit(double seconds);
+  static double getTimeLimit();
+
+  // For a game function a script called: stops the running call as the
+  // function returns, with "why" as the reason in the call's one log line.
+  // The first stop of a call wins; nothing outside a call.
+  static void stopCall(lua_State *L, const std::string &why);
+  // Counts one use of a game function that one call may use at most `most`
+  // times (names the function in the stop's line). Past that the call is
+  // stopped and false answered: the function then does nothing. True
+  // outside a call.
+  static bool countUse(lua_State *L, const char *what, int most);
 
   // Null only when Lua could not allocate the state.
   lua_State *getState() const { return state_; }
@@ -108,11 +131,18 @@ private:
 
   void registerOwnFunctions();
 
-  enum class Stop { None, Budget, Memory, Quit };
+  enum class Stop { None, Budget, Memory, Quit, Time, Lines, Bound };
   // The state's allocator: counts what the state holds and refuses to grow
   // past the ceiling.
   static void *allocate(void *ud, void *block, size_t oldSize, size_t newSize);
-  static const char *stopReason(Stop stop);
+  std::string stopReason() const;
+  // Stops that make every further instruction of the call fail.
+  bool isHardStop() const { return stop_ != Stop::None && stop_ != Stop::Memory; }
+  // Installed as the engine's log gate while the host exists: counts the
+  // lines logged during a call on the thread running it.
+  static bool logGate();
+  // Logs one of the host's own lines, which the gate lets through.
+  void logOwn(const std::string &line);
   // Every kCheckInterval instructions of a limited call and at every
   // return; looks at the quit request every kQuitLookMilliseconds.
   static void checkHook(lua_State *L, lua_Debug *ar);
@@ -143,6 +173,18 @@ private:
   bool stopLogged_ = false;
   // Where the running call was stopped ("tips.lua:12").
   std::string stopWhere_;
+  // The message the stopped call fails with; kept here, as the hook leaves
+  // by a long jump that runs no destructors.
+  std::string stopMessage_;
+  bool stopRaised_ = false;
+  // When the outermost running call began.
+  std::chrono::steady_clock::time_point callStart_;
+  int callLines_ = 0;
+  bool ownLine_ = false;
+  // The reason a game function gave for a Bound stop.
+  std::string boundReason_;
+  // Uses of counted game functions in the running call.
+  std::map<std::string, int> uses_;
 };
 
 template <class T> int ScriptManager::callBound(lua_State *L) {

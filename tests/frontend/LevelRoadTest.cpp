@@ -153,8 +153,7 @@ protected:
       one.erase(comic, one.find('"', comic + 21) + 1 - comic);
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab3.xml"), one));
     std::string withComic = one;
-    withComic.insert(withComic.find("<multilevel") + 11,
-                     " comicstartfunction=\"testcomicstart\"");
+    withComic.insert(withComic.find("<multilevel") + 11, " comicstartfunction=\"testcomicstart\"");
     ASSERT_TRUE(testsupport::writeFile(levels.file("multilevels/lab1.xml"), withComic));
     ASSERT_EQ(luaL_dostring(ScriptManager::getInstance()->getState(),
                             "function testcomicstart() createComicNonChunked('nocomic') end"),
@@ -179,9 +178,8 @@ protected:
 TEST_F(LevelRoadTest, Lab2GoesFromTheLevelSelectThroughThePanelAndTheLoadingWindowIntoTheGame) {
   ASSERT_GT(skipToMainMenu(), 0);
   menu->onButtonClicked(menu->getPlayButton());
-  ASSERT_GT(playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
-                      100),
-            0);
+  ASSERT_GT(
+      playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
   ASSERT_EQ(levelSelect->getEntries()[0]->levelId, "lab2");
   PlayLevelWindow *panel = openPanel("lab2");
   ASSERT_NE(panel, nullptr);
@@ -336,9 +334,9 @@ TEST_F(LevelRoadTest, LoadLevelStartsALevelStraightFromTheVisibleLevelSelect) {
   showLevelSelect(0);
   // Ignored: no id, an id of another type, and ids that are no level of
   // the table (or would leave the levels folder).
-  for (const char *code : {"loadLevel()", "loadLevel({})", "loadLevel(2)", "loadLevel('LAB2')",
-                           "loadLevel('../levels/lab2')", "loadLevel('nolevel')",
-                           "loadLevel('lab2 ')"}) {
+  for (const char *code :
+       {"loadLevel()", "loadLevel({})", "loadLevel(2)", "loadLevel('LAB2')",
+        "loadLevel('../levels/lab2')", "loadLevel('nolevel')", "loadLevel('lab2 ')"}) {
     SCOPED_TRACE(code);
     run(code);
     tick();
@@ -381,9 +379,8 @@ TEST_F(LevelRoadTest, ALevelThatCannotStartLeavesTheScreenWhereItWasWithANotice)
   ASSERT_NE(panel, nullptr);
   panel->onButtonClicked(panel->getPlayButton());
   ASSERT_GT(playUntil([&] { return loading->isStarted(); }, 100), 0);
-  ASSERT_GT(playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); },
-                      100),
-            0);
+  ASSERT_GT(
+      playUntil([&] { return levelSelect->isVisible() && !levelSelect->getTransition(); }, 100), 0);
   EXPECT_FALSE(loading->isVisible());
   EXPECT_FALSE(game->isVisible());
   EXPECT_TRUE(levelSelect->getNotice()->isVisible());
@@ -434,8 +431,8 @@ TEST_F(LevelRoadTest, ControllerAStartsTheLevelOnlyOnceThePanelHasFadedIn) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // As the program's entry does.
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
   ASSERT_GE(index, 0) << SDL_GetError();
   const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
   KWindowSDL *window = KWindowSDL::getGraphicsWindow();
@@ -520,7 +517,9 @@ void writeLab3(const std::string &levelsFolder, const std::string &scripts,
                const std::string &partAttributes) {
   std::string lab3 = testsupport::readFile(levelsFolder + "multilevels/lab3.xml");
   lab3 = std::regex_replace(
-      lab3, std::regex(" (tipscriptfunction|levelmusicscript|comicstartfunction|triggerarea)=\"[^\"]*\""), "");
+      lab3,
+      std::regex(" (tipscriptfunction|levelmusicscript|comicstartfunction|triggerarea)=\"[^\"]*\""),
+      "");
   lab3.insert(lab3.find("<multilevel") + 11, " " + scripts);
   lab3.insert(lab3.find("<level ") + 7, partAttributes + " ");
   ASSERT_TRUE(testsupport::writeFile(levelsFolder + "multilevels/lab3.xml", lab3));
@@ -627,3 +626,103 @@ TEST_F(LevelRoadTest, ALevelWhoseTriggerAreaWouldWinAtOnceIsRefusedWithANotice) 
 }
 
 } // namespace
+
+// Each compare of two 16 MiB strings is one instruction of the budget yet
+// takes a while: such a tip script is stopped by its running time, at the
+// level start, and the level plays on.
+TEST_F(LevelRoadTest, ALevelScriptOfCostlyStepsIsStoppedByItsTimeAndTheLevelPlaysOn) {
+  useOwnLevels();
+  writeLab3(levels.path() + "/", "tipscriptfunction=\"testtip\"", "triggerarea=\"100000\"");
+  lua_State *L = ScriptManager::getInstance()->getState();
+  ASSERT_EQ(luaL_dostring(L, "function testtip()\n"
+                             "  local a, b = 'x', 'x'\n"
+                             "  for i = 1, 24 do a = a .. a b = b .. b end\n"
+                             "  local n = 0\n"
+                             "  while true do if a < b then n = n + 1 end end\n"
+                             "end"),
+            0);
+  showLevelSelect(0);
+  ScriptManager::setTimeLimit(1.0);
+  LogCapture log;
+  ASSERT_EQ(luaL_dostring(L, "loadLevel('lab3')"), 0);
+  ScriptManager::setTimeLimit(0);
+  EXPECT_TRUE(game->isPlaying());
+  ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+  int stopped = 0;
+  for (const std::string &line : log.lines)
+    stopped += line.find("stopped: it ran longer than 1 seconds") != std::string::npos;
+  EXPECT_EQ(stopped, 1);
+  const double before = game->getLevelTime();
+  ASSERT_GT(playUntil([&] { return game->getLevelTime() > before; }, 200), 0);
+}
+
+// What a level's scripts keep in the game and make it log is bounded: the
+// call that goes past a bound is stopped with one line, what came before
+// it stays, and the level starts.
+TEST_F(LevelRoadTest, WhatLevelScriptsKeepAndLogIsBoundedAndTheLevelStarts) {
+  struct Case {
+    const char *attribute; // the multilevel's script attribute
+    const char *script;    // defines testscript
+    const char *stop;      // the stop line ends so
+    int songLines;         // "no song" lines logged
+    size_t tracks, texts, blocks, mouseOvers;
+  };
+  const std::string longName = "local n = 'n' for i = 1, 12 do n = n .. n end\n";
+  const Case cases[] = {
+      {"levelmusicscript", "for i = 1, 100000 do addAllowedSong(n) end",
+       "stopped: the game functions it called logged over 20 lines", 20, 0, 0, 0, 0},
+      {"levelmusicscript", "for i = 1, 1000 do addAllowedSong('redcat') end",
+       "stopped: a level holds at most 64 songs", 0, 64, 0, 0, 0},
+      {"comicstartfunction",
+       "local p = createComicNonChunked('nocomic')\n"
+       "for i = 1, 500000 do addMouseOver(p, n, 0, 0, 10, 10, 0, 0) end",
+       "stopped: a comic page holds at most 32 mouse-overs", 0, 0, 0, 0, 32},
+      {"comicstartfunction",
+       "local p = createComicNonChunked('nocomic')\n"
+       "for i = 1, 20000 do addText(p, n, 0, 0, 100, 100) addWhiteBlock(p, 0, 0, 9, 9) end",
+       "stopped: a comic page holds at most 32 texts", 0, 0, 32, 32, 0},
+      {"comicstartfunction", "for i = 1, 100 do createComicNonChunked('nocomic') end",
+       "stopped: a level queues at most 16 comics", 0, 0, 0, 0, 0},
+  };
+  useOwnLevels();
+  lua_State *L = ScriptManager::getInstance()->getState();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.script);
+    writeLab3(levels.path() + "/", std::string(c.attribute) + "=\"testscript\"",
+              "triggerarea=\"100000\"");
+    ASSERT_EQ(luaL_dostring(L, ("function testscript()\n" + longName + c.script + "\nend").c_str()),
+              0);
+    showLevelSelect(0);
+    LogCapture log;
+    ASSERT_EQ(luaL_dostring(L, "loadLevel('lab3')"), 0);
+    ASSERT_TRUE(game->isPlaying());
+    ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+    int stops = 0, songLines = 0;
+    for (const std::string &line : log.lines) {
+      stops += line.find(" stopped: ") != std::string::npos;
+      songLines += line.find("MusicSystem: no song named") == 0;
+      if (line.find(" stopped: ") != std::string::npos)
+        EXPECT_EQ(line.substr(line.size() - std::string(c.stop).size()), c.stop);
+    }
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(songLines, c.songLines);
+    if (c.tracks)
+      EXPECT_EQ(game->getMultiLevel()->getMusicTracks().size(), c.tracks);
+    ComicSet *comics = game->getComicSet();
+    if (c.texts || c.mouseOvers) {
+      ASSERT_EQ(comics->getCount(), 1);
+      EXPECT_EQ(comics->getComic(0)->getTexts().size(), c.texts);
+      EXPECT_EQ(comics->getComic(0)->getWhiteBlocks().size(), c.blocks);
+      EXPECT_EQ(comics->getComic(0)->getMouseOvers().size(), c.mouseOvers);
+    } else if (std::string(c.attribute) == "comicstartfunction") {
+      EXPECT_EQ(comics->getCount(), ComicSet::kMaxComics);
+    }
+    // The level goes on: past its comics into play.
+    auto *comicWindow = dynamic_cast<ComicWindow *>(manager->findWindow("comicwindow"));
+    if (comicWindow && comicWindow->isVisible())
+      comicWindow->finish();
+    ASSERT_GT(playUntil([&] { return gameShown() && !comicWindow->isVisible(); }, 200), 0);
+    const double before = game->getLevelTime();
+    ASSERT_GT(playUntil([&] { return game->getLevelTime() > before; }, 200), 0);
+  }
+}

@@ -13,6 +13,7 @@
 #include "gui/text/Font.h"
 #include "gui/window/GuiEvent.h"
 #include "gui/widgets/Label.h"
+#include "tests/engine/EngineLogCapture.h"
 #include "tests/support/gui/FakeGameHost.h"
 #include "gui/data/StringTable.h"
 #include "gui/widgets/TextButton.h"
@@ -104,13 +105,13 @@ TEST_F(ConsolePromptEditTest, TypingMovingAndDeleting) {
   const std::string L(1, kLeft), R(1, kRight);
   const Case cases[] = {
       {"ab" + L + "x", ">axb", 3},
-      {"\b", ">", 1},                         // the ">" cannot be deleted
+      {"\b", ">", 1}, // the ">" cannot be deleted
       {"ab\b", ">a", 2},
-      {"abc" + L + L + "\b", ">bc", 1},        // removes the character before the cursor
-      {"a" + L + L + L, ">a", 1},              // left stops after the ">"
-      {"ab" + R + R, ">ab", 3},                // right stops at the end
-      {"a`\\\x1f\x7f\xc8\t\n", ">a", 2},       // never inserted
-      {" ~!", "> ~!", 4},                      // the printable range's ends
+      {"abc" + L + L + "\b", ">bc", 1},  // removes the character before the cursor
+      {"a" + L + L + L, ">a", 1},        // left stops after the ">"
+      {"ab" + R + R, ">ab", 3},          // right stops at the end
+      {"a`\\\x1f\x7f\xc8\t\n", ">a", 2}, // never inserted
+      {" ~!", "> ~!", 4},                // the printable range's ends
   };
   for (const Case &c : cases) {
     HGUI::ConsolePrompt fresh(manager->getRootWindow());
@@ -164,7 +165,7 @@ TEST_F(ConsolePromptHistoryTest, UpAndDownBrowseTheLinesRun) {
     const char *line;
   };
   const Step steps[] = {{1, ">"},    {1, ">b=2"}, {1, ">a=1"}, {1, ">zz"}, {1, ">zz"},
-                        {2, ">a=1"}, {2, ">b=2"}, {2, ">"},    {2, ">"},  {2, ">"}};
+                        {2, ">a=1"}, {2, ">b=2"}, {2, ">"},    {2, ">"},   {2, ">"}};
   int i = 0;
   for (const Step &s : steps) {
     sendKey(console, s.key);
@@ -378,6 +379,21 @@ TEST_F(ConsolePromptTickTest, ReloadThenLoadAreCarriedOutByLaterTicks) {
   for (const Case &c : {Case{"load(12)", "12"}, Case{"load({})", ""}, Case{"load()", ""}}) {
     outputOf(c.line);
     EXPECT_EQ(console->getLoadName(), c.name) << c.line;
+  }
+
+  // A name that would lead out of the user folder is refused with a line.
+  outputOf("load('slot')");
+  for (const char *line :
+       {"load('../../etc/x')", "load('a/b')", "load('a\\\\b')", "load('.hidden')", "load('..')"}) {
+    SCOPED_TRACE(line);
+    console->update();
+    LogCapture log;
+    outputOf(line);
+    EXPECT_FALSE(console->isLoadRequested());
+    EXPECT_EQ(console->getLoadName(), "slot");
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_NE(log.lines[0].find("is not a file name of the user folder; ignored"),
+              std::string::npos);
   }
 }
 

@@ -99,6 +99,18 @@ protected:
     }
     return "";
   }
+  // As the game calls a level's script: under the script limits.
+  std::string runLimited(const std::string &code) {
+    lua_State *L = ScriptManager::getInstance()->getState();
+    const int top = lua_gettop(L);
+    if (luaL_loadstring(L, code.c_str()) != LUA_OK) {
+      lua_settop(L, top);
+      return "syntax";
+    }
+    const int status = ScriptManager::callLuaProtected(L, 0, 0);
+    lua_settop(L, top);
+    return status == LUA_OK ? "" : "error";
+  }
   int global(const char *name) {
     lua_State *L = ScriptManager::getInstance()->getState();
     lua_getglobal(L, name);
@@ -175,29 +187,65 @@ TEST_F(ComicsTest, AScriptBuildsTwoComicsThroughTheEightFunctions) {
 }
 
 // Each comic holds a whole picture: a script that keeps creating them gets
-// a bounded queue, one log line, and indexes that address nothing.
+// a bounded queue and is stopped with one log line; run outside the script
+// limits, the calls past the queue address nothing.
 TEST_F(ComicsTest, AScriptQueuesABoundedNumberOfComics) {
   build(800, 600);
   LogCapture log;
-  ASSERT_EQ(run("for i = 1, 40 do last = createComicNonChunked('labfloor') end\n"
+  ASSERT_EQ(runLimited("for i = 1, 40 do last = createComicNonChunked('labfloor') end\n"
+                       "after = true"),
+            "error");
+  ASSERT_EQ(comics.getCount(), ComicSet::kMaxComics);
+  EXPECT_EQ(global("last"), ComicSet::kMaxComics - 1);
+  EXPECT_EQ(global("after"), 0);
+  ASSERT_EQ(log.lines.size(), 1u);
+  const std::string stop = "stopped: a level queues at most 16 comics";
+  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+
+  ASSERT_EQ(run("last = createComicNonChunked('labfloor')\n"
                 "addText(last, 'lost', 0, 0, 10, 10)\n"
                 "chunked = createComic('harrowlogo')"),
             "");
-  ASSERT_EQ(comics.getCount(), ComicSet::kMaxComics);
   EXPECT_EQ(global("last"), ComicSet::kMaxComics);
   EXPECT_EQ(global("chunked"), ComicSet::kMaxComics);
   for (int i = 0; i < comics.getCount(); ++i)
     EXPECT_TRUE(comics.getComic(i)->getTexts().empty()) << i;
-  int refused = 0;
-  for (const std::string &line : log.lines)
-    refused += line == "Comics: more than 16 queued; further comics refused";
-  EXPECT_EQ(refused, 1);
-  EXPECT_EQ(log.lines.size(), 1u);
   // Once the comics have been shown and cleared, a script queues again.
   comics.clear();
   ASSERT_EQ(run("again = createComicNonChunked('labfloor')"), "");
   EXPECT_EQ(global("again"), 0);
   EXPECT_EQ(comics.getCount(), 1);
+}
+
+// A page holds a bounded number of captions, white blocks and mouse-overs;
+// the add past it stops the script, and what came before stays.
+TEST_F(ComicsTest, APageHoldsABoundedNumberOfEachAndTheAddPastItStopsTheScript) {
+  build(800, 600);
+  struct Case {
+    const char *add;
+    const char *stop;
+  };
+  const Case cases[] = {
+      {"addText(p, 'x', 0, 0, 10, 10)", "a comic page holds at most 32 texts"},
+      {"addWhiteBlock(p, 0, 0, 10, 10)", "a comic page holds at most 32 white blocks"},
+      {"addMouseOver(p, 'x', 0, 0, 10, 10, 0, 0)", "a comic page holds at most 32 mouse-overs"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.add);
+    comics.clear();
+    LogCapture log;
+    ASSERT_EQ(runLimited(std::string("p = createComicNonChunked('labfloor')\n"
+                                     "added = 0 for i = 1, 100000 do ") +
+                         c.add + " added = added + 1 end"),
+              "error");
+    EXPECT_EQ(global("added"), 32);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string stop = c.stop;
+    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  }
+  const Comic *page = comics.getComic(0);
+  EXPECT_EQ(page->getMouseOvers().size(), size_t(Comic::kMostMouseOvers));
+  EXPECT_TRUE(page->getTexts().empty());
 }
 
 TEST_F(ComicsTest, OnATabletTextBoxesScaleOnlyOnALargeScreenAndWhiteBlocksAlways) {

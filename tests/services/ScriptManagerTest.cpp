@@ -4,6 +4,8 @@
 // file and line, one failing script not stopping the next), the limits of
 // every call into the scripts (instructions, memory, a quit request) and
 // registrations from libraries above the host.
+#include "engine/src/generic/KEngine.h"
+#include "services/http/OnlineSettings.h"
 #include "services/http/WinHttpHelperManager.h"
 #include "services/options/Options.h"
 #include "services/script/ScriptGameWindow.h"
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -241,7 +244,7 @@ TEST_F(ScriptManagerTest, SpecialEatenCountsRoundAndIgnoreAnythingBelowOne) {
   }
 }
 
-TEST_F(ScriptManagerTest, AnAbsurdSpecialEatenCountIsRefusedWithOneLogLineAndNoWork) {
+TEST_F(ScriptManagerTest, AnAbsurdSpecialEatenCountStopsTheScriptWithOneLogLineAndNoWork) {
   FakeGameWindow *window = addGameWindow();
   struct Case {
     const char *code;
@@ -249,16 +252,17 @@ TEST_F(ScriptManagerTest, AnAbsurdSpecialEatenCountIsRefusedWithOneLogLineAndNoW
   };
   for (const Case &c :
        {Case{"addSpecialEaten(2147483647)",
-             "addSpecialEaten(2147483647) refused: at most 1000 at a time"},
-        Case{"addSpecialEaten(1e300)",
-             "addSpecialEaten(2147483647) refused: at most 1000 at a time"},
-        Case{"addSpecialEaten(1000.6)", "addSpecialEaten(1001) refused: at most 1000 at a time"}}) {
+             "addSpecialEaten(2147483647) counts over 1000 at a time"},
+        Case{"addSpecialEaten(1e300)", "addSpecialEaten(2147483647) counts over 1000 at a time"},
+        Case{"addSpecialEaten(1000.6)", "addSpecialEaten(1001) counts over 1000 at a time"}}) {
     SCOPED_TRACE(c.code);
     LogCapture log;
-    EXPECT_EQ(run(c.code), "");
+    EXPECT_EQ(run(std::string(c.code) + " done = true"), "error");
     EXPECT_EQ(window->specials, 0);
+    EXPECT_FALSE(isGlobal("done"));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], c.logged);
+    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - std::string(c.logged).size()), c.logged)
+        << log.lines[0];
   }
   LogCapture log;
   EXPECT_EQ(run("addSpecialEaten(1000)"), "");
@@ -408,7 +412,8 @@ TEST_F(ScriptManagerTest, LevelAndComicFunctionsDoNotExistWhileTheStartupScripts
   ScriptManager::addRegistration(registerLevelStandIns);
   script("tips.lua", "sawNext = nextInMultiLevel ~= nil\nfunction tipBefore() end\n"
                      "nextInMultiLevel()\nfunction tipAfter() end\n");
-  script("comics.lua", "function comicBefore() end\ncreateComic('intro')\nfunction comicAfter() end\n");
+  script("comics.lua",
+         "function comicBefore() end\ncreateComic('intro')\nfunction comicAfter() end\n");
   script("levelmusic.lua", "function music() return createComic('later') end\n");
 
   LogCapture log;
@@ -454,7 +459,8 @@ TEST_F(ScriptManagerTest, ARunawayCallStopsWithOneLogLineNamingItsScriptAndTheGa
        "Script tips.lua:2 stopped: it ran over 20000000 instructions"},
       {"function runaway()\n  local s = 'x'\n  while true do s = s .. s end\nend\n",
        "Script tips.lua:1 stopped: it needed more than 64 MiB"},
-      {"function runaway()\n  t = {}\n  for i = 1, 1e12 do t[i] = {} end\nend\n", "Script tips.lua:"},
+      {"function runaway()\n  t = {}\n  for i = 1, 1e12 do t[i] = {} end\nend\n",
+       "Script tips.lua:"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.body);
@@ -478,6 +484,85 @@ TEST_F(ScriptManagerTest, ARunawayCallStopsWithOneLogLineNamingItsScriptAndTheGa
   }
 }
 
+// The budget counts instructions; one instruction may compare strings of
+// many megabytes and one game function may take a while. Either way the
+// call ends once its time is up, far below its instruction budget.
+TEST_F(ScriptManagerTest, ACallIsStoppedOnceItRunsPastItsTimeWhateverItsInstructions) {
+  addGameWindow()->slow = true;
+  struct Case {
+    const char *what;
+    const char *code;
+  };
+  const Case cases[] = {
+      {"comparing two strings of 16 MiB", "local a, b = 'x', 'x'\n"
+                                          "for i = 1, 24 do a = a .. a b = b .. b end\n"
+                                          "while a == b do end"},
+      {"calling a slow game function", "while true do addSpecialEaten(20) end"},
+  };
+  ScriptManager::setTimeLimit(0.3);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(c.code), "error");
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(took, 0.3);
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string stop = "stopped: it ran longer than 0.3 seconds";
+    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+    EXPECT_EQ(run("return 1 + 1"), "2");
+  }
+  ScriptManager::setTimeLimit(0);
+  EXPECT_EQ(ScriptManager::getTimeLimit(), ScriptManager::kTimeLimit);
+}
+
+// Lines the game's functions log for a script are bounded per call: the
+// line past the bound is dropped and the call stopped with one line of its
+// own; the next call may log again.
+TEST_F(ScriptManagerTest, TheLinesGameFunctionsLogForOneCallAreBounded) {
+  addGameWindow();
+  LogCapture log;
+  EXPECT_EQ(run("for i = 1, 100000 do mult(-1) end"), "error");
+  ASSERT_EQ(log.lines.size(), size_t(ScriptManager::kMostLoggedLines) + 1);
+  for (int i = 0; i < ScriptManager::kMostLoggedLines; ++i)
+    EXPECT_EQ(log.lines[size_t(i)].rfind("Goo ", 0), 0u) << log.lines[size_t(i)];
+  const std::string stop = "stopped: the game functions it called logged over 20 lines";
+  const std::string &last = log.lines.back();
+  EXPECT_EQ(last.substr(last.size() - stop.size()), stop) << last;
+  log.lines.clear();
+  EXPECT_EQ(run("mult(-1)"), "");
+  EXPECT_EQ(log.lines.size(), 2u);
+  // Lines logged outside any call are the game's own.
+  log.lines.clear();
+  for (int i = 0; i < 50; ++i)
+    KEngine::log("game line");
+  EXPECT_EQ(log.lines.size(), 50u);
+}
+
+int useThing(lua_State *L) {
+  lua_pushboolean(L, ScriptManager::countUse(L, "thing", 3));
+  return 1;
+}
+
+TEST_F(ScriptManagerTest, AGameFunctionOfLimitedUseStopsTheCallPastItsCountAndCountsAfreshNext) {
+  lua_register(L, "thing", useThing);
+  LogCapture log;
+  EXPECT_EQ(run("return thing(), thing(), thing()"), "true true true");
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(run("used = 0 for i = 1, 10 do thing() used = used + 1 end"), "error");
+  lua_getglobal(L, "used");
+  EXPECT_EQ(lua_tointeger(L, -1), 3) << "the fourth use stops the call as the function returns";
+  lua_pop(L, 1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  const std::string stop = "stopped: thing may be used 3 times in one script call";
+  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  EXPECT_EQ(run("return thing()"), "true");
+  // Outside a script call there is nothing to count.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(luaL_dostring(L, "x = thing()"), LUA_OK);
+}
+
 TEST_F(ScriptManagerTest, AStartupScriptThatNeverEndsIsStoppedAndTheNextOneRuns) {
   ScriptManager::destroyInstance();
   script("tips.lua", "function tipBefore() end\nwhile true do end\n");
@@ -489,9 +574,11 @@ TEST_F(ScriptManagerTest, AStartupScriptThatNeverEndsIsStoppedAndTheNextOneRuns)
   EXPECT_TRUE(isGlobal("tipBefore"));
   EXPECT_TRUE(isGlobal("music"));
   ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_NE(log.lines[0].find("tips.lua failed: tips.lua:2: stopped, it ran over"), std::string::npos)
+  EXPECT_NE(log.lines[0].find("tips.lua failed: tips.lua:2: stopped, it ran over"),
+            std::string::npos)
       << log.lines[0];
-  EXPECT_NE(log.lines[1].find("comics.lua failed: not enough memory"), std::string::npos) << log.lines[1];
+  EXPECT_NE(log.lines[1].find("comics.lua failed: not enough memory"), std::string::npos)
+      << log.lines[1];
 }
 
 // Sends the process SIGTERM, which SDL turns into its quit event.
@@ -508,7 +595,8 @@ TEST_F(ScriptManagerTest, AQuitRequestStopsARunningScriptAndStaysForTheGameToQui
   SDL_FlushEvent(SDL_QUIT);
   lua_register(L, "sendTerm", sendTerm);
   ASSERT_TRUE(ScriptManager::runScriptFile(
-      L, script("levelmusic.lua", "function levelmusic_x()\n  sendTerm()\n  while true do end\nend\n")));
+      L, script("levelmusic.lua",
+                "function levelmusic_x()\n  sendTerm()\n  while true do end\nend\n")));
 
   LogCapture log;
   lua_getglobal(L, "levelmusic_x");
@@ -649,3 +737,34 @@ TEST_F(ScriptManagerTest, AQuitWakesAScriptWaitingOnASilentServer) {
 }
 
 } // namespace
+
+// Every online request may wait for its deadline: one script call makes a
+// few, and the one past them stops the call without reaching the server.
+TEST_F(ScriptManagerTest, AScriptCallMakesAFewOnlineRequestsAtMost) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.ok()) << "the loopback server did not start";
+  setenv(OnlineSettings::kHighScoreServerVariable, server.url("echo").c_str(), 1);
+  LogCapture log;
+  EXPECT_EQ(run("answers = 0\n"
+                "for i = 1, 100 do\n"
+                "  if validProfileName('a') ~= '' then answers = answers + 1 end\n"
+                "end"),
+            "error");
+  lua_getglobal(L, "answers");
+  EXPECT_EQ(lua_tointeger(L, -1), 4);
+  lua_pop(L, 1);
+  std::string requests = server.requestLog();
+  int made = 0;
+  for (size_t at = requests.find("POST /echo/"); at != std::string::npos;
+       at = requests.find("POST /echo/", at + 1))
+    ++made;
+  EXPECT_EQ(made, 4) << requests;
+  ASSERT_EQ(log.lines.size(), 1u);
+  const std::string stop =
+      "stopped: the online score functions may be used 4 times in one script call";
+  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  // submitScores asks twice; the next call has its own count.
+  EXPECT_EQ(run("submitScores(1) return submitScores(2) ~= ''"), "true");
+  unsetenv(OnlineSettings::kHighScoreServerVariable);
+  WinHttpHelperManager::destroyInstance();
+}

@@ -80,7 +80,16 @@ public:
   // The level's music tracks in the order they were added; emptied by
   // every load.
   const std::vector<int32_t> &getMusicTracks() const { return musicTracks; }
-  void addMusicTrack(int32_t track) { musicTracks.push_back(track); }
+  // Far more than a level's script names (a track may come twice, to play
+  // more often).
+  static constexpr size_t kMostMusicTracks = 64;
+  // False, adding nothing, once the level holds kMostMusicTracks.
+  bool addMusicTrack(int32_t track) {
+    if (musicTracks.size() >= kMostMusicTracks)
+      return false;
+    musicTracks.push_back(track);
+    return true;
+  }
   void clearMusicTracks() { musicTracks.clear(); }
 
   // Moves play into the next part and starts the transition; nothing on

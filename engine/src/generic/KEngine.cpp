@@ -6,6 +6,7 @@
 #include "engine/sdl/KWindowSDL.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +14,15 @@
 namespace {
 char g_logBuffer[2048];
 bool g_noWindowYet = true;
+std::atomic<KEngine::LogGate> g_logGate{nullptr};
 } // namespace
 
+void KEngine::setLogGate(LogGate gate) { g_logGate.store(gate); }
+
 void KEngine::log(const char *format, ...) {
+  if (LogGate gate = g_logGate.load())
+    if (!gate())
+      return;
   va_list args;
   va_start(args, format);
   if (std::vector<std::string> *recording = KLogRecording::active()) {

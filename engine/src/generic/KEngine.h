@@ -15,6 +15,12 @@ public:
 #endif
       ;
 
+  // Asked before every log line of the calling thread; a gate answering
+  // false drops the line. Lets the script host bound what the game's
+  // functions log while one script call runs. Null: every line is kept.
+  using LogGate = bool (*)();
+  static void setLogGate(LogGate gate);
+
   // Verbose logging to a file is not provided; only logs that it was asked.
   static void enableLog(const char *path, const char *appName, const char *version, int flag);
 
