@@ -64,6 +64,7 @@ protected:
   }
   void TearDown() override {
     PlayLevelWindow::resetLevelStartedOnce();
+    ScriptManager::setTimeLimit(0);
     StartedGameTest::TearDown();
   }
   // The level select shown, settled, in front, with the focus.

@@ -90,6 +90,7 @@ protected:
     ASSERT_NE(L, nullptr);
   }
   void TearDown() override {
+    ScriptManager::setTimeLimit(0);
     game.reset();
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
