@@ -24,7 +24,9 @@ namespace {
 
 ScriptManager *g_instance = nullptr;
 
-double g_timeLimit = ScriptManager::kTimeLimit;
+std::chrono::steady_clock::time_point steadyNow() { return std::chrono::steady_clock::now(); }
+
+ScriptManager::Clock g_clock = &steadyNow;
 
 // The host whose call runs on this thread, for the log gate: lines other
 // threads log meanwhile are not the script's.
@@ -215,11 +217,9 @@ void *ScriptManager::allocate(void *ud, void *block, size_t oldSize, size_t newS
   return moved;
 }
 
-void ScriptManager::setTimeLimit(double seconds) {
-  g_timeLimit = seconds > 0 && seconds <= kTimeLimit ? seconds : kTimeLimit;
+void ScriptManager::setClock(Clock clock) {
+  g_clock = clock ? clock : &steadyNow;
 }
-
-double ScriptManager::getTimeLimit() { return g_timeLimit; }
 
 std::string ScriptManager::stopReason() const {
   char text[96];
@@ -231,7 +231,7 @@ std::string ScriptManager::stopReason() const {
     std::snprintf(text, sizeof text, "it needed more than %zu MiB", kMemoryCeiling >> 20);
     break;
   case Stop::Time:
-    std::snprintf(text, sizeof text, "it ran longer than %g seconds", g_timeLimit);
+    std::snprintf(text, sizeof text, "it ran longer than %g seconds", kTimeLimit);
     break;
   case Stop::Lines:
     std::snprintf(text, sizeof text, "the game functions it called logged over %d lines",
@@ -295,7 +295,7 @@ void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
   if (!host->isHardStop()) {
     if (ar->event == LUA_HOOKCOUNT)
       host->callInstructions_ += kCheckInterval;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = g_clock();
     const bool lookForQuit =
         now - host->lastQuitLook_ >= std::chrono::milliseconds(kQuitLookMilliseconds);
     if (lookForQuit)
@@ -304,7 +304,7 @@ void ScriptManager::checkHook(lua_State *L, lua_Debug *ar) {
       host->stop_ = Stop::Quit;
     else if (host->callInstructions_ > kInstructionBudget)
       host->stop_ = Stop::Budget;
-    else if (std::chrono::duration<double>(now - host->callStart_).count() > g_timeLimit)
+    else if (std::chrono::duration<double>(now - host->callStart_).count() > kTimeLimit)
       host->stop_ = Stop::Time;
     else
       return;
@@ -337,7 +337,7 @@ int ScriptManager::limitedCall(lua_State *L, int nargs, int nresults, int handle
   ScriptManager *const outerRunning = t_running;
   if (host->callDepth_++ == 0) {
     host->callInstructions_ = 0;
-    host->callStart_ = std::chrono::steady_clock::now();
+    host->callStart_ = g_clock();
     host->lastQuitLook_ = host->callStart_;
     host->stop_ = Stop::None;
     host->stopLogged_ = false;

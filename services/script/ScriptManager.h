@@ -76,9 +76,10 @@ public:
   // Lines the game's functions may log during one call (our scripts make
   // them log none); the line past it is dropped and the call stops.
   static constexpr int kMostLoggedLines = 20;
-  // Tests shorten the time limit; a value that is not above 0 restores it.
-  static void setTimeLimit(double seconds);
-  static double getTimeLimit();
+  // The clock the time limit and the look for a quit read; tests drive
+  // their own. Null restores the steady clock.
+  using Clock = std::chrono::steady_clock::time_point (*)();
+  static void setClock(Clock clock);
 
   // For a game function a script called: stops the running call as the
   // function returns, with "why" as the reason in the call's one log line.

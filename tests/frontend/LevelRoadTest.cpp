@@ -4,6 +4,7 @@
 // straight into the game; continuing from a checkpoint or restarting; the
 // script road "loadLevel"; a level that cannot start or is refused; and
 // level scripts that run away.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -41,6 +42,7 @@
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/engine/GraphicTestSupport.h"
 #include "tests/frontend/StartedGameTest.h"
+#include "tests/services/ScriptClock.h"
 #include "tests/support/TestSupport.h"
 #include "world/level/Level.h"
 #include "world/level/MultiLevel.h"
@@ -61,10 +63,13 @@ protected:
     ASSERT_NE(loading, nullptr);
     ASSERT_NE(game, nullptr);
     LevelProgress::getInstance()->load("");
+    // Script time stands still unless a test moves it: the runaway scripts
+    // here are stopped by their budget whatever the machine's speed.
+    scriptclock::drive(std::chrono::seconds(0));
   }
   void TearDown() override {
     PlayLevelWindow::resetLevelStartedOnce();
-    ScriptManager::setTimeLimit(0);
+    scriptclock::release();
     StartedGameTest::TearDown();
   }
   // The level select shown, settled, in front, with the focus.
@@ -630,28 +635,35 @@ TEST_F(LevelRoadTest, ALevelWhoseTriggerAreaWouldWinAtOnceIsRefusedWithANotice) 
 
 // Each compare of two 16 MiB strings is one instruction of the budget yet
 // takes a while: such a tip script is stopped by its running time, at the
-// level start, and the level plays on.
+// level start, and the level plays on. The script clock moves a second at
+// each look once the strings are built.
+int startClock(lua_State *) {
+  scriptclock::step = std::chrono::seconds(1);
+  return 0;
+}
+
 TEST_F(LevelRoadTest, ALevelScriptOfCostlyStepsIsStoppedByItsTimeAndTheLevelPlaysOn) {
   useOwnLevels();
   writeLab3(levels.path() + "/", "tipscriptfunction=\"testtip\"", "triggerarea=\"100000\"");
   lua_State *L = ScriptManager::getInstance()->getState();
+  lua_register(L, "startClock", startClock);
   ASSERT_EQ(luaL_dostring(L, "function testtip()\n"
                              "  local a, b = 'x', 'x'\n"
                              "  for i = 1, 24 do a = a .. a b = b .. b end\n"
+                             "  startClock()\n"
                              "  local n = 0\n"
                              "  while true do if a < b then n = n + 1 end end\n"
                              "end"),
             0);
   showLevelSelect(0);
-  ScriptManager::setTimeLimit(1.0);
   LogCapture log;
   ASSERT_EQ(luaL_dostring(L, "loadLevel('lab3')"), 0);
-  ScriptManager::setTimeLimit(0);
   EXPECT_TRUE(game->isPlaying());
   ASSERT_GT(playUntil([&] { return levelShown(); }, 100), 0);
+  scriptclock::step = std::chrono::seconds(0);
   int stopped = 0;
   for (const std::string &line : log.lines)
-    stopped += line.find("stopped: it ran longer than 1 seconds") != std::string::npos;
+    stopped += line.find("stopped: it ran longer than 20 seconds") != std::string::npos;
   EXPECT_EQ(stopped, 1);
   const double before = game->getLevelTime();
   ASSERT_GT(playUntil([&] { return game->getLevelTime() > before; }, 200), 0);
@@ -703,7 +715,7 @@ TEST_F(LevelRoadTest, WhatLevelScriptsKeepAndLogIsBoundedAndTheLevelStarts) {
       stops += line.find(" stopped: ") != std::string::npos;
       songLines += line.find("MusicSystem: no song named") == 0;
       if (line.find(" stopped: ") != std::string::npos)
-        EXPECT_EQ(line.substr(line.size() - std::string(c.stop).size()), c.stop);
+        EXPECT_THAT(line, ::testing::EndsWith(c.stop));
     }
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(songLines, c.songLines);

@@ -2,6 +2,8 @@
 // comic window steps through it with its arrow button and hands over by its
 // finish mode, two presses beside the button make the red pointer pulse,
 // and the comic is drawn centred in black with its white blocks and text.
+#include <gmock/gmock.h>
+
 #include "tests/gui/UserFolderSandbox.h"
 #include "tests/gui/WindowTestFixture.h"
 #include "tests/screens/DrawnScreen.h"
@@ -200,7 +202,7 @@ TEST_F(ComicsTest, AScriptQueuesABoundedNumberOfComics) {
   EXPECT_EQ(global("after"), 0);
   ASSERT_EQ(log.lines.size(), 1u);
   const std::string stop = "stopped: a level queues at most 16 comics";
-  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
 
   ASSERT_EQ(run("last = createComicNonChunked('labfloor')\n"
                 "addText(last, 'lost', 0, 0, 10, 10)\n"
@@ -241,7 +243,7 @@ TEST_F(ComicsTest, APageHoldsABoundedNumberOfEachAndTheAddPastItStopsTheScript) 
     EXPECT_EQ(global("added"), 32);
     ASSERT_EQ(log.lines.size(), 1u);
     const std::string stop = c.stop;
-    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+    EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
   }
   const Comic *page = comics.getComic(0);
   EXPECT_EQ(page->getMouseOvers().size(), size_t(Comic::kMostMouseOvers));

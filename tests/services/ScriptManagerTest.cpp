@@ -12,10 +12,12 @@
 #include "services/script/ScriptManager.h"
 #include "tests/engine/EngineLogCapture.h"
 #include "tests/gui/UserFolderSandbox.h"
+#include "tests/services/ScriptClock.h"
 #include "tests/gui/WindowTestFixture.h"
 #include "tests/services/LoopbackServer.h"
 #include "tests/support/TestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -49,6 +51,7 @@ public:
     ++specials;
     if (slow)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    scriptclock::advance(secondsPerSpecial);
   }
 
   std::vector<double> areas{100, 200};
@@ -58,6 +61,8 @@ public:
   // Each special takes at least a millisecond: a game function that is
   // dear to call.
   bool slow = false;
+  // The same on the script clock a test drives.
+  std::chrono::duration<double> secondsPerSpecial{0};
 };
 
 // Every value on the stack above top as text, joined by blanks: numbers in
@@ -88,9 +93,12 @@ protected:
     host = ScriptManager::getInstance();
     L = host->getState();
     ASSERT_NE(L, nullptr);
+    // Script time stands still unless a test moves it, so that the budget
+    // and not the machine's speed stops a runaway.
+    scriptclock::drive(std::chrono::seconds(0));
   }
   void TearDown() override {
-    ScriptManager::setTimeLimit(0);
+    scriptclock::release();
     game.reset();
     ScriptManager::destroyInstance();
     ScriptManager::clearRegistrations();
@@ -262,8 +270,7 @@ TEST_F(ScriptManagerTest, AnAbsurdSpecialEatenCountStopsTheScriptWithOneLogLineA
     EXPECT_EQ(window->specials, 0);
     EXPECT_FALSE(isGlobal("done"));
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - std::string(c.logged).size()), c.logged)
-        << log.lines[0];
+    EXPECT_THAT(log.lines[0], ::testing::EndsWith(c.logged));
   }
   LogCapture log;
   EXPECT_EQ(run("addSpecialEaten(1000)"), "");
@@ -487,35 +494,46 @@ TEST_F(ScriptManagerTest, ARunawayCallStopsWithOneLogLineNamingItsScriptAndTheGa
 
 // The budget counts instructions; one instruction may compare strings of
 // many megabytes and one game function may take a while. Either way the
-// call ends once its time is up, far below its instruction budget.
+// call ends once its time is up, far below its instruction budget. The
+// test drives the clock the host reads.
+int startClock(lua_State *) {
+  scriptclock::step = std::chrono::seconds(1);
+  return 0;
+}
+
 TEST_F(ScriptManagerTest, ACallIsStoppedOnceItRunsPastItsTimeWhateverItsInstructions) {
-  addGameWindow()->slow = true;
-  struct Case {
-    const char *what;
-    const char *code;
-  };
-  const Case cases[] = {
-      {"comparing two strings of 16 MiB", "local a, b = 'x', 'x'\n"
-                                          "for i = 1, 24 do a = a .. a b = b .. b end\n"
-                                          "while a == b do end"},
-      {"calling a slow game function", "while true do addSpecialEaten(20) end"},
-  };
-  ScriptManager::setTimeLimit(0.3);
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
+  lua_register(L, "startClock", startClock);
+  const std::string stop = "stopped: it ran longer than 20 seconds";
+  {
+    SCOPED_TRACE("comparing two strings of 16 MiB, a second a look");
+    scriptclock::drive(std::chrono::seconds(0));
+    const auto start = scriptclock::now;
     LogCapture log;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(run(c.code), "error");
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(took, 0.3);
+    EXPECT_EQ(run("local a, b = 'x', 'x'\n"
+                  "for i = 1, 24 do a = a .. a b = b .. b end\n"
+                  "startClock() compares = 0\n"
+                  "while a == b do compares = compares + 1 end"),
+              "error");
+    EXPECT_GT(scriptclock::now - start, std::chrono::seconds(20));
+    lua_getglobal(L, "compares");
+    EXPECT_LT(lua_tointeger(L, -1), 1000);
+    lua_pop(L, 1);
     ASSERT_EQ(log.lines.size(), 1u);
-    const std::string stop = "stopped: it ran longer than 0.3 seconds";
-    EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
-    EXPECT_EQ(run("return 1 + 1"), "2");
+    EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
   }
-  ScriptManager::setTimeLimit(0);
-  EXPECT_EQ(ScriptManager::getTimeLimit(), ScriptManager::kTimeLimit);
+  {
+    SCOPED_TRACE("a game function of 5 s a call");
+    scriptclock::drive(std::chrono::seconds(0));
+    FakeGameWindow *window = addGameWindow();
+    window->secondsPerSpecial = std::chrono::milliseconds(250);
+    LogCapture log;
+    EXPECT_EQ(run("while true do addSpecialEaten(20) end"), "error");
+    EXPECT_EQ(window->specials, 100) << "stopped as the fifth call returns, past 20 s";
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
+    window->secondsPerSpecial = std::chrono::seconds(0);
+  }
+  EXPECT_EQ(run("return 1 + 1"), "2");
 }
 
 // Lines the game's functions log for a script are bounded per call: the
@@ -530,7 +548,7 @@ TEST_F(ScriptManagerTest, TheLinesGameFunctionsLogForOneCallAreBounded) {
     EXPECT_EQ(log.lines[size_t(i)].rfind("Goo ", 0), 0u) << log.lines[size_t(i)];
   const std::string stop = "stopped: the game functions it called logged over 20 lines";
   const std::string &last = log.lines.back();
-  EXPECT_EQ(last.substr(last.size() - stop.size()), stop) << last;
+  EXPECT_THAT(last, ::testing::EndsWith(stop));
   log.lines.clear();
   EXPECT_EQ(run("mult(-1)"), "");
   EXPECT_EQ(log.lines.size(), 2u);
@@ -557,7 +575,7 @@ TEST_F(ScriptManagerTest, AGameFunctionOfLimitedUseStopsTheCallPastItsCountAndCo
   lua_pop(L, 1);
   ASSERT_EQ(log.lines.size(), 1u);
   const std::string stop = "stopped: thing may be used 3 times in one script call";
-  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
   EXPECT_EQ(run("return thing()"), "true");
   // Outside a script call there is nothing to count.
   for (int i = 0; i < 5; ++i)
@@ -589,6 +607,8 @@ int sendTerm(lua_State *) {
 }
 
 TEST_F(ScriptManagerTest, AQuitRequestStopsARunningScriptAndStaysForTheGameToQuit) {
+  // The host looks for a quit every few milliseconds of real time.
+  scriptclock::release();
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
   struct sigaction term;
   ASSERT_EQ(sigaction(SIGTERM, nullptr, &term), 0);
@@ -638,6 +658,8 @@ lua_Integer globalSteps(lua_State *L) {
 // millisecond or more). Before, the look came every 100,000 instructions:
 // thousands of steps, seconds to minutes.
 TEST_F(ScriptManagerTest, AQuitEndsABusyScriptWithinAFewOfItsCostlySteps) {
+  // The host looks for a quit every few milliseconds of real time.
+  scriptclock::release();
   QuitQueue queue;
   ASSERT_TRUE(queue.ok) << SDL_GetError();
   lua_register(L, "sendTerm", sendTerm);
@@ -691,6 +713,8 @@ TEST_F(ScriptManagerTest, AQuitEndsABusyScriptWithinAFewOfItsCostlySteps) {
 // quit (here from another thread, once the server has the request) ends
 // the wait, and the script is stopped before its next request.
 TEST_F(ScriptManagerTest, AQuitWakesAScriptWaitingOnASilentServer) {
+  // The host looks for a quit every few milliseconds of real time.
+  scriptclock::release();
   QuitQueue queue;
   ASSERT_TRUE(queue.ok) << SDL_GetError();
   LoopbackServer server;
@@ -763,7 +787,7 @@ TEST_F(ScriptManagerTest, AScriptCallMakesAFewOnlineRequestsAtMost) {
   ASSERT_EQ(log.lines.size(), 1u);
   const std::string stop =
       "stopped: the online score functions may be used 4 times in one script call";
-  EXPECT_EQ(log.lines[0].substr(log.lines[0].size() - stop.size()), stop) << log.lines[0];
+  EXPECT_THAT(log.lines[0], ::testing::EndsWith(stop));
   // submitScores asks twice; the next call has its own count.
   EXPECT_EQ(run("submitScores(1) return submitScores(2) ~= ''"), "true");
   unsetenv(OnlineSettings::kHighScoreServerVariable);
